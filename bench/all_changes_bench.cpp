@@ -54,19 +54,22 @@ const QString& clone()
         for (int f = 0; f < files; ++f)
             BenchClone::writeFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old"));
         BenchClone::git(root, {QStringLiteral("add"), QStringLiteral("-A")});
-        BenchClone::git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
+        BenchClone::git(
+            root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
         for (int f = 0; f < files; ++f)
-            BenchClone::writeFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old") + lines(linesPerFile, "new"));
+            BenchClone::writeFile(
+                root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old") + lines(linesPerFile, "new"));
         return root;
     }();
     return path;
 }
 
 struct Scene {
-    AppModel model {AppModel::Setup {.clock = &ModelClock::system(), .showcase = QStringList {}}};
-    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
-        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(), model.reviewDrafts()};
-    WorkingCopy copy {GHRepo {}, clone(), ModelClock::system()};
+    AppModel model{AppModel::Setup{.clock = &ModelClock::system(), .showcase = QStringList{}}};
+    ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(),
+        model.reviewDrafts()};
+    WorkingCopy copy{GHRepo{}, clone(), ModelClock::system()};
 
     Scene() { QCoro::waitFor(copy.refresh()); }
 
@@ -77,7 +80,8 @@ void BM_FirstPaint(benchmark::State& state)
 {
     Scene scene;
     qsizetype rows = 0;
-    timeFirstPaint(state, [&] { return scene.open(); }, [&](AllChanges& pane) { rows = pane.document()->rowCount(); });
+    timeFirstPaint(
+        state, [&] { return scene.open(); }, [&](AllChanges& pane) { rows = pane.document()->rowCount(); });
     state.counters["rows"] = double(rows);
 }
 
@@ -109,7 +113,4 @@ BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Resize)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

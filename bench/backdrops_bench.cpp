@@ -27,12 +27,12 @@ namespace {
 
 double threadCpuMs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-template<typename Step>
+template <typename Step>
 double cpuMilliseconds(Step step)
 {
     const double start = threadCpuMs();
@@ -44,7 +44,7 @@ double cpuMilliseconds(Step step)
 // A shown window on its own clock holding `view`.
 struct Stage {
     ManualClock clock;
-    Overlays overlays {clock};
+    Overlays overlays{clock};
     QWidget window;
 
     explicit Stage(QWidget* view)
@@ -120,7 +120,4 @@ BENCHMARK(BM_ParticlesDrifting)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

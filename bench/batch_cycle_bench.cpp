@@ -33,12 +33,12 @@ Batch* fill(AppModel& model)
         item.title = QStringLiteral("Bump package-%1 from 1.%2 to 1.%3").arg(number % 20).arg(number).arg(number + 1);
         item.author = QStringLiteral("dependabot[bot]");
         if (number <= 43) {
-            auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix it"),
-                                            .agent = *Agent::find(QStringLiteral("claude")),
-                                            .repo = repo},
+            auto* mission = new Mission(
+                Mission::Options{
+                    .prompt = QStringLiteral("Fix it"), .agent = *Agent::find(QStringLiteral("claude")), .repo = repo},
                 &model.missions());
-            MissionAccess(mission).setStatus(Mission::Status::of(
-                number <= 3 ? Mission::Status::Kind::running : Mission::Status::Kind::done));
+            MissionAccess(mission).setStatus(
+                Mission::Status::of(number <= 3 ? Mission::Status::Kind::running : Mission::Status::Kind::done));
             MissionAccess(mission).setChangedFiles({QStringLiteral("package.json")});
             missions.append(mission);
             item.mission = mission->id();
@@ -54,7 +54,7 @@ Batch* fill(AppModel& model)
 
 void BM_BatchCycle(benchmark::State& state)
 {
-    AppModel model(AppModel::Setup {.showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.showcase = QStringList{}});
     fill(model);
     double longest = 0;
     for (auto _ : state)
@@ -65,7 +65,4 @@ BENCHMARK(BM_BatchCycle)->Unit(benchmark::kMillisecond);
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

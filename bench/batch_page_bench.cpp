@@ -37,14 +37,14 @@ constexpr qint64 tickMs = 80;
 Mission* makeMission(AppModel& model, ManualClock& clock, int i)
 {
     using Kind = Mission::Status::Kind;
-    auto* mission = new Mission(
-        Mission::Options {.prompt = QStringLiteral("Update the dependency of pull request %1").arg(i),
-            .agent = Agent::find(QStringLiteral("claude")).value(),
-            .repo = Records::repo(QStringLiteral("octo/service-%1").arg(i % 7)),
-            .slug = QStringLiteral("bump-%1").arg(i),
-            .branch = QStringLiteral("dependabot/npm/bump-%1").arg(i),
-            .clock = &clock},
-        &model.missions());
+    auto* mission =
+        new Mission(Mission::Options{.prompt = QStringLiteral("Update the dependency of pull request %1").arg(i),
+                        .agent = Agent::find(QStringLiteral("claude")).value(),
+                        .repo = Records::repo(QStringLiteral("octo/service-%1").arg(i % 7)),
+                        .slug = QStringLiteral("bump-%1").arg(i),
+                        .branch = QStringLiteral("dependabot/npm/bump-%1").arg(i),
+                        .clock = &clock},
+            &model.missions());
     const MissionAccess access(mission);
     access.setStartedAt(clock.now().addSecs(-37 * i - 5));
     QList<MissionLine> log;
@@ -72,7 +72,7 @@ void BM_BatchPageTicks(benchmark::State& state)
     double logLine = 0;
     for (auto _ : state) {
         ManualClock clock;
-        AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+        AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
         model.session().setMe(Records::user(QStringLiteral("me")));
         QList<Mission*> missions;
         QList<Batch::Item> items;
@@ -146,7 +146,4 @@ BENCHMARK(BM_BatchPageTicks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -18,10 +18,12 @@ inline void git(const QString& folder, const QStringList& arguments)
 {
     QProcess process;
     process.setProgram(QStringLiteral("git"));
-    process.setArguments(QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
-                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com"),
-                             // No housekeeping in the background while the clock runs.
-                             QStringLiteral("-c"), QStringLiteral("gc.auto=0"), QStringLiteral("-c"), QStringLiteral("maintenance.auto=false")}
+    process.setArguments(
+        QStringList{QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
+            QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com"),
+            // No housekeeping in the background while the clock runs.
+            QStringLiteral("-c"), QStringLiteral("gc.auto=0"), QStringLiteral("-c"),
+            QStringLiteral("maintenance.auto=false")}
         + arguments);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();

@@ -25,7 +25,7 @@ private:
 
 // main() of a benchmark program whose model needs an application object of
 // type `App` (QCoreApplication, or QApplication for widgets).
-template<typename App>
+template <typename App>
 int runBenchmarks(int argc, char** argv)
 {
     BenchHome home;

@@ -5,7 +5,7 @@
 
 // Times `step` and what the event loop then has to do for it (layout, paint):
 // how long the GUI thread was busy with one user action.
-template<typename Step>
+template <typename Step>
 double busyMilliseconds(Step step)
 {
     QElapsedTimer timer;

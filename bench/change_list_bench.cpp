@@ -62,7 +62,8 @@ const QString& clone()
 {
     static const QString path = [] {
         const QString root = cloneFolder().path();
-        BenchClone::committedTree(root, folders, filesPerFolder, sourcePath, [](int, int) { return QByteArray("line\n"); });
+        BenchClone::committedTree(
+            root, folders, filesPerFolder, sourcePath, [](int, int) { return QByteArray("line\n"); });
         for (int f = 0; f < folders; ++f) {
             for (int i = 0; i < filesPerFolder; ++i)
                 writeFile(root + u'/' + sourcePath(f, i), "changed\n");
@@ -77,7 +78,9 @@ struct Column {
     explicit Column(WorkingCopy& copy)
         : overlays(clock)
         , split(copy, overlays, requests,
-              {.preferred = [] { return std::optional<LocalApp>(); }, .open = {}, .reveal = [](const QString&, const QString&) {}})
+              {.preferred = [] { return std::optional<LocalApp>(); },
+                  .open = {},
+                  .reveal = [](const QString&, const QString&) {}})
     {
         auto* stack = new QVBoxLayout(&window);
         stack->setContentsMargins(10, 0, 10, 0);
@@ -101,7 +104,7 @@ struct Column {
 
 void BM_StatusChangeToPaintedList(benchmark::State& state)
 {
-    WorkingCopy copy(GHRepo {}, clone(), ModelClock::system());
+    WorkingCopy copy(GHRepo{}, clone(), ModelClock::system());
     QElapsedTimer sinceChange;
     // Connected before the views, so the clock starts before they react.
     QObject::connect(&copy, &WorkingCopy::statusChanged, [&] { sinceChange.start(); });
@@ -113,13 +116,16 @@ void BM_StatusChangeToPaintedList(benchmark::State& state)
     bool staged = false;
     for (auto _ : state) {
         state.PauseTiming();
-        git(clone(), staged ? QStringList {QStringLiteral("reset"), QStringLiteral("-q")} : QStringList {QStringLiteral("add"), QStringLiteral("-A")});
+        git(clone(),
+            staged ? QStringList{QStringLiteral("reset"), QStringLiteral("-q")}
+                   : QStringList{QStringLiteral("add"), QStringLiteral("-A")});
         staged = !staged;
         state.ResumeTiming();
         QCoro::waitFor(copy.refresh());
         QApplication::processEvents();
         const double ms = sinceChange.nsecsElapsed() / 1e6;
-        if ((staged ? copy.status().staged : copy.status().unstaged).size() != changed || column.list->count() != changed + 1)
+        if ((staged ? copy.status().staged : copy.status().unstaged).size() != changed
+            || column.list->count() != changed + 1)
             state.SkipWithError("the list does not show every changed file");
         longest = std::max(longest, ms);
         total += ms;
@@ -132,7 +138,7 @@ void BM_StatusChangeToPaintedList(benchmark::State& state)
 
 void BM_MoveSelectionWithKeys(benchmark::State& state)
 {
-    WorkingCopy copy(GHRepo {}, clone(), ModelClock::system());
+    WorkingCopy copy(GHRepo{}, clone(), ModelClock::system());
     git(clone(), {QStringLiteral("reset"), QStringLiteral("-q")});
     QCoro::waitFor(copy.refresh());
     Column column(copy);
@@ -143,12 +149,12 @@ void BM_MoveSelectionWithKeys(benchmark::State& state)
         column.split.setSelected(std::nullopt);
         QApplication::processEvents();
         // From the first change to the last: the longest jump of all.
-        const double jump = busyMilliseconds([&] { column.requests.setCommand(ChangesCommand {ChangesKey::previous}); });
+        const double jump = busyMilliseconds([&] { column.requests.setCommand(ChangesCommand{ChangesKey::previous}); });
         longest = std::max(longest, jump);
         total += jump;
         ++steps;
         for (int i = 0; i < 200; ++i) {
-            const double step = busyMilliseconds([&] { column.requests.setCommand(ChangesCommand {ChangesKey::next}); });
+            const double step = busyMilliseconds([&] { column.requests.setCommand(ChangesCommand{ChangesKey::next}); });
             longest = std::max(longest, step);
             total += step;
             ++steps;

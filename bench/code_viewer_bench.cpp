@@ -51,10 +51,7 @@ QString sourceFile(int count, int salt = 0)
     return lines.join(u'\n') + u'\n';
 }
 
-double heapInUse()
-{
-    return double(mallinfo2().uordblks);
-}
+double heapInUse() { return double(mallinfo2().uordblks); }
 
 // Colouring every line of a 5,000-line file, without the cache.
 void BM_ColourLines(benchmark::State& state)
@@ -64,8 +61,8 @@ void BM_ColourLines(benchmark::State& state)
         for (const QString& line : lines)
             benchmark::DoNotOptimize(tokenizeCodeLine(line));
     }
-    state.counters["lines_per_second"]
-        = benchmark::Counter(double(lines.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] =
+        benchmark::Counter(double(lines.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // What merely splitting the same file into its lines costs.
@@ -74,8 +71,8 @@ void BM_SplitLines(benchmark::State& state)
     const QString file = sourceFile(5000);
     for (auto _ : state)
         benchmark::DoNotOptimize(fileViewerLines(file));
-    state.counters["lines_per_second"]
-        = benchmark::Counter(5000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] =
+        benchmark::Counter(5000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Colouring lines the cache already holds: one lookup each.
@@ -88,15 +85,15 @@ void BM_ColourCachedLines(benchmark::State& state)
         for (const QString& line : lines)
             benchmark::DoNotOptimize(highlightedCodeLine(line));
     }
-    state.counters["lines_per_second"]
-        = benchmark::Counter(double(lines.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] =
+        benchmark::Counter(double(lines.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 std::unique_ptr<FileViewer> openViewer(const QString& content)
 {
     auto viewer = std::make_unique<FileViewer>();
     viewer->resize(1000, 900);
-    viewer->setFile(FileText {QStringLiteral("server/handler.go"), content, false, false});
+    viewer->setFile(FileText{QStringLiteral("server/handler.go"), content, false, false});
     viewer->show();
     return viewer;
 }
@@ -212,7 +209,4 @@ BENCHMARK(BM_WheelThroughFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CacheAtItsLimit)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -11,10 +11,7 @@
 namespace {
 
 // Bytes the heap has handed out and not taken back.
-double heapInUse()
-{
-    return double(mallinfo2().uordblks);
-}
+double heapInUse() { return double(mallinfo2().uordblks); }
 
 // A reviewed pull request as the diff view gets it: `rows` parsed records in
 // files of 200 (hunks of 12 rows: context, two deleted, three added,
@@ -30,19 +27,22 @@ DiffViewModel::Inputs reviewedDiff(int rows)
     for (int i = 0; i < rows; ++i) {
         if (i % 200 == 0) {
             path = QStringLiteral("src/module_%1/file_%1.cpp").arg(++file);
-            in.lines.append(DiffLine {QStringLiteral("file"), 0, 0, path});
+            in.lines.append(DiffLine{QStringLiteral("file"), 0, 0, path});
             oldLine = newLine = 1;
             continue;
         }
         const int inHunk = i % 12;
         if (inHunk == 1) {
-            in.lines.append(DiffLine {QStringLiteral("hunk"), 0, 0, QStringLiteral("void Widget::update(int value)")});
+            in.lines.append(DiffLine{QStringLiteral("hunk"), 0, 0, QStringLiteral("void Widget::update(int value)")});
         } else if (inHunk == 4 || inHunk == 5) {
-            in.lines.append(DiffLine {QStringLiteral("del"), oldLine++, 0, QStringLiteral("    if (result.isValid()) emit changed(result);")});
+            in.lines.append(DiffLine{QStringLiteral("del"), oldLine++, 0,
+                QStringLiteral("    if (result.isValid()) emit changed(result);")});
         } else if (inHunk >= 6 && inHunk <= 8) {
-            in.lines.append(DiffLine {QStringLiteral("add"), 0, newLine++, QStringLiteral("    if (result.isValid() && counter <= 3)")});
+            in.lines.append(DiffLine{
+                QStringLiteral("add"), 0, newLine++, QStringLiteral("    if (result.isValid() && counter <= 3)")});
         } else {
-            in.lines.append(DiffLine {QStringLiteral("ctx"), oldLine++, newLine++, QStringLiteral("    return result.value() + offset;")});
+            in.lines.append(DiffLine{
+                QStringLiteral("ctx"), oldLine++, newLine++, QStringLiteral("    return result.value() + offset;")});
         }
     }
     qint64 id = 1;
@@ -95,9 +95,8 @@ void BM_BuildDiffViewModel(benchmark::State& state)
 void BM_BuildOneMegabyteLine(benchmark::State& state)
 {
     DiffViewModel::Inputs inputs;
-    inputs.lines = {DiffLine {QStringLiteral("file"), 0, 0, QStringLiteral("dist/app.min.js")},
-        DiffLine {QStringLiteral("hunk"), 0, 0, {}},
-        DiffLine {QStringLiteral("add"), 0, 1, QString(1 << 20, u'x')}};
+    inputs.lines = {DiffLine{QStringLiteral("file"), 0, 0, QStringLiteral("dist/app.min.js")},
+        DiffLine{QStringLiteral("hunk"), 0, 0, {}}, DiffLine{QStringLiteral("add"), 0, 1, QString(1 << 20, u'x')}};
     for (auto _ : state) {
         DiffViewModel model = DiffViewModel::build(inputs);
         benchmark::DoNotOptimize(model.blocks.constData());

@@ -36,8 +36,10 @@ QString syntheticDiff(int lines)
     for (int file = 0; written < lines; ++file) {
         const QString path = file % 10 == 0 ? QStringLiteral("\"src/caf\\303\\251 %1.cpp\"").arg(file)
                                             : QStringLiteral("src/module_%1/file_%1.cpp").arg(file);
-        const QString a = path.startsWith(QLatin1Char('"')) ? QStringLiteral("\"a/") + path.mid(1) : QStringLiteral("a/") + path;
-        const QString b = path.startsWith(QLatin1Char('"')) ? QStringLiteral("\"b/") + path.mid(1) : QStringLiteral("b/") + path;
+        const QString a =
+            path.startsWith(QLatin1Char('"')) ? QStringLiteral("\"a/") + path.mid(1) : QStringLiteral("a/") + path;
+        const QString b =
+            path.startsWith(QLatin1Char('"')) ? QStringLiteral("\"b/") + path.mid(1) : QStringLiteral("b/") + path;
         line(QStringLiteral("diff --git %1 %2").arg(a, b));
         line(QStringLiteral("index 83db48f..bf269f4 100644"));
         line(QStringLiteral("--- ") + a);
@@ -78,16 +80,10 @@ void parse(benchmark::State& state, qint64 limit)
 
 // The whole text, which the caller keeps; bytes are those of the diff as git
 // or GitHub send it (UTF-8).
-void BM_ParseDiff(benchmark::State& state)
-{
-    parse(state, noLimit);
-}
+void BM_ParseDiff(benchmark::State& state) { parse(state, noLimit); }
 
 // What every caller does: stop at 4000 records.
-void BM_ParseDiffCapped(benchmark::State& state)
-{
-    parse(state, 4000);
-}
+void BM_ParseDiffCapped(benchmark::State& state) { parse(state, 4000); }
 
 // What opening a pull request does with the reply's bytes: decode them and
 // hand the text to the parse. Freeing the records is left out of the time,
@@ -110,7 +106,7 @@ const char freshFlag[] = "--decode-and-parse-once";
 // Page faults the process has taken so far.
 long pageFaults()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt + usage.ru_majflt;
 }

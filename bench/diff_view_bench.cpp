@@ -23,10 +23,7 @@
 namespace {
 
 // Bytes the heap has handed out and not taken back.
-double heapInUse()
-{
-    return double(mallinfo2().uordblks);
-}
+double heapInUse() { return double(mallinfo2().uordblks); }
 
 // Resident memory of the process, in bytes.
 double residentBytes()
@@ -117,8 +114,8 @@ void BM_ScrollTopToBottom(benchmark::State& state)
 void BM_MegabyteLine(benchmark::State& state)
 {
     DiffView::Inputs inputs;
-    inputs.lines = {DiffLine {QStringLiteral("file"), 0, 0, QStringLiteral("web/app.js")},
-        DiffLine {QStringLiteral("hunk"), 0, 0, {}}, DiffLine {QStringLiteral("add"), 0, 1, QString(1 << 20, u'x')}};
+    inputs.lines = {DiffLine{QStringLiteral("file"), 0, 0, QStringLiteral("web/app.js")},
+        DiffLine{QStringLiteral("hunk"), 0, 0, {}}, DiffLine{QStringLiteral("add"), 0, 1, QString(1 << 20, u'x')}};
     QImage frame(1000, 900, QImage::Format_ARGB32_Premultiplied);
     double extra = 0;
     for (auto _ : state) {
@@ -157,7 +154,4 @@ BENCHMARK(BM_ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MegabyteLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentWithDiffOpen)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -60,18 +60,19 @@ void fakeReviewer(const QString& folder)
     QJsonArray findings;
     for (int f = 0; f < files; ++f) {
         for (int k = 0; k < findingsPerFile; ++k) {
-            findings.append(QJsonObject {{QStringLiteral("path"), QStringLiteral("file%1.txt").arg(f)},
+            findings.append(QJsonObject{{QStringLiteral("path"), QStringLiteral("file%1.txt").arg(f)},
                 {QStringLiteral("line"), 11 + k * (linesPerFile / findingsPerFile)},
                 {QStringLiteral("body"),
                     QStringLiteral("This line repeats the one above it; say once what the generated source means, "
                                    "and count from one.")}});
         }
     }
-    const QJsonObject answer {{QStringLiteral("summary"), QStringLiteral("Generates more source.")},
-        {QStringLiteral("findings"), findings}};
-    const QJsonObject envelope {{QStringLiteral("type"), QStringLiteral("result")},
+    const QJsonObject answer{
+        {QStringLiteral("summary"), QStringLiteral("Generates more source.")}, {QStringLiteral("findings"), findings}};
+    const QJsonObject envelope{{QStringLiteral("type"), QStringLiteral("result")},
         {QStringLiteral("result"), QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact))}};
-    BenchClone::writeFile(folder + QStringLiteral("/answer.json"), QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+    BenchClone::writeFile(
+        folder + QStringLiteral("/answer.json"), QJsonDocument(envelope).toJson(QJsonDocument::Compact));
     writeProgram(folder + QStringLiteral("/claude"), "cat '" + QFile::encodeName(folder) + "/answer.json'\n");
     writeProgram(folder + QStringLiteral("/login-shell"),
         "printf '\\n__QUILLMORE_PATH__%s__END__\\n' '" + QFile::encodeName(folder) + ":" + qgetenv("PATH") + "'\n");
@@ -82,9 +83,10 @@ void fakeReviewer(const QString& folder)
 struct Scene {
     QTemporaryDir programs;
     QTemporaryDir dir;
-    AppModel model {AppModel::Setup {.clock = &ModelClock::system(), .showcase = QStringList {}}};
-    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
-        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(), model.reviewDrafts()};
+    AppModel model{AppModel::Setup{.clock = &ModelClock::system(), .showcase = QStringList{}}};
+    ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(),
+        model.reviewDrafts()};
     std::unique_ptr<WorkingCopy> copy;
 
     Scene()
@@ -94,10 +96,11 @@ struct Scene {
         for (int f = 0; f < files; ++f)
             BenchClone::writeFile(fileName(root, f), lines(10, "old"));
         BenchClone::git(root, {QStringLiteral("add"), QStringLiteral("-A")});
-        BenchClone::git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
+        BenchClone::git(
+            root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
         for (int f = 0; f < files; ++f)
             BenchClone::writeFile(fileName(root, f), lines(10, "old") + lines(1, "new"));
-        copy = std::make_unique<WorkingCopy>(GHRepo {}, root, ModelClock::system());
+        copy = std::make_unique<WorkingCopy>(GHRepo{}, root, ModelClock::system());
         QCoro::waitFor(copy->refresh());
 
         fakeReviewer(programs.path());
@@ -128,10 +131,12 @@ void BM_FirstPaint(benchmark::State& state)
     Scene scene;
     int notes = 0;
     qsizetype rows = 0;
-    timeFirstPaint(state, [&] { return scene.open(); }, [&](AllChanges& pane) {
-        notes = notesOf(*pane.document());
-        rows = pane.document()->rowCount();
-    });
+    timeFirstPaint(
+        state, [&] { return scene.open(); },
+        [&](AllChanges& pane) {
+            notes = notesOf(*pane.document());
+            rows = pane.document()->rowCount();
+        });
     state.counters["notes"] = notes;
     state.counters["rows"] = double(rows);
 }
@@ -149,7 +154,4 @@ void BM_ScrollToEnd(benchmark::State& state)
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -52,11 +52,11 @@ public:
         }
         writeFile(root + QStringLiteral("/.gitignore"), "node_modules/\n");
         m_ready = git(root, {QStringLiteral("init"), QStringLiteral("--quiet")})
-                  && git(root, {QStringLiteral("add"), QStringLiteral("-A")})
-                  && git(root,
-                      {QStringLiteral("-c"), QStringLiteral("user.name=Bench"), QStringLiteral("-c"),
-                          QStringLiteral("user.email=bench@example.com"), QStringLiteral("commit"), QStringLiteral("--quiet"),
-                          QStringLiteral("-m"), QStringLiteral("Generated")});
+            && git(root, {QStringLiteral("add"), QStringLiteral("-A")})
+            && git(root,
+                {QStringLiteral("-c"), QStringLiteral("user.name=Bench"), QStringLiteral("-c"),
+                    QStringLiteral("user.email=bench@example.com"), QStringLiteral("commit"), QStringLiteral("--quiet"),
+                    QStringLiteral("-m"), QStringLiteral("Generated")});
         for (int p = 0; p < 1000; ++p) {
             const QString folder = root + QStringLiteral("/node_modules/pkg%1/lib").arg(p);
             QDir().mkpath(folder);

@@ -50,7 +50,7 @@ double residentMegabytes()
 // model will read it.
 void writeInboxCache(int itemCount)
 {
-    AppModel model(AppModel::Setup {.showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.showcase = QStringList{}});
     model.session().setMe(Records::user(QStringLiteral("user1")));
     QList<GHRepo> repos;
     for (int i = 0; i < 50; ++i)
@@ -83,7 +83,7 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
     int steps = 0;
     double stock = 0;
     for (auto _ : state) {
-        AppModel model(AppModel::Setup {.showcase = QStringList {}});
+        AppModel model(AppModel::Setup{.showcase = QStringList{}});
         model.navigation().setListTab(ListTab::all);
         load = std::max(load, busyMilliseconds([&] { model.inbox().loadInboxCache(); }));
         std::unique_ptr<ConversationsScreen> screen;
@@ -115,7 +115,4 @@ BENCHMARK(BM_InboxFromCacheAndScroll)->Arg(500)->Arg(2000)->Unit(benchmark::kMil
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -41,9 +41,9 @@ struct SignalRebuilds {
     explicit SignalRebuilds(AppModel& model)
     {
         const auto one = [this] { ++count; };
-        for (auto signal : {&Inbox::allWaitingChanged, &Inbox::everywhereLoadedChanged,
-                 &Inbox::everywhereSelectionChanged, &Inbox::hiddenChanged, &Inbox::draftsChanged,
-                 &Inbox::sendersChanged})
+        for (auto signal :
+            {&Inbox::allWaitingChanged, &Inbox::everywhereLoadedChanged, &Inbox::everywhereSelectionChanged,
+                &Inbox::hiddenChanged, &Inbox::draftsChanged, &Inbox::sendersChanged})
             QObject::connect(&model.inbox(), signal, &context, one);
         for (auto signal : {&Repositories::conversationsChanged, &Repositories::conversationsLoadedChanged,
                  &Repositories::stackBasesChanged})
@@ -99,12 +99,12 @@ struct Shown {
         state.counters["settle_ms"] = settleMs;
     }
 
-    AppModel model {AppModel::Setup {.showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.showcase = QStringList{}}};
     const GHRepo repo = Records::repo(QStringLiteral("octo/repo-0"));
-    ConversationsScreen screen {model.inbox(), model.repositories(), model.navigation(), model.session(),
+    ConversationsScreen screen{model.inbox(), model.repositories(), model.navigation(), model.session(),
         model.overlays(), model.opener(), model.missions(), model.clock(), model.attention(), model.bulkMerge(),
         model.featureGate(), repo};
-    SignalRebuilds counting {model};
+    SignalRebuilds counting{model};
     double settleMs = 0;
 };
 
@@ -175,7 +175,4 @@ BENCHMARK(BM_DonePress)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -45,7 +45,8 @@ public:
     RowList()
     {
         for (int i = 0; i < rowCount; ++i) {
-            m_rows.append({QStringLiteral("user%1").arg(i % 53), QStringLiteral("Change number %1 to the sync of waiting items").arg(i),
+            m_rows.append({QStringLiteral("user%1").arg(i % 53),
+                QStringLiteral("Change number %1 to the sync of waiting items").arg(i),
                 QStringLiteral("src/features/module-%1/components/deeply/nested/File%2.cpp").arg(i % 17).arg(i),
                 i % 9 == 0 ? 0 : i % 40, i % 3 == 0});
         }
@@ -71,13 +72,16 @@ protected:
             const Row& row = m_rows[i];
             const QRectF frame(0, i * rowHeight, width(), rowHeight);
             Surfaces::rowSelection(painter, frame.adjusted(6, 2, -6, -2), i % 25 == 0);
-            Avatar::paint(painter, QRectF(16, frame.top() + 12, 20, 20), row.author, false, row.picture ? m_picture : QImage());
+            Avatar::paint(
+                painter, QRectF(16, frame.top() + 12, 20, 20), row.author, false, row.picture ? m_picture : QImage());
             painter.setFont(title);
             painter.setPen(Palette::text);
-            painter.drawText(QRectF(48, frame.top() + 4, width() - 160, 20), Qt::AlignVCenter | Qt::AlignLeft, truncateMiddle(48, row.title));
+            painter.drawText(QRectF(48, frame.top() + 4, width() - 160, 20), Qt::AlignVCenter | Qt::AlignLeft,
+                truncateMiddle(48, row.title));
             painter.setFont(path);
             painter.setPen(Palette::faint);
-            painter.drawText(QRectF(48, frame.top() + 22, width() - 160, 18), Qt::AlignVCenter | Qt::AlignLeft, truncatePath(40, row.path));
+            painter.drawText(QRectF(48, frame.top() + 22, width() - 160, 18), Qt::AlignVCenter | Qt::AlignLeft,
+                truncatePath(40, row.path));
             if (row.count > 0)
                 CountBadge::paint(painter, QPointF(width() - 60, frame.top() + 13), row.count);
         }
@@ -112,7 +116,4 @@ void BM_ScrollingRowList(benchmark::State& state)
 
 BENCHMARK(BM_ScrollingRowList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -67,7 +67,8 @@ QStringList comments(int count)
 {
     QStringList bodies;
     for (int i = 0; i < count; ++i) {
-        QString body = QStringLiteral("Thanks! I looked at `parse()` again (comment %1) and **the fix** works: ").arg(i);
+        QString body =
+            QStringLiteral("Thanks! I looked at `parse()` again (comment %1) and **the fix** works: ").arg(i);
         if (i % 3 == 0)
             body += QStringLiteral("\n\n```\nlet x = %1;\n```\n").arg(i);
         if (i % 4 == 0)

@@ -33,12 +33,12 @@ void BM_MissionsSave(benchmark::State& state)
     const int missionCount = int(state.range(0));
     ManualClock clock;
     clock.advance(10000);
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     model.repositories().setRepos({Records::repo(site)});
 
     QList<Mission*> missions;
     for (int i = 0; i < missionCount; ++i) {
-        auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Make page %1 load lazily").arg(i),
+        auto* mission = new Mission(Mission::Options{.prompt = QStringLiteral("Make page %1 load lazily").arg(i),
                                         .agent = Agent::find(QStringLiteral("claude")).value(),
                                         .repo = Records::repo(site),
                                         .slug = QStringLiteral("lazy-%1").arg(i),
@@ -82,7 +82,4 @@ BENCHMARK(BM_MissionsSave)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->It
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

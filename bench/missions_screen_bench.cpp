@@ -75,13 +75,14 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
     int steps = 0;
     for (auto _ : state) {
         ManualClock clock;
-        AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+        AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
         model.session().setMe(Records::user(QStringLiteral("me")));
         model.repositories().setSelectedRepo(QStringLiteral("octo/site"));
         QList<Mission*> missions;
         for (int i = 0; i < missionCount; ++i) {
             auto* mission = new Mission(
-                Mission::Options {.prompt = QStringLiteral("Make page %1 of the settings load its sections lazily").arg(i),
+                Mission::Options{
+                    .prompt = QStringLiteral("Make page %1 of the settings load its sections lazily").arg(i),
                     .agent = Agent::find(i % 4 == 0 ? QStringLiteral("codex") : QStringLiteral("claude")).value(),
                     .repo = Records::repo(QStringLiteral("octo/repository-with-a-long-name-%1").arg(i % 5)),
                     .slug = QStringLiteral("page-%1").arg(i),
@@ -130,7 +131,4 @@ BENCHMARK(BM_MissionsScreenScrollAndTick)->Unit(benchmark::kMillisecond)->Iterat
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

@@ -43,11 +43,16 @@ const QString site = QStringLiteral("octo/site");
 std::pair<QString, MissionLine::Kind> lineAt(int i)
 {
     switch (i % 10) {
-    case 0: return {QStringLiteral("Looking at how page %1 loads its sections.").arg(i), MissionLine::Kind::agent};
-    case 3: return {QStringLiteral("bash npm test -- page%1").arg(i), MissionLine::Kind::step};
-    case 4: return {QStringLiteral("  ✓ renders section %1 (3 ms)").arg(i), MissionLine::Kind::output};
-    case 7: return {QStringLiteral("edit src/pages/page%1.ts +4 −1").arg(i), MissionLine::Kind::step};
-    default: return {QStringLiteral("read src/pages/page%1.ts").arg(i), MissionLine::Kind::step};
+    case 0:
+        return {QStringLiteral("Looking at how page %1 loads its sections.").arg(i), MissionLine::Kind::agent};
+    case 3:
+        return {QStringLiteral("bash npm test -- page%1").arg(i), MissionLine::Kind::step};
+    case 4:
+        return {QStringLiteral("  ✓ renders section %1 (3 ms)").arg(i), MissionLine::Kind::output};
+    case 7:
+        return {QStringLiteral("edit src/pages/page%1.ts +4 −1").arg(i), MissionLine::Kind::step};
+    default:
+        return {QStringLiteral("read src/pages/page%1.ts").arg(i), MissionLine::Kind::step};
     }
 }
 
@@ -59,14 +64,14 @@ void BM_TenMissionsStreaming(benchmark::State& state)
     for (auto _ : state) {
         ManualClock clock;
         clock.advance(10000);
-        AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+        AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
         model.session().setMe(Records::user(QStringLiteral("me")));
         model.repositories().setSelectedRepo(site);
         model.navigation().setOnePlaceSetting(false);
 
         QList<Mission*> missions;
         for (int i = 0; i < missionCount; ++i) {
-            auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Make page %1 load lazily").arg(i),
+            auto* mission = new Mission(Mission::Options{.prompt = QStringLiteral("Make page %1 load lazily").arg(i),
                                             .agent = Agent::find(QStringLiteral("claude")).value(),
                                             .repo = Records::repo(site),
                                             .slug = QStringLiteral("lazy-%1").arg(i),
@@ -85,13 +90,13 @@ void BM_TenMissionsStreaming(benchmark::State& state)
         auto* row = new QHBoxLayout(&window);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        const ComposerServices services {model.session(), model.repositories(), model.navigation(), model.missions(),
+        const ComposerServices services{model.session(), model.repositories(), model.navigation(), model.missions(),
             model.composer(), model.overlays(), model.featureGate()};
-        row->addWidget(new MissionsScreen(
-                           {model.missions(), model.navigation(), model.repositories(), model.overlays(),
-                               model.composer(), model.batches()},
+        row->addWidget(new MissionsScreen({model.missions(), model.navigation(), model.repositories(), model.overlays(),
+                                              model.composer(), model.batches()},
                            [&](Mission& shown) -> QWidget* {
-                               return new MissionView(services, model.opener(), model.agentPublish(), model.clock(), &shown);
+                               return new MissionView(
+                                   services, model.opener(), model.agentPublish(), model.clock(), &shown);
                            }),
             1);
         auto* panel = new MissionPanel({services, model.opener()});
@@ -123,7 +128,4 @@ BENCHMARK(BM_TenMissionsStreaming)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

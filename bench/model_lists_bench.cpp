@@ -50,14 +50,14 @@ void fill(AppModel& model)
         const Conversation item = conversation(number);
         threads.append(item);
         if (number % 3 == 0 && hidden.size() < 200)
-            hidden.insert(item.key(), HiddenItem {std::nullopt, item.updated});
+            hidden.insert(item.key(), HiddenItem{std::nullopt, item.updated});
     }
     model.repositories().setConversations(threads);
     model.inbox().setHidden(hidden);
 
     QList<Mission*> missions;
     for (int i = 0; i < 30; ++i) {
-        auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix it"),
+        auto* mission = new Mission(Mission::Options{.prompt = QStringLiteral("Fix it"),
                                         .agent = *Agent::find(QStringLiteral("claude")),
                                         .repo = repos.last()},
             &model.missions());
@@ -69,7 +69,7 @@ void fill(AppModel& model)
 
 void BM_WaitingThreads(benchmark::State& state)
 {
-    AppModel model(AppModel::Setup {.showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.showcase = QStringList{}});
     fill(model);
     for (auto _ : state)
         benchmark::DoNotOptimize(model.opener().waitingThreads());
@@ -79,7 +79,4 @@ BENCHMARK(BM_WaitingThreads)->Unit(benchmark::kMicrosecond);
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

@@ -14,7 +14,7 @@ namespace {
 QJsonObject user(const QString& login, qint64 id)
 {
     const QString api = QStringLiteral("https://api.github.com/users/") + login;
-    return QJsonObject {
+    return QJsonObject{
         {QStringLiteral("login"), login},
         {QStringLiteral("id"), id},
         {QStringLiteral("node_id"), QStringLiteral("MDQ6VXNlcjE=")},
@@ -38,7 +38,7 @@ QJsonObject user(const QString& login, qint64 id)
 
 QJsonObject label(const QString& name, const QString& color, qint64 id)
 {
-    return QJsonObject {
+    return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("node_id"), QStringLiteral("MDU6TGFiZWwyMDgwNDU5NDY=")},
         {QStringLiteral("url"), QStringLiteral("https://api.github.com/repos/octo/hello/labels/") + name},
@@ -52,7 +52,7 @@ QJsonObject label(const QString& name, const QString& color, qint64 id)
 QJsonObject issue(int n)
 {
     const QString api = QStringLiteral("https://api.github.com/repos/octo/hello/issues/%1").arg(n);
-    QJsonObject o {
+    QJsonObject o{
         {QStringLiteral("url"), api},
         {QStringLiteral("repository_url"), QStringLiteral("https://api.github.com/repos/octo/hello")},
         {QStringLiteral("labels_url"), api + QStringLiteral("/labels{/name}")},
@@ -64,11 +64,13 @@ QJsonObject issue(int n)
         {QStringLiteral("number"), n},
         {QStringLiteral("title"), QStringLiteral("Crash when opening a repository with %1 branches").arg(n)},
         {QStringLiteral("user"), user(QStringLiteral("author%1").arg(n % 7), 1000 + n % 7)},
-        {QStringLiteral("labels"), QJsonArray {label(QStringLiteral("bug"), QStringLiteral("d73a4a"), 1), label(QStringLiteral("ui"), QStringLiteral("0e8a16"), 2)}},
+        {QStringLiteral("labels"),
+            QJsonArray{label(QStringLiteral("bug"), QStringLiteral("d73a4a"), 1),
+                label(QStringLiteral("ui"), QStringLiteral("0e8a16"), 2)}},
         {QStringLiteral("state"), n % 3 ? QStringLiteral("open") : QStringLiteral("closed")},
         {QStringLiteral("locked"), false},
         {QStringLiteral("assignee"), QJsonValue::Null},
-        {QStringLiteral("assignees"), QJsonArray {user(QStringLiteral("helper"), 77)}},
+        {QStringLiteral("assignees"), QJsonArray{user(QStringLiteral("helper"), 77)}},
         {QStringLiteral("milestone"), QJsonValue::Null},
         {QStringLiteral("comments"), n % 11},
         {QStringLiteral("created_at"), QStringLiteral("2024-05-01T10:00:00Z")},
@@ -76,14 +78,14 @@ QJsonObject issue(int n)
         {QStringLiteral("closed_at"), QJsonValue::Null},
         {QStringLiteral("author_association"), QStringLiteral("CONTRIBUTOR")},
         {QStringLiteral("active_lock_reason"), QJsonValue::Null},
-        {QStringLiteral("body"), QStringLiteral("Steps to reproduce:\n\n1. Open the app\n2. Pick a repository\n3. See it crash\n\n")
+        {QStringLiteral("body"),
+            QStringLiteral("Steps to reproduce:\n\n1. Open the app\n2. Pick a repository\n3. See it crash\n\n")
                 .repeated(4)},
-        {QStringLiteral("reactions"), QJsonObject {{QStringLiteral("url"), api + QStringLiteral("/reactions")},
-                                          {QStringLiteral("total_count"), 3}, {QStringLiteral("+1"), 2},
-                                          {QStringLiteral("-1"), 0}, {QStringLiteral("laugh"), 0},
-                                          {QStringLiteral("hooray"), 1}, {QStringLiteral("confused"), 0},
-                                          {QStringLiteral("heart"), 0}, {QStringLiteral("rocket"), 0},
-                                          {QStringLiteral("eyes"), 0}}},
+        {QStringLiteral("reactions"),
+            QJsonObject{{QStringLiteral("url"), api + QStringLiteral("/reactions")}, {QStringLiteral("total_count"), 3},
+                {QStringLiteral("+1"), 2}, {QStringLiteral("-1"), 0}, {QStringLiteral("laugh"), 0},
+                {QStringLiteral("hooray"), 1}, {QStringLiteral("confused"), 0}, {QStringLiteral("heart"), 0},
+                {QStringLiteral("rocket"), 0}, {QStringLiteral("eyes"), 0}}},
         {QStringLiteral("timeline_url"), api + QStringLiteral("/timeline")},
         {QStringLiteral("performed_via_github_app"), QJsonValue::Null},
         {QStringLiteral("state_reason"), QJsonValue::Null},
@@ -91,8 +93,9 @@ QJsonObject issue(int n)
     if (n % 2) {
         o.insert(QStringLiteral("draft"), false);
         o.insert(QStringLiteral("pull_request"),
-            QJsonObject {{QStringLiteral("url"), api}, {QStringLiteral("html_url"), api}, {QStringLiteral("diff_url"), api},
-                {QStringLiteral("patch_url"), api}, {QStringLiteral("merged_at"), QJsonValue::Null}});
+            QJsonObject{{QStringLiteral("url"), api}, {QStringLiteral("html_url"), api},
+                {QStringLiteral("diff_url"), api}, {QStringLiteral("patch_url"), api},
+                {QStringLiteral("merged_at"), QJsonValue::Null}});
     }
     return o;
 }

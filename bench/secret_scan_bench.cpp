@@ -62,14 +62,19 @@ private:
                 if (m_file % 4 == 0)
                     return "commit " + QByteArray::number(1000000000 + m_file).repeated(4);
                 m_header = 2;
-                return "diff --git a/src/module_" + QByteArray::number(m_file) + ".ts b/src/module_" +
-                       QByteArray::number(m_file) + ".ts";
-            case 1: return {}; // the blank line after "commit <id>"
-            case 2: return "diff --git a/src/module_" + QByteArray::number(m_file) + ".ts b/src/module_" +
-                           QByteArray::number(m_file) + ".ts";
-            case 3: return "index 83db48f..bf269f4 100644";
-            case 4: return "--- a/src/module_" + QByteArray::number(m_file) + ".ts";
-            case 5: return "+++ b/src/module_" + QByteArray::number(m_file) + ".ts";
+                return "diff --git a/src/module_" + QByteArray::number(m_file) + ".ts b/src/module_"
+                    + QByteArray::number(m_file) + ".ts";
+            case 1:
+                return {}; // the blank line after "commit <id>"
+            case 2:
+                return "diff --git a/src/module_" + QByteArray::number(m_file) + ".ts b/src/module_"
+                    + QByteArray::number(m_file) + ".ts";
+            case 3:
+                return "index 83db48f..bf269f4 100644";
+            case 4:
+                return "--- a/src/module_" + QByteArray::number(m_file) + ".ts";
+            case 5:
+                return "+++ b/src/module_" + QByteArray::number(m_file) + ".ts";
             default:
                 m_header = 0;
                 ++m_file;

@@ -126,7 +126,4 @@ BENCHMARK(BM_ShellRunFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

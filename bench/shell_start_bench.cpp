@@ -81,7 +81,7 @@ int application(int argc, char** argv, bool untilSynced)
     QApplication app(argc, argv);
     // As the application's main() does.
     ShellEnv::shared().rememberIn(AppFolders::caches() + QStringLiteral("/login-path"));
-    QuillmoreApp quillmore(AppModel::Setup {.ghOptions = GhOptions {.candidates = {qEnvironmentVariable("BENCH_GH")}}});
+    QuillmoreApp quillmore(AppModel::Setup{.ghOptions = GhOptions{.candidates = {qEnvironmentVariable("BENCH_GH")}}});
     std::unique_ptr<FirstPaint> watch;
     if (untilSynced) {
         // The inbox cache is kept for the repository the user picked; the
@@ -167,7 +167,8 @@ int driver(int argc, char** argv)
     github.route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
     QJsonArray repos;
     for (int i = 1; i <= 30; ++i)
-        repos.append(Records::repoJson(QStringLiteral("mona/repo-%1").arg(i), i, QStringLiteral("2026-01-%1T00:00:00Z").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))));
+        repos.append(Records::repoJson(QStringLiteral("mona/repo-%1").arg(i), i,
+            QStringLiteral("2026-01-%1T00:00:00Z").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))));
     github.route("GET", QStringLiteral("/user/repos"), StandIn::json(200, repos));
     for (int i = 1; i <= 30; ++i) {
         const QString name = QStringLiteral("mona/repo-%1").arg(i);
@@ -180,8 +181,8 @@ int driver(int argc, char** argv)
             return StandIn::json(200, issues);
         });
     }
-    github.route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
-    github.route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
+    github.route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray{}));
+    github.route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", QJsonArray{}}}));
     environment.insert(QStringLiteral("QUILLMORE_API_ROOT"), github.baseUrl());
 
     // The first sync, against the stand-in; it leaves the inbox cache behind.
@@ -201,7 +202,8 @@ int driver(int argc, char** argv)
     std::printf("first paint, main window with the inbox cache (%s): %lld ms (median of %d)\n",
         cached ? "present" : "missing", qint64(appMedian), runs);
     std::printf("ratio: %.2f\n", double(appMedian) / double(qMax<qint64>(bareMedian, 1)));
-    std::printf("resident memory after the first sync: %s\n", rss.startsWith("rss ") ? rss.mid(4).constData() : "unknown");
+    std::printf(
+        "resident memory after the first sync: %s\n", rss.startsWith("rss ") ? rss.mid(4).constData() : "unknown");
     return 0;
 }
 

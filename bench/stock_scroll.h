@@ -20,7 +20,8 @@ inline double stockListWorstStepMs(int rows, QSize size)
     QStringList texts;
     texts.reserve(rows);
     for (int i = 0; i < rows; ++i)
-        texts.append(QStringLiteral("Keep the file tree cached between syncs %1\nocto/repo-%2 · #%1 · opened 3 days ago")
+        texts.append(
+            QStringLiteral("Keep the file tree cached between syncs %1\nocto/repo-%2 · #%1 · opened 3 days ago")
                 .arg(i)
                 .arg(i % 50));
     QStringListModel model(texts);
@@ -57,7 +58,8 @@ inline QString stockDiffText(int lines)
     QString text;
     for (int i = 0; i < lines; ++i) {
         const QChar mark = i % 7 == 0 ? u'-' : i % 5 == 0 ? u'+' : u' ';
-        text += mark + QStringLiteral("    const value_%1 = compute(index + %1, options.depth) + offset; // step %1\n").arg(i);
+        text += mark
+            + QStringLiteral("    const value_%1 = compute(index + %1, options.depth) + offset; // step %1\n").arg(i);
     }
     return text;
 }

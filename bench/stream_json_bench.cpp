@@ -22,8 +22,9 @@ QByteArrayList recordedSession(int count)
     QFile file(QStringLiteral(QUILLMORE_AGENT_FIXTURES "/claude_edit_session.jsonl"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the recorded session is missing");
-    const QStringList recorded =
-        QString::fromUtf8(file.readAll()).replace(QStringLiteral("@WORKTREE@"), worktree).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList recorded = QString::fromUtf8(file.readAll())
+                                     .replace(QStringLiteral("@WORKTREE@"), worktree)
+                                     .split(u'\n', Qt::SkipEmptyParts);
     QByteArrayList lines;
     lines.reserve(count);
     for (int round = 0; lines.size() < count; ++round) {
@@ -75,7 +76,8 @@ void handleOutputLine(benchmark::State& state)
 void decodeAgentLines(benchmark::State& state)
 {
     const QByteArrayList lines = recordedSession(100000);
-    const AgentStreamContext context {.streamsJSON = true, .agentName = QStringLiteral("Claude Code"), .worktree = worktree};
+    const AgentStreamContext context{
+        .streamsJSON = true, .agentName = QStringLiteral("Claude Code"), .worktree = worktree};
     for (auto _ : state) {
         AgentStreamState stream;
         qsizetype shown = 0;

@@ -71,7 +71,4 @@ BENCHMARK(BM_TimelineBuildAndScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

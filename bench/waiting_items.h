@@ -19,7 +19,7 @@ inline InboxItem benchWaitingItem(qint64 n, const QDateTime& now)
     // Every minute to every few hours back, over about two months.
     c.updated = now.addSecs(-n * n * 7 % (60 * 86400)).toString(Qt::ISODate);
     c.url = QStringLiteral("https://github.com/%1/pull/%2").arg(c.repo).arg(n);
-    return InboxItem {c, InboxReason(n % 8)};
+    return InboxItem{c, InboxReason(n % 8)};
 }
 
 inline QList<InboxItem> benchWaitingItems(qint64 count, const QDateTime& now)

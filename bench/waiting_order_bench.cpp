@@ -30,11 +30,11 @@ BENCHMARK(BM_SortWaiting)->Unit(benchmark::kMillisecond);
 
 void BM_VisibleWaiting(benchmark::State& state)
 {
-    AppModel model(AppModel::Setup {.showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.showcase = QStringList{}});
     const QList<InboxItem> items = benchWaitingItems(2000, now);
     HiddenItems hidden;
     for (qint64 n = 13; n <= 2000 && hidden.size() < 150; n += 13)
-        hidden.insert(items[n - 1].id(), HiddenItem {std::nullopt, items[n - 1].item.updated});
+        hidden.insert(items[n - 1].id(), HiddenItem{std::nullopt, items[n - 1].item.updated});
     model.inbox().setAllWaiting(items);
     model.inbox().setHidden(hidden);
     for (auto _ : state)
@@ -45,7 +45,4 @@ BENCHMARK(BM_VisibleWaiting)->Unit(benchmark::kMillisecond);
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

@@ -37,10 +37,7 @@ constexpr int changedEvery = 100; // one file in a hundred: 1,000 changed
 using BenchClone::git;
 using BenchClone::writeFile;
 
-QString filePath(int folder, int file)
-{
-    return QStringLiteral("pkg%1/file%2.txt").arg(folder).arg(file);
-}
+QString filePath(int folder, int file) { return QStringLiteral("pkg%1/file%2.txt").arg(folder).arg(file); }
 
 // The generated clone, made once for the run and removed by main.
 QTemporaryDir& cloneFolder()
@@ -53,9 +50,8 @@ const QString& clone()
 {
     static const QString path = [] {
         const QString root = cloneFolder().path();
-        BenchClone::committedTree(root, folders, filesPerFolder, filePath, [](int f, int i) {
-            return QByteArray("line ") + QByteArray::number(f * 1000 + i) + '\n';
-        });
+        BenchClone::committedTree(root, folders, filesPerFolder, filePath,
+            [](int f, int i) { return QByteArray("line ") + QByteArray::number(f * 1000 + i) + '\n'; });
         for (int n = 0; n < folders * filesPerFolder; n += changedEvery)
             writeFile(root + u'/' + filePath(n / filesPerFolder, n % filesPerFolder), "changed\n");
         // A plain status brings the index's file times up to date, as the
@@ -70,10 +66,11 @@ const QString& clone()
 void GitStatusAlone(benchmark::State& state)
 {
     const QString folder = clone();
-    const QString executable = QCoro::waitFor(ShellEnv::shared().which(QStringLiteral("git"))).value_or(QStringLiteral("/usr/bin/git"));
+    const QString executable =
+        QCoro::waitFor(ShellEnv::shared().which(QStringLiteral("git"))).value_or(QStringLiteral("/usr/bin/git"));
     const Shell::Environment environment = Git::environment(QCoro::waitFor(ShellEnv::shared().environment()));
-    const QStringList arguments {QStringLiteral("-C"), folder, QStringLiteral("status"), QStringLiteral("--porcelain=v2"),
-        QStringLiteral("-z")};
+    const QStringList arguments{
+        QStringLiteral("-C"), folder, QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z")};
     for (auto _ : state) {
         const Shell::Result result = Shell::runBlocking(executable, arguments, environment, std::nullopt, 600);
         benchmark::DoNotOptimize(result.out.size());
@@ -82,7 +79,7 @@ void GitStatusAlone(benchmark::State& state)
 
 void ModelRefresh(benchmark::State& state)
 {
-    WorkingCopy copy(GHRepo {}, clone(), ModelClock::system());
+    WorkingCopy copy(GHRepo{}, clone(), ModelClock::system());
     for (auto _ : state) {
         QCoro::waitFor(copy.refresh());
         if (copy.status().unstaged.size() != folders * filesPerFolder / changedEvery)

@@ -46,7 +46,8 @@ struct DemoStartedRuns {
 
     const DemoStartedRun* find(qint64 id) const
     {
-        const auto found = std::find_if(runs.cbegin(), runs.cend(), [id](const DemoStartedRun& run) { return run.id == id; });
+        const auto found =
+            std::find_if(runs.cbegin(), runs.cend(), [id](const DemoStartedRun& run) { return run.id == id; });
         return found == runs.cend() ? nullptr : &*found;
     }
 };
@@ -85,15 +86,9 @@ constexpr int stepSeconds = 3;
 // How many runs can be started by hand in each repository.
 constexpr int startableRuns = 20;
 
-QJsonValue textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
+QJsonValue textOrNull(const QString& text) { return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text); }
 
-QString isoTime(const QDateTime& t)
-{
-    return t.toUTC().toString(Qt::ISODate);
-}
+QString isoTime(const QDateTime& t) { return t.toUTC().toString(Qt::ISODate); }
 
 QJsonValue timeOrNull(const QDateTime& t)
 {
@@ -139,7 +134,8 @@ Outcome runOutcome(const QList<DemoJob>& jobs)
         return std::any_of(jobs.cbegin(), jobs.cend(), [o](const DemoJob& job) { return job.outcome == o; });
     };
     if (any(Outcome::queued))
-        return std::all_of(jobs.cbegin(), jobs.cend(), [](const DemoJob& job) { return job.outcome == Outcome::queued; })
+        return std::all_of(
+                   jobs.cbegin(), jobs.cend(), [](const DemoJob& job) { return job.outcome == Outcome::queued; })
             ? Outcome::queued
             : Outcome::running;
     for (const Outcome o : {Outcome::running, Outcome::failure, Outcome::cancelled}) {
@@ -177,7 +173,7 @@ QStringList stepNames(const QString& command)
 QJsonObject stepJson(int index, const QString& name, const QString& status, const QString& conclusion,
     const QDateTime& started, const QDateTime& completed)
 {
-    return QJsonObject {{QStringLiteral("number"), index + 1}, {QStringLiteral("name"), name},
+    return QJsonObject{{QStringLiteral("number"), index + 1}, {QStringLiteral("name"), name},
         {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
         {QStringLiteral("started_at"), timeOrNull(started)}, {QStringLiteral("completed_at"), timeOrNull(completed)}};
 }
@@ -215,10 +211,12 @@ QJsonObject jobRecord(const QString& repo, qint64 runId, const DemoJob& job, con
     const QDateTime& completed, const QJsonArray& steps)
 {
     const auto [status, conclusion] = statusOf(job.outcome);
-    return QJsonObject {{QStringLiteral("id"), job.id}, {QStringLiteral("run_id"), runId}, {QStringLiteral("name"), job.name},
-        {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
-        {QStringLiteral("started_at"), isoTime(started)}, {QStringLiteral("completed_at"), timeOrNull(completed)},
-        {QStringLiteral("html_url"), QStringLiteral("%1%2/actions/runs/%3/job/%4").arg(web, repo).arg(runId).arg(job.id)},
+    return QJsonObject{{QStringLiteral("id"), job.id}, {QStringLiteral("run_id"), runId},
+        {QStringLiteral("name"), job.name}, {QStringLiteral("status"), status},
+        {QStringLiteral("conclusion"), textOrNull(conclusion)}, {QStringLiteral("started_at"), isoTime(started)},
+        {QStringLiteral("completed_at"), timeOrNull(completed)},
+        {QStringLiteral("html_url"),
+            QStringLiteral("%1%2/actions/runs/%3/job/%4").arg(web, repo).arg(runId).arg(job.id)},
         {QStringLiteral("steps"), steps}};
 }
 
@@ -243,7 +241,8 @@ StartedPhase phaseOf(const DemoStartedRun& run, const QDateTime& now)
         return {Outcome::queued, 0, run.at};
     const qsizetype steps = stepNames(run.command).size();
     const int done = int(std::min<qint64>((seconds - queuedSeconds) / stepSeconds, steps));
-    return {done == steps ? Outcome::success : Outcome::running, done, run.at.addSecs(queuedSeconds + qint64(stepSeconds) * done)};
+    return {done == steps ? Outcome::success : Outcome::running, done,
+        run.at.addSecs(queuedSeconds + qint64(stepSeconds) * done)};
 }
 
 DemoJob startedJob(const DemoStartedRun& run, const StartedPhase& phase)
@@ -259,7 +258,8 @@ QJsonObject startedJobJson(const QString& repo, const DemoStartedRun& run, const
     for (int i = 0; i < names.size() && phase.outcome != Outcome::queued; ++i) {
         const QDateTime start = begun.addSecs(qint64(stepSeconds) * i);
         if (i < phase.stepsDone)
-            steps.append(stepJson(i, names.at(i), QStringLiteral("completed"), QStringLiteral("success"), start, start.addSecs(stepSeconds)));
+            steps.append(stepJson(i, names.at(i), QStringLiteral("completed"), QStringLiteral("success"), start,
+                start.addSecs(stepSeconds)));
         else if (i == phase.stepsDone)
             steps.append(stepJson(i, names.at(i), QStringLiteral("in_progress"), {}, start, {}));
         else
@@ -336,21 +336,22 @@ QJsonArray annotationsOf(const DemoJob& job)
     if (job.outcome != Outcome::failure)
         return {};
     return {
-        QJsonObject {{QStringLiteral("path"), QStringLiteral("Makefile")}, {QStringLiteral("start_line"), 4},
+        QJsonObject{{QStringLiteral("path"), QStringLiteral("Makefile")}, {QStringLiteral("start_line"), 4},
             {QStringLiteral("end_line"), 4}, {QStringLiteral("annotation_level"), QStringLiteral("failure")},
             {QStringLiteral("title"), QStringLiteral("stage_7")},
             {QStringLiteral("message"), QStringLiteral("expected 3 items of weight 21 or more, kept 2")}},
-        QJsonObject {{QStringLiteral("path"), QStringLiteral(".github")}, {QStringLiteral("start_line"), 1},
+        QJsonObject{{QStringLiteral("path"), QStringLiteral(".github")}, {QStringLiteral("start_line"), 1},
             {QStringLiteral("end_line"), 1}, {QStringLiteral("annotation_level"), QStringLiteral("failure")},
             {QStringLiteral("title"), QJsonValue::Null},
             {QStringLiteral("message"), QStringLiteral("Process completed with exit code 1.")}},
-        QJsonObject {{QStringLiteral("path"), QStringLiteral(".github")}, {QStringLiteral("start_line"), QJsonValue::Null},
-            {QStringLiteral("end_line"), QJsonValue::Null}, {QStringLiteral("annotation_level"), QStringLiteral("warning")},
+        QJsonObject{{QStringLiteral("path"), QStringLiteral(".github")},
+            {QStringLiteral("start_line"), QJsonValue::Null}, {QStringLiteral("end_line"), QJsonValue::Null},
+            {QStringLiteral("annotation_level"), QStringLiteral("warning")},
             {QStringLiteral("title"), QJsonValue::Null},
             {QStringLiteral("message"), QStringLiteral("Cache not found for key: build-linux-deps")}},
-        QJsonObject {{QStringLiteral("path"), QStringLiteral(".github")}, {QStringLiteral("start_line"), QJsonValue::Null},
-            {QStringLiteral("end_line"), QJsonValue::Null}, {QStringLiteral("annotation_level"), QStringLiteral("notice")},
-            {QStringLiteral("title"), QJsonValue::Null},
+        QJsonObject{{QStringLiteral("path"), QStringLiteral(".github")},
+            {QStringLiteral("start_line"), QJsonValue::Null}, {QStringLiteral("end_line"), QJsonValue::Null},
+            {QStringLiteral("annotation_level"), QStringLiteral("notice")}, {QStringLiteral("title"), QJsonValue::Null},
             {QStringLiteral("message"), QStringLiteral("The stages took 41 seconds.")}},
     };
 }
@@ -378,9 +379,9 @@ QByteArray zipOf(const QByteArray& fileName, const QByteArray& content)
     const quint32 crc = crc32Of(content);
     const auto common = [&](QByteArray& out) {
         putLittle(out, 20, 2); // version needed
-        putLittle(out, 0, 2);  // flags
-        putLittle(out, 0, 2);  // stored
-        putLittle(out, 0, 2);  // time
+        putLittle(out, 0, 2); // flags
+        putLittle(out, 0, 2); // stored
+        putLittle(out, 0, 2); // time
         putLittle(out, 0x5B91, 2); // date: 2025-12-17
         putLittle(out, crc, 4);
         putLittle(out, quint32(content.size()), 4);
@@ -471,21 +472,24 @@ QList<DemoRun> runsOf(const DemoRepo& repo)
     const QString lint = QStringLiteral("lint");
     const QString publish = QStringLiteral("publish");
     return {
-        {base + 6, ci, QStringLiteral("CI"), QStringLiteral("CI"), QStringLiteral("schedule"), QStringLiteral("main"), 1,
-            jobs(base + 6, {{build, Outcome::queued}}), {}},
+        {base + 6, ci, QStringLiteral("CI"), QStringLiteral("CI"), QStringLiteral("schedule"), QStringLiteral("main"),
+            1, jobs(base + 6, {{build, Outcome::queued}}), {}},
         {base + 5, ci, QStringLiteral("CI"), QStringLiteral("Speed up the first stage"), QStringLiteral("push"),
-            QStringLiteral("main"), 4, jobs(base + 5, {{build, Outcome::success}, {test, Outcome::running}, {lint, Outcome::queued}}), {}},
-        {base + 4, ci, QStringLiteral("CI"), QStringLiteral("Fix an off-by-one in the pipeline"), QStringLiteral("pull_request"),
-            QStringLiteral("fix-stage-limits"), 120,
+            QStringLiteral("main"), 4,
+            jobs(base + 5, {{build, Outcome::success}, {test, Outcome::running}, {lint, Outcome::queued}}), {}},
+        {base + 4, ci, QStringLiteral("CI"), QStringLiteral("Fix an off-by-one in the pipeline"),
+            QStringLiteral("pull_request"), QStringLiteral("fix-stage-limits"), 120,
             jobs(base + 4, {{build, Outcome::success}, {test, Outcome::failure}, {lint, Outcome::success}}),
             {QStringLiteral("test-results")}},
-        {base + 3, ci, QStringLiteral("CI"), QStringLiteral("Document the queue"), QStringLiteral("push"), QStringLiteral("main"),
-            300, jobs(base + 3, {{build, Outcome::success}, {test, Outcome::success}, {lint, Outcome::success}}),
+        {base + 3, ci, QStringLiteral("CI"), QStringLiteral("Document the queue"), QStringLiteral("push"),
+            QStringLiteral("main"), 300,
+            jobs(base + 3, {{build, Outcome::success}, {test, Outcome::success}, {lint, Outcome::success}}),
             {QStringLiteral("dist"), QStringLiteral("coverage report"), QStringLiteral("old-logs")}},
         {base + 2, release, QStringLiteral("Release"), QStringLiteral("Release"), QStringLiteral("workflow_dispatch"),
             QStringLiteral("main"), 1200, jobs(base + 2, {{publish, Outcome::cancelled}}), {}},
         {base + 1, release, QStringLiteral("Release"), QStringLiteral("Release"), QStringLiteral("workflow_dispatch"),
-            QStringLiteral("main"), 1800, jobs(base + 1, {{publish, Outcome::success}}), {QStringLiteral("release-bundle")}},
+            QStringLiteral("main"), 1800, jobs(base + 1, {{publish, Outcome::success}}),
+            {QStringLiteral("release-bundle")}},
     };
 }
 
@@ -498,9 +502,9 @@ QJsonObject runRecord(const QString& repo, const DemoRun& run, Outcome outcome, 
     const QDateTime& updated, const QJsonObject& actor)
 {
     const auto [status, conclusion] = statusOf(outcome);
-    const QString sha = QString::fromLatin1(QCryptographicHash::hash(repo.toUtf8() + QByteArray::number(run.id),
-        QCryptographicHash::Sha1).toHex());
-    return QJsonObject {{QStringLiteral("id"), run.id}, {QStringLiteral("workflow_id"), run.workflowId},
+    const QString sha = QString::fromLatin1(
+        QCryptographicHash::hash(repo.toUtf8() + QByteArray::number(run.id), QCryptographicHash::Sha1).toHex());
+    return QJsonObject{{QStringLiteral("id"), run.id}, {QStringLiteral("workflow_id"), run.workflowId},
         {QStringLiteral("name"), run.workflowName}, {QStringLiteral("display_title"), run.title},
         {QStringLiteral("head_branch"), run.branch}, {QStringLiteral("head_sha"), sha},
         {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
@@ -511,16 +515,18 @@ QJsonObject runRecord(const QString& repo, const DemoRun& run, Outcome outcome, 
         {QStringLiteral("actor"), actor}, {QStringLiteral("triggering_actor"), actor}};
 }
 
-QJsonObject startedRunJson(const QString& repo, const DemoStartedRun& started, const QDateTime& now, const QJsonObject& actor)
+QJsonObject startedRunJson(
+    const QString& repo, const DemoStartedRun& started, const QDateTime& now, const QJsonObject& actor)
 {
     const StartedPhase phase = phaseOf(started, now);
-    const DemoRun run {started.id, started.workflowId, started.workflowName, started.workflowName,
+    const DemoRun run{started.id, started.workflowId, started.workflowName, started.workflowName,
         QStringLiteral("workflow_dispatch"), started.branch, 0, {}, {}};
     return runRecord(repo, run, phase.outcome, started.at, phase.updated, actor);
 }
 
 // A start by hand, refused as GitHub refuses it or taken as a new run.
-StandInReply startRun(DemoStartedRuns& started, const DemoWorkflowFile& workflow, const RecordedRequest& request, const QDateTime& now)
+StandInReply startRun(
+    DemoStartedRuns& started, const DemoWorkflowFile& workflow, const RecordedRequest& request, const QDateTime& now)
 {
     if (!workflow.content.contains("workflow_dispatch"))
         return StandIn::errorReply(422, QStringLiteral("Workflow does not have 'workflow_dispatch' trigger"));
@@ -535,7 +541,7 @@ StandInReply startRun(DemoStartedRuns& started, const DemoWorkflowFile& workflow
     if (ref.startsWith(heads))
         ref.remove(0, heads.size());
     started.runs.prepend({started.next++, workflow.id, workflow.name, ref, workflow.job, workflow.command, now});
-    return StandInReply {204, {}, {}};
+    return StandInReply{204, {}, {}};
 }
 
 } // namespace
@@ -547,9 +553,10 @@ StandInReply DemoGitHub::storeRedirect(const QString& path, const QByteArray& co
     m_store.route("GET", path, [contentType, body](const RecordedRequest& request) {
         if (!request.header("Authorization").isEmpty())
             return StandIn::statusOnly(400, "A signed address takes no Authorization field.");
-        return StandInReply {200, {{"Content-Type", contentType}}, body};
+        return StandInReply{200, {{"Content-Type", contentType}}, body};
     });
-    return StandIn::redirect(302, m_store.baseUrl() + path.mid(1) + QStringLiteral("?sig=") + QString::fromLatin1(signature(path)));
+    return StandIn::redirect(
+        302, m_store.baseUrl() + path.mid(1) + QStringLiteral("?sig=") + QString::fromLatin1(signature(path)));
 }
 
 void DemoGitHub::serveJob(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& start)
@@ -559,10 +566,12 @@ void DemoGitHub::serveJob(const QString& repo, qint64 runId, const DemoJob& job,
     serveJson(base + QStringLiteral("/check-runs/%1/annotations").arg(job.id), annotationsOf(job));
     if (job.outcome == Outcome::running || job.outcome == Outcome::queued)
         return;
-    const StandInReply log = storeRedirect(QStringLiteral("/logs/%1.txt").arg(job.id), "text/plain; charset=utf-8", logOf(repo, job, start));
-    serve("GET", base + QStringLiteral("/actions/jobs/%1/logs").arg(job.id), [log](const RecordedRequest&) { return log; });
+    const StandInReply log =
+        storeRedirect(QStringLiteral("/logs/%1.txt").arg(job.id), "text/plain; charset=utf-8", logOf(repo, job, start));
+    serve("GET", base + QStringLiteral("/actions/jobs/%1/logs").arg(job.id),
+        [log](const RecordedRequest&) { return log; });
     serve("POST", base + QStringLiteral("/actions/jobs/%1/rerun").arg(job.id),
-        [](const RecordedRequest&) { return StandIn::json(201, QJsonObject {}); });
+        [](const RecordedRequest&) { return StandIn::json(201, QJsonObject{}); });
 }
 
 void DemoGitHub::serveActions(const DemoRepo& repo)
@@ -570,9 +579,10 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
     const QString base = QStringLiteral("/repos/") + repo.fullName;
     const QList<DemoRun> fixedRuns = runsOf(repo);
     const auto started = std::make_shared<DemoStartedRuns>();
-    started->next = std::max_element(fixedRuns.cbegin(), fixedRuns.cend(), [](const DemoRun& a, const DemoRun& b) {
-        return a.id < b.id;
-    })->id + 1;
+    started->next = std::max_element(fixedRuns.cbegin(), fixedRuns.cend(),
+                        [](const DemoRun& a, const DemoRun& b) { return a.id < b.id; })
+                        ->id
+        + 1;
     started->end = started->next + startableRuns;
     serveStartedRuns(repo.fullName, started);
 
@@ -580,38 +590,43 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
     QJsonArray folder;
     for (const DemoWorkflowFile& file : workflowsOf(repo)) {
         const QString path = QStringLiteral(".github/workflows/") + file.file;
-        const QJsonObject workflow {{QStringLiteral("id"), file.id}, {QStringLiteral("name"), file.name},
+        const QJsonObject workflow{{QStringLiteral("id"), file.id}, {QStringLiteral("name"), file.name},
             {QStringLiteral("path"), path}, {QStringLiteral("state"), file.state},
             {QStringLiteral("html_url"), web + repo.fullName + QStringLiteral("/blob/main/") + path}};
         workflows.append(workflow);
         serveJson(base + QStringLiteral("/actions/workflows/%1").arg(file.id), workflow);
         serve("POST", base + QStringLiteral("/actions/workflows/%1/dispatches").arg(file.id),
-            [this, started, file](const RecordedRequest& request) { return startRun(*started, file, request, m_clock()); });
+            [this, started, file](
+                const RecordedRequest& request) { return startRun(*started, file, request, m_clock()); });
 
         const QByteArray content = file.content;
         const QString sha = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
-        folder.append(QJsonObject {{QStringLiteral("name"), file.file}, {QStringLiteral("path"), path},
+        folder.append(QJsonObject{{QStringLiteral("name"), file.file}, {QStringLiteral("path"), path},
             {QStringLiteral("type"), QStringLiteral("file")}, {QStringLiteral("size"), qint64(content.size())},
             {QStringLiteral("sha"), sha}});
-        serve("GET", base + QStringLiteral("/contents/") + path, [content, path, sha, name = file.file](const RecordedRequest& request) {
-            if (request.header("Accept").contains("raw"))
-                return StandInReply {200, {{"Content-Type", "application/vnd.github.raw"}}, content};
-            return StandIn::json(200, QJsonObject {{QStringLiteral("name"), name}, {QStringLiteral("path"), path},
-                {QStringLiteral("sha"), sha}, {QStringLiteral("size"), qint64(content.size())},
-                {QStringLiteral("type"), QStringLiteral("file")}, {QStringLiteral("encoding"), QStringLiteral("base64")},
-                {QStringLiteral("content"), QString::fromLatin1(content.toBase64())}});
-        });
+        serve("GET", base + QStringLiteral("/contents/") + path,
+            [content, path, sha, name = file.file](const RecordedRequest& request) {
+                if (request.header("Accept").contains("raw"))
+                    return StandInReply{200, {{"Content-Type", "application/vnd.github.raw"}}, content};
+                return StandIn::json(200,
+                    QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("path"), path},
+                        {QStringLiteral("sha"), sha}, {QStringLiteral("size"), qint64(content.size())},
+                        {QStringLiteral("type"), QStringLiteral("file")},
+                        {QStringLiteral("encoding"), QStringLiteral("base64")},
+                        {QStringLiteral("content"), QString::fromLatin1(content.toBase64())}});
+            });
     }
     serveJson(base + QStringLiteral("/contents/.github/workflows"), folder);
     serveJson(base + QStringLiteral("/actions/workflows"),
-        QJsonObject {{QStringLiteral("total_count"), workflows.size()}, {QStringLiteral("workflows"), workflows}});
+        QJsonObject{{QStringLiteral("total_count"), workflows.size()}, {QStringLiteral("workflows"), workflows}});
 
     QJsonArray runs;
     for (const DemoRun& run : fixedRuns) {
         const QDateTime created = m_started.addSecs(-60LL * run.minutesAgo);
         const Outcome outcome = runOutcome(run.jobs);
         const bool done = statusOf(outcome).first == QLatin1String("completed");
-        const QJsonObject json = runRecord(repo.fullName, run, outcome, created, done ? created.addSecs(100) : created, user(m_sample.login));
+        const QJsonObject json = runRecord(
+            repo.fullName, run, outcome, created, done ? created.addSecs(100) : created, user(m_sample.login));
         runs.append(json);
         const QString runPath = base + QStringLiteral("/actions/runs/%1").arg(run.id);
         serveJson(runPath, json);
@@ -621,28 +636,33 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
             jobs.append(jobJson(repo.fullName, run.id, job, created));
             serveJob(repo.fullName, run.id, job, created);
         }
-        serveJson(runPath + QStringLiteral("/jobs"), QJsonObject {{QStringLiteral("total_count"), jobs.size()}, {QStringLiteral("jobs"), jobs}});
+        serveJson(runPath + QStringLiteral("/jobs"),
+            QJsonObject{{QStringLiteral("total_count"), jobs.size()}, {QStringLiteral("jobs"), jobs}});
 
         QJsonArray artifacts;
         for (qsizetype i = 0; i < run.artifacts.size(); ++i) {
             const QString& name = run.artifacts.at(i);
             const qint64 id = run.id * 10 + i;
             const bool expired = name.startsWith(QLatin1String("old-"));
-            const QByteArray zip = zipOf(QByteArrayLiteral("summary.txt"), name.toUtf8() + " of run " + QByteArray::number(run.id) + '\n');
+            const QByteArray zip =
+                zipOf(QByteArrayLiteral("summary.txt"), name.toUtf8() + " of run " + QByteArray::number(run.id) + '\n');
             const QString zipPath = base + QStringLiteral("/actions/artifacts/%1/zip").arg(id);
-            artifacts.append(QJsonObject {{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
+            artifacts.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
                 {QStringLiteral("size_in_bytes"), qint64(zip.size())}, {QStringLiteral("expired"), expired},
                 {QStringLiteral("archive_download_url"), apiUrl(zipPath.mid(1))},
                 {QStringLiteral("created_at"), isoTime(created.addSecs(100))},
                 {QStringLiteral("expires_at"), isoTime(created.addDays(expired ? -1 : 90))}});
-            const StandInReply download = expired ? StandIn::errorReply(410, QStringLiteral("Artifact has expired"))
-                                                  : storeRedirect(QStringLiteral("/blobs/%1.zip").arg(id), "application/zip", zip);
+            const StandInReply download = expired
+                ? StandIn::errorReply(410, QStringLiteral("Artifact has expired"))
+                : storeRedirect(QStringLiteral("/blobs/%1.zip").arg(id), "application/zip", zip);
             serve("GET", zipPath, [download](const RecordedRequest&) { return download; });
         }
         serveJson(runPath + QStringLiteral("/artifacts"),
-            QJsonObject {{QStringLiteral("total_count"), artifacts.size()}, {QStringLiteral("artifacts"), artifacts}});
+            QJsonObject{{QStringLiteral("total_count"), artifacts.size()}, {QStringLiteral("artifacts"), artifacts}});
 
-        const auto accepted = [](int code) { return [code](const RecordedRequest&) { return StandIn::json(code, QJsonObject {}); }; };
+        const auto accepted = [](int code) {
+            return [code](const RecordedRequest&) { return StandIn::json(code, QJsonObject{}); };
+        };
         serve("POST", runPath + QStringLiteral("/cancel"), accepted(202));
         serve("POST", runPath + QStringLiteral("/rerun"), accepted(201));
         serve("POST", runPath + QStringLiteral("/rerun-failed-jobs"), accepted(201));
@@ -670,8 +690,9 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
                         || run[QStringLiteral("conclusion")].toString() == status))
                     chosen.append(run);
             }
-            return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), chosen.size()},
-                                          {QStringLiteral("workflow_runs"), pageOf(chosen, request)}});
+            return StandIn::json(200,
+                QJsonObject{{QStringLiteral("total_count"), chosen.size()},
+                    {QStringLiteral("workflow_runs"), pageOf(chosen, request)}});
         };
     };
     serve("GET", base + QStringLiteral("/actions/runs"), listRuns(0));
@@ -703,32 +724,37 @@ void DemoGitHub::serveStartedRuns(const QString& repo, const std::shared_ptr<con
             return StandIn::json(200, startedRunJson(repo, run, now, actor));
         }));
         serve("GET", runPath + QStringLiteral("/jobs"), once([jobOf](const DemoStartedRun& run, const QDateTime& now) {
-            return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), 1}, {QStringLiteral("jobs"), QJsonArray {jobOf(run, now)}}});
+            return StandIn::json(200,
+                QJsonObject{{QStringLiteral("total_count"), 1}, {QStringLiteral("jobs"), QJsonArray{jobOf(run, now)}}});
         }));
         serve("GET", runPath + QStringLiteral("/artifacts"), once([](const DemoStartedRun&, const QDateTime&) {
-            return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), 0}, {QStringLiteral("artifacts"), QJsonArray {}}});
+            return StandIn::json(
+                200, QJsonObject{{QStringLiteral("total_count"), 0}, {QStringLiteral("artifacts"), QJsonArray{}}});
         }));
-        for (const auto& [action, code] : {std::pair {"/cancel", 202}, {"/rerun", 201}, {"/rerun-failed-jobs", 201}}) {
+        for (const auto& [action, code] : {std::pair{"/cancel", 202}, {"/rerun", 201}, {"/rerun-failed-jobs", 201}}) {
             serve("POST", runPath + QLatin1String(action), once([code = code](const DemoStartedRun&, const QDateTime&) {
-                return StandIn::json(code, QJsonObject {});
+                return StandIn::json(code, QJsonObject{});
             }));
         }
 
         const qint64 jobId = id * 10;
         const QString jobPath = base + QStringLiteral("/actions/jobs/%1").arg(jobId);
-        serve("GET", jobPath, once([jobOf](const DemoStartedRun& run, const QDateTime& now) { return StandIn::json(200, jobOf(run, now)); }));
-        serve("GET", base + QStringLiteral("/check-runs/%1/annotations").arg(jobId),
-            once([](const DemoStartedRun&, const QDateTime&) { return StandIn::json(200, QJsonArray {}); }));
-        // A job's log and its re-run are there once it has finished.
-        serve("GET", jobPath + QStringLiteral("/logs"), once([this, repo, jobId, none](const DemoStartedRun& run, const QDateTime& now) {
-            const StartedPhase phase = phaseOf(run, now);
-            if (phase.outcome != Outcome::success)
-                return none;
-            return storeRedirect(QStringLiteral("/logs/%1.txt").arg(jobId), "text/plain; charset=utf-8",
-                logOf(repo, startedJob(run, phase), run.at.addSecs(queuedSeconds)));
+        serve("GET", jobPath, once([jobOf](const DemoStartedRun& run, const QDateTime& now) {
+            return StandIn::json(200, jobOf(run, now));
         }));
+        serve("GET", base + QStringLiteral("/check-runs/%1/annotations").arg(jobId),
+            once([](const DemoStartedRun&, const QDateTime&) { return StandIn::json(200, QJsonArray{}); }));
+        // A job's log and its re-run are there once it has finished.
+        serve("GET", jobPath + QStringLiteral("/logs"),
+            once([this, repo, jobId, none](const DemoStartedRun& run, const QDateTime& now) {
+                const StartedPhase phase = phaseOf(run, now);
+                if (phase.outcome != Outcome::success)
+                    return none;
+                return storeRedirect(QStringLiteral("/logs/%1.txt").arg(jobId), "text/plain; charset=utf-8",
+                    logOf(repo, startedJob(run, phase), run.at.addSecs(queuedSeconds)));
+            }));
         serve("POST", jobPath + QStringLiteral("/rerun"), once([none](const DemoStartedRun& run, const QDateTime& now) {
-            return phaseOf(run, now).outcome == Outcome::success ? StandIn::json(201, QJsonObject {}) : none;
+            return phaseOf(run, now).outcome == Outcome::success ? StandIn::json(201, QJsonObject{}) : none;
         }));
     }
 }
@@ -743,11 +769,12 @@ void DemoGitHub::serveCheckJobs(const QString& repo, const QJsonArray& checkRuns
     }
     for (const QJsonValue& run : checkRuns) {
         const QString name = run[QStringLiteral("name")].toString();
-        const DemoJob job {run[QStringLiteral("id")].toInteger(), name,
+        const DemoJob job{run[QStringLiteral("id")].toInteger(), name,
             outcomeOf(run[QStringLiteral("status")].toString(), run[QStringLiteral("conclusion")].toString()),
             commandOf(record, name)};
         serveJob(repo, job.id, job, start);
         serveJson(QStringLiteral("/repos/%1/check-runs/%2").arg(repo).arg(job.id),
-            QJsonObject {{QStringLiteral("id"), job.id}, {QStringLiteral("name"), job.name}, {QStringLiteral("output"), run[QStringLiteral("output")]}});
+            QJsonObject{{QStringLiteral("id"), job.id}, {QStringLiteral("name"), job.name},
+                {QStringLiteral("output"), run[QStringLiteral("output")]}});
     }
 }

@@ -14,7 +14,7 @@ constexpr int side = cells * cellSide;
 quint32 crc32(const QByteArray& bytes)
 {
     static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> made {};
+        std::array<quint32, 256> made{};
         for (quint32 n = 0; n < 256; ++n) {
             quint32 c = n;
             for (int k = 0; k < 8; ++k)
@@ -49,8 +49,8 @@ QByteArray demoAvatarPng(const QString& login)
     const QByteArray hash = QCryptographicHash::hash(login.toUtf8(), QCryptographicHash::Sha1);
     const auto at = [&hash](int i) { return quint8(hash[i % hash.size()]); };
     // A light colour on a dark ground, as the application's own colours are.
-    const std::array<quint8, 3> ink {quint8(110 + at(0) % 130), quint8(110 + at(1) % 130), quint8(110 + at(2) % 130)};
-    const std::array<quint8, 3> ground {28, 30, 34};
+    const std::array<quint8, 3> ink{quint8(110 + at(0) % 130), quint8(110 + at(1) % 130), quint8(110 + at(2) % 130)};
+    const std::array<quint8, 3> ground{28, 30, 34};
 
     QByteArray pixels;
     pixels.reserve(side * (side * 3 + 1));

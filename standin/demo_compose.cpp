@@ -193,9 +193,8 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
             const QString title = sent.value(QStringLiteral("title")).toString();
             const auto compared = comparisons.constFind(into + QStringLiteral("...") + head);
             // A branch the sample doesn't know may have been pushed to the demo's origin (a mission's).
-            const std::optional<DemoOriginBranch> pushed = compared == comparisons.cend()
-                ? demoOriginBranch(fullName, into, head)
-                : std::nullopt;
+            const std::optional<DemoOriginBranch> pushed =
+                compared == comparisons.cend() ? demoOriginBranch(fullName, into, head) : std::nullopt;
             if (title.trimmed().isEmpty() || (compared == comparisons.cend() && !pushed))
                 return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
             const int commits = pushed ? pushed->commits : compared->value(QStringLiteral("total_commits")).toInt();

@@ -22,10 +22,7 @@ QString shaOf(const QString& name)
     return QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-qint64 numberOf(const QString& name)
-{
-    return qint64(qHash(name) % 90000000) + 10000000;
-}
+qint64 numberOf(const QString& name) { return qint64(qHash(name) % 90000000) + 10000000; }
 
 std::pair<qint64, qint64> diffCounts(const QString& diff)
 {
@@ -52,10 +49,7 @@ QString ecosystemOf(const QString& manifest)
     return QStringLiteral("npm");
 }
 
-QString conversationKey(const DemoConversation& c)
-{
-    return c.repo + u'#' + QString::number(c.number);
-}
+QString conversationKey(const DemoConversation& c) { return c.repo + u'#' + QString::number(c.number); }
 
 }
 
@@ -89,7 +83,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         serveTriage(repo);
         serveCode(repo);
         if (repo.empty) {
-            serveJson(QStringLiteral("/repos/%1/branches").arg(repo.fullName), QJsonArray {});
+            serveJson(QStringLiteral("/repos/%1/branches").arg(repo.fullName), QJsonArray{});
             serveMembers(repo);
             continue;
         }
@@ -99,7 +93,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         serveSecurity(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),
-          [repos](const RecordedRequest& request) { return StandIn::json(200, pageOf(repos, request)); });
+        [repos](const RecordedRequest& request) { return StandIn::json(200, pageOf(repos, request)); });
 
     for (const DemoConversation& conversation : std::as_const(m_sample.conversations)) {
         serveConversation(conversation);
@@ -114,12 +108,16 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     serveFeedback();
     serveFeed();
     serveJson(QStringLiteral("/emojis"),
-              QJsonObject {
-                  {QStringLiteral("tada"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png?v8")},
-                  {QStringLiteral("rocket"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f680.png?v8")},
-                  {QStringLiteral("eyes"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f440.png?v8")},
-                  {QStringLiteral("+1"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f44d.png?v8")},
-              });
+        QJsonObject{
+            {QStringLiteral("tada"),
+                QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png?v8")},
+            {QStringLiteral("rocket"),
+                QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f680.png?v8")},
+            {QStringLiteral("eyes"),
+                QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f440.png?v8")},
+            {QStringLiteral("+1"),
+                QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f44d.png?v8")},
+        });
 }
 
 void DemoGitHub::serve(const QByteArray& method, const QString& path, Handler handler)
@@ -138,7 +136,7 @@ void DemoGitHub::serve(const QByteArray& method, const QString& path, Handler ha
 // Pictures carry no token, as on GitHub's own picture host.
 void DemoGitHub::serveAvatars()
 {
-    QSet<QString> logins {m_sample.login};
+    QSet<QString> logins{m_sample.login};
     for (const DemoRepo& repo : std::as_const(m_sample.repos)) {
         for (const QString& login : repo.assignable)
             logins.insert(login);
@@ -152,7 +150,7 @@ void DemoGitHub::serveAvatars()
     }
     for (const QString& login : std::as_const(logins))
         m_server.route("GET", QStringLiteral("/avatars/") + login,
-            StandInReply {200, {{"Content-Type", "image/png"}}, demoAvatarPng(login)});
+            StandInReply{200, {{"Content-Type", "image/png"}}, demoAvatarPng(login)});
 }
 
 void DemoGitHub::serveJson(const QString& path, const QJsonValue& body)
@@ -177,15 +175,17 @@ void DemoGitHub::serveRepo(const DemoRepo& repo)
         for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
             if (c.repo == name && c.isPR && !c.preview.isEmpty()
                 && shaOf(conversationKey(c)) == request.queryItem(QStringLiteral("sha")))
-                found.append(QJsonObject {{QStringLiteral("id"), numberOf(conversationKey(c) + QStringLiteral("deployment"))},
-                                          {QStringLiteral("environment"), QStringLiteral("preview")}});
+                found.append(
+                    QJsonObject{{QStringLiteral("id"), numberOf(conversationKey(c) + QStringLiteral("deployment"))},
+                        {QStringLiteral("environment"), QStringLiteral("preview")}});
         }
         return StandIn::json(200, found);
     });
 
     serve("GET", base + QStringLiteral("/issues"), [this, name = repo.fullName](const RecordedRequest& request) {
         const QString state = request.queryItem(QStringLiteral("state"));
-        return StandIn::json(200, pageOf(conversationsOf(name, state.isEmpty() ? QStringLiteral("open") : state), request));
+        return StandIn::json(
+            200, pageOf(conversationsOf(name, state.isEmpty() ? QStringLiteral("open") : state), request));
     });
 }
 
@@ -219,14 +219,17 @@ QJsonArray DemoGitHub::commentsJson(const DemoConversation& c) const
     QJsonArray comments;
     for (qsizetype i = 0; i < c.comments.size(); ++i) {
         const DemoComment& comment = c.comments.at(i);
-        comments.append(QJsonObject {
+        comments.append(QJsonObject{
             {QStringLiteral("id"), numberOf(conversationKey(c)) * 100 + i},
             {QStringLiteral("user"), user(comment.author)},
             {QStringLiteral("body"), comment.body},
             {QStringLiteral("created_at"), at(comment.hoursAgo)},
             {QStringLiteral("updated_at"), at(comment.hoursAgo)},
-            {QStringLiteral("html_url"), QStringLiteral("%1%2/issues/%3#issuecomment-%4")
-                                             .arg(web, c.repo).arg(c.number).arg(numberOf(conversationKey(c)) * 100 + i)},
+            {QStringLiteral("html_url"),
+                QStringLiteral("%1%2/issues/%3#issuecomment-%4")
+                    .arg(web, c.repo)
+                    .arg(c.number)
+                    .arg(numberOf(conversationKey(c)) * 100 + i)},
         });
     }
     return comments;
@@ -273,7 +276,7 @@ QJsonArray DemoGitHub::reviewsJson(const DemoConversation& pull) const
     QJsonArray reviews;
     for (qsizetype i = 0; i < pull.reviews.size(); ++i) {
         const DemoReview& review = pull.reviews.at(i);
-        reviews.append(QJsonObject {
+        reviews.append(QJsonObject{
             {QStringLiteral("id"), reviewBase + i},
             {QStringLiteral("user"), user(review.author)},
             {QStringLiteral("body"), review.body},
@@ -357,14 +360,16 @@ void DemoGitHub::servePull(const DemoConversation& pull)
         if (found == m_sample.conversations.end() || !found->open)
             return StandIn::errorReply(405, QStringLiteral("Pull Request is not mergeable"));
         if (sent.contains(QStringLiteral("sha")) && sent.value(QStringLiteral("sha")).toString() != shaOf(key))
-            return StandIn::errorReply(409, QStringLiteral("Head branch was modified. Review and try the merge again."));
+            return StandIn::errorReply(
+                409, QStringLiteral("Head branch was modified. Review and try the merge again."));
         if (found->conflicting)
             return StandIn::errorReply(405, QStringLiteral("Pull Request is not mergeable"));
         found->open = false;
         found->merged = true;
-        return StandIn::json(200, QJsonObject {{QStringLiteral("sha"), shaOf(key + QStringLiteral(":merged"))},
-                                               {QStringLiteral("merged"), true},
-                                               {QStringLiteral("message"), QStringLiteral("Pull Request successfully merged")}});
+        return StandIn::json(200,
+            QJsonObject{{QStringLiteral("sha"), shaOf(key + QStringLiteral(":merged"))},
+                {QStringLiteral("merged"), true},
+                {QStringLiteral("message"), QStringLiteral("Pull Request successfully merged")}});
     });
 
     serve("GET", base + QStringLiteral("/comments"),
@@ -373,34 +378,40 @@ void DemoGitHub::servePull(const DemoConversation& pull)
 
     const QString head = shaOf(conversationKey(pull));
     serveJson(base + QStringLiteral("/commits"),
-              QJsonArray {QJsonObject {
-                  {QStringLiteral("sha"), head},
-                  {QStringLiteral("commit"), QJsonObject {{QStringLiteral("message"), pull.title + QStringLiteral("\n\n") + pull.body},
-                                                          {QStringLiteral("author"), QJsonObject {{QStringLiteral("name"), pull.author},
-                                                                                                  {QStringLiteral("date"), at(pull.createdHoursAgo)}}}}},
-                  {QStringLiteral("author"), user(pull.author)},
-              }});
+        QJsonArray{QJsonObject{
+            {QStringLiteral("sha"), head},
+            {QStringLiteral("commit"),
+                QJsonObject{{QStringLiteral("message"), pull.title + QStringLiteral("\n\n") + pull.body},
+                    {QStringLiteral("author"),
+                        QJsonObject{{QStringLiteral("name"), pull.author},
+                            {QStringLiteral("date"), at(pull.createdHoursAgo)}}}}},
+            {QStringLiteral("author"), user(pull.author)},
+        }});
 
     const QString checks = QStringLiteral("/repos/%1/commits/%2").arg(pull.repo, head);
     QJsonArray runs;
-    const QStringList names {QStringLiteral("build"), QStringLiteral("test"), QStringLiteral("lint")};
+    const QStringList names{QStringLiteral("build"), QStringLiteral("test"), QStringLiteral("lint")};
     for (qsizetype i = 0; i < names.size(); ++i) {
         const bool last = i == names.size() - 1;
         const bool running = pull.checks == QLatin1String("pending") && last;
         const bool failed = pull.checks == QLatin1String("failure") && last;
         const qint64 id = numberOf(conversationKey(pull) + names.at(i));
         const QString url = QStringLiteral("%1%2/actions/runs/%3/job/%3").arg(web, pull.repo).arg(id);
-        runs.append(QJsonObject {
+        runs.append(QJsonObject{
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), names.at(i)},
             {QStringLiteral("status"), running ? QStringLiteral("in_progress") : QStringLiteral("completed")},
-            {QStringLiteral("conclusion"), running ? QJsonValue(QJsonValue::Null)
-                                                   : QJsonValue(failed ? QStringLiteral("failure") : QStringLiteral("success"))},
+            {QStringLiteral("conclusion"),
+                running ? QJsonValue(QJsonValue::Null)
+                        : QJsonValue(failed ? QStringLiteral("failure") : QStringLiteral("success"))},
             {QStringLiteral("html_url"), url},
             {QStringLiteral("details_url"), url},
-            {QStringLiteral("app"), QJsonObject {{QStringLiteral("slug"), QStringLiteral("github-actions")}}},
-            {QStringLiteral("output"), QJsonObject {{QStringLiteral("title"),
-                                                      failed ? QStringLiteral("1 error") : running ? QStringLiteral("Running") : QStringLiteral("Passed")}}},
+            {QStringLiteral("app"), QJsonObject{{QStringLiteral("slug"), QStringLiteral("github-actions")}}},
+            {QStringLiteral("output"),
+                QJsonObject{{QStringLiteral("title"),
+                    failed        ? QStringLiteral("1 error")
+                        : running ? QStringLiteral("Running")
+                                  : QStringLiteral("Passed")}}},
         });
     }
     // The head's deployment status, when it has one, and the dependency comparison of base and head.
@@ -409,51 +420,51 @@ void DemoGitHub::servePull(const DemoConversation& pull)
     const QString preview = pull.preview;
     if (!preview.isEmpty())
         serveJson(repoBase + QStringLiteral("/deployments/%1/statuses").arg(deployment),
-                  QJsonArray {QJsonObject {{QStringLiteral("state"), QStringLiteral("success")},
-                                           {QStringLiteral("environment_url"), preview},
-                                           {QStringLiteral("created_at"), at(pull.updatedHoursAgo)}}});
+            QJsonArray{QJsonObject{{QStringLiteral("state"), QStringLiteral("success")},
+                {QStringLiteral("environment_url"), preview},
+                {QStringLiteral("created_at"), at(pull.updatedHoursAgo)}}});
     QJsonArray dependencies;
     for (const DemoDependency& d : pull.dependencies) {
         QJsonArray advisories;
         if (!d.severity.isEmpty())
-            advisories.append(QJsonObject {
+            advisories.append(QJsonObject{
                 {QStringLiteral("severity"), d.severity},
-                {QStringLiteral("advisory_ghsa_id"), QStringLiteral("GHSA-") + shaOf(d.name).left(4) + u'-' + shaOf(d.version).left(4)
-                                                         + u'-' + shaOf(d.advisory).left(4)},
+                {QStringLiteral("advisory_ghsa_id"),
+                    QStringLiteral("GHSA-") + shaOf(d.name).left(4) + u'-' + shaOf(d.version).left(4) + u'-'
+                        + shaOf(d.advisory).left(4)},
                 {QStringLiteral("advisory_summary"), d.advisory},
                 {QStringLiteral("advisory_url"), web + QStringLiteral("advisories/GHSA-") + shaOf(d.name).left(4)},
             });
-        dependencies.append(QJsonObject {{QStringLiteral("change_type"), d.change},
-                                         {QStringLiteral("manifest"), d.manifest},
-                                         {QStringLiteral("ecosystem"), ecosystemOf(d.manifest)},
-                                         {QStringLiteral("name"), d.name},
-                                         {QStringLiteral("version"), d.version},
-                                         {QStringLiteral("license"), d.license},
-                                         {QStringLiteral("scope"), QStringLiteral("runtime")},
-                                         {QStringLiteral("vulnerabilities"), advisories}});
+        dependencies.append(
+            QJsonObject{{QStringLiteral("change_type"), d.change}, {QStringLiteral("manifest"), d.manifest},
+                {QStringLiteral("ecosystem"), ecosystemOf(d.manifest)}, {QStringLiteral("name"), d.name},
+                {QStringLiteral("version"), d.version}, {QStringLiteral("license"), d.license},
+                {QStringLiteral("scope"), QStringLiteral("runtime")}, {QStringLiteral("vulnerabilities"), advisories}});
     }
-    serveJson(repoBase + QStringLiteral("/dependency-graph/compare/%1...%2").arg(shaOf(pull.repo + u':' + pull.base), head),
-              dependencies);
+    serveJson(
+        repoBase + QStringLiteral("/dependency-graph/compare/%1...%2").arg(shaOf(pull.repo + u':' + pull.base), head),
+        dependencies);
 
     serveJson(checks + QStringLiteral("/check-runs"),
-              QJsonObject {{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
+        QJsonObject{{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
     serveCheckJobs(pull.repo, runs, pull.updatedHoursAgo);
     if (pull.checks == QLatin1String("failure") && !pull.failure.path.isEmpty())
         serveCheckFailure(pull, runs.last()[QStringLiteral("id")].toInteger());
 
     // The changed files a batch item is judged by, from the diff's headers.
     QJsonArray files;
-    static const QRegularExpression header(QStringLiteral("^diff --git a/\\S+ b/(\\S+)$"),
-                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression header(
+        QStringLiteral("^diff --git a/\\S+ b/(\\S+)$"), QRegularExpression::MultilineOption);
     for (auto it = header.globalMatch(pull.diff); it.hasNext();)
-        files.append(QJsonObject {{QStringLiteral("filename"), it.next().captured(1)}});
+        files.append(QJsonObject{{QStringLiteral("filename"), it.next().captured(1)}});
     serveJson(QStringLiteral("/repos/%1/pulls/%2/files").arg(pull.repo).arg(pull.number), files);
     serve("PUT", QStringLiteral("/repos/%1/pulls/%2/update-branch").arg(pull.repo).arg(pull.number),
-          [](const RecordedRequest&) {
-              return StandIn::json(202, QJsonObject {{QStringLiteral("message"), QStringLiteral("Updating pull request branch.")}});
-          });
+        [](const RecordedRequest&) {
+            return StandIn::json(
+                202, QJsonObject{{QStringLiteral("message"), QStringLiteral("Updating pull request branch.")}});
+        });
     serveJson(checks + QStringLiteral("/status"),
-              QJsonObject {{QStringLiteral("state"), QStringLiteral("pending")}, {QStringLiteral("statuses"), QJsonArray {}}});
+        QJsonObject{{QStringLiteral("state"), QStringLiteral("pending")}, {QStringLiteral("statuses"), QJsonArray{}}});
 }
 
 void DemoGitHub::serveSearch()
@@ -465,15 +476,14 @@ void DemoGitHub::serveSearch()
             if (matchesSearch(c, query, m_sample.login, m_started.addSecs(-3600LL * c.updatedHoursAgo)))
                 found.append(c);
         }
-        std::stable_sort(found.begin(), found.end(), [](const DemoConversation& a, const DemoConversation& b) {
-            return a.updatedHoursAgo < b.updatedHoursAgo;
-        });
+        std::stable_sort(found.begin(), found.end(),
+            [](const DemoConversation& a, const DemoConversation& b) { return a.updatedHoursAgo < b.updatedHoursAgo; });
         QJsonArray items;
         for (const DemoConversation& c : std::as_const(found))
             items.append(issueJson(c));
-        return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), items.size()},
-                                               {QStringLiteral("incomplete_results"), false},
-                                               {QStringLiteral("items"), pageOf(items, request)}});
+        return StandIn::json(200,
+            QJsonObject{{QStringLiteral("total_count"), items.size()}, {QStringLiteral("incomplete_results"), false},
+                {QStringLiteral("items"), pageOf(items, request)}});
     });
 }
 
@@ -481,57 +491,62 @@ void DemoGitHub::serveGraphQL()
 {
     serve("POST", QStringLiteral("/graphql"), [this](const RecordedRequest& request) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-        return StandIn::json(200, graphQL(body.value(QStringLiteral("query")).toString(),
-                                          body.value(QStringLiteral("variables")).toObject()));
+        return StandIn::json(200,
+            graphQL(
+                body.value(QStringLiteral("query")).toString(), body.value(QStringLiteral("variables")).toObject()));
     });
 }
 
 QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& variables)
 {
-    const QJsonObject nothing {{QStringLiteral("data"), QJsonObject {{QStringLiteral("repository"), QJsonValue::Null}}}};
+    const QJsonObject nothing{{QStringLiteral("data"), QJsonObject{{QStringLiteral("repository"), QJsonValue::Null}}}};
     const auto data = [](const QJsonObject& repository) {
-        return QJsonObject {{QStringLiteral("data"), QJsonObject {{QStringLiteral("repository"), repository}}}};
+        return QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("repository"), repository}}}};
     };
     if (document.startsWith(QLatin1String("mutation"))) {
         const bool viewed = document.contains(QLatin1String("markFileAsViewed"))
             && !document.contains(QLatin1String("unmarkFileAsViewed"));
         for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
-            if (QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(c))) == variables.value(QStringLiteral("id")).toString())
+            if (QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(c)))
+                == variables.value(QStringLiteral("id")).toString())
                 m_viewed.insert(conversationKey(c) + u':' + variables.value(QStringLiteral("path")).toString(),
-                                viewed ? QStringLiteral("VIEWED") : QStringLiteral("UNVIEWED"));
+                    viewed ? QStringLiteral("VIEWED") : QStringLiteral("UNVIEWED"));
         }
-        return QJsonObject {{QStringLiteral("data"), QJsonObject {}}};
+        return QJsonObject{{QStringLiteral("data"), QJsonObject{}}};
     }
 
     // The stack lists: a repository's open and merged pull requests.
     if (document.contains(QLatin1String("open: pullRequests"))) {
-        const QString repo = variables.value(QStringLiteral("owner")).toString() + u'/' + variables.value(QStringLiteral("name")).toString();
+        const QString repo = variables.value(QStringLiteral("owner")).toString() + u'/'
+            + variables.value(QStringLiteral("name")).toString();
         QJsonArray open;
         QJsonArray merged;
         for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
             if (c.repo != repo || !c.isPR || (!c.open && !c.merged))
                 continue;
             const QString decision = c.reviewDecision().toUpper();
-            const QJsonObject node {{QStringLiteral("number"), c.number}, {QStringLiteral("title"), c.title},
-                                    {QStringLiteral("isDraft"), c.draft}, {QStringLiteral("headRefName"), c.branch},
-                                    {QStringLiteral("baseRefName"), c.base},
-                                    {QStringLiteral("reviewDecision"), decision.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(decision)},
-                                    {QStringLiteral("state"), c.open ? QStringLiteral("OPEN") : QStringLiteral("MERGED")},
-                                    {QStringLiteral("isCrossRepository"), false}};
+            const QJsonObject node{{QStringLiteral("number"), c.number}, {QStringLiteral("title"), c.title},
+                {QStringLiteral("isDraft"), c.draft}, {QStringLiteral("headRefName"), c.branch},
+                {QStringLiteral("baseRefName"), c.base},
+                {QStringLiteral("reviewDecision"),
+                    decision.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(decision)},
+                {QStringLiteral("state"), c.open ? QStringLiteral("OPEN") : QStringLiteral("MERGED")},
+                {QStringLiteral("isCrossRepository"), false}};
             (c.open ? open : merged).append(node);
         }
-        return data(QJsonObject {{QStringLiteral("open"), QJsonObject {{QStringLiteral("nodes"), open}}},
-                                 {QStringLiteral("merged"), QJsonObject {{QStringLiteral("nodes"), merged}}}});
+        return data(QJsonObject{{QStringLiteral("open"), QJsonObject{{QStringLiteral("nodes"), open}}},
+            {QStringLiteral("merged"), QJsonObject{{QStringLiteral("nodes"), merged}}}});
     }
 
     if (document.contains(QLatin1String("vulnerabilityAlerts")))
         return attention(variables);
-    const QString repo = variables.value(QStringLiteral("o")).toString() + u'/' + variables.value(QStringLiteral("n")).toString();
+    const QString repo =
+        variables.value(QStringLiteral("o")).toString() + u'/' + variables.value(QStringLiteral("n")).toString();
     if (document.contains(QLatin1String("refs(refPrefix")))
         return recentRefs(repo);
     const qint64 number = variables.value(QStringLiteral("num")).toInteger();
     const auto found = std::find_if(m_sample.conversations.cbegin(), m_sample.conversations.cend(),
-                                    [&](const DemoConversation& c) { return c.repo == repo && c.number == number && c.isPR; });
+        [&](const DemoConversation& c) { return c.repo == repo && c.number == number && c.isPR; });
     if (found == m_sample.conversations.cend())
         return nothing;
     const DemoConversation& pull = *found;
@@ -542,24 +557,26 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
         QJsonArray verdicts;
         for (const DemoReview& review : pull.reviews) {
             if (review.state != QLatin1String("COMMENTED"))
-                verdicts.append(QJsonObject {{QStringLiteral("state"), review.state},
-                                             {QStringLiteral("author"), QJsonObject {{QStringLiteral("login"), review.author}}}});
+                verdicts.append(QJsonObject{{QStringLiteral("state"), review.state},
+                    {QStringLiteral("author"), QJsonObject{{QStringLiteral("login"), review.author}}}});
         }
         // Its base wants an approval: what blocks an unapproved one is the review.
         QString decision = pull.reviewDecision().toUpper();
         if (decision.isEmpty() && mergeState(pull) == QLatin1String("blocked"))
             decision = QStringLiteral("REVIEW_REQUIRED");
-        return data(QJsonObject {{QStringLiteral("pullRequest"), QJsonObject {
-            {QStringLiteral("mergeStateStatus"), mergeState(pull).toUpper()},
-            {QStringLiteral("reviewDecision"), decision.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(decision)},
-            {QStringLiteral("viewerCanMergeAsAdmin"), false},
-            {QStringLiteral("baseRef"), QJsonValue::Null},
-            {QStringLiteral("latestOpinionatedReviews"), QJsonObject {{QStringLiteral("nodes"), verdicts}}},
-            {QStringLiteral("isMergeQueueEnabled"), false},
-            {QStringLiteral("mergeQueueEntry"), QJsonValue::Null},
-            {QStringLiteral("timelineItems"), QJsonObject {{QStringLiteral("nodes"), QJsonArray {}}}},
-            {QStringLiteral("commits"), QJsonObject {{QStringLiteral("nodes"), QJsonArray {}}}},
-        }}});
+        return data(QJsonObject{{QStringLiteral("pullRequest"),
+            QJsonObject{
+                {QStringLiteral("mergeStateStatus"), mergeState(pull).toUpper()},
+                {QStringLiteral("reviewDecision"),
+                    decision.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(decision)},
+                {QStringLiteral("viewerCanMergeAsAdmin"), false},
+                {QStringLiteral("baseRef"), QJsonValue::Null},
+                {QStringLiteral("latestOpinionatedReviews"), QJsonObject{{QStringLiteral("nodes"), verdicts}}},
+                {QStringLiteral("isMergeQueueEnabled"), false},
+                {QStringLiteral("mergeQueueEntry"), QJsonValue::Null},
+                {QStringLiteral("timelineItems"), QJsonObject{{QStringLiteral("nodes"), QJsonArray{}}}},
+                {QStringLiteral("commits"), QJsonObject{{QStringLiteral("nodes"), QJsonArray{}}}},
+            }}});
     }
 
     // One open thread per line comment.
@@ -567,33 +584,40 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
         const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
         QJsonArray threads;
         for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
-            threads.append(QJsonObject {
+            threads.append(QJsonObject{
                 {QStringLiteral("id"), QStringLiteral("RT_demo") + QString::number(reviewBase * 10 + i)},
-                {QStringLiteral("isResolved"), false}, {QStringLiteral("isOutdated"), false},
-                {QStringLiteral("viewerCanResolve"), true}, {QStringLiteral("viewerCanUnresolve"), true},
-                {QStringLiteral("viewerCanReply"), true}, {QStringLiteral("resolvedBy"), QJsonValue::Null},
+                {QStringLiteral("isResolved"), false},
+                {QStringLiteral("isOutdated"), false},
+                {QStringLiteral("viewerCanResolve"), true},
+                {QStringLiteral("viewerCanUnresolve"), true},
+                {QStringLiteral("viewerCanReply"), true},
+                {QStringLiteral("resolvedBy"), QJsonValue::Null},
                 {QStringLiteral("comments"),
-                 QJsonObject {{QStringLiteral("nodes"), QJsonArray {QJsonObject {{QStringLiteral("databaseId"), reviewBase * 10 + i}}}}}},
+                    QJsonObject{{QStringLiteral("nodes"),
+                        QJsonArray{QJsonObject{{QStringLiteral("databaseId"), reviewBase * 10 + i}}}}}},
             });
         }
-        return data(QJsonObject {{QStringLiteral("pullRequest"),
-                                  QJsonObject {{QStringLiteral("reviewThreads"), QJsonObject {{QStringLiteral("nodes"), threads}}}}}});
+        return data(QJsonObject{{QStringLiteral("pullRequest"),
+            QJsonObject{{QStringLiteral("reviewThreads"), QJsonObject{{QStringLiteral("nodes"), threads}}}}}});
     }
 
     // The changed files, none viewed until the user marks one.
     if (document.contains(QLatin1String("viewerViewedState"))) {
-        static const QRegularExpression fileLine(QStringLiteral("^diff --git a/(\\S+) b/"), QRegularExpression::MultilineOption);
+        static const QRegularExpression fileLine(
+            QStringLiteral("^diff --git a/(\\S+) b/"), QRegularExpression::MultilineOption);
         QJsonArray files;
         for (const QRegularExpressionMatch& match : fileLine.globalMatch(pull.diff)) {
-            const QString state = m_viewed.value(conversationKey(pull) + u':' + match.captured(1), QStringLiteral("UNVIEWED"));
-            files.append(QJsonObject {{QStringLiteral("path"), match.captured(1)}, {QStringLiteral("viewerViewedState"), state}});
+            const QString state =
+                m_viewed.value(conversationKey(pull) + u':' + match.captured(1), QStringLiteral("UNVIEWED"));
+            files.append(
+                QJsonObject{{QStringLiteral("path"), match.captured(1)}, {QStringLiteral("viewerViewedState"), state}});
         }
-        return data(QJsonObject {
-            {QStringLiteral("pullRequest"),
-             QJsonObject {{QStringLiteral("files"),
-                           QJsonObject {{QStringLiteral("nodes"), files},
-                                        {QStringLiteral("pageInfo"), QJsonObject {{QStringLiteral("hasNextPage"), false},
-                                                                                  {QStringLiteral("endCursor"), QJsonValue::Null}}}}}}}});
+        return data(QJsonObject{{QStringLiteral("pullRequest"),
+            QJsonObject{{QStringLiteral("files"),
+                QJsonObject{{QStringLiteral("nodes"), files},
+                    {QStringLiteral("pageInfo"),
+                        QJsonObject{{QStringLiteral("hasNextPage"), false},
+                            {QStringLiteral("endCursor"), QJsonValue::Null}}}}}}}});
     }
     return nothing;
 }
@@ -608,7 +632,7 @@ void DemoGitHub::serveNotifications()
                 shown.append(n);
         }
         std::stable_sort(shown.begin(), shown.end(),
-                         [](const DemoNotification& a, const DemoNotification& b) { return a.hoursAgo < b.hoursAgo; });
+            [](const DemoNotification& a, const DemoNotification& b) { return a.hoursAgo < b.hoursAgo; });
         QJsonArray list;
         for (const DemoNotification& n : std::as_const(shown))
             list.append(notificationJson(n));
@@ -620,13 +644,13 @@ void DemoGitHub::serveNotifications()
                 if (each.id == id)
                     each.unread = false;
             }
-            return StandInReply {205, {}, {}};
+            return StandInReply{205, {}, {}};
         });
     }
     serve("PUT", QStringLiteral("/notifications"), [this](const RecordedRequest&) {
         for (DemoNotification& each : m_sample.notifications)
             each.unread = false;
-        return StandInReply {205, {}, {}};
+        return StandInReply{205, {}, {}};
     });
 }
 
@@ -635,17 +659,15 @@ QString DemoGitHub::at(int hoursAgo) const
     return m_started.addSecs(-3600LL * hoursAgo).toUTC().toString(Qt::ISODate);
 }
 
-QString DemoGitHub::apiUrl(const QString& path) const
-{
-    return m_server.baseUrl() + path;
-}
+QString DemoGitHub::apiUrl(const QString& path) const { return m_server.baseUrl() + path; }
 
 QJsonObject DemoGitHub::user(const QString& login) const
 {
     return {
         {QStringLiteral("login"), login},
         {QStringLiteral("id"), numberOf(login)},
-        {QStringLiteral("type"), login.endsWith(QLatin1String("[bot]")) ? QStringLiteral("Bot") : QStringLiteral("User")},
+        {QStringLiteral("type"),
+            login.endsWith(QLatin1String("[bot]")) ? QStringLiteral("Bot") : QStringLiteral("User")},
         {QStringLiteral("html_url"), web + login},
         {QStringLiteral("avatar_url"), apiUrl(QStringLiteral("avatars/") + login)},
     };
@@ -668,10 +690,12 @@ QJsonObject DemoGitHub::repoJson(const DemoRepo& repo) const
         {QStringLiteral("clone_url"), web + repo.fullName + QStringLiteral(".git")},
         {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + repo.fullName + QStringLiteral(".git")},
         {QStringLiteral("pushed_at"), at(repo.pushedHoursAgo)},
-        {QStringLiteral("language"), repo.language.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(repo.language)},
+        {QStringLiteral("language"),
+            repo.language.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(repo.language)},
         {QStringLiteral("size"), repo.empty ? 0 : 240},
         {QStringLiteral("open_issues_count"), conversationsOf(repo.fullName, QStringLiteral("open")).size()},
-        {QStringLiteral("permissions"), QJsonObject {{QStringLiteral("admin"), repo.admin}, {QStringLiteral("push"), true}}},
+        {QStringLiteral("permissions"),
+            QJsonObject{{QStringLiteral("admin"), repo.admin}, {QStringLiteral("push"), true}}},
     };
 }
 
@@ -684,7 +708,7 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
     QJsonArray assignees;
     for (const QString& login : c.assignees)
         assignees.append(user(login));
-    QJsonObject issue {
+    QJsonObject issue{
         {QStringLiteral("id"), numberOf(conversationKey(c))},
         {QStringLiteral("number"), c.number},
         {QStringLiteral("title"), c.title},
@@ -705,9 +729,10 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
     if (c.isPR) {
         issue.insert(QStringLiteral("draft"), c.draft);
         issue.insert(QStringLiteral("pull_request"),
-                     QJsonObject {{QStringLiteral("url"), apiUrl(QStringLiteral("repos/%1/pulls/%2").arg(c.repo).arg(c.number))},
-                                  {QStringLiteral("html_url"), issue.value(QStringLiteral("html_url"))},
-                                  {QStringLiteral("merged_at"), c.merged ? QJsonValue(at(c.updatedHoursAgo)) : QJsonValue(QJsonValue::Null)}});
+            QJsonObject{{QStringLiteral("url"), apiUrl(QStringLiteral("repos/%1/pulls/%2").arg(c.repo).arg(c.number))},
+                {QStringLiteral("html_url"), issue.value(QStringLiteral("html_url"))},
+                {QStringLiteral("merged_at"),
+                    c.merged ? QJsonValue(at(c.updatedHoursAgo)) : QJsonValue(QJsonValue::Null)}});
     }
     return issue;
 }
@@ -732,28 +757,29 @@ QJsonObject DemoGitHub::pullJson(const DemoConversation& pull) const
     QJsonArray reviewers;
     for (const QString& login : pull.requestedReviewers)
         reviewers.append(user(login));
-    const QJsonObject repo {{QStringLiteral("full_name"), pull.repo}};
+    const QJsonObject repo{{QStringLiteral("full_name"), pull.repo}};
     const QString owner = pull.repo.section(u'/', 0, 0);
     const QString mergeable = mergeState(pull);
     record.remove(QStringLiteral("pull_request"));
-    record.insert(QStringLiteral("node_id"), QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(pull))));
+    record.insert(
+        QStringLiteral("node_id"), QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(pull))));
     record.insert(QStringLiteral("merged"), pull.merged);
-    record.insert(QStringLiteral("merged_at"), pull.merged ? QJsonValue(at(pull.updatedHoursAgo)) : QJsonValue(QJsonValue::Null));
-    record.insert(QStringLiteral("mergeable"), pull.open ? QJsonValue(!pull.conflicting) : QJsonValue(QJsonValue::Null));
+    record.insert(
+        QStringLiteral("merged_at"), pull.merged ? QJsonValue(at(pull.updatedHoursAgo)) : QJsonValue(QJsonValue::Null));
+    record.insert(
+        QStringLiteral("mergeable"), pull.open ? QJsonValue(!pull.conflicting) : QJsonValue(QJsonValue::Null));
     record.insert(QStringLiteral("mergeable_state"), pull.open ? mergeable : QStringLiteral("unknown"));
     record.insert(QStringLiteral("additions"), additions);
     record.insert(QStringLiteral("deletions"), deletions);
     record.insert(QStringLiteral("changed_files"), pull.diff.count(QLatin1String("diff --git ")));
-    record.insert(QStringLiteral("head"), QJsonObject {{QStringLiteral("ref"), pull.branch},
-                                                       {QStringLiteral("label"), owner + u':' + pull.branch},
-                                                       {QStringLiteral("sha"), shaOf(conversationKey(pull))},
-                                                       {QStringLiteral("repo"), repo}});
-    record.insert(QStringLiteral("base"), QJsonObject {{QStringLiteral("ref"), pull.base},
-                                                       {QStringLiteral("label"), owner + u':' + pull.base},
-                                                       {QStringLiteral("sha"), shaOf(pull.repo + u':' + pull.base)},
-                                                       {QStringLiteral("repo"), repo}});
+    record.insert(QStringLiteral("head"),
+        QJsonObject{{QStringLiteral("ref"), pull.branch}, {QStringLiteral("label"), owner + u':' + pull.branch},
+            {QStringLiteral("sha"), shaOf(conversationKey(pull))}, {QStringLiteral("repo"), repo}});
+    record.insert(QStringLiteral("base"),
+        QJsonObject{{QStringLiteral("ref"), pull.base}, {QStringLiteral("label"), owner + u':' + pull.base},
+            {QStringLiteral("sha"), shaOf(pull.repo + u':' + pull.base)}, {QStringLiteral("repo"), repo}});
     record.insert(QStringLiteral("requested_reviewers"), reviewers);
-    record.insert(QStringLiteral("requested_teams"), QJsonArray {});
+    record.insert(QStringLiteral("requested_teams"), QJsonArray{});
     record.insert(QStringLiteral("maintainer_can_modify"), false);
     record.insert(QStringLiteral("auto_merge"), QJsonValue::Null);
     record.insert(QStringLiteral("review_comments"), pull.lineComments.size());
@@ -768,13 +794,14 @@ QJsonObject DemoGitHub::notificationJson(const DemoNotification& n) const
         {QStringLiteral("reason"), n.reason},
         {QStringLiteral("updated_at"), at(n.hoursAgo)},
         {QStringLiteral("subject"),
-         QJsonObject {{QStringLiteral("title"), n.title},
-                      {QStringLiteral("url"), n.subjectPath ? QJsonValue(apiUrl(QStringLiteral("repos/%1/%2").arg(n.repo, *n.subjectPath)))
-                                                            : QJsonValue(QJsonValue::Null)},
-                      {QStringLiteral("type"), n.type}}},
-        {QStringLiteral("repository"), QJsonObject {{QStringLiteral("full_name"), n.repo},
-                                                    {QStringLiteral("name"), n.repo.section(u'/', 1)},
-                                                    {QStringLiteral("html_url"), web + n.repo}}},
+            QJsonObject{{QStringLiteral("title"), n.title},
+                {QStringLiteral("url"),
+                    n.subjectPath ? QJsonValue(apiUrl(QStringLiteral("repos/%1/%2").arg(n.repo, *n.subjectPath)))
+                                  : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("type"), n.type}}},
+        {QStringLiteral("repository"),
+            QJsonObject{{QStringLiteral("full_name"), n.repo}, {QStringLiteral("name"), n.repo.section(u'/', 1)},
+                {QStringLiteral("html_url"), web + n.repo}}},
     };
 }
 
@@ -787,7 +814,7 @@ QJsonArray DemoGitHub::conversationsOf(const QString& repo, const QString& state
             kept.append(c);
     }
     std::stable_sort(kept.begin(), kept.end(),
-                     [](const DemoConversation& a, const DemoConversation& b) { return a.updatedHoursAgo < b.updatedHoursAgo; });
+        [](const DemoConversation& a, const DemoConversation& b) { return a.updatedHoursAgo < b.updatedHoursAgo; });
     QJsonArray list;
     for (const DemoConversation& c : std::as_const(kept))
         list.append(issueJson(c));

@@ -65,7 +65,8 @@ public:
 
     using Clock = std::function<QDateTime()>;
 
-    DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started, Clock clock = &QDateTime::currentDateTimeUtc);
+    DemoGitHub(
+        GitHubStandIn& server, DemoSample sample, QDateTime started, Clock clock = &QDateTime::currentDateTimeUtc);
     DemoGitHub(const DemoGitHub&) = delete;
     DemoGitHub& operator=(const DemoGitHub&) = delete;
 

@@ -21,7 +21,7 @@ QString DemoConversation::reviewDecision() const
 QStringList DemoConversation::mentioned() const
 {
     static const QRegularExpression mention(QStringLiteral("(?:^|\\s)@([A-Za-z0-9-]+)"));
-    QStringList texts {body};
+    QStringList texts{body};
     for (const DemoComment& comment : comments)
         texts.append(comment.body);
     QStringList logins;
@@ -54,11 +54,18 @@ const QString driftwood = QStringLiteral("juniper-hale/driftwood");
 DemoConversation bump(const QString& repo, qint64 number, const QString& package, const QString& from,
     const QString& to, int hoursAgo, bool conflicting = false)
 {
-    return {.repo = repo, .number = number, .isPR = true,
+    return {.repo = repo,
+        .number = number,
+        .isPR = true,
         .title = QStringLiteral("Bump %1 from %2 to %3").arg(package, from, to),
-        .body = QStringLiteral("Bumps %1 from %2 to %3.").arg(package, from, to), .author = depsBot,
-        .conflicting = conflicting, .createdHoursAgo = hoursAgo, .updatedHoursAgo = hoursAgo,
-        .labels = {QStringLiteral("dependencies")}, .requestedReviewers = {me}, .checks = QStringLiteral("success"),
+        .body = QStringLiteral("Bumps %1 from %2 to %3.").arg(package, from, to),
+        .author = depsBot,
+        .conflicting = conflicting,
+        .createdHoursAgo = hoursAgo,
+        .updatedHoursAgo = hoursAgo,
+        .labels = {QStringLiteral("dependencies")},
+        .requestedReviewers = {me},
+        .checks = QStringLiteral("success"),
         .branch = QStringLiteral("deps/npm/") + package + u'-' + to,
         .diff = QStringLiteral("diff --git a/package.json b/package.json\n--- a/package.json\n+++ b/package.json\n"
                                "@@ -12,1 +12,1 @@\n-    \"%1\": \"^%2\",\n+    \"%1\": \"^%3\",\n")
@@ -68,13 +75,20 @@ DemoConversation bump(const QString& repo, qint64 number, const QString& package
 QList<DemoConversation> tidewaterConversations()
 {
     return {
-        {.repo = tidewater, .number = 17, .isPR = true, .title = QStringLiteral("Cache parsed front matter between builds"),
-         .body = QStringLiteral("Parsing front matter was a third of an incremental build. This keeps the parsed "
-                                "header per file, keyed by its modification time and size.\n\n"
-                                "On the documentation site a rebuild after one edit drops from 1.9 s to 1.2 s."),
-         .author = me, .createdHoursAgo = 74, .updatedHoursAgo = 2, .labels = {QStringLiteral("performance")},
-         .checks = QStringLiteral("success"), .branch = QStringLiteral("front-matter-cache"),
-         .diff = QStringLiteral(R"(diff --git a/src/pages/front-matter.js b/src/pages/front-matter.js
+        {.repo = tidewater,
+            .number = 17,
+            .isPR = true,
+            .title = QStringLiteral("Cache parsed front matter between builds"),
+            .body = QStringLiteral("Parsing front matter was a third of an incremental build. This keeps the parsed "
+                                   "header per file, keyed by its modification time and size.\n\n"
+                                   "On the documentation site a rebuild after one edit drops from 1.9 s to 1.2 s."),
+            .author = me,
+            .createdHoursAgo = 74,
+            .updatedHoursAgo = 2,
+            .labels = {QStringLiteral("performance")},
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("front-matter-cache"),
+            .diff = QStringLiteral(R"(diff --git a/src/pages/front-matter.js b/src/pages/front-matter.js
 index 3b1f0a2..8c4d9e7 100644
 --- a/src/pages/front-matter.js
 +++ b/src/pages/front-matter.js
@@ -124,29 +138,53 @@ index 77a0c13..1e5b2f4 100644
 +  return build(names.map((name) => cachedFrontMatter(join(content, name), read).body));
  }
 )"),
-         .comments = {{cassia, QStringLiteral("Nice win. Does the cache survive a restart of the watcher, or only within one run?"), 30},
-                      {me, QStringLiteral("Only within one run for now; writing it to disk is a separate change."), 28}},
-         .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("One question inline."), 30},
-                     {cassia, QStringLiteral("APPROVED"), QStringLiteral("Looks good, thanks!"), 3}},
-         .lineComments = {{0, QStringLiteral("src/pages/front-matter.js"), 18, QStringLiteral("Is the size needed too? Some editors keep the time when saving.")}}},
-        {.repo = tidewater, .number = 19, .title = QStringLiteral("Broken links when a page title contains a slash"),
-         .body = QStringLiteral("A page titled `Input/Output` gets the address `/input/output/`, so the link from the "
-                                "index points one folder too deep.\n\nSteps: add a page with that title and build."),
-         .author = cassia, .createdHoursAgo = 50, .updatedHoursAgo = 6, .labels = {QStringLiteral("bug")},
-         .comments = {{me, QStringLiteral("Confirmed. The slug should replace the slash instead of keeping it."), 40},
-                      {cassia, QStringLiteral("Would a dash be fine, `input-output`?"), 12},
-                      {otter, QStringLiteral("A dash matches what the tag pages already do."), 6}}},
-        {.repo = tidewater, .number = 20, .title = QStringLiteral("Support footnotes in Markdown pages"),
-         .body = QStringLiteral("Long articles use footnotes a lot. Could the renderer turn `[^1]` into numbered notes at "
-                                "the end of the page?"),
-         .author = sol, .createdHoursAgo = 220, .updatedHoursAgo = 96, .labels = {QStringLiteral("enhancement")},
-         .comments = {{me, QStringLiteral("Yes, once the renderer moves to the new parser."), 96}}},
-        {.repo = tidewater, .number = 21, .isPR = true, .title = QStringLiteral("Render pages in parallel"),
-         .body = QStringLiteral("Work in progress: splits rendering over a pool of worker threads. Templates keep "
-                                "state between calls, so this is a draft."),
-         .author = me, .draft = true, .createdHoursAgo = 30, .updatedHoursAgo = 22,
-         .checks = QStringLiteral("pending"), .branch = QStringLiteral("parallel-render"),
-         .diff = QStringLiteral(R"(diff --git a/src/pool.js b/src/pool.js
+            .comments = {{cassia,
+                             QStringLiteral(
+                                 "Nice win. Does the cache survive a restart of the watcher, or only within one run?"),
+                             30},
+                {me, QStringLiteral("Only within one run for now; writing it to disk is a separate change."), 28}},
+            .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("One question inline."), 30},
+                {cassia, QStringLiteral("APPROVED"), QStringLiteral("Looks good, thanks!"), 3}},
+            .lineComments = {{0, QStringLiteral("src/pages/front-matter.js"), 18,
+                QStringLiteral("Is the size needed too? Some editors keep the time when saving.")}}},
+        {.repo = tidewater,
+            .number = 19,
+            .title = QStringLiteral("Broken links when a page title contains a slash"),
+            .body =
+                QStringLiteral("A page titled `Input/Output` gets the address `/input/output/`, so the link from the "
+                               "index points one folder too deep.\n\nSteps: add a page with that title and build."),
+            .author = cassia,
+            .createdHoursAgo = 50,
+            .updatedHoursAgo = 6,
+            .labels = {QStringLiteral("bug")},
+            .comments = {{me, QStringLiteral("Confirmed. The slug should replace the slash instead of keeping it."),
+                             40},
+                {cassia, QStringLiteral("Would a dash be fine, `input-output`?"), 12},
+                {otter, QStringLiteral("A dash matches what the tag pages already do."), 6}}},
+        {.repo = tidewater,
+            .number = 20,
+            .title = QStringLiteral("Support footnotes in Markdown pages"),
+            .body = QStringLiteral(
+                "Long articles use footnotes a lot. Could the renderer turn `[^1]` into numbered notes at "
+                "the end of the page?"),
+            .author = sol,
+            .createdHoursAgo = 220,
+            .updatedHoursAgo = 96,
+            .labels = {QStringLiteral("enhancement")},
+            .comments = {{me, QStringLiteral("Yes, once the renderer moves to the new parser."), 96}}},
+        {.repo = tidewater,
+            .number = 21,
+            .isPR = true,
+            .title = QStringLiteral("Render pages in parallel"),
+            .body = QStringLiteral("Work in progress: splits rendering over a pool of worker threads. Templates keep "
+                                   "state between calls, so this is a draft."),
+            .author = me,
+            .draft = true,
+            .createdHoursAgo = 30,
+            .updatedHoursAgo = 22,
+            .checks = QStringLiteral("pending"),
+            .branch = QStringLiteral("parallel-render"),
+            .diff = QStringLiteral(R"(diff --git a/src/pool.js b/src/pool.js
 new file mode 100644
 index 0000000..9d0e1f2
 --- /dev/null
@@ -173,11 +211,19 @@ index 0000000..9d0e1f2
 +  });
 +}
 )")},
-        {.repo = tidewater, .number = 22, .isPR = true, .title = QStringLiteral("Update pinned dependencies"),
-         .body = QStringLiteral("Updates markup-lite, pinned in the lock file, to its latest patch release."),
-         .author = ciBot, .conflicting = true, .createdHoursAgo = 14, .updatedHoursAgo = 14,
-         .labels = {QStringLiteral("dependencies")}, .checks = QStringLiteral("success"), .branch = QStringLiteral("ci/pinned-updates"),
-         .diff = QStringLiteral(R"(diff --git a/package-lock.json b/package-lock.json
+        {.repo = tidewater,
+            .number = 22,
+            .isPR = true,
+            .title = QStringLiteral("Update pinned dependencies"),
+            .body = QStringLiteral("Updates markup-lite, pinned in the lock file, to its latest patch release."),
+            .author = ciBot,
+            .conflicting = true,
+            .createdHoursAgo = 14,
+            .updatedHoursAgo = 14,
+            .labels = {QStringLiteral("dependencies")},
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("ci/pinned-updates"),
+            .diff = QStringLiteral(R"(diff --git a/package-lock.json b/package-lock.json
 index 0c1d2e3..4f5a6b7 100644
 --- a/package-lock.json
 +++ b/package-lock.json
@@ -188,18 +234,35 @@ index 0c1d2e3..4f5a6b7 100644
 +      "version": "0.4.3"
      }
 )")},
-        {.repo = tidewater, .number = 15, .isPR = true, .title = QStringLiteral("Watch mode ignores editor swap files"),
-         .body = QStringLiteral("Files ending in `.swp` or `~` no longer trigger a rebuild."), .author = me,
-         .open = false, .merged = true, .createdHoursAgo = 170, .updatedHoursAgo = 150,
-         .checks = QStringLiteral("success"), .branch = QStringLiteral("ignore-swap-files")},
-        {.repo = tidewater, .number = 23, .isPR = true, .title = QStringLiteral("Keep the build cache on disk between runs"),
-         .body = QStringLiteral("Stacked on #17: the cache it adds now survives a restart of the watcher. It is written "
-                                "next to the output folder as one file and read back at start.\n\n"
-                                "The preview deploys every push."),
-         .author = otter, .createdHoursAgo = 20, .updatedHoursAgo = 1, .labels = {QStringLiteral("performance")},
-         .requestedReviewers = {me}, .checks = QStringLiteral("success"), .branch = QStringLiteral("build-cache-on-disk"),
-         .base = QStringLiteral("front-matter-cache"),
-         .diff = QStringLiteral(R"(diff --git a/package.json b/package.json
+        {.repo = tidewater,
+            .number = 15,
+            .isPR = true,
+            .title = QStringLiteral("Watch mode ignores editor swap files"),
+            .body = QStringLiteral("Files ending in `.swp` or `~` no longer trigger a rebuild."),
+            .author = me,
+            .open = false,
+            .merged = true,
+            .createdHoursAgo = 170,
+            .updatedHoursAgo = 150,
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("ignore-swap-files")},
+        {.repo = tidewater,
+            .number = 23,
+            .isPR = true,
+            .title = QStringLiteral("Keep the build cache on disk between runs"),
+            .body =
+                QStringLiteral("Stacked on #17: the cache it adds now survives a restart of the watcher. It is written "
+                               "next to the output folder as one file and read back at start.\n\n"
+                               "The preview deploys every push."),
+            .author = otter,
+            .createdHoursAgo = 20,
+            .updatedHoursAgo = 1,
+            .labels = {QStringLiteral("performance")},
+            .requestedReviewers = {me},
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("build-cache-on-disk"),
+            .base = QStringLiteral("front-matter-cache"),
+            .diff = QStringLiteral(R"(diff --git a/package.json b/package.json
 index 2a3b4c5..6d7e8f9 100644
 --- a/package.json
 +++ b/package.json
@@ -243,35 +306,51 @@ index 8c4d9e7..a1b2c3d 100644
 +  writeFileSync(cacheFile(folder), pack([...parsed]));
 +}
 )"),
-         .preview = QStringLiteral("https://tidewater-pr-23.pages.dev/"),
-         .dependencies = {{QStringLiteral("added"), QStringLiteral("package.json"), QStringLiteral("atomic-scribe"),
-                             QStringLiteral("2.0.0"), QStringLiteral("ISC"), {}, {}},
-             {QStringLiteral("added"), QStringLiteral("package.json"), QStringLiteral("packrat-serial"), QStringLiteral("1.3.1"),
-                 QStringLiteral("MIT"), QStringLiteral("moderate"),
-                 QStringLiteral("Unpacking untrusted input can allocate without bound")}},
-         .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("Two small things inline."), 3}},
-         .lineComments = {{0, QStringLiteral("src/pages/front-matter.js"), 39,
-                              QStringLiteral("A cache that fails to write shouldn't stop the build:\n\n"
-                                             "```suggestion\n"
-                                             "  try { writeFileSync(cacheFile(folder), pack([...parsed])); } catch {}\n"
-                                             "```")},
-             {0, QStringLiteral("src/pages/front-matter.js"), 27, QStringLiteral("Could the file name be a constant?")}}},
+            .preview = QStringLiteral("https://tidewater-pr-23.pages.dev/"),
+            .dependencies = {{QStringLiteral("added"), QStringLiteral("package.json"), QStringLiteral("atomic-scribe"),
+                                 QStringLiteral("2.0.0"), QStringLiteral("ISC"), {}, {}},
+                {QStringLiteral("added"), QStringLiteral("package.json"), QStringLiteral("packrat-serial"),
+                    QStringLiteral("1.3.1"), QStringLiteral("MIT"), QStringLiteral("moderate"),
+                    QStringLiteral("Unpacking untrusted input can allocate without bound")}},
+            .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("Two small things inline."), 3}},
+            .lineComments = {{0, QStringLiteral("src/pages/front-matter.js"), 39,
+                                 QStringLiteral(
+                                     "A cache that fails to write shouldn't stop the build:\n\n"
+                                     "```suggestion\n"
+                                     "  try { writeFileSync(cacheFile(folder), pack([...parsed])); } catch {}\n"
+                                     "```")},
+                {0, QStringLiteral("src/pages/front-matter.js"), 27,
+                    QStringLiteral("Could the file name be a constant?")}}},
 
-        {.repo = tidewater, .number = 14, .title = QStringLiteral("Document the config file format"),
-         .body = QStringLiteral("Every key of `tidewater.json` with its default."), .author = otter, .open = false,
-         .createdHoursAgo = 400, .updatedHoursAgo = 290, .labels = {QStringLiteral("documentation")}},
+        {.repo = tidewater,
+            .number = 14,
+            .title = QStringLiteral("Document the config file format"),
+            .body = QStringLiteral("Every key of `tidewater.json` with its default."),
+            .author = otter,
+            .open = false,
+            .createdHoursAgo = 400,
+            .updatedHoursAgo = 290,
+            .labels = {QStringLiteral("documentation")}},
     };
 }
 
 QList<DemoConversation> lanternConversations()
 {
     return {
-        {.repo = lantern, .number = 41, .isPR = true, .title = QStringLiteral("Flush the batch exporter on shutdown"),
-         .body = QStringLiteral("Points collected in the last interval were lost when the agent stopped. The exporter "
-                                "now flushes with a five-second deadline when it receives SIGTERM."),
-         .author = me, .createdHoursAgo = 40, .updatedHoursAgo = 5, .labels = {QStringLiteral("bug")},
-         .checks = QStringLiteral("success"), .branch = QStringLiteral("flush-on-shutdown"),
-         .diff = QStringLiteral(R"(diff --git a/exporter/batch.go b/exporter/batch.go
+        {.repo = lantern,
+            .number = 41,
+            .isPR = true,
+            .title = QStringLiteral("Flush the batch exporter on shutdown"),
+            .body =
+                QStringLiteral("Points collected in the last interval were lost when the agent stopped. The exporter "
+                               "now flushes with a five-second deadline when it receives SIGTERM."),
+            .author = me,
+            .createdHoursAgo = 40,
+            .updatedHoursAgo = 5,
+            .labels = {QStringLiteral("bug")},
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("flush-on-shutdown"),
+            .diff = QStringLiteral(R"(diff --git a/exporter/batch.go b/exporter/batch.go
 index 1a2b3c4..5d6e7f8 100644
 --- a/exporter/batch.go
 +++ b/exporter/batch.go
@@ -295,16 +374,32 @@ index 1a2b3c4..5d6e7f8 100644
  	body, err := encode(points)
  	if err != nil {
 )"),
-         .comments = {{otter, QStringLiteral("The deadline should come from the config; five seconds is too long on small devices."), 8},
-                      {me, QStringLiteral("Fair. I'll add `shutdown_timeout` with a default of two seconds."), 5}},
-         .reviews = {{otter, QStringLiteral("CHANGES_REQUESTED"), QStringLiteral("Close can race with Add from the collector goroutine."), 8}},
-         .lineComments = {{0, QStringLiteral("exporter/batch.go"), 62, QStringLiteral("Add takes the lock too, but the collector may still be running here. Stop it first?")}}},
-        {.repo = lantern, .number = 44, .isPR = true, .title = QStringLiteral("Rework the sampling window"),
-         .body = QStringLiteral("Replaces the fixed ten-second window with a sliding one, so a burst right after a "
-                                "boundary is no longer averaged away.\n\n@juniper-hale could you look at the exporter side?"),
-         .author = otter, .createdHoursAgo = 20, .updatedHoursAgo = 3, .labels = {QStringLiteral("enhancement")},
-         .requestedReviewers = {me}, .checks = QStringLiteral("success"), .branch = QStringLiteral("sliding-window"),
-         .diff = QStringLiteral(R"(diff --git a/sampler/window.go b/sampler/window.go
+            .comments =
+                {{otter,
+                     QStringLiteral(
+                         "The deadline should come from the config; five seconds is too long on small devices."),
+                     8},
+                    {me, QStringLiteral("Fair. I'll add `shutdown_timeout` with a default of two seconds."), 5}},
+            .reviews = {{otter, QStringLiteral("CHANGES_REQUESTED"),
+                QStringLiteral("Close can race with Add from the collector goroutine."), 8}},
+            .lineComments = {{0, QStringLiteral("exporter/batch.go"), 62,
+                QStringLiteral(
+                    "Add takes the lock too, but the collector may still be running here. Stop it first?")}}},
+        {.repo = lantern,
+            .number = 44,
+            .isPR = true,
+            .title = QStringLiteral("Rework the sampling window"),
+            .body = QStringLiteral(
+                "Replaces the fixed ten-second window with a sliding one, so a burst right after a "
+                "boundary is no longer averaged away.\n\n@juniper-hale could you look at the exporter side?"),
+            .author = otter,
+            .createdHoursAgo = 20,
+            .updatedHoursAgo = 3,
+            .labels = {QStringLiteral("enhancement")},
+            .requestedReviewers = {me},
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("sliding-window"),
+            .diff = QStringLiteral(R"(diff --git a/sampler/window.go b/sampler/window.go
 index 2b3c4d5..6e7f8a9 100644
 --- a/sampler/window.go
 +++ b/sampler/window.go
@@ -349,36 +444,64 @@ index 0000000..a1b2c3d
 +	}
 +}
 )"),
-         .comments = {{dmitri, QStringLiteral("This should also fix the flat lines on the dashboard in #39."), 3}}},
-        {.repo = lantern, .number = 39, .title = QStringLiteral("Dashboard shows gaps after the clock change"),
-         .body = QStringLiteral("Since the switch to summer time every device shows a one-hour gap at 02:00."),
-         .author = dmitri, .createdHoursAgo = 60, .updatedHoursAgo = 20, .labels = {QStringLiteral("bug")},
-         .comments = {{dmitri, QStringLiteral("@juniper-hale the exporter sends local times here, doesn't it? "
-                                              "The collector looks right."), 20}}},
-        {.repo = lantern, .number = 40, .title = QStringLiteral("Memory grows when the collector loses its upstream"),
-         .body = QStringLiteral("With the upstream down for an hour the agent reached 300 MB. Points should be dropped "
-                                "past a limit."),
-         .author = sol, .createdHoursAgo = 120, .updatedHoursAgo = 70, .labels = {QStringLiteral("bug")}},
-        {.repo = lantern, .number = 43, .isPR = true, .title = QStringLiteral("Add a plain-text metrics endpoint"),
-         .body = QStringLiteral("Serves the current values at `/metrics` for scrapers."), .author = cassia,
-         .open = false, .merged = true, .createdHoursAgo = 130, .updatedHoursAgo = 100,
-         .checks = QStringLiteral("success"), .branch = QStringLiteral("text-endpoint")},
+            .comments = {{dmitri, QStringLiteral("This should also fix the flat lines on the dashboard in #39."), 3}}},
+        {.repo = lantern,
+            .number = 39,
+            .title = QStringLiteral("Dashboard shows gaps after the clock change"),
+            .body = QStringLiteral("Since the switch to summer time every device shows a one-hour gap at 02:00."),
+            .author = dmitri,
+            .createdHoursAgo = 60,
+            .updatedHoursAgo = 20,
+            .labels = {QStringLiteral("bug")},
+            .comments = {{dmitri,
+                QStringLiteral("@juniper-hale the exporter sends local times here, doesn't it? "
+                               "The collector looks right."),
+                20}}},
+        {.repo = lantern,
+            .number = 40,
+            .title = QStringLiteral("Memory grows when the collector loses its upstream"),
+            .body =
+                QStringLiteral("With the upstream down for an hour the agent reached 300 MB. Points should be dropped "
+                               "past a limit."),
+            .author = sol,
+            .createdHoursAgo = 120,
+            .updatedHoursAgo = 70,
+            .labels = {QStringLiteral("bug")}},
+        {.repo = lantern,
+            .number = 43,
+            .isPR = true,
+            .title = QStringLiteral("Add a plain-text metrics endpoint"),
+            .body = QStringLiteral("Serves the current values at `/metrics` for scrapers."),
+            .author = cassia,
+            .open = false,
+            .merged = true,
+            .createdHoursAgo = 130,
+            .updatedHoursAgo = 100,
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("text-endpoint")},
     };
 }
 
 QList<DemoConversation> quarryConversations()
 {
     return {
-        {.repo = quarry, .number = 88, .isPR = true, .title = QStringLiteral("Add --json output to `quarry jobs list`"),
-         .body = QStringLiteral("Scripts can now read the job list without parsing the table."), .author = me,
-         .createdHoursAgo = 26, .updatedHoursAgo = 4, .checks = QStringLiteral("failure"),
-         .failure = {.path = QStringLiteral("quarry/commands/jobs.py"), .line = 20,
-             .message = QStringLiteral("E501 Line too long (106 > 100)"),
-             .output = {QStringLiteral("ruff check quarry tests"),
-                 QStringLiteral("quarry/commands/jobs.py:20:101: E501 Line too long (106 > 100)"),
-                 QStringLiteral("Found 1 error."), QStringLiteral("make: *** [Makefile:4: lint] Error 1")}},
-         .branch = QStringLiteral("jobs-list-json"),
-         .diff = QStringLiteral(R"(diff --git a/quarry/commands/jobs.py b/quarry/commands/jobs.py
+        {.repo = quarry,
+            .number = 88,
+            .isPR = true,
+            .title = QStringLiteral("Add --json output to `quarry jobs list`"),
+            .body = QStringLiteral("Scripts can now read the job list without parsing the table."),
+            .author = me,
+            .createdHoursAgo = 26,
+            .updatedHoursAgo = 4,
+            .checks = QStringLiteral("failure"),
+            .failure = {.path = QStringLiteral("quarry/commands/jobs.py"),
+                .line = 20,
+                .message = QStringLiteral("E501 Line too long (106 > 100)"),
+                .output = {QStringLiteral("ruff check quarry tests"),
+                    QStringLiteral("quarry/commands/jobs.py:20:101: E501 Line too long (106 > 100)"),
+                    QStringLiteral("Found 1 error."), QStringLiteral("make: *** [Makefile:4: lint] Error 1")}},
+            .branch = QStringLiteral("jobs-list-json"),
+            .diff = QStringLiteral(R"(diff --git a/quarry/commands/jobs.py b/quarry/commands/jobs.py
 index 4c5d6e7..8f9a0b1 100644
 --- a/quarry/commands/jobs.py
 +++ b/quarry/commands/jobs.py
@@ -402,31 +525,58 @@ index 4c5d6e7..8f9a0b1 100644
 +    else:
 +        print_table(rows, columns=["id", "state", "queued"])
 )"),
-         .comments = {{ciBot, QStringLiteral("lint: `quarry/commands/jobs.py:20` line too long (106 > 100 characters)."), 4}}},
-        {.repo = quarry, .number = 90, .title = QStringLiteral("Retries ignore the configured back-off"),
-         .body = QStringLiteral("`retry_backoff = 30` in the config has no effect: failed jobs are retried after "
-                                "one second every time."),
-         .author = sol, .createdHoursAgo = 34, .updatedHoursAgo = 24, .labels = {QStringLiteral("bug")},
-         .assignees = {me},
-         .comments = {{cassia, QStringLiteral("The client reads `retry-backoff` with a dash; the docs say underscore."), 24}}},
-        {.repo = quarry, .number = 86, .title = QStringLiteral("Shell completion for job names"),
-         .body = QStringLiteral("Completing `quarry jobs cancel <TAB>` with the ids of running jobs would save a lookup."),
-         .author = dmitri, .createdHoursAgo = 300, .updatedHoursAgo = 180, .labels = {QStringLiteral("enhancement")}},
-        {.repo = quarry, .number = 85, .isPR = true, .title = QStringLiteral("Switch config parsing to a new library"),
-         .body = QStringLiteral("Superseded by the smaller fix in #87."), .author = otter, .open = false,
-         .createdHoursAgo = 350, .updatedHoursAgo = 200, .checks = QStringLiteral("success"),
-         .branch = QStringLiteral("config-parser")},
+            .comments = {{ciBot,
+                QStringLiteral("lint: `quarry/commands/jobs.py:20` line too long (106 > 100 characters)."), 4}}},
+        {.repo = quarry,
+            .number = 90,
+            .title = QStringLiteral("Retries ignore the configured back-off"),
+            .body = QStringLiteral("`retry_backoff = 30` in the config has no effect: failed jobs are retried after "
+                                   "one second every time."),
+            .author = sol,
+            .createdHoursAgo = 34,
+            .updatedHoursAgo = 24,
+            .labels = {QStringLiteral("bug")},
+            .assignees = {me},
+            .comments = {{cassia,
+                QStringLiteral("The client reads `retry-backoff` with a dash; the docs say underscore."), 24}}},
+        {.repo = quarry,
+            .number = 86,
+            .title = QStringLiteral("Shell completion for job names"),
+            .body = QStringLiteral(
+                "Completing `quarry jobs cancel <TAB>` with the ids of running jobs would save a lookup."),
+            .author = dmitri,
+            .createdHoursAgo = 300,
+            .updatedHoursAgo = 180,
+            .labels = {QStringLiteral("enhancement")}},
+        {.repo = quarry,
+            .number = 85,
+            .isPR = true,
+            .title = QStringLiteral("Switch config parsing to a new library"),
+            .body = QStringLiteral("Superseded by the smaller fix in #87."),
+            .author = otter,
+            .open = false,
+            .createdHoursAgo = 350,
+            .updatedHoursAgo = 200,
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("config-parser")},
     };
 }
 
 QList<DemoConversation> marginaliaConversations()
 {
     return {
-        {.repo = marginalia, .number = 6, .isPR = true, .title = QStringLiteral("Add a tag index page"),
-         .body = QStringLiteral("Lists every tag with the notes that carry it, newest first."), .author = otter,
-         .createdHoursAgo = 44, .updatedHoursAgo = 10, .labels = {QStringLiteral("enhancement")},
-         .checks = QStringLiteral("success"), .branch = QStringLiteral("tag-index"),
-         .diff = QStringLiteral(R"(diff --git a/src/pages/tags.ts b/src/pages/tags.ts
+        {.repo = marginalia,
+            .number = 6,
+            .isPR = true,
+            .title = QStringLiteral("Add a tag index page"),
+            .body = QStringLiteral("Lists every tag with the notes that carry it, newest first."),
+            .author = otter,
+            .createdHoursAgo = 44,
+            .updatedHoursAgo = 10,
+            .labels = {QStringLiteral("enhancement")},
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("tag-index"),
+            .diff = QStringLiteral(R"(diff --git a/src/pages/tags.ts b/src/pages/tags.ts
 new file mode 100644
 index 0000000..b2c3d4e
 --- /dev/null
@@ -442,10 +592,15 @@ index 0000000..b2c3d4e
 +  return index;
 +}
 )")},
-        {.repo = marginalia, .number = 5, .title = QStringLiteral("Search ignores accented letters"),
-         .body = QStringLiteral("Searching for `cafe` does not find notes that spell it with an accent."),
-         .author = me, .open = false, .createdHoursAgo = 500, .updatedHoursAgo = 420,
-         .labels = {QStringLiteral("bug")}},
+        {.repo = marginalia,
+            .number = 5,
+            .title = QStringLiteral("Search ignores accented letters"),
+            .body = QStringLiteral("Searching for `cafe` does not find notes that spell it with an accent."),
+            .author = me,
+            .open = false,
+            .createdHoursAgo = 500,
+            .updatedHoursAgo = 420,
+            .labels = {QStringLiteral("bug")}},
         bump(marginalia, 7, QStringLiteral("marked"), QStringLiteral("12.0.1"), QStringLiteral("12.0.2"), 9),
         bump(marginalia, 8, QStringLiteral("vite"), QStringLiteral("5.2.8"), QStringLiteral("5.2.11"), 8),
         bump(marginalia, 9, QStringLiteral("typescript"), QStringLiteral("5.4.3"), QStringLiteral("5.4.5"), 7, true),
@@ -460,32 +615,35 @@ DemoSample DemoSample::make()
     sample.login = me;
     sample.name = QStringLiteral("Juniper Hale");
     sample.repos = {
-        {101, tidewater, QStringLiteral("Static site generator with incremental rebuilds"), QStringLiteral("JavaScript"), 2, true},
+        {101, tidewater, QStringLiteral("Static site generator with incremental rebuilds"),
+            QStringLiteral("JavaScript"), 2, true},
         {102, lantern, QStringLiteral("Lightweight metrics collector for edge devices"), QStringLiteral("Go"), 3, true},
-        {103, quarry, QStringLiteral("Command-line client for the Quarry job queue"), QStringLiteral("Python"), 4, false},
-        {104, marginalia, QStringLiteral("Notes and bookmarks kept as plain Markdown"), QStringLiteral("TypeScript"), 10, true},
+        {103, quarry, QStringLiteral("Command-line client for the Quarry job queue"), QStringLiteral("Python"), 4,
+            false},
+        {104, marginalia, QStringLiteral("Notes and bookmarks kept as plain Markdown"), QStringLiteral("TypeScript"),
+            10, true},
         {105, driftwood, QStringLiteral("Tide tables for the terminal"), QString(), 1, true, true},
     };
-    sample.conversations = tidewaterConversations() + lanternConversations() + quarryConversations()
-        + marginaliaConversations();
+    sample.conversations =
+        tidewaterConversations() + lanternConversations() + quarryConversations() + marginaliaConversations();
     addTriageSample(sample);
     sample.notifications = {
         {QStringLiteral("9001"), QStringLiteral("review_requested"), true, 3, QStringLiteral("PullRequest"),
-         QStringLiteral("Rework the sampling window"), lantern, QStringLiteral("pulls/44")},
+            QStringLiteral("Rework the sampling window"), lantern, QStringLiteral("pulls/44")},
         {QStringLiteral("9002"), QStringLiteral("ci_activity"), true, 4, QStringLiteral("CheckSuite"),
-         QStringLiteral("CI workflow run failed for jobs-list-json branch"), quarry, std::nullopt},
+            QStringLiteral("CI workflow run failed for jobs-list-json branch"), quarry, std::nullopt},
         {QStringLiteral("9003"), QStringLiteral("comment"), true, 6, QStringLiteral("Issue"),
-         QStringLiteral("Broken links when a page title contains a slash"), tidewater, QStringLiteral("issues/19")},
+            QStringLiteral("Broken links when a page title contains a slash"), tidewater, QStringLiteral("issues/19")},
         {QStringLiteral("9004"), QStringLiteral("mention"), true, 20, QStringLiteral("Issue"),
-         QStringLiteral("Dashboard shows gaps after the clock change"), lantern, QStringLiteral("issues/39")},
+            QStringLiteral("Dashboard shows gaps after the clock change"), lantern, QStringLiteral("issues/39")},
         {QStringLiteral("9005"), QStringLiteral("assign"), true, 24, QStringLiteral("Issue"),
-         QStringLiteral("Retries ignore the configured back-off"), quarry, QStringLiteral("issues/90")},
+            QStringLiteral("Retries ignore the configured back-off"), quarry, QStringLiteral("issues/90")},
         {QStringLiteral("9006"), QStringLiteral("author"), false, 5, QStringLiteral("PullRequest"),
-         QStringLiteral("Flush the batch exporter on shutdown"), lantern, QStringLiteral("pulls/41")},
+            QStringLiteral("Flush the batch exporter on shutdown"), lantern, QStringLiteral("pulls/41")},
         {QStringLiteral("9007"), QStringLiteral("subscribed"), false, 50, QStringLiteral("Release"),
-         QStringLiteral("v0.9.0"), lantern, QStringLiteral("releases/5501")},
+            QStringLiteral("v0.9.0"), lantern, QStringLiteral("releases/5501")},
         {QStringLiteral("9008"), QStringLiteral("state_change"), false, 150, QStringLiteral("PullRequest"),
-         QStringLiteral("Watch mode ignores editor swap files"), tidewater, QStringLiteral("pulls/15")},
+            QStringLiteral("Watch mode ignores editor swap files"), tidewater, QStringLiteral("pulls/15")},
     };
     return sample;
 }

@@ -89,7 +89,7 @@ struct DemoConversation {
     DemoCheckFailure failure; // pull requests whose last check fails; no path for the job's own stages
     QString branch; // pull requests: the head branch
     QString base = QStringLiteral("main"); // pull requests: the branch it merges into
-    QString diff;   // pull requests: unified diff of the change
+    QString diff; // pull requests: unified diff of the change
     QString preview; // pull requests: where the head commit is deployed; empty without a deployment
     QList<DemoDependency> dependencies;
     QList<DemoComment> comments;
@@ -112,9 +112,9 @@ struct DemoRepo {
     int pushedHoursAgo = 0;
     bool admin = false;
     bool empty = false; // no commits yet: GitHub has no files, history or branches for it
-    QList<DemoLabel> labels;         // in GitHub's order, by name
+    QList<DemoLabel> labels; // in GitHub's order, by name
     QList<DemoMilestone> milestones; // open and closed
-    QStringList assignable;          // who issues can be assigned to
+    QStringList assignable; // who issues can be assigned to
 };
 
 struct DemoNotification {

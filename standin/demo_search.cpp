@@ -5,8 +5,8 @@
 namespace {
 
 // None for a qualifier the demo cannot apply.
-std::optional<bool> matchesQualifier(const DemoConversation& c, const QString& key, const QString& value, const QString& me,
-                      const QDateTime& updated)
+std::optional<bool> matchesQualifier(
+    const DemoConversation& c, const QString& key, const QString& value, const QString& me, const QDateTime& updated)
 {
     const QString who = value == QLatin1String("@me") ? me : value;
     if (key == QLatin1String("is")) {
@@ -59,8 +59,8 @@ std::optional<bool> matchesQualifier(const DemoConversation& c, const QString& k
 
 }
 
-bool matchesSearch(const DemoConversation& conversation, const QString& query, const QString& me,
-                   const QDateTime& updated)
+bool matchesSearch(
+    const DemoConversation& conversation, const QString& query, const QString& me, const QDateTime& updated)
 {
     // Several user: and repo: words name places of which any will do, as on GitHub.
     std::optional<bool> inAPlace;
@@ -71,7 +71,8 @@ bool matchesSearch(const DemoConversation& conversation, const QString& query, c
         const qsizetype colon = term.indexOf(u':');
         const QString key = colon < 0 ? QString() : term.left(colon);
         const std::optional<bool> matches = colon < 0
-            ? conversation.title.contains(term, Qt::CaseInsensitive) || conversation.body.contains(term, Qt::CaseInsensitive)
+            ? conversation.title.contains(term, Qt::CaseInsensitive)
+                || conversation.body.contains(term, Qt::CaseInsensitive)
             : matchesQualifier(conversation, key, term.mid(colon + 1), me, updated);
         if (!negated && matches && (key == QLatin1String("user") || key == QLatin1String("repo"))) {
             inAPlace = inAPlace.value_or(false) || *matches;

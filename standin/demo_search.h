@@ -12,5 +12,5 @@
 // updated:>=DATE, each negated with a leading "-"; "@me" names `me`. A word
 // without a qualifier must appear in the title or the body; a qualifier it
 // does not know is ignored, as GitHub ignores one it cannot apply. Pure.
-bool matchesSearch(const DemoConversation& conversation, const QString& query, const QString& me,
-                   const QDateTime& updated);
+bool matchesSearch(
+    const DemoConversation& conversation, const QString& query, const QString& me, const QDateTime& updated);

@@ -126,24 +126,24 @@ void DemoGitHub::serveSecurity(const DemoRepo& repo)
     const QString owner = fullName.section(u'/', 0, 0);
     const auto json = [this, fullName, owner](const DemoAlert& alert) {
         const AlertState now = m_alertStates.value(fullName).value(alert.number);
-        QJsonObject advisory {
+        QJsonObject advisory{
             {QStringLiteral("ghsa_id"), QStringLiteral("GHSA-%1-demo-%2").arg(alert.number).arg(alert.package.left(4))},
             {QStringLiteral("cve_id"), QJsonValue()},
             {QStringLiteral("summary"), alert.summary},
             {QStringLiteral("severity"), alert.severity},
         };
-        QJsonObject vulnerability {{QStringLiteral("vulnerable_version_range"), alert.range},
+        QJsonObject vulnerability{{QStringLiteral("vulnerable_version_range"), alert.range},
             {QStringLiteral("first_patched_version"),
-                alert.patched.isEmpty() ? QJsonValue() : QJsonObject {{QStringLiteral("identifier"), alert.patched}}}};
-        QJsonObject object {
+                alert.patched.isEmpty() ? QJsonValue() : QJsonObject{{QStringLiteral("identifier"), alert.patched}}}};
+        QJsonObject object{
             {QStringLiteral("number"), alert.number},
             {QStringLiteral("state"), now.state},
             {QStringLiteral("html_url"),
                 web + fullName + QStringLiteral("/security/dependabot/") + QString::number(alert.number)},
             {QStringLiteral("dependency"),
-                QJsonObject {{QStringLiteral("package"),
-                                 QJsonObject {{QStringLiteral("ecosystem"), alert.ecosystem},
-                                     {QStringLiteral("name"), alert.package}}},
+                QJsonObject{{QStringLiteral("package"),
+                                QJsonObject{{QStringLiteral("ecosystem"), alert.ecosystem},
+                                    {QStringLiteral("name"), alert.package}}},
                     {QStringLiteral("manifest_path"), alert.manifest}, {QStringLiteral("scope"), alert.scope}}},
             {QStringLiteral("security_advisory"), advisory},
             {QStringLiteral("security_vulnerability"), vulnerability},
@@ -154,7 +154,8 @@ void DemoGitHub::serveSecurity(const DemoRepo& repo)
                 now.state == QLatin1String("dismissed") ? QJsonValue(user(owner)) : QJsonValue()},
             {QStringLiteral("dismissed_at"),
                 now.state.contains(QLatin1String("dismissed")) ? QJsonValue(now.changedAt) : QJsonValue()},
-            {QStringLiteral("fixed_at"), now.state == QLatin1String("fixed") ? QJsonValue(now.changedAt) : QJsonValue()},
+            {QStringLiteral("fixed_at"),
+                now.state == QLatin1String("fixed") ? QJsonValue(now.changedAt) : QJsonValue()},
         };
         return object;
     };

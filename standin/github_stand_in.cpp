@@ -20,16 +20,26 @@ QByteArray methodName(QHttpServerRequest::Method method)
 {
     using M = QHttpServerRequest::Method;
     switch (method) {
-    case M::Get: return "GET";
-    case M::Put: return "PUT";
-    case M::Delete: return "DELETE";
-    case M::Post: return "POST";
-    case M::Head: return "HEAD";
-    case M::Options: return "OPTIONS";
-    case M::Patch: return "PATCH";
-    case M::Connect: return "CONNECT";
-    case M::Trace: return "TRACE";
-    default: return "UNKNOWN";
+    case M::Get:
+        return "GET";
+    case M::Put:
+        return "PUT";
+    case M::Delete:
+        return "DELETE";
+    case M::Post:
+        return "POST";
+    case M::Head:
+        return "HEAD";
+    case M::Options:
+        return "OPTIONS";
+    case M::Patch:
+        return "PATCH";
+    case M::Connect:
+        return "CONNECT";
+    case M::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
     }
 }
 
@@ -126,17 +136,15 @@ StandInReply GitHubStandIn::Route::answer(const RecordedRequest& request)
     return reply;
 }
 
-void GitHubStandIn::setProblemReporter(ProblemReporter reporter)
-{
-    problemReporter() = std::move(reporter);
-}
+void GitHubStandIn::setProblemReporter(ProblemReporter reporter) { problemReporter() = std::move(reporter); }
 
 GitHubStandIn::GitHubStandIn(QObject* parent)
     : QAbstractHttpServer(parent)
 {
     auto* server = new WatchingTcpServer([this](QTcpSocket* socket) { return watch(socket); }, this);
     if (!server->listen(QHostAddress::LocalHost, 0)) {
-        problemReporter()(QStringLiteral("The GitHub stand-in could not listen on 127.0.0.1: ") + server->errorString());
+        problemReporter()(
+            QStringLiteral("The GitHub stand-in could not listen on 127.0.0.1: ") + server->errorString());
         return;
     }
     m_port = server->serverPort();
@@ -151,7 +159,7 @@ bool GitHubStandIn::watch(QTcpSocket* socket)
     // the request line itself keeps the query exactly as sent. The HTTP server
     // reads everything on each readyRead, so what is buffered here is new.
     connect(socket, &QTcpSocket::readyRead, this,
-            [this, socket] { m_unhandledBytes[socket] += socket->peek(socket->bytesAvailable()); });
+        [this, socket] { m_unhandledBytes[socket] += socket->peek(socket->bytesAvailable()); });
     connect(socket, &QObject::destroyed, this, [this, socket] { m_unhandledBytes.remove(socket); });
     return true;
 }
@@ -195,29 +203,23 @@ RecordedRequest GitHubStandIn::record(const QHttpServerRequest& request, QTcpSoc
     return recorded;
 }
 
-QString GitHubStandIn::baseUrl() const
-{
-    return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
-}
+QString GitHubStandIn::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
 
-quint16 GitHubStandIn::port() const
-{
-    return m_port;
-}
+quint16 GitHubStandIn::port() const { return m_port; }
 
 GitHubStandIn::Route& GitHubStandIn::route(const QByteArray& method, const QString& path, const StandInReply& reply)
 {
     return route(method, path, QList<StandInReply>{reply});
 }
 
-GitHubStandIn::Route& GitHubStandIn::route(const QByteArray& method, const QString& path,
-                                           const QList<StandInReply>& replies)
+GitHubStandIn::Route& GitHubStandIn::route(
+    const QByteArray& method, const QString& path, const QList<StandInReply>& replies)
 {
     if (replies.isEmpty())
         problemReporter()(QStringLiteral("A route needs at least one reply: %1 %2").arg(QLatin1String(method), path));
     Route route;
-    route.replies = replies.isEmpty() ? QList<StandInReply>{StandIn::errorReply(500, QStringLiteral("No reply"))}
-                                      : replies;
+    route.replies =
+        replies.isEmpty() ? QList<StandInReply>{StandIn::errorReply(500, QStringLiteral("No reply"))} : replies;
     return addRoute(method, path, std::move(route));
 }
 
@@ -235,10 +237,7 @@ GitHubStandIn::Route& GitHubStandIn::addRoute(const QByteArray& method, const QS
     return slot;
 }
 
-QList<RecordedRequest> GitHubStandIn::requests() const
-{
-    return m_requests;
-}
+QList<RecordedRequest> GitHubStandIn::requests() const { return m_requests; }
 
 QList<RecordedRequest> GitHubStandIn::requestsTo(const QString& path) const
 {
@@ -259,10 +258,7 @@ RecordedRequest GitHubStandIn::lastRequest() const
     return m_requests.constLast();
 }
 
-void GitHubStandIn::clearRequests()
-{
-    m_requests.clear();
-}
+void GitHubStandIn::clearRequests() { m_requests.clear(); }
 
 bool GitHubStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {

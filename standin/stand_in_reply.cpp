@@ -36,15 +36,9 @@ StandInReply errorReply(int status, const QString& message)
     return json(status, QJsonObject{{QStringLiteral("message"), message}});
 }
 
-StandInReply statusOnly(int status, const QByteArray& body)
-{
-    return {status, {{"Content-Type", "text/html"}}, body};
-}
+StandInReply statusOnly(int status, const QByteArray& body) { return {status, {{"Content-Type", "text/html"}}, body}; }
 
-StandInReply redirect(int status, const QString& location)
-{
-    return {status, {{"Location", location.toUtf8()}}, {}};
-}
+StandInReply redirect(int status, const QString& location) { return {status, {{"Location", location.toUtf8()}}, {}}; }
 
 QByteArray linkHeader(const QList<std::pair<QString, QString>>& relations)
 {
@@ -65,20 +59,21 @@ HttpHeaderList rateLimitHeaders(qint64 remaining, qint64 limit, qint64 resetEpoc
 
 StandInReply repo(const QString& fullName, qint64 id)
 {
-    return json(200, QJsonObject {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("name"), fullName.section(u'/', 1)},
-        {QStringLiteral("full_name"), fullName},
-        {QStringLiteral("owner"), QJsonObject {{QStringLiteral("login"), fullName.section(u'/', 0, 0)}}},
-        {QStringLiteral("private"), false},
-        {QStringLiteral("fork"), false},
-        {QStringLiteral("archived"), false},
-        {QStringLiteral("default_branch"), QStringLiteral("main")},
-        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + fullName},
-        {QStringLiteral("clone_url"), QStringLiteral("https://github.com/") + fullName + QStringLiteral(".git")},
-        {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + fullName + QStringLiteral(".git")},
-        {QStringLiteral("open_issues_count"), 0},
-    });
+    return json(200,
+        QJsonObject{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("name"), fullName.section(u'/', 1)},
+            {QStringLiteral("full_name"), fullName},
+            {QStringLiteral("owner"), QJsonObject{{QStringLiteral("login"), fullName.section(u'/', 0, 0)}}},
+            {QStringLiteral("private"), false},
+            {QStringLiteral("fork"), false},
+            {QStringLiteral("archived"), false},
+            {QStringLiteral("default_branch"), QStringLiteral("main")},
+            {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + fullName},
+            {QStringLiteral("clone_url"), QStringLiteral("https://github.com/") + fullName + QStringLiteral(".git")},
+            {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + fullName + QStringLiteral(".git")},
+            {QStringLiteral("open_issues_count"), 0},
+        });
 }
 
 } // namespace StandIn

@@ -17,10 +17,7 @@ AgentPublish::AgentPublish(Overlays& overlays, PullActions& actions, QObject* pa
 {
 }
 
-QString AgentPublish::snippet(const QString& answer)
-{
-    return answer.trimmed().left(160);
-}
+QString AgentPublish::snippet(const QString& answer) { return answer.trimmed().left(160); }
 
 QString AgentPublish::postAnchor(const Mission& mission, const QString& answer)
 {
@@ -57,8 +54,8 @@ QCoro::Task<> AgentPublish::push(QPointer<AgentPublish> self, QPointer<Mission> 
         Q_EMIT self->pushed(toTarget);
 }
 
-void AgentPublish::confirmPost(const QString& answer, Mission* mission, const Conversation& item,
-    std::function<QCoro::Task<>()> posted)
+void AgentPublish::confirmPost(
+    const QString& answer, Mission* mission, const Conversation& item, std::function<QCoro::Task<>()> posted)
 {
     if (!mission)
         return;

@@ -33,8 +33,8 @@ public:
     // Opens the card that posts `answer` on `item` as the user's comment.
     // Confirmed and posted, the mission records the answer's snippet and
     // `posted` runs (the page's reload).
-    void confirmPost(const QString& answer, Mission* mission, const Conversation& item,
-        std::function<QCoro::Task<>()> posted);
+    void confirmPost(
+        const QString& answer, Mission* mission, const Conversation& item, std::function<QCoro::Task<>()> posted);
 
     // The answer as the mission records it: trimmed of blanks and line breaks
     // at both ends, its first 160 characters.

@@ -15,7 +15,7 @@ struct CodeRef {
     struct Pull {
         std::optional<QString> mergedAt; // absent or null while not merged
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"mergedAt">(&Pull::mergedAt)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"mergedAt">(&Pull::mergedAt)}; }
         friend bool operator==(const Pull&, const Pull&) = default;
     };
 
@@ -31,7 +31,7 @@ struct CodeRef {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"number">(&CodeRef::number),
             jsonField<"title">(&CodeRef::title),
             jsonField<"state">(&CodeRef::state),

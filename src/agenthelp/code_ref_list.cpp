@@ -19,9 +19,8 @@ void CodeRefList::load(const std::optional<GitHub>& gh, const QString& fullName,
         setRefs({});
         return;
     }
-    m_load.start([this, client = *gh, fullName, numbers](Cancellation cancel) {
-        return fetch(client.cancelledBy(cancel), fullName, numbers, cancel);
-    });
+    m_load.start([this, client = *gh, fullName, numbers](
+                     Cancellation cancel) { return fetch(client.cancelledBy(cancel), fullName, numbers, cancel); });
 }
 
 QCoro::Task<> CodeRefList::fetch(GitHub gh, QString fullName, QList<qint64> numbers, Cancellation cancel)

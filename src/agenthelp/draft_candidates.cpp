@@ -18,7 +18,8 @@ QHash<QString, QDateTime> recentDraftsDone(const QJsonValue& stored, const QDate
     const QJsonObject object = stored.toObject();
     const QDateTime oldest = now.addSecs(-keptSeconds);
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const std::optional<QDateTime> at = it.value().isString() ? IsoDate::parse(it.value().toString()) : std::nullopt;
+        const std::optional<QDateTime> at =
+            it.value().isString() ? IsoDate::parse(it.value().toString()) : std::nullopt;
         if (!at)
             return {};
         if (*at > oldest)
@@ -38,13 +39,12 @@ QJsonValue draftsDoneValue(const QHash<QString, QDateTime>& done)
 int draftsDoneToday(const QHash<QString, QDateTime>& done, const QDateTime& now)
 {
     const QDate today = now.toLocalTime().date();
-    return int(std::count_if(done.begin(), done.end(), [today](const QDateTime& at) {
-        return at.toLocalTime().date() == today;
-    }));
+    return int(std::count_if(
+        done.begin(), done.end(), [today](const QDateTime& at) { return at.toLocalTime().date() == today; }));
 }
 
-QList<InboxItem> draftCandidates(const QList<InboxItem>& waiting, const QString& since, const QSet<QString>& skip,
-    const Senders& senders)
+QList<InboxItem> draftCandidates(
+    const QList<InboxItem>& waiting, const QString& since, const QSet<QString>& skip, const Senders& senders)
 {
     QList<InboxItem> candidates;
     for (const InboxItem& waits : waiting) {

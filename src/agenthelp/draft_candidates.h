@@ -28,5 +28,5 @@ int draftsDoneToday(const QHash<QString, QDateTime>& done, const QDateTime& now)
 // pull request that is not a draft, by someone who does not count as a bot,
 // updated at or after `since` (ISO 8601 texts compare in time order), and
 // whose key is not in `skip`.
-QList<InboxItem> draftCandidates(const QList<InboxItem>& waiting, const QString& since, const QSet<QString>& skip,
-    const Senders& senders);
+QList<InboxItem> draftCandidates(
+    const QList<InboxItem>& waiting, const QString& since, const QSet<QString>& skip, const Senders& senders);

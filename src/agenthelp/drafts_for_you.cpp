@@ -35,10 +35,7 @@ DraftsForYou::DraftsForYou(ReviewDrafts& drafts, Inbox& inbox, Session& session,
 {
 }
 
-bool DraftsForYou::isOn() const
-{
-    return m_defaults.boolValue(onKey);
-}
+bool DraftsForYou::isOn() const { return m_defaults.boolValue(onKey); }
 
 void DraftsForYou::setOn(bool on)
 {
@@ -66,10 +63,7 @@ void DraftsForYou::markDone(const QString& key)
     m_defaults.set(doneKey, draftsDoneValue(recorded));
 }
 
-int DraftsForYou::doneToday() const
-{
-    return draftsDoneToday(done(), m_clock.now());
-}
+int DraftsForYou::doneToday() const { return draftsDoneToday(done(), m_clock.now()); }
 
 QList<InboxItem> DraftsForYou::candidates() const
 {
@@ -120,8 +114,8 @@ QCoro::Task<> DraftsForYou::drain(QPointer<DraftsForYou> self)
         if (!candidate)
             continue;
         self->markDone(key);
-        QCoro::Task<> drafting = self->m_drafts.run(candidate->item, candidate->item.repo, *agent, {},
-            diffLimitBytes, true);
+        QCoro::Task<> drafting =
+            self->m_drafts.run(candidate->item, candidate->item.repo, *agent, {}, diffLimitBytes, true);
         co_await std::move(drafting);
     }
     if (self)

@@ -20,7 +20,7 @@ QString plural(int n, const QString& noun)
 // line breaks inside escaped.
 QString quoted(const QString& text)
 {
-    const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
@@ -78,34 +78,31 @@ QString reviewDescription(const QString& title, const QString& author, const QSt
         + fence + QStringLiteral("\n\nIts description:\n") + fence + u'\n' + body + u'\n' + fence + u'\n';
 }
 
-std::variant<ReviewRunAnswer, ReviewRunFailure> readReviewRun(const QString& agentId, const QString& agentName,
-    bool timedOut, int status, const QString& out, const QString& err)
+std::variant<ReviewRunAnswer, ReviewRunFailure> readReviewRun(
+    const QString& agentId, const QString& agentName, bool timedOut, int status, const QString& out, const QString& err)
 {
     if (timedOut)
-        return ReviewRunFailure {agentName + QStringLiteral(" took longer than 10 minutes.")};
+        return ReviewRunFailure{agentName + QStringLiteral(" took longer than 10 minutes.")};
     if (status != 0) {
         QString last;
         for (const QString& line : err.split(u'\n'))
             if (!line.isEmpty())
                 last = line;
-        return ReviewRunFailure {agentName + QStringLiteral(" stopped: ")
+        return ReviewRunFailure{agentName + QStringLiteral(" stopped: ")
             + (last.isEmpty() ? QStringLiteral("exit ") + QString::number(status) : last)};
     }
     if (agentId != QStringLiteral("claude"))
-        return ReviewRunAnswer {out, 0};
+        return ReviewRunAnswer{out, 0};
     const QJsonDocument envelope = QJsonDocument::fromJson(out.toUtf8());
     if (!envelope.isObject())
-        return ReviewRunAnswer {out, 0};
+        return ReviewRunAnswer{out, 0};
     const QJsonObject object = envelope.object();
     const QJsonValue result = object.value(QStringLiteral("result"));
     const QJsonValue cost = object.value(QStringLiteral("total_cost_usd"));
-    return ReviewRunAnswer {result.isString() ? result.toString() : out, cost.isDouble() ? cost.toDouble() : 0};
+    return ReviewRunAnswer{result.isString() ? result.toString() : out, cost.isDouble() ? cost.toDouble() : 0};
 }
 
-QString unusableAnswerText()
-{
-    return QStringLiteral("The agent's answer wasn't the review it was asked for.");
-}
+QString unusableAnswerText() { return QStringLiteral("The agent's answer wasn't the review it was asked for."); }
 
 std::optional<ReviewAnswer> parseReviewAnswer(const QString& text, const QSet<QString>& anchors)
 {
@@ -162,10 +159,10 @@ std::optional<ReviewAnswer> parseReviewAnswer(const QString& text, const QSet<QS
     return answer;
 }
 
-ReplyDraft mergeReviewDraft(const std::optional<ReplyDraft>& draft, const QList<PendingComment>& drafted,
-    const QString& summary)
+ReplyDraft mergeReviewDraft(
+    const std::optional<ReplyDraft>& draft, const QList<PendingComment>& drafted, const QString& summary)
 {
-    ReplyDraft merged = draft.value_or(ReplyDraft {});
+    ReplyDraft merged = draft.value_or(ReplyDraft{});
     QSet<QString> pending;
     for (const PendingComment& comment : std::as_const(merged.pending))
         pending.insert(identity(comment));

@@ -10,7 +10,6 @@
 #include <optional>
 #include <variant>
 
-
 // The text of a review draft's run and the reading of its answer: the prompt,
 // the description file, the agent's result, the JSON answer, and how the
 // drafted comments join the conversation's reply draft. Pure; any thread.
@@ -41,7 +40,7 @@ std::variant<ReviewRunAnswer, ReviewRunFailure> readReviewRun(const QString& age
 
 struct ReviewAnswer {
     QList<PendingComment> comments; // the comments on lines of the diff, in the answer's order
-    QString summary;                // with "Also:" and the notes of comments off the diff
+    QString summary; // with "Also:" and the notes of comments off the diff
 };
 
 // The sentence every unusable answer fails with.
@@ -56,8 +55,8 @@ std::optional<ReviewAnswer> parseReviewAnswer(const QString& text, const QSet<QS
 // The reply draft after a review draft: the drafted comments not already
 // pending (same path, side, line and body) appended in order, and the
 // summary as the reply when the reply holds nothing but blanks.
-ReplyDraft mergeReviewDraft(const std::optional<ReplyDraft>& draft, const QList<PendingComment>& drafted,
-    const QString& summary);
+ReplyDraft mergeReviewDraft(
+    const std::optional<ReplyDraft>& draft, const QList<PendingComment>& drafted, const QString& summary);
 
 // The toast after a draft of pull request `number` with `comments` drafted.
 QString reviewDraftToast(const QString& agentName, qint64 number, int comments, bool forYou);

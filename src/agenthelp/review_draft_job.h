@@ -14,7 +14,7 @@ struct ReviewDraftJob {
     };
     struct Done {
         int comments = 0; // the answer's comments that landed on lines of the diff
-        double cost = 0;  // US dollars the agent reported; 0 when none
+        double cost = 0; // US dollars the agent reported; 0 when none
         friend bool operator==(const Done&, const Done&) = default;
     };
     struct Failed {
@@ -23,10 +23,10 @@ struct ReviewDraftJob {
     };
     using State = std::variant<Running, Done, Failed>;
 
-    QString agent;       // the agent's display name
+    QString agent; // the agent's display name
     bool forYou = false; // started by the automatic drafts
     QDateTime started;
-    State state = Running {};
+    State state = Running{};
 
     bool isRunning() const { return std::holds_alternative<Running>(state); }
 

@@ -22,7 +22,7 @@
 namespace {
 
 struct Folder {
-    QString path;  // empty when it could not be made
+    QString path; // empty when it could not be made
     QString error; // why not, or why a file could not be written
 };
 
@@ -55,8 +55,8 @@ Folder makeFolder(const ReviewDraftInput& input)
     }
     folder.path = path;
     if (writePrivate(path + QStringLiteral("/pr.diff"), input.diff, folder.error))
-        writePrivate(path + QStringLiteral("/pr.md"), reviewDescription(input.title, input.author, input.body),
-            folder.error);
+        writePrivate(
+            path + QStringLiteral("/pr.md"), reviewDescription(input.title, input.author, input.body), folder.error);
     return folder;
 }
 
@@ -70,8 +70,8 @@ std::optional<ReviewAnswer> readAnswer(QString folder, QString text, QList<DiffL
 
 } // namespace
 
-QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> draftReviewWithAgent(Agent agent,
-    ReviewDraftInput input, QPointer<QObject> owner)
+QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> draftReviewWithAgent(
+    Agent agent, ReviewDraftInput input, QPointer<QObject> owner)
 {
     QFuture<Folder> making = QtConcurrent::run([input] { return makeFolder(input); });
     const Folder folder = co_await making;
@@ -81,32 +81,32 @@ QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> draftReviewWith
     };
     if (!folder.error.isEmpty()) {
         removing();
-        co_return ReviewDraftFailure {folder.error};
+        co_return ReviewDraftFailure{folder.error};
     }
-    const std::optional<QStringList> args
-        = readOnlyArgs(agent.id, reviewPrompt(input.number, input.title, input.fullName));
+    const std::optional<QStringList> args =
+        readOnlyArgs(agent.id, reviewPrompt(input.number, input.title, input.fullName));
     if (!args) {
         removing();
-        co_return ReviewDraftFailure {agent.name + QStringLiteral(" can't draft a review read-only.")};
+        co_return ReviewDraftFailure{agent.name + QStringLiteral(" can't draft a review read-only.")};
     }
-    const QStringList command = QStringList {agent.id} + *args;
+    const QStringList command = QStringList{agent.id} + *args;
     // A run the owner ended (the application quitting) takes the folder with
     // it, as the draft may not resume.
     const QString path = folder.path;
-    QCoro::Task<Shell::Result> running
-        = runAgent(command, folder.path, limitSeconds, owner, [path] { QDir(path).removeRecursively(); });
+    QCoro::Task<Shell::Result> running =
+        runAgent(command, folder.path, limitSeconds, owner, [path] { QDir(path).removeRecursively(); });
     const Shell::Result result = co_await std::move(running);
-    const std::variant<ReviewRunAnswer, ReviewRunFailure> read
-        = readReviewRun(agent.id, agent.name, result.timedOut, result.status, result.out, result.err);
+    const std::variant<ReviewRunAnswer, ReviewRunFailure> read =
+        readReviewRun(agent.id, agent.name, result.timedOut, result.status, result.out, result.err);
     if (const auto* failure = std::get_if<ReviewRunFailure>(&read)) {
         removing();
-        co_return ReviewDraftFailure {failure->message};
+        co_return ReviewDraftFailure{failure->message};
     }
     const ReviewRunAnswer answer = std::get<ReviewRunAnswer>(read);
-    QFuture<std::optional<ReviewAnswer>> parsing
-        = QtConcurrent::run(readAnswer, folder.path, answer.text, std::move(input.lines));
+    QFuture<std::optional<ReviewAnswer>> parsing =
+        QtConcurrent::run(readAnswer, folder.path, answer.text, std::move(input.lines));
     const std::optional<ReviewAnswer> parsed = co_await parsing;
     if (!parsed)
-        co_return ReviewDraftFailure {unusableAnswerText()};
-    co_return ReviewDraftResult {parsed->comments, parsed->summary, answer.cost};
+        co_return ReviewDraftFailure{unusableAnswerText()};
+    co_return ReviewDraftResult{parsed->comments, parsed->summary, answer.cost};
 }

@@ -45,5 +45,5 @@ struct ReviewDraftInput {
 // started end when the owner goes (the application quitting), the folder
 // too, and the draft then fails. Await it from the GUI thread; the files and
 // the parse are done on other threads.
-QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> draftReviewWithAgent(Agent agent,
-    ReviewDraftInput input, QPointer<QObject> owner);
+QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> draftReviewWithAgent(
+    Agent agent, ReviewDraftInput input, QPointer<QObject> owner);

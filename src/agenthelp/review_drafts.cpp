@@ -22,8 +22,8 @@ constexpr qint64 diffRowLimit = 4000;
 
 } // namespace
 
-ReviewDrafts::ReviewDrafts(Session& session, Inbox& inbox, MissionList& missions, Overlays& overlays,
-    ModelClock& clock, QObject* parent)
+ReviewDrafts::ReviewDrafts(
+    Session& session, Inbox& inbox, MissionList& missions, Overlays& overlays, ModelClock& clock, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_inbox(inbox)
@@ -62,17 +62,14 @@ void ReviewDrafts::start(const Conversation& item, const GHRepo& repo, const Age
     const std::optional<ReviewDraftJob> current = job(key);
     if ((current && current->isRunning()) || !m_session.gh())
         return;
-    setJob(key, ReviewDraftJob {.agent = agent.name, .forYou = false, .started = m_clock.now()});
+    setJob(key, ReviewDraftJob{.agent = agent.name, .forYou = false, .started = m_clock.now()});
     spawn(run(item, repo.fullName, agent, diff, std::nullopt, false), this, QStringLiteral("drafting a review"));
 }
 
-void ReviewDrafts::dismiss(const QString& key)
-{
-    setJob(key, std::nullopt);
-}
+void ReviewDrafts::dismiss(const QString& key) { setJob(key, std::nullopt); }
 
-QCoro::Task<> ReviewDrafts::run(Conversation item, QString fullName, Agent agent, QList<DiffLine> diff,
-    std::optional<qint64> limit, bool forYou)
+QCoro::Task<> ReviewDrafts::run(
+    Conversation item, QString fullName, Agent agent, QList<DiffLine> diff, std::optional<qint64> limit, bool forYou)
 {
     const QString key = item.key();
     const std::optional<GitHub>& client = m_session.gh();
@@ -80,19 +77,20 @@ QCoro::Task<> ReviewDrafts::run(Conversation item, QString fullName, Agent agent
         co_return;
     const GitHub gh = *client;
     if (!m_jobs.contains(key))
-        setJob(key, ReviewDraftJob {.agent = agent.name, .forYou = forYou, .started = m_clock.now()});
+        setJob(key, ReviewDraftJob{.agent = agent.name, .forYou = forYou, .started = m_clock.now()});
     QPointer<ReviewDrafts> self(this);
     const auto fail = [&](const QString& message) {
         if (self && self->m_jobs.contains(key)) {
             ReviewDraftJob failed = self->m_jobs.value(key);
-            failed.state = ReviewDraftJob::Failed {message};
+            failed.state = ReviewDraftJob::Failed{message};
             self->setJob(key, failed);
         }
     };
 
     QString text;
     try {
-        const QString path = QStringLiteral("repos/") + fullName + QStringLiteral("/pulls/") + QString::number(item.number);
+        const QString path =
+            QStringLiteral("repos/") + fullName + QStringLiteral("/pulls/") + QString::number(item.number);
         QCoro::Task<QString> fetching = gh.text(path, QByteArrayLiteral("application/vnd.github.diff"));
         text = co_await std::move(fetching);
     } catch (const GitHubError& error) {
@@ -105,15 +103,15 @@ QCoro::Task<> ReviewDrafts::run(Conversation item, QString fullName, Agent agent
         setJob(key, std::nullopt);
         co_return;
     }
-    ReviewDraftInput input {.diff = text,
+    ReviewDraftInput input{.diff = text,
         .lines = diff.isEmpty() ? parseDiff(text, diffRowLimit) : diff,
         .number = item.number,
         .title = item.title,
         .body = item.body,
         .author = item.author,
         .fullName = fullName};
-    QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> drafting
-        = draftReviewWithAgent(agent, std::move(input), this);
+    QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> drafting =
+        draftReviewWithAgent(agent, std::move(input), this);
     const std::variant<ReviewDraftResult, ReviewDraftFailure> outcome = co_await std::move(drafting);
     if (!self)
         co_return;
@@ -127,7 +125,7 @@ QCoro::Task<> ReviewDrafts::run(Conversation item, QString fullName, Agent agent
     const int count = int(result.comments.size());
     if (m_jobs.contains(key)) {
         ReviewDraftJob done = m_jobs.value(key);
-        done.state = ReviewDraftJob::Done {count, result.cost};
+        done.state = ReviewDraftJob::Done{count, result.cost};
         setJob(key, done);
     }
     m_overlays.showToast(reviewDraftToast(agent.name, item.number, count, forYou));

@@ -11,15 +11,14 @@ namespace {
 // before a fixed suffix.
 std::function<QStringList(const QString&)> briefBetween(QStringList before, QStringList after = {})
 {
-    return [before = std::move(before), after = std::move(after)](const QString& brief) {
-        return before + QStringList{brief} + after;
-    };
+    return [before = std::move(before), after = std::move(after)](
+               const QString& brief) { return before + QStringList{brief} + after; };
 }
 
 // An agent that prints plain text lines, keeps no sessions, takes no budget
 // or allowed commands, cannot be steered and has no planning mode.
 Agent plainAgent(QString id, QString name, std::function<QStringList(const QString&)> args, bool runsCommands,
-                 std::optional<QStringList> onForeignCode = std::nullopt)
+    std::optional<QStringList> onForeignCode = std::nullopt)
 {
     Agent agent;
     agent.id = std::move(id);
@@ -64,20 +63,17 @@ QList<Agent> makeCatalogue()
     // Current releases refuse "--full-auto"; the workspace-write sandbox is what
     // it stood for, and commands outside it still ask.
     agents << plainAgent(QStringLiteral("codex"), QStringLiteral("Codex"),
-                         briefBetween({QStringLiteral("exec"), QStringLiteral("--sandbox"),
-                                       QStringLiteral("workspace-write")}),
-                         false, QStringList{});
+        briefBetween({QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("workspace-write")}), false,
+        QStringList{});
     agents << plainAgent(QStringLiteral("gemini"), QStringLiteral("Gemini CLI"),
-                         briefBetween({QStringLiteral("-p")}, {QStringLiteral("--approval-mode"),
-                                                               QStringLiteral("auto_edit")}),
-                         false);
+        briefBetween({QStringLiteral("-p")}, {QStringLiteral("--approval-mode"), QStringLiteral("auto_edit")}), false);
     agents << plainAgent(QStringLiteral("crush"), QStringLiteral("Crush"), briefBetween({QStringLiteral("run")}), true);
-    agents << plainAgent(QStringLiteral("opencode"), QStringLiteral("OpenCode"), briefBetween({QStringLiteral("run")}),
-                         true);
+    agents << plainAgent(
+        QStringLiteral("opencode"), QStringLiteral("OpenCode"), briefBetween({QStringLiteral("run")}), true);
     Agent aider = plainAgent(QStringLiteral("aider"), QStringLiteral("Aider"),
-                             briefBetween({QStringLiteral("--message")},
-                                          {QStringLiteral("--yes-always"), QStringLiteral("--no-auto-commits")}),
-                             true);
+        briefBetween(
+            {QStringLiteral("--message")}, {QStringLiteral("--yes-always"), QStringLiteral("--no-auto-commits")}),
+        true);
     aider.modelFlags = {QStringLiteral("--model")};
     agents << aider;
 
@@ -101,10 +97,7 @@ std::optional<Agent> Agent::find(const QString& id)
     return std::nullopt;
 }
 
-QCoro::Task<QList<Agent>> Agent::installed()
-{
-    return installed(&ShellEnv::shared());
-}
+QCoro::Task<QList<Agent>> Agent::installed() { return installed(&ShellEnv::shared()); }
 
 QCoro::Task<QList<Agent>> Agent::installed(ShellEnv* env, const ManagedDefaults& managed)
 {
@@ -119,25 +112,13 @@ QCoro::Task<QList<Agent>> Agent::installed(ShellEnv* env, const ManagedDefaults&
     co_return found;
 }
 
-size_t qHash(const Agent& agent, size_t seed)
-{
-    return qHash(agent.id, seed);
-}
+size_t qHash(const Agent& agent, size_t seed) { return qHash(agent.id, seed); }
 
 QStringList claudeArgs(const QString& permissionMode)
 {
-    return {QStringLiteral("-p"),
-            QStringLiteral("--input-format"),
-            QStringLiteral("stream-json"),
-            QStringLiteral("--output-format"),
-            QStringLiteral("stream-json"),
-            QStringLiteral("--verbose"),
-            QStringLiteral("--replay-user-messages"),
-            QStringLiteral("--permission-mode"),
-            permissionMode};
+    return {QStringLiteral("-p"), QStringLiteral("--input-format"), QStringLiteral("stream-json"),
+        QStringLiteral("--output-format"), QStringLiteral("stream-json"), QStringLiteral("--verbose"),
+        QStringLiteral("--replay-user-messages"), QStringLiteral("--permission-mode"), permissionMode};
 }
 
-std::optional<QSet<QString>> managedAllowedAgents(const ManagedDefaults& managed)
-{
-    return managed.allowedAgents();
-}
+std::optional<QSet<QString>> managedAllowedAgents(const ManagedDefaults& managed) { return managed.allowedAgents(); }

@@ -12,10 +12,7 @@
 
 namespace {
 
-QString argsKey(const QString& agentId)
-{
-    return QStringLiteral("agentArgs.") + agentId;
-}
+QString argsKey(const QString& agentId) { return QStringLiteral("agentArgs.") + agentId; }
 
 struct ReservedRow {
     QString agentId;
@@ -27,34 +24,32 @@ struct ReservedRow {
 const QList<ReservedRow>& reservedFlags()
 {
     static const QList<ReservedRow> rows = {
-        {QStringLiteral("claude"), {QStringLiteral("-p"), QStringLiteral("--print")}, QStringLiteral("it carries the brief")},
+        {QStringLiteral("claude"), {QStringLiteral("-p"), QStringLiteral("--print")},
+            QStringLiteral("it carries the brief")},
+        {QStringLiteral("claude"), {QStringLiteral("--output-format"), QStringLiteral("--verbose")},
+            QStringLiteral("the step by step view reads Claude Code's JSON")},
+        {QStringLiteral("claude"), {QStringLiteral("--input-format"), QStringLiteral("--replay-user-messages")},
+            QStringLiteral("it carries the brief and your messages while it works")},
         {QStringLiteral("claude"),
-         {QStringLiteral("--output-format"), QStringLiteral("--verbose")},
-         QStringLiteral("the step by step view reads Claude Code's JSON")},
+            {QStringLiteral("--session-id"), QStringLiteral("--resume"), QStringLiteral("-r"),
+                QStringLiteral("--continue"), QStringLiteral("-c")},
+            QStringLiteral("follow ups use it")},
         {QStringLiteral("claude"),
-         {QStringLiteral("--input-format"), QStringLiteral("--replay-user-messages")},
-         QStringLiteral("it carries the brief and your messages while it works")},
-        {QStringLiteral("claude"),
-         {QStringLiteral("--session-id"), QStringLiteral("--resume"), QStringLiteral("-r"), QStringLiteral("--continue"),
-          QStringLiteral("-c")},
-         QStringLiteral("follow ups use it")},
-        {QStringLiteral("claude"),
-         {QStringLiteral("--permission-mode"), QStringLiteral("--allowedTools"), QStringLiteral("--allowed-tools"),
-          QStringLiteral("--max-budget-usd")},
-         QStringLiteral("it carries the allowed commands and the spending cap")},
+            {QStringLiteral("--permission-mode"), QStringLiteral("--allowedTools"), QStringLiteral("--allowed-tools"),
+                QStringLiteral("--max-budget-usd")},
+            QStringLiteral("it carries the allowed commands and the spending cap")},
         // Codex runs in the workspace-write sandbox; choosing another sandbox
         // would undo that, and "--full-auto" is refused by current releases.
-        {QStringLiteral("codex"),
-         {QStringLiteral("--sandbox"), QStringLiteral("-s"), QStringLiteral("--full-auto")},
-         QStringLiteral("it keeps Codex in its sandbox")},
-        {QStringLiteral("gemini"), {QStringLiteral("-p"), QStringLiteral("--prompt")}, QStringLiteral("it carries the brief")},
-        {QStringLiteral("gemini"),
-         {QStringLiteral("--approval-mode")},
-         QStringLiteral("it keeps edits on and commands asking")},
-        {QStringLiteral("aider"), {QStringLiteral("--message"), QStringLiteral("-m")}, QStringLiteral("it carries the brief")},
-        {QStringLiteral("aider"),
-         {QStringLiteral("--yes-always"), QStringLiteral("--no-auto-commits")},
-         QStringLiteral("it lets Aider edit without committing")},
+        {QStringLiteral("codex"), {QStringLiteral("--sandbox"), QStringLiteral("-s"), QStringLiteral("--full-auto")},
+            QStringLiteral("it keeps Codex in its sandbox")},
+        {QStringLiteral("gemini"), {QStringLiteral("-p"), QStringLiteral("--prompt")},
+            QStringLiteral("it carries the brief")},
+        {QStringLiteral("gemini"), {QStringLiteral("--approval-mode")},
+            QStringLiteral("it keeps edits on and commands asking")},
+        {QStringLiteral("aider"), {QStringLiteral("--message"), QStringLiteral("-m")},
+            QStringLiteral("it carries the brief")},
+        {QStringLiteral("aider"), {QStringLiteral("--yes-always"), QStringLiteral("--no-auto-commits")},
+            QStringLiteral("it lets Aider edit without committing")},
     };
     return rows;
 }
@@ -115,12 +110,11 @@ bool claudeSettingsAllowEveryCommand(const QString& value)
     const QJsonObject permissions = document.object().value(QStringLiteral("permissions")).toObject();
     if (permissions.value(QStringLiteral("defaultMode")).toString() == QLatin1String("bypassPermissions"))
         return true;
-    static const QStringList everyCommand
-        = {QStringLiteral("Bash"), QStringLiteral("Bash(*)"), QStringLiteral("Bash(:*)")};
+    static const QStringList everyCommand = {
+        QStringLiteral("Bash"), QStringLiteral("Bash(*)"), QStringLiteral("Bash(:*)")};
     const QJsonArray allowed = permissions.value(QStringLiteral("allow")).toArray();
-    return std::any_of(allowed.cbegin(), allowed.cend(), [](const QJsonValue& rule) {
-        return everyCommand.contains(rule.toString().remove(QLatin1Char(' ')));
-    });
+    return std::any_of(allowed.cbegin(), allowed.cend(),
+        [](const QJsonValue& rule) { return everyCommand.contains(rule.toString().remove(QLatin1Char(' '))); });
 }
 
 // Whether the words grant the agent every shell command through a setting
@@ -147,7 +141,7 @@ bool settingsAllowEveryCommand(const QString& agentId, const QStringList& words)
         // The shell tool without a command pattern allows every command. The
         // list may go on over the words up to the next flag.
         static const QStringList everyCommand = {QStringLiteral("run_shell_command"), QStringLiteral("ShellTool"),
-                                                 QStringLiteral("run_shell_command(*)"), QStringLiteral("ShellTool(*)")};
+            QStringLiteral("run_shell_command(*)"), QStringLiteral("ShellTool(*)")};
         bool inList = false;
         for (const QString& word : words) {
             QString list = word;
@@ -180,10 +174,7 @@ bool needsQuotes(const QString& word)
 
 } // namespace
 
-QString agentArgs(const QString& agentId)
-{
-    return Defaults::shared().string(argsKey(agentId)).value_or(QString());
-}
+QString agentArgs(const QString& agentId) { return Defaults::shared().string(argsKey(agentId)).value_or(QString()); }
 
 void setAgentArgs(const QString& agentId, const QString& text)
 {
@@ -208,8 +199,8 @@ std::optional<QString> reservedFlagProblem(const QString& agentId, const QString
         const QString flag = flagName(word);
         for (const ReservedRow& row : reservedFlags()) {
             if (row.agentId == agentId && row.flags.contains(flag))
-                return QStringLiteral("Quillmore sets ") + flag + QStringLiteral(" itself: ") + row.reason +
-                       QLatin1Char('.');
+                return QStringLiteral("Quillmore sets ") + flag + QStringLiteral(" itself: ") + row.reason
+                    + QLatin1Char('.');
         }
     }
     return std::nullopt;
@@ -219,8 +210,9 @@ std::optional<QString> dangerousFlagWarning(const QStringList& words)
 {
     for (const QString& word : words) {
         if (runAnythingFlags().contains(word))
-            return word + QStringLiteral(" lets the agent run anything without asking, including when a brief quotes "
-                                         "other people.");
+            return word
+                + QStringLiteral(" lets the agent run anything without asking, including when a brief quotes "
+                                 "other people.");
     }
     return std::nullopt;
 }
@@ -232,9 +224,9 @@ bool runsCommandsWithoutAsking(const Agent& agent)
     // A flag given a value ("--yolo=true") counts too: being asked once too
     // often is cheap, outside text reaching such a run is not.
     const QStringList words = usableAgentArgs(agent.id);
-    return std::any_of(words.cbegin(), words.cend(),
-                       [](const QString& word) { return runAnythingFlags().contains(flagName(word)); })
-        || settingsAllowEveryCommand(agent.id, words);
+    return std::any_of(words.cbegin(), words.cend(), [](const QString& word) {
+        return runAnythingFlags().contains(flagName(word));
+    }) || settingsAllowEveryCommand(agent.id, words);
 }
 
 QString commandLinePreview(const Agent& agent, const QStringList& extraWords)

@@ -35,10 +35,7 @@ const QString& makerDocs()
     return url;
 }
 
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
+bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
 QString failureMessage(const AgentInstaller::RunResult& result)
 {
@@ -57,8 +54,8 @@ QProcessEnvironment processEnvironment(const Shell::Environment& env)
 
 // Runs the program to its end with both outputs in one pipe, handing each
 // cleaned line to line as it arrives. No time limit.
-QCoro::Task<AgentInstaller::RunResult> runProgram(QString program, QStringList arguments, Shell::Environment env,
-                                                  std::function<void(QString)> line)
+QCoro::Task<AgentInstaller::RunResult> runProgram(
+    QString program, QStringList arguments, Shell::Environment env, std::function<void(QString)> line)
 {
     QProcess process;
     process.setProgram(program);
@@ -78,8 +75,7 @@ QCoro::Task<AgentInstaller::RunResult> runProgram(QString program, QStringList a
             }
         }
     };
-    const QMetaObject::Connection reading = QObject::connect(
-        &process, &QProcess::readyReadStandardOutput, &process,
+    const QMetaObject::Connection reading = QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
         [&] { handle(output.feed(process.readAllStandardOutput())); });
 
     process.start();
@@ -173,20 +169,22 @@ QList<AgentInstallMethod> AgentInstaller::installMethods(const Agent& agent)
     // Python's tool installers cover every agent.
     static const QHash<QString, QList<AgentInstallMethod>> table = {
         {QStringLiteral("claude"),
-         {{QStringLiteral("npm"), QStringLiteral("npm install -g @anthropic-ai/claude-code"), std::nullopt},
-          {QStringLiteral("curl"), QStringLiteral("bash"), QStringLiteral("https://claude.ai/install.sh")}}},
-        {QStringLiteral("codex"), {{QStringLiteral("npm"), QStringLiteral("npm install -g @openai/codex"), std::nullopt}}},
+            {{QStringLiteral("npm"), QStringLiteral("npm install -g @anthropic-ai/claude-code"), std::nullopt},
+                {QStringLiteral("curl"), QStringLiteral("bash"), QStringLiteral("https://claude.ai/install.sh")}}},
+        {QStringLiteral("codex"),
+            {{QStringLiteral("npm"), QStringLiteral("npm install -g @openai/codex"), std::nullopt}}},
         {QStringLiteral("gemini"),
-         {{QStringLiteral("npm"), QStringLiteral("npm install -g @google/gemini-cli"), std::nullopt}}},
+            {{QStringLiteral("npm"), QStringLiteral("npm install -g @google/gemini-cli"), std::nullopt}}},
         {QStringLiteral("crush"),
-         {{QStringLiteral("npm"), QStringLiteral("npm install -g @charmland/crush"), std::nullopt}}},
+            {{QStringLiteral("npm"), QStringLiteral("npm install -g @charmland/crush"), std::nullopt}}},
         {QStringLiteral("opencode"),
-         {{QStringLiteral("npm"), QStringLiteral("npm install -g opencode-ai@latest"), std::nullopt},
-          {QStringLiteral("curl"), QStringLiteral("bash"), QStringLiteral("https://opencode.ai/install")}}},
+            {{QStringLiteral("npm"), QStringLiteral("npm install -g opencode-ai@latest"), std::nullopt},
+                {QStringLiteral("curl"), QStringLiteral("bash"), QStringLiteral("https://opencode.ai/install")}}},
         {QStringLiteral("aider"),
-         {{QStringLiteral("uv"),
-           QStringLiteral("uv tool install --force --python python3.12 --with pip aider-chat@latest"), std::nullopt},
-          {QStringLiteral("pipx"), QStringLiteral("pipx install aider-chat"), std::nullopt}}},
+            {{QStringLiteral("uv"),
+                 QStringLiteral("uv tool install --force --python python3.12 --with pip aider-chat@latest"),
+                 std::nullopt},
+                {QStringLiteral("pipx"), QStringLiteral("pipx install aider-chat"), std::nullopt}}},
     };
     return table.value(agent.id);
 }
@@ -304,8 +302,9 @@ QCoro::Task<> AgentInstaller::downloadTask(Agent agent, AgentInstallMethod metho
         auto pending = std::make_shared<Pending>();
         pending->folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/quillmore-install-XXXXXX"));
         if (!pending->folder->isValid()) {
-            setPhase(agent.id, Phase::failed(QStringLiteral("Couldn't make a private folder for the install script: ")
-                                             + pending->folder->errorString()));
+            setPhase(agent.id,
+                Phase::failed(QStringLiteral("Couldn't make a private folder for the install script: ")
+                    + pending->folder->errorString()));
             co_return;
         }
         pending->script = pending->folder->filePath(QStringLiteral("install-") + agent.id + QStringLiteral(".sh"));
@@ -314,8 +313,8 @@ QCoro::Task<> AgentInstaller::downloadTask(Agent agent, AgentInstallMethod metho
 
         // Only https, also after redirects; the file stays in the private folder.
         QStringList arguments{QStringLiteral("--fail"), QStringLiteral("--silent"), QStringLiteral("--show-error"),
-                              QStringLiteral("--location"), QStringLiteral("--proto"), QStringLiteral("=https"),
-                              QStringLiteral("--proto-redir"), QStringLiteral("=https"), QStringLiteral("--output")};
+            QStringLiteral("--location"), QStringLiteral("--proto"), QStringLiteral("=https"),
+            QStringLiteral("--proto-redir"), QStringLiteral("=https"), QStringLiteral("--output")};
         arguments << pending->script << *method.script;
         const std::function<void(QString)> showLine = lineShower(agent.id);
         const RunResult result = co_await runProgram(*curl, arguments, env, showLine);
@@ -363,17 +362,18 @@ QCoro::Task<> AgentInstaller::finishTask(Agent agent, QString command, Refresh r
         else if (refreshed.contains(agent))
             setPhase(id, Phase::of(Phase::Kind::installed));
         else
-            setPhase(id, Phase::failed(QStringLiteral("Installed, but ") + id
-                                       + QStringLiteral(" isn't on your PATH yet. Open a new terminal, or restart "
-                                                        "Quillmore.")));
+            setPhase(id,
+                Phase::failed(QStringLiteral("Installed, but ") + id
+                    + QStringLiteral(" isn't on your PATH yet. Open a new terminal, or restart "
+                                     "Quillmore.")));
     } catch (...) {
         if (self)
             setPhase(agent.id, Phase::failed(QStringLiteral("The install stopped unexpectedly.")));
     }
 }
 
-QCoro::Task<AgentInstaller::RunResult> AgentInstaller::run(QString command, Shell::Environment env,
-                                                           std::function<void(QString)> line)
+QCoro::Task<AgentInstaller::RunResult> AgentInstaller::run(
+    QString command, Shell::Environment env, std::function<void(QString)> line)
 {
     const QString shell = ShellEnv::loginShell();
     const QStringList arguments{QStringLiteral("-c"), command};
@@ -406,10 +406,7 @@ QCoro::Task<> AgentInstaller::signIn(Agent agent, ShellEnv* env)
         openDocs();
 }
 
-void AgentInstaller::signIn(const Agent& agent)
-{
-    signIn(agent, &ShellEnv::shared());
-}
+void AgentInstaller::signIn(const Agent& agent) { signIn(agent, &ShellEnv::shared()); }
 
 std::function<void(QString)> AgentInstaller::lineShower(const QString& agentId)
 {

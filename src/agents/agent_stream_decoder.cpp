@@ -118,10 +118,7 @@ private:
     std::optional<simdjson::dom::element> m_element;
 };
 
-bool isSpaceOrTab(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 QByteArrayView withoutSpacesAndTabs(QByteArrayView line)
 {
@@ -156,10 +153,7 @@ std::optional<Json> eventOf(QByteArrayView line, std::optional<simdjson::dom::pa
     return Json(event);
 }
 
-std::optional<QString> typeOf(const Json& object)
-{
-    return object.value("type").text();
-}
+std::optional<QString> typeOf(const Json& object) { return object.value("type").text(); }
 
 // Orders texts the way people order version numbers: runs of digits compare by
 // their value, so "2.1.9" comes before "2.1.277". Negative, zero or positive.
@@ -358,7 +352,7 @@ struct Decoding {
 
 AgentStreamOutput decodeAgentLine(QByteArrayView line, const AgentStreamContext& context, AgentStreamState& state)
 {
-    Decoding decoding {context, state, {}};
+    Decoding decoding{context, state, {}};
     const QByteArrayView bare = withoutSpacesAndTabs(line);
     std::optional<simdjson::dom::parser> own;
     std::optional<Json> event = context.streamsJSON ? eventOf(bare, own) : std::nullopt;

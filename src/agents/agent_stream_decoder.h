@@ -14,7 +14,7 @@
 struct AgentStreamState {
     bool sawInit = false;
     QHash<QString, QString> tools; // tool-use id → tool name, until its result
-    int taken = 0;                 // messages the agent echoed back as read
+    int taken = 0; // messages the agent echoed back as read
 };
 
 // What the decoder reads of the mission a line belongs to.
@@ -23,8 +23,8 @@ struct AgentStreamContext {
     bool planning = false;
     QString agentName;
     QString worktree; // paths below it are shown relative to it; empty for none
-    int sent = 0;     // messages written to the agent's standard input
-    double cost = 0;  // what the mission has spent so far
+    int sent = 0; // messages written to the agent's standard input
+    double cost = 0; // what the mission has spent so far
     double reportedCost = 0; // the session's total as the agent last reported it
     bool hasFollowUps = false;
 };
@@ -41,11 +41,11 @@ struct AgentStreamLine {
 // reported cost and cost changed, then the lines logged.
 struct AgentStreamOutput {
     QList<AgentStreamLine> lines;
-    QStringList said;                     // what the agent said in words
-    std::optional<QString> planFile;      // the plan it wrote, while planning
-    std::optional<double> reportedCost;   // the new session total, when it changed
-    double spent = 0;                     // added to the mission's cost
-    bool closeInput = false;              // every message sent has been read
+    QStringList said; // what the agent said in words
+    std::optional<QString> planFile; // the plan it wrote, while planning
+    std::optional<double> reportedCost; // the new session total, when it changed
+    double spent = 0; // added to the mission's cost
+    bool closeInput = false; // every message sent has been read
 };
 
 // Decodes one line of an agent's standard output (its bytes, without the line

@@ -8,10 +8,7 @@
 
 namespace {
 
-QString key(const QString& repoFullName)
-{
-    return QStringLiteral("allowedCommands.") + repoFullName.toLower();
-}
+QString key(const QString& repoFullName) { return QStringLiteral("allowedCommands.") + repoFullName.toLower(); }
 
 QString trimBlanks(const QString& text)
 {
@@ -23,10 +20,7 @@ QString trimBlanks(const QString& text)
     return text.mid(start, end - start);
 }
 
-QStringList words(const QString& line)
-{
-    return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
+QStringList words(const QString& line) { return line.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 bool stopsStem(const QString& word)
 {
@@ -37,19 +31,58 @@ bool stopsStem(const QString& word)
 const QSet<QString>& denyWords()
 {
     static const QSet<QString> set{
-        QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("zsh"), QStringLiteral("fish"),
-        QStringLiteral("dash"), QStringLiteral("ksh"), QStringLiteral("csh"), QStringLiteral("tcsh"),
-        QStringLiteral("env"), QStringLiteral("xargs"), QStringLiteral("eval"), QStringLiteral("exec"),
-        QStringLiteral("sudo"), QStringLiteral("doas"), QStringLiteral("command"), QStringLiteral("nohup"),
-        QStringLiteral("time"), QStringLiteral("watch"), QStringLiteral("osascript"), QStringLiteral("open"),
-        QStringLiteral("python"), QStringLiteral("python2"), QStringLiteral("python3"), QStringLiteral("node"),
-        QStringLiteral("deno"), QStringLiteral("bun"), QStringLiteral("ruby"), QStringLiteral("perl"),
-        QStringLiteral("php"), QStringLiteral("lua"), QStringLiteral("tclsh"), QStringLiteral("awk"),
-        QStringLiteral("gawk"), QStringLiteral("find"), QStringLiteral("curl"), QStringLiteral("wget"),
-        QStringLiteral("nc"), QStringLiteral("ncat"), QStringLiteral("ssh"), QStringLiteral("scp"),
-        QStringLiteral("sftp"), QStringLiteral("rsync"), QStringLiteral("gh"), QStringLiteral("npx"),
-        QStringLiteral("bunx"), QStringLiteral("pnpx"), QStringLiteral("uvx"), QStringLiteral("pipx"),
-        QStringLiteral("docker"), QStringLiteral("podman"), QStringLiteral("kubectl"), QStringLiteral("security"),
+        QStringLiteral("sh"),
+        QStringLiteral("bash"),
+        QStringLiteral("zsh"),
+        QStringLiteral("fish"),
+        QStringLiteral("dash"),
+        QStringLiteral("ksh"),
+        QStringLiteral("csh"),
+        QStringLiteral("tcsh"),
+        QStringLiteral("env"),
+        QStringLiteral("xargs"),
+        QStringLiteral("eval"),
+        QStringLiteral("exec"),
+        QStringLiteral("sudo"),
+        QStringLiteral("doas"),
+        QStringLiteral("command"),
+        QStringLiteral("nohup"),
+        QStringLiteral("time"),
+        QStringLiteral("watch"),
+        QStringLiteral("osascript"),
+        QStringLiteral("open"),
+        QStringLiteral("python"),
+        QStringLiteral("python2"),
+        QStringLiteral("python3"),
+        QStringLiteral("node"),
+        QStringLiteral("deno"),
+        QStringLiteral("bun"),
+        QStringLiteral("ruby"),
+        QStringLiteral("perl"),
+        QStringLiteral("php"),
+        QStringLiteral("lua"),
+        QStringLiteral("tclsh"),
+        QStringLiteral("awk"),
+        QStringLiteral("gawk"),
+        QStringLiteral("find"),
+        QStringLiteral("curl"),
+        QStringLiteral("wget"),
+        QStringLiteral("nc"),
+        QStringLiteral("ncat"),
+        QStringLiteral("ssh"),
+        QStringLiteral("scp"),
+        QStringLiteral("sftp"),
+        QStringLiteral("rsync"),
+        QStringLiteral("gh"),
+        QStringLiteral("npx"),
+        QStringLiteral("bunx"),
+        QStringLiteral("pnpx"),
+        QStringLiteral("uvx"),
+        QStringLiteral("pipx"),
+        QStringLiteral("docker"),
+        QStringLiteral("podman"),
+        QStringLiteral("kubectl"),
+        QStringLiteral("security"),
     };
     return set;
 }
@@ -57,9 +90,14 @@ const QSet<QString>& denyWords()
 const QSet<QString>& denyPairs()
 {
     static const QSet<QString> set{
-        QStringLiteral("git push"), QStringLiteral("git config"), QStringLiteral("git remote"),
-        QStringLiteral("git credential"), QStringLiteral("npm exec"), QStringLiteral("pnpm dlx"),
-        QStringLiteral("yarn dlx"), QStringLiteral("uv run"),
+        QStringLiteral("git push"),
+        QStringLiteral("git config"),
+        QStringLiteral("git remote"),
+        QStringLiteral("git credential"),
+        QStringLiteral("npm exec"),
+        QStringLiteral("pnpm dlx"),
+        QStringLiteral("yarn dlx"),
+        QStringLiteral("uv run"),
     };
     return set;
 }

@@ -16,10 +16,7 @@ quint32 le16(QByteArrayView bytes, qsizetype at)
     return quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8;
 }
 
-quint32 le32(QByteArrayView bytes, qsizetype at)
-{
-    return le16(bytes, at) | le16(bytes, at + 2) << 16;
-}
+quint32 le32(QByteArrayView bytes, qsizetype at) { return le16(bytes, at) | le16(bytes, at + 2) << 16; }
 
 // A stream unpacked, or why not.
 struct Unpacked {
@@ -222,10 +219,7 @@ QString fieldText(QByteArrayView field)
     return QString::fromUtf8(nul < 0 ? field : field.first(nul));
 }
 
-bool isTar(QByteArrayView bytes)
-{
-    return bytes.size() >= 512 && bytes.sliced(257, 5) == QByteArrayView("ustar");
-}
+bool isTar(QByteArrayView bytes) { return bytes.size() >= 512 && bytes.sliced(257, 5) == QByteArrayView("ustar"); }
 
 Listing readTar(QByteArrayView bytes)
 {

@@ -24,10 +24,7 @@ namespace {
 // ssh reads its configuration only; it connects to nothing.
 constexpr double sshTimeoutSeconds = 10;
 
-QString rememberedKey(const QString& fullName)
-{
-    return QStringLiteral("checkout.") + fullName;
-}
+QString rememberedKey(const QString& fullName) { return QStringLiteral("checkout.") + fullName; }
 
 // Where a remote address points: its host and the path on that host, and
 // whether git reaches it over ssh (so the host may be an alias of the
@@ -76,10 +73,7 @@ bool pathNamesRepo(const QString& path, const QString& fullName)
         && segments.mid(segments.size() - 2) == wanted;
 }
 
-bool sameHost(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameHost(const QString& a, const QString& b) { return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A name that ssh can only read as a host: ssh would take a leading "-" as
 // an option, and an alias of the user's configuration never needs more.
@@ -116,15 +110,16 @@ QCoro::Task<std::optional<QString>> sshHostName(QString alias)
 QCoro::Task<bool> addressMatches(QString address, QStringList names, QString host)
 {
     const std::optional<RemoteAddress> remote = parseRemote(address);
-    if (!remote
-        || std::none_of(names.cbegin(), names.cend(), [&](const QString& name) { return pathNamesRepo(remote->path, name); }))
+    if (!remote || std::none_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return pathNamesRepo(remote->path, name);
+        }))
         co_return false;
     if (sameHost(remote->host, host))
         co_return true;
     if (!remote->overSsh)
         co_return false;
     const std::optional<QString> resolved = co_await sshHostName(remote->host);
-    co_return resolved && sameHost(*resolved, host);
+    co_return resolved&& sameHost(*resolved, host);
 }
 
 // The folder's origin address, as configured or as git rewrites it
@@ -151,17 +146,14 @@ QStringList namesOf(const QString& fullName)
     return names;
 }
 
-bool hasGitEntry(const QString& folder)
-{
-    return QFileInfo::exists(folder + QStringLiteral("/.git"));
-}
+bool hasGitEntry(const QString& folder) { return QFileInfo::exists(folder + QStringLiteral("/.git")); }
 
 QStringList searchRoots()
 {
     const QString home = QDir::homePath();
     QStringList roots;
-    for (const char* name : {"Desktop", "Developer", "Projects", "projects", "code", "Code", "src", "dev", "GitHub",
-                             "Documents/GitHub"})
+    for (const char* name :
+        {"Desktop", "Developer", "Projects", "projects", "code", "Code", "src", "dev", "GitHub", "Documents/GitHub"})
         roots.append(home + QLatin1Char('/') + QLatin1String(name));
     roots.append(home);
     return roots;
@@ -176,8 +168,8 @@ QStringList candidates(QStringList roots, QString name)
         paths.append(root + QLatin1Char('/') + name);
     QSet<QString> seen(paths.cbegin(), paths.cend());
     for (const QString& root : roots) {
-        const QStringList entries = QDir(root).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QStringList entries =
+            QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QString& entry : entries) {
             const QString path = root + QLatin1Char('/') + entry;
             if (!seen.contains(path)) {
@@ -189,10 +181,7 @@ QStringList candidates(QStringList roots, QString name)
     return paths;
 }
 
-QString withHomeAsTilde(QString path)
-{
-    return path.replace(QDir::homePath(), QStringLiteral("~"));
-}
+QString withHomeAsTilde(QString path) { return path.replace(QDir::homePath(), QStringLiteral("~")); }
 
 }
 
@@ -269,8 +258,8 @@ QCoro::Task<QString> cloneRepo(GHRepo repo, CloneLineSink log)
     const QStringList clone{QStringLiteral("gh"), QStringLiteral("repo"), QStringLiteral("clone"), repo.fullName, path};
     const Shell::Result result = co_await Shell::exec(clone);
     if (result.status != 0)
-        throw GitHubError::message(QStringLiteral("Couldn't clone ") + repo.fullName + QStringLiteral(": ")
-                                   + result.err.trimmed());
+        throw GitHubError::message(
+            QStringLiteral("Couldn't clone ") + repo.fullName + QStringLiteral(": ") + result.err.trimmed());
     Defaults::shared().set(rememberedKey(repo.fullName), path);
     co_return path;
 }

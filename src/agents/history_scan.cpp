@@ -106,8 +106,8 @@ std::optional<Hunk> hunkOf(QByteArrayView line)
         return true;
     };
     qint64 oldStart = 0;
-    if (!expect("@@ -") || !side(oldStart, hunk.oldCount) || !expect(" +") || !side(hunk.newStart, hunk.newCount) ||
-        !expect(" @@"))
+    if (!expect("@@ -") || !side(oldStart, hunk.oldCount) || !expect(" +") || !side(hunk.newStart, hunk.newCount)
+        || !expect(" @@"))
         return std::nullopt;
     return hunk;
 }
@@ -138,34 +138,22 @@ HistoryScan::HistoryScan(const QList<Hit>& released, QString pendingCommit, qsiz
 
 QStringList HistoryScan::logArguments(const QStringList& revisions)
 {
-    return QStringList{QStringLiteral("-c"),
-            QStringLiteral("core.quotepath=off"),
-            QStringLiteral("log"),
-            QStringLiteral("--no-show-signature"),
-            QStringLiteral("--no-color"),
-            QStringLiteral("--no-ext-diff"),
-            QStringLiteral("--no-textconv"),
-            QStringLiteral("--no-renames"),
-            QStringLiteral("--no-relative"),
-            QStringLiteral("--full-index"),
-            QStringLiteral("--text"),
-            QStringLiteral("--root"),
-            QStringLiteral("--diff-merges=first-parent"),
-            QStringLiteral("--submodule=short"),
-            QStringLiteral("--unified=0"),
-            QStringLiteral("--src-prefix=a/"),
-            QStringLiteral("--dst-prefix=b/"),
-            QStringLiteral("--format=commit %H"),
-            QStringLiteral("-p"),
-            QStringLiteral("--end-of-options")} +
-           revisions + QStringList{QStringLiteral("--")};
+    return QStringList{QStringLiteral("-c"), QStringLiteral("core.quotepath=off"), QStringLiteral("log"),
+               QStringLiteral("--no-show-signature"), QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"),
+               QStringLiteral("--no-textconv"), QStringLiteral("--no-renames"), QStringLiteral("--no-relative"),
+               QStringLiteral("--full-index"), QStringLiteral("--text"), QStringLiteral("--root"),
+               QStringLiteral("--diff-merges=first-parent"), QStringLiteral("--submodule=short"),
+               QStringLiteral("--unified=0"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+               QStringLiteral("--format=commit %H"), QStringLiteral("-p"), QStringLiteral("--end-of-options")}
+    + revisions + QStringList{QStringLiteral("--")};
 }
 
 void HistoryScan::feed(QByteArrayView output)
 {
     qsizetype pos = 0;
     while (pos < output.size()) {
-        const auto* found = static_cast<const char*>(std::memchr(output.data() + pos, '\n', size_t(output.size() - pos)));
+        const auto* found =
+            static_cast<const char*>(std::memchr(output.data() + pos, '\n', size_t(output.size() - pos)));
         const qsizetype end = found ? found - output.data() : output.size();
         if (found && !m_started && m_buffer.isEmpty() && end - pos <= pieceBytes) {
             // A whole line in this output: read where it is.
@@ -415,7 +403,8 @@ QString HistoryScan::decode(QByteArrayView content, qsizetype offset) const
     }
     case Encoding::utf8Bom:
         return QString::fromUtf8(content.sliced(offset == 0 ? std::min(skip, content.size()) : 0));
-    case Encoding::plain: break;
+    case Encoding::plain:
+        break;
     }
     QString text = QString::fromUtf8(content);
     if (!content.contains('\0'))

@@ -35,8 +35,7 @@ public:
     // `pendingCommit` (made for this push, on no branch yet) count as work not
     // committed yet: their commit stays empty. At most `kept` hits are kept,
     // one per line, no two alike; the rest are only counted.
-    explicit HistoryScan(const QList<SecretScan::Hit>& released = {}, QString pendingCommit = {},
-                         qsizetype kept = 100);
+    explicit HistoryScan(const QList<SecretScan::Hit>& released = {}, QString pendingCommit = {}, qsizetype kept = 100);
 
     // What git is given for the output feed() reads, for the commits that
     // `revisions` name ("<commit>", "^<tip>"…): every setting of the user's
@@ -132,7 +131,7 @@ private:
     QString m_commit;
     QByteArray m_header;
     QString m_path;
-    QString m_blob;     // the file's new blob, from its header
+    QString m_blob; // the file's new blob, from its header
     bool m_archive = false;
     QList<Archive> m_archives;
     std::optional<SecretScan::TextScan> m_file;

@@ -6,12 +6,18 @@
 QString Mission::Status::word() const
 {
     switch (kind) {
-    case Kind::failed: return QStringLiteral("failed");
-    case Kind::preparing: return QStringLiteral("preparing");
-    case Kind::running: return QStringLiteral("running");
-    case Kind::done: return QStringLiteral("done");
-    case Kind::stopped: return QStringLiteral("stopped");
-    case Kind::published: return QStringLiteral("published");
+    case Kind::failed:
+        return QStringLiteral("failed");
+    case Kind::preparing:
+        return QStringLiteral("preparing");
+    case Kind::running:
+        return QStringLiteral("running");
+    case Kind::done:
+        return QStringLiteral("done");
+    case Kind::stopped:
+        return QStringLiteral("stopped");
+    case Kind::published:
+        return QStringLiteral("published");
     }
     return {};
 }
@@ -50,14 +56,8 @@ void Mission::setAgent(const Agent& agent)
     m_changes.note(Change::agent);
 }
 
-void Mission::setModel(const std::optional<QString>& model)
-{
-    assign(m_model, model, Change::agent);
-}
-void Mission::setFollowUps(const QStringList& f)
-{
-    assign(m_followUps, f, Change::followUps);
-}
+void Mission::setModel(const std::optional<QString>& model) { assign(m_model, model, Change::agent); }
+void Mission::setFollowUps(const QStringList& f) { assign(m_followUps, f, Change::followUps); }
 
 void Mission::setSessionID(const std::optional<QString>& sessionID)
 {
@@ -69,15 +69,9 @@ void Mission::setSessionID(const std::optional<QString>& sessionID)
     m_changes.note(Change::session);
 }
 
-void Mission::setSessionAgent(const std::optional<QString>& a)
-{
-    assign(m_sessionAgent, a, Change::session);
-}
+void Mission::setSessionAgent(const std::optional<QString>& a) { assign(m_sessionAgent, a, Change::session); }
 void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged, Change::uncommitted); }
-void Mission::setUntrusted(const std::optional<QString>& u)
-{
-    assign(m_untrusted, u, Change::untrusted);
-}
+void Mission::setUntrusted(const std::optional<QString>& u) { assign(m_untrusted, u, Change::untrusted); }
 void Mission::markUntrusted(const QString& label)
 {
     if (!m_untrusted)
@@ -87,7 +81,7 @@ void Mission::markUntrusted(const QString& label)
 void Mission::recordSentComment(const QString& key)
 {
     if (!m_sentComments.contains(key))
-        setSentComments(m_sentComments + QStringList {key});
+        setSentComments(m_sentComments + QStringList{key});
 }
 
 void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged, Change::cost); }
@@ -103,10 +97,7 @@ void Mission::setStatus(const Status& status)
 }
 
 void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, Change::times); }
-void Mission::setEndedAt(const std::optional<QDateTime>& at)
-{
-    assign(m_endedAt, at, Change::times);
-}
+void Mission::setEndedAt(const std::optional<QDateTime>& at) { assign(m_endedAt, at, Change::times); }
 
 void Mission::setLog(const QList<Line>& log)
 {
@@ -136,18 +127,9 @@ void Mission::setChangedFiles(const QStringList& f)
 {
     assign(m_changedFiles, f, &Mission::changedFilesChanged, Change::diff);
 }
-void Mission::setDiffProblem(const std::optional<QString>& p)
-{
-    assign(m_diffProblem, p, Change::diff);
-}
-void Mission::setCheckout(const std::optional<QString>& p)
-{
-    assign(m_checkout, p, Change::worktree);
-}
-void Mission::setWorktree(const std::optional<QString>& p)
-{
-    assign(m_worktree, p, Change::worktree);
-}
+void Mission::setDiffProblem(const std::optional<QString>& p) { assign(m_diffProblem, p, Change::diff); }
+void Mission::setCheckout(const std::optional<QString>& p) { assign(m_checkout, p, Change::worktree); }
+void Mission::setWorktree(const std::optional<QString>& p) { assign(m_worktree, p, Change::worktree); }
 void Mission::setPrURL(const std::optional<QString>& u)
 {
     assign(m_prURL, u, &Mission::prURLChanged, Change::pullRequest);
@@ -179,7 +161,7 @@ void Mission::setCodeSession(bool c) { assign(m_codeSession, c, Change::run); }
 void Mission::addPosted(const QString& snippet)
 {
     if (!m_posted.contains(snippet))
-        setPosted(m_posted + QStringList {snippet});
+        setPosted(m_posted + QStringList{snippet});
 }
 
 void Mission::setPosted(const QStringList& keys)
@@ -188,10 +170,7 @@ void Mission::setPosted(const QStringList& keys)
     Q_EMIT changed();
 }
 
-void Mission::setSendQueueOnStop(bool s)
-{
-    assign(m_sendQueueOnStop, s, Change::run);
-}
+void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, Change::run); }
 
 void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain)
 {
@@ -213,10 +192,7 @@ bool Mission::isForkTarget() const
     return m_target && m_target->headRepo && m_target->headRepo->toLower() != m_repo.fullName.toLower();
 }
 
-bool Mission::isTrusted() const
-{
-    return !m_untrusted && !isForkTarget();
-}
+bool Mission::isTrusted() const { return !m_untrusted && !isForkTarget(); }
 
 QString Mission::title() const
 {
@@ -234,8 +210,10 @@ QString Mission::agentLabel() const
 QString Mission::statusTitle() const
 {
     switch (m_status.kind) {
-    case Status::Kind::preparing: return QStringLiteral("Preparing");
-    case Status::Kind::running: return QStringLiteral("Running");
+    case Status::Kind::preparing:
+        return QStringLiteral("Preparing");
+    case Status::Kind::running:
+        return QStringLiteral("Running");
     case Status::Kind::done:
         if (planReady())
             return QStringLiteral("Plan ready");
@@ -244,10 +222,12 @@ QString Mission::statusTitle() const
         if (m_prURL && !m_uncommitted)
             return QStringLiteral("Up to date");
         return QStringLiteral("Ready to review");
-    case Status::Kind::stopped: return QStringLiteral("Stopped");
+    case Status::Kind::stopped:
+        return QStringLiteral("Stopped");
     case Status::Kind::published:
         return m_target ? QStringLiteral("Pushed to #%1").arg(m_target->pr) : QStringLiteral("PR opened");
-    case Status::Kind::failed: return QStringLiteral("Failed");
+    case Status::Kind::failed:
+        return QStringLiteral("Failed");
     }
     return {};
 }
@@ -259,10 +239,7 @@ bool Mission::canContinue() const
     return m_worktree.has_value() || m_prURL.has_value();
 }
 
-bool Mission::planReady() const
-{
-    return m_planning && m_plan.has_value() && m_status.is(Status::Kind::done);
-}
+bool Mission::planReady() const { return m_planning && m_plan.has_value() && m_status.is(Status::Kind::done); }
 
 QString Mission::baseBranch() const
 {
@@ -276,7 +253,8 @@ QString Mission::baseBranch() const
 QString Mission::fetchRefspec() const
 {
     if (isForkTarget())
-        return QStringLiteral("+refs/pull/%1/head:refs/remotes/origin/%2").arg(QString::number(m_target->pr), baseBranch());
+        return QStringLiteral("+refs/pull/%1/head:refs/remotes/origin/%2")
+            .arg(QString::number(m_target->pr), baseBranch());
     const QString b = baseBranch();
     return QStringLiteral("+refs/heads/%1:refs/remotes/origin/%1").arg(b);
 }

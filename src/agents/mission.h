@@ -29,7 +29,7 @@
 struct MissionRecord;
 struct MissionSnapshot;
 class Cancellation; // core/cancellation.h
-class ModelClock;   // model/model_clock.h
+class ModelClock; // model/model_clock.h
 
 // One request to a coding agent about one repository, carried out in a git
 // worktree of its own: its brief, the runs of its agent, their log, diff and
@@ -222,8 +222,8 @@ private:
     // Whether a run launched now gets allowed commands: trusted, and the agent
     // takes them, and the repository has some.
     bool hasCommandRights() const;
-public:
 
+public:
     // --- Brief and launch (mission_launch.cpp) ---
     QString brief() const;
     QStringList limitArgs() const;
@@ -255,8 +255,8 @@ private:
     // The run's end: outcome, diff, closing line, then the follow-ups that
     // waited for it, the queue, or runEnded.
     QCoro::Task<> closeRun(int exitStatus, bool crashed);
-public:
 
+public:
     // --- Agent output (mission_output.cpp) ---
     // One line of the agent's standard output, decoded and applied: its log
     // lines, what it said, cost and plan, and the input closed once every
@@ -294,8 +294,8 @@ public:
     // while a run is on (callers send or queue then). Asked for while a
     // stopped agent is still exiting, it is kept and starts once that run has
     // closed, ahead of the run's queue.
-    QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
-                           bool outsideTextConfirmed = false);
+    QCoro::Task<> followUp(
+        QString text, Agent agent, std::optional<QString> model, bool planning, bool outsideTextConfirmed = false);
     // The follow-up that has `agent` carry out the plan the last plan-only run
     // brought back: the edited plan when the person changed it; else the bare
     // go-ahead when `agent` continues the mission's session (it has the plan
@@ -303,8 +303,8 @@ public:
     std::optional<QString> goAheadText(const Agent& agent, const std::optional<QString>& edited) const;
     // Sends goAheadText as an ordinary (not plan-only) follow-up; nothing
     // without a plan.
-    QCoro::Task<> runPlan(Agent agent, std::optional<QString> model, std::optional<QString> edited,
-                          bool outsideTextConfirmed = false);
+    QCoro::Task<> runPlan(
+        Agent agent, std::optional<QString> model, std::optional<QString> edited, bool outsideTextConfirmed = false);
     // Makes sure the worktree exists again before a follow-up: on the mission's
     // branch while the clone has it, else on the branch fetched again, else
     // (with an error line) from the mission's starting point. Returns its path;
@@ -335,8 +335,8 @@ private:
     // Once the stopped agent's run has closed: the first waiting follow-up
     // starts its run, and the texts of the later ones are sent to that run.
     void startWaitingFollowUps();
-public:
 
+public:
     // --- Standard-input messages (mission_input.cpp) ---
     bool writeUserMessage(const QString& text);
     void closeInput();
@@ -431,7 +431,7 @@ public:
     // What record() is made of, cheap to take on the GUI thread: see MissionSnapshot.
     MissionSnapshot snapshot() const;
     static Mission* restore(const MissionRecord& record, const Agent& agent, const GHRepo& repo,
-                            QObject* parent = nullptr, ModelClock* clock = nullptr);
+        QObject* parent = nullptr, ModelClock* clock = nullptr);
 
     // Marks the mission as carrying text written by other people (`label`),
     // unless it carries some already.
@@ -483,8 +483,8 @@ private:
     // Working state of the agent run launched last, what its output stream
     // told included; nothing redraws from it. Every launch starts with a fresh one.
     struct Run : AgentStreamState {
-        QPointer<ChildProcess> input;  // the agent whose standard input is still open
-        int sent = 0;                  // messages written to standard input
+        QPointer<ChildProcess> input; // the agent whose standard input is still open
+        int sent = 0; // messages written to standard input
         std::optional<QString> planFile;
         QStringList said;
         // Whether the run was given allowed commands; quoted text waits for a
@@ -497,11 +497,13 @@ private:
     // again. A new session starts it at 0.
     double m_reportedCost = 0;
 
-    template <class T> void assign(T& member, const T& value, void (Mission::*signal)(), Change part)
+    template <class T>
+    void assign(T& member, const T& value, void (Mission::*signal)(), Change part)
     {
         assignProperty(this, member, value, signal, m_changes, part);
     }
-    template <class T> void assign(T& member, const T& value, Change part)
+    template <class T>
+    void assign(T& member, const T& value, Change part)
     {
         assignProperty(member, value, m_changes, part);
     }

@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 
 const QString prStaysSuffix = QStringLiteral(" Its pull request stays on GitHub.");
 
-fs::path fsPath(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
+fs::path fsPath(const QString& path) { return fs::path(QFile::encodeName(path).toStdString()); }
 
 // The paths, relative to the worktree, that `git status --porcelain=v1 -z`
 // names: changed, added and new files (ignored ones are not listed). None when
@@ -75,7 +72,7 @@ QCoro::Task<bool> trashUncommittedWork(QString worktree, QString name)
     if (!QFileInfo(worktree).isDir())
         co_return true;
     const QStringList statusArguments{QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"),
-                                      QStringLiteral("--untracked-files=all")};
+        QStringLiteral("--untracked-files=all")};
     const Shell::Result status = co_await gitIn(worktree, statusArguments);
     std::optional<QStringList> entries = uncommittedPaths(status);
     if (!entries) {
@@ -109,7 +106,8 @@ QCoro::Task<bool> isMissionWorktree(QString clone, QString folder)
     const QString path = QFileInfo(folder).canonicalFilePath();
     if (path.isEmpty())
         co_return false;
-    const QString missions = QFileInfo(AppFolders::applicationSupportPath() + QStringLiteral("/missions")).canonicalFilePath();
+    const QString missions =
+        QFileInfo(AppFolders::applicationSupportPath() + QStringLiteral("/missions")).canonicalFilePath();
     if (!missions.isEmpty() && path.startsWith(missions + QLatin1Char('/')))
         co_return true;
     const QStringList list{QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")};
@@ -163,7 +161,8 @@ QCoro::Task<std::optional<QString>> Mission::remove()
     const QString worktree = *m_worktree;
     const QString branch = m_branch;
     const bool keepBranch = m_prURL.has_value();
-    const QString copyName = QStringLiteral("%1 %2 (uncommitted work)").arg(m_repo.name, QFileInfo(worktree).fileName());
+    const QString copyName =
+        QStringLiteral("%1 %2 (uncommitted work)").arg(m_repo.name, QFileInfo(worktree).fileName());
 
     const bool ours = co_await isMissionWorktree(clone, worktree);
     // Deleting destroys work that exists nowhere else; keep it all when no copy could be kept.
@@ -178,8 +177,8 @@ QCoro::Task<std::optional<QString>> Mission::remove()
         }
     }
 
-    const QStringList removeWorktree{QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"),
-                                     worktree};
+    const QStringList removeWorktree{
+        QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), worktree};
     co_await gitIn(clone, removeWorktree);
     if (!keepBranch) {
         const QStringList deleteBranch{QStringLiteral("branch"), QStringLiteral("-D"), branch};

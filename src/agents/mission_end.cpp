@@ -34,7 +34,9 @@ QString changedFilesLine(qsizetype count)
 {
     if (count == 0)
         return QStringLiteral("finished \u00B7 no changes");
-    return QStringLiteral("finished \u00B7 %1 file%2 changed").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("finished \u00B7 %1 file%2 changed")
+        .arg(count)
+        .arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
 // The closing line of a run that ended well: what it changed, unless the
@@ -92,8 +94,7 @@ QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
     // the end of their run.
     const bool done = m_status.is(Status::Kind::done);
     const bool followUpsWait = !m_waitingFollowUps.isEmpty();
-    if (!followUpsWait && !m_queued.isEmpty()
-        && (done || (m_status.is(Status::Kind::stopped) && m_sendQueueOnStop))) {
+    if (!followUpsWait && !m_queued.isEmpty() && (done || (m_status.is(Status::Kind::stopped) && m_sendQueueOnStop))) {
         sendQueued();
         co_return;
     }
@@ -118,8 +119,8 @@ QCoro::Task<> Mission::loadDiff()
     if (read.problem)
         addLine((read.text ? QStringLiteral("Some changes couldn't be read: ")
                            : QStringLiteral("The changes couldn't be read: "))
-                    + *read.problem,
-                Line::Kind::error);
+                + *read.problem,
+            Line::Kind::error);
     // With nothing read, what was shown before stays.
     if (read.text) {
         const QList<DiffLine> diff = parseDiff(*read.text, diffLineCap);

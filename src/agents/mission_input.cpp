@@ -1,6 +1,5 @@
 #include "agents/mission.h"
 
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,11 +13,12 @@ bool Mission::writeUserMessage(const QString& text)
     const QJsonObject message{
         {QStringLiteral("type"), QStringLiteral("user")},
         {QStringLiteral("message"),
-         QJsonObject{
-             {QStringLiteral("role"), QStringLiteral("user")},
-             {QStringLiteral("content"),
-              QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}}},
-         }},
+            QJsonObject{
+                {QStringLiteral("role"), QStringLiteral("user")},
+                {QStringLiteral("content"),
+                    QJsonArray{
+                        QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}}},
+            }},
     };
     // Compact JSON escapes every line feed inside the text, so the message is one line.
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';

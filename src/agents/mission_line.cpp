@@ -8,10 +8,7 @@ constexpr std::array words{"info", "step", "agent", "success", "error", "prompt"
 
 }
 
-QString MissionLine::word(Kind kind)
-{
-    return QLatin1String(words[static_cast<size_t>(kind)]);
-}
+QString MissionLine::word(Kind kind) { return QLatin1String(words[static_cast<size_t>(kind)]); }
 
 MissionLine::Kind MissionLine::kindFromWord(const QString& word)
 {

@@ -21,7 +21,7 @@ void Mission::handleErrorOutput(const QByteArray& chunk)
 
 void Mission::handleOutputLine(QByteArrayView line)
 {
-    const AgentStreamContext context {
+    const AgentStreamContext context{
         .streamsJSON = m_agent.streamsJSON,
         .planning = planning(),
         .agentName = m_agent.name,

@@ -25,23 +25,17 @@ constexpr double runTimeoutSeconds = 600;
 using Kind = Mission::Line::Kind;
 
 // Not a coroutine: the argument list is built here, outside any co_await.
-QCoro::Task<Shell::Result> git(const QString& folder, const QStringList& arguments,
-                               const Shell::Environment& environment = {})
+QCoro::Task<Shell::Result> git(
+    const QString& folder, const QStringList& arguments, const Shell::Environment& environment = {})
 {
     return gitIn(folder, arguments, runTimeoutSeconds, environment);
 }
 
 // Paths are never read as pathspec magic (a file may be called ":(glob)*").
-Shell::Environment literalPaths()
-{
-    return {{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}};
-}
+Shell::Environment literalPaths() { return {{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}}; }
 
 // A push has no one to ask for a password: fail instead of waiting at a prompt.
-Shell::Environment noPrompts()
-{
-    return {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")}};
-}
+Shell::Environment noPrompts() { return {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")}}; }
 
 // What is read before a push and what the push sends are the objects as
 // stored: replacements and grafts could show git a history other than the one
@@ -49,7 +43,7 @@ Shell::Environment noPrompts()
 Shell::Environment storedObjects()
 {
     return {{QStringLiteral("GIT_NO_REPLACE_OBJECTS"), QStringLiteral("1")},
-            {QStringLiteral("GIT_GRAFT_FILE"), QStringLiteral("/dev/null")}};
+        {QStringLiteral("GIT_GRAFT_FILE"), QStringLiteral("/dev/null")}};
 }
 
 QString trailer(const Agent& agent)
@@ -76,10 +70,9 @@ struct Staged {
 QCoro::Task<std::optional<QList<Staged>>> stagedPaths(QString folder)
 {
     // Settings of the user's own (renames, relative paths) must not change what is listed.
-    const QStringList arguments{QStringLiteral("diff"),        QStringLiteral("--cached"),
-                                QStringLiteral("--raw"),       QStringLiteral("-z"),
-                                QStringLiteral("--no-renames"), QStringLiteral("--no-relative"),
-                                QStringLiteral("--diff-filter=d"), QStringLiteral("--")};
+    const QStringList arguments{QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--raw"),
+        QStringLiteral("-z"), QStringLiteral("--no-renames"), QStringLiteral("--no-relative"),
+        QStringLiteral("--diff-filter=d"), QStringLiteral("--")};
     const Shell::Result result = co_await git(folder, arguments);
     if (result.status != 0)
         co_return std::nullopt;
@@ -164,7 +157,7 @@ QCoro::Task<std::optional<QHash<QString, QString>>> secretBlobs(QString folder)
 // their messages, in the archives they add and in the pull request's text,
 // read off the GUI thread. None when git fails.
 QCoro::Task<std::optional<Found>> secretsIn(QString folder, QStringList revisions, QList<SecretScan::Hit> released,
-                                            QString pending, std::optional<PullRequestText> text)
+    QString pending, std::optional<PullRequestText> text)
 {
     const std::optional<QHash<QString, QString>> blobs = co_await secretBlobs(folder);
     if (!blobs)
@@ -253,7 +246,7 @@ QCoro::Task<bool> push(QPointer<Mission> mission, QString worktree, QStringList 
 QStringList pushArguments(const QString& remote, const QString& commit, const QString& branch)
 {
     return {QStringLiteral("push"), QStringLiteral("--recurse-submodules=no"), QStringLiteral("--no-follow-tags"),
-            remote, commit + QStringLiteral(":refs/heads/") + branch};
+        remote, commit + QStringLiteral(":refs/heads/") + branch};
 }
 
 // The remote's own tips of these branches that this repository holds: a push
@@ -281,13 +274,12 @@ QCoro::Task<std::variant<QStringList, QString>> remoteTips(QString folder, QStri
         const Shell::Result here = co_await git(folder, has, stored);
         if (here.status != 0) {
             const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("--quiet"), QStringLiteral("--no-tags"),
-                                    QStringLiteral("--no-recurse-submodules"), QStringLiteral("--no-write-fetch-head"),
-                                    remote, fields[1]};
+                QStringLiteral("--no-recurse-submodules"), QStringLiteral("--no-write-fetch-head"), remote, fields[1]};
             const Shell::Result fetched = co_await git(folder, fetch, quiet);
             const Shell::Result fetchedHere = co_await git(folder, has, stored);
             if (fetched.status != 0 || fetchedHere.status != 0)
-                co_return QStringLiteral("can't fetch ") + fields[1] + QStringLiteral(" from ") + remote +
-                    QStringLiteral(": ") + fetched.err.trimmed();
+                co_return QStringLiteral("can't fetch ") + fields[1] + QStringLiteral(" from ") + remote
+                    + QStringLiteral(": ") + fetched.err.trimmed();
         }
         tips.append(QLatin1Char('^') + tip);
     }
@@ -326,9 +318,8 @@ struct Mission::Publishing {
     // The steps both operations share: the commit, the check of exactly what the
     // push would send, then HEAD's branch moved to the commit. The commit to push,
     // or none to stop; why is in the log.
-    static QCoro::Task<std::optional<QString>> readyToPush(QPointer<Mission> mission, QString worktree,
-                                                           QString remote, QString branch,
-                                                           std::optional<PullRequestText> text)
+    static QCoro::Task<std::optional<QString>> readyToPush(QPointer<Mission> mission, QString worktree, QString remote,
+        QString branch, std::optional<PullRequestText> text)
     {
         mission->setHeldHits({});
         // Counted from the diff the person was shown, so a commit made by an
@@ -343,8 +334,8 @@ struct Mission::Publishing {
         if (!mission)
             co_return std::nullopt;
         if (const QString* why = std::get_if<QString>(&tips)) {
-            mission->addLine(QStringLiteral("not pushed: the commits to push can't be checked for secrets: ") + *why,
-                             Kind::error);
+            mission->addLine(
+                QStringLiteral("not pushed: the commits to push can't be checked for secrets: ") + *why, Kind::error);
             co_return std::nullopt;
         }
         const QStringList revisions = QStringList{outgoing->commit} + std::get<QStringList>(tips);
@@ -354,7 +345,8 @@ struct Mission::Publishing {
         if (!mission)
             co_return std::nullopt;
         if (!found) {
-            mission->addLine(QStringLiteral("not pushed: the commits to push can't be checked for secrets"), Kind::error);
+            mission->addLine(
+                QStringLiteral("not pushed: the commits to push can't be checked for secrets"), Kind::error);
             co_return std::nullopt;
         }
         if (!found->hits.isEmpty()) {
@@ -366,8 +358,7 @@ struct Mission::Publishing {
         if (!pending.isEmpty()) {
             // Moves the branch only from the commit the new one was made on.
             const QStringList move{QStringLiteral("update-ref"), QStringLiteral("-m"),
-                                   QStringLiteral("commit: ") + outgoing->subject, QStringLiteral("HEAD"), pending,
-                                   outgoing->head};
+                QStringLiteral("commit: ") + outgoing->subject, QStringLiteral("HEAD"), pending, outgoing->head};
             const Shell::Result moved = co_await git(worktree, move);
             if (!mission)
                 co_return std::nullopt;
@@ -382,16 +373,16 @@ struct Mission::Publishing {
 
 int Mission::committableFileCount() const
 {
-    return int(std::count_if(m_changedFiles.begin(), m_changedFiles.end(),
-                             [](const QString& path) { return !looksLikeSecretFile(path); }));
+    return int(std::count_if(
+        m_changedFiles.begin(), m_changedFiles.end(), [](const QString& path) { return !looksLikeSecretFile(path); }));
 }
 
 QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
 {
     const QPointer<Mission> self(this);
     // New files count whatever the user's status settings say.
-    const QStringList status{QStringLiteral("status"), QStringLiteral("--porcelain"),
-                             QStringLiteral("--untracked-files=all")};
+    const QStringList status{
+        QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=all")};
     const Shell::Result state = co_await git(folder, status);
     if (!self)
         co_return std::nullopt;
@@ -424,9 +415,10 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
         const QStringList secrets = secretLooking(paths);
         for (const Staged& entry : *entries) {
             if (entry.newRepository)
-                addLine(entry.path + QStringLiteral(" is a repository of its own: only a link to its commit goes "
-                                                    "out, not its files"),
-                        Kind::error);
+                addLine(entry.path
+                        + QStringLiteral(" is a repository of its own: only a link to its commit goes "
+                                         "out, not its files"),
+                    Kind::error);
         }
         if (!secrets.isEmpty()) {
             const QStringList reset =
@@ -438,11 +430,11 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
                 addLine(QStringLiteral("commit failed: ") + unstaged.err.trimmed(), Kind::error);
                 co_return std::nullopt;
             }
-            addLine(QStringLiteral("left out ") + secrets.join(QStringLiteral(", ")) + QStringLiteral(": ") +
-                        (secrets.size() == 1 ? QStringLiteral("it looks like a secret")
-                                             : QStringLiteral("they look like secrets")) +
-                        QStringLiteral(" (still on this computer)"),
-                    Kind::error);
+            addLine(QStringLiteral("left out ") + secrets.join(QStringLiteral(", ")) + QStringLiteral(": ")
+                    + (secrets.size() == 1 ? QStringLiteral("it looks like a secret")
+                                           : QStringLiteral("they look like secrets"))
+                    + QStringLiteral(" (still on this computer)"),
+                Kind::error);
         }
         const QStringList quiet{QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--quiet")};
         const Shell::Result unchanged = co_await git(folder, quiet);
@@ -467,8 +459,8 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
     }
 
     // Resolved once: everything after works on this commit, whatever moves HEAD meanwhile.
-    const QStringList resolve{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
-                              QStringLiteral("HEAD^{commit}")};
+    const QStringList resolve{
+        QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("HEAD^{commit}")};
     const Shell::Result head = co_await git(folder, resolve);
     if (!self)
         co_return std::nullopt;
@@ -489,7 +481,7 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
         co_return std::nullopt;
     }
     const QStringList commitTree{QStringLiteral("commit-tree"), tree.out.trimmed(), QStringLiteral("-p"), parent,
-                                 QStringLiteral("-m"), subject, QStringLiteral("-m"), trailer(m_agent)};
+        QStringLiteral("-m"), subject, QStringLiteral("-m"), trailer(m_agent)};
     const Shell::Result made = co_await git(folder, commitTree);
     if (!self)
         co_return std::nullopt;
@@ -500,10 +492,7 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
     co_return Outgoing{parent, made.out.trimmed(), subject};
 }
 
-void Mission::setHeldHits(const QList<SecretScan::Hit>& hits)
-{
-    assign(m_heldHits, hits, Change::heldHits);
-}
+void Mission::setHeldHits(const QList<SecretScan::Hit>& hits) { assign(m_heldHits, hits, Change::heldHits); }
 
 bool Mission::releaseHit(const SecretScan::Hit& given)
 {
@@ -546,8 +535,8 @@ QCoro::Task<> Mission::pushToPullRequest()
 
     QString remote = QStringLiteral("origin");
     if (isForkTarget())
-        remote = QStringLiteral("https://") + GhOptions::defaultGhHost() + QLatin1Char('/') + *m_target->headRepo +
-                 QStringLiteral(".git");
+        remote = QStringLiteral("https://") + GhOptions::defaultGhHost() + QLatin1Char('/') + *m_target->headRepo
+            + QStringLiteral(".git");
     const std::optional<PullRequestText> noText;
     const std::optional<QString> commit = co_await Publishing::readyToPush(self, worktree, remote, branch, noText);
     if (!commit)
@@ -563,7 +552,7 @@ QCoro::Task<> Mission::pushToPullRequest()
     setStatus(Status::of(Status::Kind::published));
     addLine(number ? QStringLiteral("pushed to pull request #") + QString::number(*number)
                    : QStringLiteral("pushed to the pull request"),
-            Kind::success);
+        Kind::success);
 }
 
 QCoro::Task<> Mission::openPullRequest()
@@ -594,11 +583,9 @@ QCoro::Task<> Mission::openPullRequest()
         co_return;
 
     addLine(QStringLiteral("opening pull request"), Kind::step);
-    const QStringList create{QStringLiteral("gh"),      QStringLiteral("pr"),     QStringLiteral("create"),
-                             QStringLiteral("--repo"),  m_repo.fullName,          QStringLiteral("--head"),
-                             branch,                    QStringLiteral("--base"), m_repo.defaultBranch,
-                             QStringLiteral("--title"), text.title,               QStringLiteral("--body"),
-                             text.body};
+    const QStringList create{QStringLiteral("gh"), QStringLiteral("pr"), QStringLiteral("create"),
+        QStringLiteral("--repo"), m_repo.fullName, QStringLiteral("--head"), branch, QStringLiteral("--base"),
+        m_repo.defaultBranch, QStringLiteral("--title"), text.title, QStringLiteral("--body"), text.body};
     const std::optional<QString> folder = worktree;
     const Shell::Result opened = co_await Shell::exec(create, folder, runTimeoutSeconds);
     if (!self)

@@ -107,10 +107,7 @@ struct Reader {
     }
 };
 
-QJsonArray toArray(const QStringList& list)
-{
-    return QJsonArray::fromStringList(list);
-}
+QJsonArray toArray(const QStringList& list) { return QJsonArray::fromStringList(list); }
 
 }
 
@@ -203,8 +200,8 @@ QJsonObject MissionRecord::toJson() const
     put("prURL", prURL);
     QJsonArray lines;
     for (const LogLine& line : log) {
-        QJsonObject l{{QStringLiteral("at"), line.at}, {QStringLiteral("text"), line.text},
-                      {QStringLiteral("kind"), line.kind}};
+        QJsonObject l{
+            {QStringLiteral("at"), line.at}, {QStringLiteral("text"), line.text}, {QStringLiteral("kind"), line.kind}};
         if (line.plain)
             l.insert(QStringLiteral("plain"), *line.plain);
         lines.append(l);
@@ -242,18 +239,18 @@ Mission* Mission::restore(
         target = MissionTarget{*record.targetBranch, *record.targetPR, *record.targetURL, record.targetHeadRepo};
 
     auto* m = new Mission(QUuid(record.id),
-                          Options{.prompt = record.prompt,
-                                  .agent = agent,
-                                  .model = record.model,
-                                  .repo = repo,
-                                  .issue = record.issue,
-                                  .slug = record.slug,
-                                  .branch = record.branch,
-                                  .target = target,
-                                  .untrusted = record.untrusted,
-                                  .planning = record.planning.value_or(false),
-                                  .clock = clock},
-                          parent);
+        Options{.prompt = record.prompt,
+            .agent = agent,
+            .model = record.model,
+            .repo = repo,
+            .issue = record.issue,
+            .slug = record.slug,
+            .branch = record.branch,
+            .target = target,
+            .untrusted = record.untrusted,
+            .planning = record.planning.value_or(false),
+            .clock = clock},
+        parent);
     m->m_sessionID = record.sessionID; // a restored session keeps its reported cost
     m->m_sessionAgent = record.sessionAgent;
     m->m_plan = record.plan;
@@ -277,9 +274,7 @@ Mission* Mission::restore(
         m->m_reportedCost = 0;
     }
 
-    const auto parsedDate = [m](const QString& text) {
-        return IsoDate::parse(text).value_or(m->m_clock.now());
-    };
+    const auto parsedDate = [m](const QString& text) { return IsoDate::parse(text).value_or(m->m_clock.now()); };
     m->setStartedAt(parsedDate(record.startedAt));
     if (record.endedAt)
         m->setEndedAt(parsedDate(*record.endedAt));
@@ -291,7 +286,8 @@ Mission* Mission::restore(
     QList<Line> log;
     log.reserve(record.log.size() + 1);
     for (const auto& line : record.log)
-        log.append(Line{QUuid::createUuid(), parsedDate(line.at), line.text, Line::kindFromWord(line.kind), line.plain});
+        log.append(
+            Line{QUuid::createUuid(), parsedDate(line.at), line.text, Line::kindFromWord(line.kind), line.plain});
 
     Status status = Status::of(Status::Kind::stopped);
     if (record.status == u"done")
@@ -305,7 +301,7 @@ Mission* Mission::restore(
         if (!m->m_endedAt)
             m->setEndedAt(now);
         log.append(Line{QUuid::createUuid(), now, QStringLiteral("stopped: Quillmore was closed while it ran"),
-                        Line::Kind::error, std::nullopt});
+            Line::Kind::error, std::nullopt});
     }
     m->setLog(log);
     m->setStatus(status);

@@ -15,10 +15,7 @@ struct SetupStopped : std::exception {
     const char* what() const noexcept override { return "stopped"; }
 };
 
-QString describe(const std::exception& error)
-{
-    return QString::fromUtf8(error.what());
-}
+QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 }
 
@@ -30,10 +27,7 @@ QString Mission::planOnlyRequest()
         "person running Quillmore will read it and tell you to go ahead.");
 }
 
-bool Mission::setupSuperseded(quint64 run) const
-{
-    return m_cancelled || run != m_setupRun;
-}
+bool Mission::setupSuperseded(quint64 run) const { return m_cancelled || run != m_setupRun; }
 
 QCoro::Task<> Mission::start(bool outsideTextConfirmed)
 {
@@ -47,7 +41,7 @@ QCoro::Task<> Mission::start(bool outsideTextConfirmed)
     const quint64 run = ++m_setupRun;
     if (RepoGate::shared().busy(RepoGate::key(m_repo.fullName)))
         addLine(QStringLiteral("waiting for another mission in ") + m_repo.name + QStringLiteral(" to set up"),
-                Line::Kind::info);
+            Line::Kind::info);
     const std::optional<QString> worktree = co_await setUpWorktree(run, false);
     if (!self || !worktree)
         co_return;
@@ -124,7 +118,8 @@ QCoro::Task<QString> Mission::prepareWorktree()
     if (!self)
         throw SetupStopped();
     if (fetched.status != 0)
-        throw GitHubError::message(QStringLiteral("Couldn't fetch ") + base + QStringLiteral(": ") + fetched.err.trimmed());
+        throw GitHubError::message(
+            QStringLiteral("Couldn't fetch ") + base + QStringLiteral(": ") + fetched.err.trimmed());
     if (m_cancelled)
         throw SetupStopped();
 
@@ -132,7 +127,7 @@ QCoro::Task<QString> Mission::prepareWorktree()
     createFolder(QFileInfo(path).absolutePath());
     setWorktree(path);
     const QStringList add{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-b"), m_branch, path,
-                          QStringLiteral("origin/") + baseBranch()};
+        QStringLiteral("origin/") + baseBranch()};
     const Shell::Result added = co_await gitIn(*clone, add);
     if (!self)
         throw SetupStopped();

@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <utility>
 
-
 namespace {
 
 constexpr int killDelayMs = 4000;
@@ -176,8 +175,8 @@ void Mission::quitAll(const QList<Mission*>& missions)
     }
 }
 
-QCoro::Task<> Mission::followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
-                                bool outsideTextConfirmed)
+QCoro::Task<> Mission::followUp(
+    QString text, Agent agent, std::optional<QString> model, bool planning, bool outsideTextConfirmed)
 {
     // A run is on: callers send or queue instead.
     if (m_status.is(Status::Kind::preparing) || m_status.is(Status::Kind::running))
@@ -276,7 +275,7 @@ QCoro::Task<QString> Mission::restoreWorktree()
     co_await gitIn(*clone, fetchBase);
     ensureAlive();
     const QStringList findBranch{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                 QStringLiteral("refs/heads/") + m_branch};
+        QStringLiteral("refs/heads/") + m_branch};
     const Shell::Result branchThere = co_await gitIn(*clone, findBranch);
     ensureAlive();
 
@@ -300,12 +299,12 @@ QCoro::Task<QString> Mission::restoreWorktree()
         ensureAlive();
         if (fetched.status != 0) {
             addLine(QStringLiteral("the earlier changes are gone; starting again from ")
-                        + (m_target ? m_target->branch : m_repo.defaultBranch),
-                    Line::Kind::error);
+                    + (m_target ? m_target->branch : m_repo.defaultBranch),
+                Line::Kind::error);
             start = baseBranch();
         }
-        const QStringList addNew{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-b"), m_branch, path,
-                                 QStringLiteral("origin/") + start};
+        const QStringList addNew{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-b"), m_branch,
+            path, QStringLiteral("origin/") + start};
         added = co_await gitIn(*clone, addNew);
     }
     ensureAlive();
@@ -357,8 +356,8 @@ std::optional<QString> Mission::goAheadText(const Agent& agent, const std::optio
     return leadIn + *m_plan;
 }
 
-QCoro::Task<> Mission::runPlan(Agent agent, std::optional<QString> model, std::optional<QString> edited,
-                               bool outsideTextConfirmed)
+QCoro::Task<> Mission::runPlan(
+    Agent agent, std::optional<QString> model, std::optional<QString> edited, bool outsideTextConfirmed)
 {
     const std::optional<QString> text = goAheadText(agent, edited);
     if (!text)

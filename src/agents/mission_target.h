@@ -7,9 +7,9 @@
 
 // The pull request a mission works on.
 struct MissionTarget {
-    QString branch;                  // the pull request's head branch
-    qint64 pr = 0;                   // its number
-    QString url;                     // its web address
+    QString branch; // the pull request's head branch
+    qint64 pr = 0; // its number
+    QString url; // its web address
     std::optional<QString> headRepo; // full name of the repository the head branch lives in
 
     friend bool operator==(const MissionTarget&, const MissionTarget&) = default;

@@ -12,25 +12,19 @@ constexpr qsizetype recentLimit = 6;
 
 const QStringList& aliases()
 {
-    static const QStringList names = {QStringLiteral("fable"), QStringLiteral("opus"), QStringLiteral("sonnet"),
-                                      QStringLiteral("haiku")};
+    static const QStringList names = {
+        QStringLiteral("fable"), QStringLiteral("opus"), QStringLiteral("sonnet"), QStringLiteral("haiku")};
     return names;
 }
 
-QString capitalised(const QString& word)
-{
-    return word.left(1).toUpper() + word.mid(1);
-}
+QString capitalised(const QString& word) { return word.left(1).toUpper() + word.mid(1); }
 
 QString modelKey(const QString& repoFullName, const QString& agentId)
 {
     return QStringLiteral("missionModel.") + repoFullName.toLower() + QLatin1Char('.') + agentId;
 }
 
-QString recentKey(const QString& agentId)
-{
-    return QStringLiteral("missionModelsRecent.") + agentId;
-}
+QString recentKey(const QString& agentId) { return QStringLiteral("missionModelsRecent.") + agentId; }
 
 QString planFirstKey(const QString& repoFullName)
 {
@@ -68,8 +62,8 @@ QStringList modelArgs(const Agent& agent, const std::optional<QString>& model)
 
 QString modelDisplayName(const QString& modelId)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^claude-(fable|opus|sonnet|haiku)-([0-9]+)(?:-([0-9]{1,2}))?(?:-[0-9]{8})?(\\[1m\\])?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^claude-(fable|opus|sonnet|haiku)-([0-9]+)(?:-([0-9]{1,2}))?(?:-[0-9]{8})?(\\[1m\\])?$"));
     const QString lower = modelId.toLower();
     if (aliases().contains(lower))
         return capitalised(lower);
@@ -117,13 +111,11 @@ void rememberRecentModel(const QString& model, const QString& agentId)
         if (entry != model)
             list << entry;
     }
-    Defaults::shared().set(recentKey(agentId), QJsonArray::fromStringList(list.first(std::min(recentLimit, list.size()))));
+    Defaults::shared().set(
+        recentKey(agentId), QJsonArray::fromStringList(list.first(std::min(recentLimit, list.size()))));
 }
 
-bool planFirst(const QString& repoFullName)
-{
-    return Defaults::shared().boolValue(planFirstKey(repoFullName));
-}
+bool planFirst(const QString& repoFullName) { return Defaults::shared().boolValue(planFirstKey(repoFullName)); }
 
 void setPlanFirst(bool planFirst, const QString& repoFullName)
 {

@@ -10,7 +10,7 @@ struct RepoGate::Turn {
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) { gate->m_waiting[*key].push_back(waiter); }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 RepoGate& RepoGate::shared()
@@ -41,7 +41,8 @@ void RepoGate::release(const QString& key)
             m_waiting.erase(waiting);
         // Resumed from the event loop, not inside the releaser's call: the
         // releaser finishes its own step first, and the waiter runs on a clean stack.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
         return;
     }
     m_busy.remove(key);

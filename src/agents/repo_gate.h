@@ -51,7 +51,11 @@ public:
     // Releases a held key when it goes out of scope, unless released earlier.
     class Hold {
     public:
-        Hold(RepoGate& gate, QString key) : m_gate(&gate), m_key(std::move(key)) {}
+        Hold(RepoGate& gate, QString key)
+            : m_gate(&gate)
+            , m_key(std::move(key))
+        {
+        }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
         ~Hold() { release(); }

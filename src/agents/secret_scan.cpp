@@ -133,10 +133,7 @@ bool notTokenLike(const QRegularExpressionMatch& match)
     return !digit || !letter;
 }
 
-QString shortCommit(const QString& commit)
-{
-    return commit.left(7);
-}
+QString shortCommit(const QString& commit) { return commit.left(7); }
 
 } // namespace
 
@@ -156,9 +153,9 @@ const QList<Pattern>& patterns()
     // Static local: compiled once, on first use, thread-safe.
     static const QList<Pattern> table = [] {
         const auto pattern = [](const char* label, const char* expression, std::initializer_list<const char*> triggers,
-                                Scope scope = Scope::anywhere, bool needsKeyBody = false) {
+                                 Scope scope = Scope::anywhere, bool needsKeyBody = false) {
             Pattern p{QString::fromLatin1(label), QRegularExpression(QString::fromLatin1(expression)), {}, scope,
-                      needsKeyBody};
+                needsKeyBody};
             for (const char* trigger : triggers)
                 p.triggers.append(QLatin1String(trigger));
             p.expression.optimize();
@@ -179,69 +176,67 @@ const QList<Pattern>& patterns()
             return p;
         };
         return QList<Pattern>{
-            pattern("a GitHub token",
-                    R"((?|gh[pousr]_([A-Za-z0-9]{36,})\b|github_pat_([A-Za-z0-9_]{22,})))",
-                    {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}),
+            pattern("a GitHub token", R"((?|gh[pousr]_([A-Za-z0-9]{36,})\b|github_pat_([A-Za-z0-9_]{22,})))",
+                {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}),
             pattern("an Anthropic API key", R"(sk-ant-(?:[a-z]+[0-9]*-)?([A-Za-z0-9_-]{32,}))", {"sk-ant-"}),
-            pattern("an OpenAI API key", R"(sk-(?:proj|svcacct|admin)-([A-Za-z0-9_-]{40,}))", {"sk-proj-", "sk-svcacct-", "sk-admin-"}),
+            pattern("an OpenAI API key", R"(sk-(?:proj|svcacct|admin)-([A-Za-z0-9_-]{40,}))",
+                {"sk-proj-", "sk-svcacct-", "sk-admin-"}),
             led("an OpenAI API key", R"(sk-([A-Za-z0-9]{48})(?![A-Za-z0-9_-]))", {"sk-"}),
             led("an AWS access key", R"((?:AKIA|ASIA|ABIA|ACCA)([A-Z0-9]{16})\b)", {"AKIA", "ASIA", "ABIA", "ACCA"}),
             // "aws configure set aws_secret_access_key <key>" sets it with a blank.
             pattern("an AWS secret access key",
-                    R"((?i:aws[_-]?secret(?:[_-]?access)?[_-]?key|secret[_-]?access[_-]?key)["']?(?:\s*(?::|=>?)\s*|\s+)["']?([A-Za-z0-9/+]{40})(?![A-Za-z0-9/+=]))",
-                    {"secret", "Secret", "SECRET"}),
+                R"((?i:aws[_-]?secret(?:[_-]?access)?[_-]?key|secret[_-]?access[_-]?key)["']?(?:\s*(?::|=>?)\s*|\s+)["']?([A-Za-z0-9/+]{40})(?![A-Za-z0-9/+=]))",
+                {"secret", "Secret", "SECRET"}),
             pattern("a Google API key", R"(AIza([0-9A-Za-z_-]{35})(?![0-9A-Za-z_-]))", {"AIza"}),
             pattern("a private key", R"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----)", {"-----BEGIN "},
-                    Scope::anywhere, true),
+                Scope::anywhere, true),
             // The same opening line and body once more, base64-encoded whole.
             pattern("an encoded private key",
-                    R"((LS0tLS1CRUdJT[A-Za-z0-9+/]{0,40}?(?:UFJJVkFURSBLRVk|QUklWQVRFIEtFW|BSSVZBVEUgS0VZ)[A-Za-z0-9+/]{32,}))",
-                    {"LS0tLS1CRUdJT"}),
+                R"((LS0tLS1CRUdJT[A-Za-z0-9+/]{0,40}?(?:UFJJVkFURSBLRVk|QUklWQVRFIEtFW|BSSVZBVEUgS0VZ)[A-Za-z0-9+/]{32,}))",
+                {"LS0tLS1CRUdJT"}),
             pattern("a Slack token", R"((?:xox[abposr]|xoxe(?:\.xox[bp])?|xapp)-([0-9]+-[0-9A-Za-z-]{8,}))",
-                    {"xox", "xapp-"}),
+                {"xox", "xapp-"}),
             pattern("a webhook address",
-                    R"((?|hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9/]+/([A-Za-z0-9]{16,})|discord(?:app)?\.com/api/webhooks/[0-9]+/([A-Za-z0-9_-]{40,})))",
-                    {"hooks.slack.com/", "/api/webhooks/"}),
+                R"((?|hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9/]+/([A-Za-z0-9]{16,})|discord(?:app)?\.com/api/webhooks/[0-9]+/([A-Za-z0-9_-]{40,})))",
+                {"hooks.slack.com/", "/api/webhooks/"}),
             pattern("a Stripe key", R"([sr]k_live_([0-9A-Za-z]{16,}))", {"sk_live_", "rk_live_"}),
-            led("a GitLab token",
-                R"(gl(?:pat|dt|rt|ptt|ft|soat|cbt|imt|agent|oas|ffct)-([0-9A-Za-z_.-]{20,}))",
+            led("a GitLab token", R"(gl(?:pat|dt|rt|ptt|ft|soat|cbt|imt|agent|oas|ffct)-([0-9A-Za-z_.-]{20,}))",
                 {"glpat-", "gldt-", "glrt-", "glptt-", "glft-", "glsoat-", "glcbt-", "glimt-", "glagent-", "gloas-",
-                 "glffct-"}),
+                    "glffct-"}),
             led("an npm token", R"(npm_([A-Za-z0-9]{36,})\b)", {"npm_"}),
             led("a Hugging Face token", R"(hf_([A-Za-z0-9]{30,})\b)", {"hf_"}),
             pattern("a SendGrid key", R"(SG\.([A-Za-z0-9_-]{22}\.[A-Za-z0-9_-]{43})(?![A-Za-z0-9_-]))", {"SG."}),
             pattern("a Shopify token", R"(shp(?:at|ca|pa|ss)_([a-fA-F0-9]{32})\b)",
-                    {"shpat_", "shpca_", "shppa_", "shpss_"}),
+                {"shpat_", "shpca_", "shppa_", "shpss_"}),
             pattern("a PyPI token", R"(pypi-AgEIcHlwaS5vcmc([A-Za-z0-9_-]{50,}))", {"pypi-AgEIcHlwaS5vcmc"}),
             pattern("a DigitalOcean token", R"(do[opr]_v1_([a-f0-9]{64})\b)", {"dop_v1_", "doo_v1_", "dor_v1_"}),
             led("a JSON Web Token", R"((eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{16,}))", {"eyJ"}),
-            pattern("a kubeconfig client key", R"(\bclient-key-data:\s*["']?([A-Za-z0-9+/=]{20,}))",
-                    {"client-key-data"}),
+            pattern(
+                "a kubeconfig client key", R"(\bclient-key-data:\s*["']?([A-Za-z0-9+/=]{20,}))", {"client-key-data"}),
             // user:password@host in any address: a database's, a submodule's.
             except(pattern("a password in an address",
-                    R"([A-Za-z][A-Za-z0-9+.-]*://[^\s:/?#@"'<>]*:([^\s/?#@"'<>]+)@([^\s/?#@"'<>:]+))", {"://"}),
-                   localDefaultLogin),
+                       R"([A-Za-z][A-Za-z0-9+.-]*://[^\s:/?#@"'<>]*:([^\s/?#@"'<>]+)@([^\s/?#@"'<>:]+))", {"://"}),
+                localDefaultLogin),
             // A token as the address's user: "https://<token>@host/…".
-            except(pattern("a token in an address", R"((?i:https?|git|ssh)://([A-Za-z0-9_-]{30,})@[^\s/?#@"'<>])",
-                           {"://"}),
-                   notTokenLike),
-            except(pattern("a container registry login", R"re("auth"\s*:\s*"([A-Za-z0-9+/]{8,}={0,2})")re",
-                           {"\"auth\""}),
-                   notALogin),
+            except(pattern(
+                       "a token in an address", R"((?i:https?|git|ssh)://([A-Za-z0-9_-]{30,})@[^\s/?#@"'<>])", {"://"}),
+                notTokenLike),
+            except(
+                pattern("a container registry login", R"re("auth"\s*:\s*"([A-Za-z0-9+/]{8,}={0,2})")re", {"\"auth\""}),
+                notALogin),
             pattern("an Azure client secret",
-                    R"((?<![A-Za-z0-9_~.-])([A-Za-z0-9_~.-]{3}[0-9]Q~[A-Za-z0-9_~.-]{31,34})(?![A-Za-z0-9_~.-]))",
-                    {"Q~"}),
+                R"((?<![A-Za-z0-9_~.-])([A-Za-z0-9_~.-]{3}[0-9]Q~[A-Za-z0-9_~.-]{31,34})(?![A-Za-z0-9_~.-]))", {"Q~"}),
             pattern("a Google OAuth client secret", R"(GOCSPX-([A-Za-z0-9_-]{28}))", {"GOCSPX-"}),
             pattern("an OAuth refresh token", R"re("refresh_token"\s*:\s*"([^"\s]{20,})")re", {"\"refresh_token\""}),
-            pattern("a database password", R"((?:^|[^A-Za-z0-9_.-])(?:spring\.)?datasource\.password\s*[=:]\s*([^\s#]+))",
-                    {"datasource.password"}),
+            pattern("a database password",
+                R"((?:^|[^A-Za-z0-9_.-])(?:spring\.)?datasource\.password\s*[=:]\s*([^\s#]+))",
+                {"datasource.password"}),
             pattern("a kubeconfig token",
-                    R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", {},
-                    Scope::kubeconfig),
-            pattern("an npm registry token", R"((?:^|[\s/:])_(?:authToken|auth|password)\s*=\s*["']?([^\s"']{8,}))",
-                    {}, Scope::npmrc),
-            pattern("a service principal's password", R"re("password"\s*:\s*"([^"]+)")re", {},
-                    Scope::servicePrincipal),
+                R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", {},
+                Scope::kubeconfig),
+            pattern("an npm registry token", R"((?:^|[\s/:])_(?:authToken|auth|password)\s*=\s*["']?([^\s"']{8,}))", {},
+                Scope::npmrc),
+            pattern("a service principal's password", R"re("password"\s*:\s*"([^"]+)")re", {}, Scope::servicePrincipal),
             // A web framework's DATABASES = {... 'PASSWORD': '…'}.
             pattern("a database password", R"(["']PASSWORD["']\s*:\s*["']([^"'\s]+)["'])", {}, Scope::python),
             pattern("a database password", R"(^\s*password:\s*["']?([^\s"'#]+))", {}, Scope::appConfig),
@@ -263,8 +258,7 @@ bool isPlaceholder(QStringView secret)
     if ((secret.startsWith(u'{') && secret.endsWith(u'}')) || secret.startsWith(u'%'))
         return true;
     static const QStringList words{QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("pass"),
-                                   QStringLiteral("pwd"),      QStringLiteral("secret"), QStringLiteral("changeme"),
-                                   QStringLiteral("token")};
+        QStringLiteral("pwd"), QStringLiteral("secret"), QStringLiteral("changeme"), QStringLiteral("token")};
     if (words.contains(secret.toString(), Qt::CaseInsensitive))
         return true;
     // Tokens that services print in their own documentation (the JSON Web
@@ -291,13 +285,13 @@ FileKind fileKind(const QString& path)
     if (name.startsWith(u".env.")) {
         // ".env.example" and the like are templates without values, but the
         // rules below still apply to them.
-        const bool isTemplate = endsWithAny(name, {QLatin1String(".example"), QLatin1String(".sample"),
-                                                   QLatin1String(".template"), QLatin1String(".dist")});
+        const bool isTemplate = endsWithAny(name,
+            {QLatin1String(".example"), QLatin1String(".sample"), QLatin1String(".template"), QLatin1String(".dist")});
         if (!isTemplate)
             return FileKind::secret;
     }
-    for (const QLatin1String key : {QLatin1String("id_rsa"), QLatin1String("id_dsa"), QLatin1String("id_ecdsa"),
-                                    QLatin1String("id_ed25519")}) {
+    for (const QLatin1String key :
+        {QLatin1String("id_rsa"), QLatin1String("id_dsa"), QLatin1String("id_ecdsa"), QLatin1String("id_ed25519")}) {
         if (name == key || name.startsWith(QString(key) + QLatin1Char('.'))) {
             if (!name.endsWith(u".pub"))
                 return FileKind::secret;
@@ -306,17 +300,16 @@ FileKind fileKind(const QString& path)
     }
     if (endsWithAny(name, {QLatin1String(".pem"), QLatin1String(".key")}))
         return FileKind::keyOrCertificate;
-    if (endsWithAny(name, {QLatin1String(".p12"), QLatin1String(".pfx"), QLatin1String(".keystore"),
-                           QLatin1String(".jks"), QLatin1String(".mobileprovision"), QLatin1String(".ppk"),
-                           QLatin1String(".tfstate"), QLatin1String(".tfstate.backup"), QLatin1String(".tfvars"),
-                           QLatin1String(".tfvars.json")}))
+    if (endsWithAny(name,
+            {QLatin1String(".p12"), QLatin1String(".pfx"), QLatin1String(".keystore"), QLatin1String(".jks"),
+                QLatin1String(".mobileprovision"), QLatin1String(".ppk"), QLatin1String(".tfstate"),
+                QLatin1String(".tfstate.backup"), QLatin1String(".tfvars"), QLatin1String(".tfvars.json")}))
         return FileKind::secret;
-    static const QStringList credentialFiles{QStringLiteral(".netrc"),           QStringLiteral(".pypirc"),
-                                             QStringLiteral("credentials.json"), QStringLiteral("service-account.json"),
-                                             QStringLiteral(".git-credentials"), QStringLiteral(".envrc"),
-                                             QStringLiteral(".pgpass")};
-    if (credentialFiles.contains(name) || (folder == u".aws" && name == u"credentials") ||
-        (folder == u".docker" && name == u"config.json"))
+    static const QStringList credentialFiles{QStringLiteral(".netrc"), QStringLiteral(".pypirc"),
+        QStringLiteral("credentials.json"), QStringLiteral("service-account.json"), QStringLiteral(".git-credentials"),
+        QStringLiteral(".envrc"), QStringLiteral(".pgpass")};
+    if (credentialFiles.contains(name) || (folder == u".aws" && name == u"credentials")
+        || (folder == u".docker" && name == u"config.json"))
         return FileKind::secret;
     if (name == u".npmrc")
         return FileKind::npmrc;
@@ -348,12 +341,18 @@ Hit TextScan::hit(std::optional<qint64> number, const QString& what, QStringView
 bool TextScan::applies(const Pattern& pattern) const
 {
     switch (pattern.scope) {
-    case Scope::anywhere: return true;
-    case Scope::kubeconfig: return m_kubeconfig;
-    case Scope::npmrc: return m_kind == FileKind::npmrc;
-    case Scope::servicePrincipal: return m_servicePrincipal;
-    case Scope::python: return m_python;
-    case Scope::appConfig: return m_appConfig;
+    case Scope::anywhere:
+        return true;
+    case Scope::kubeconfig:
+        return m_kubeconfig;
+    case Scope::npmrc:
+        return m_kind == FileKind::npmrc;
+    case Scope::servicePrincipal:
+        return m_servicePrincipal;
+    case Scope::python:
+        return m_python;
+    case Scope::appConfig:
+        return m_appConfig;
     }
     return false;
 }
@@ -436,10 +435,7 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
     return hits;
 }
 
-void TextScan::gap()
-{
-    m_keyOpened.reset();
-}
+void TextScan::gap() { m_keyOpened.reset(); }
 
 std::optional<Hit> TextScan::end()
 {
@@ -510,23 +506,25 @@ QString describe(const Hit& hit)
             where += QStringLiteral(" in commit ") + shortCommit(hit.commit);
         break;
     case Hit::Place::message:
-        where = lineOf + (hit.commit.isEmpty() ? QStringLiteral("the commit message")
-                                               : QStringLiteral("the message of commit ") + shortCommit(hit.commit));
+        where = lineOf
+            + (hit.commit.isEmpty() ? QStringLiteral("the commit message")
+                                    : QStringLiteral("the message of commit ") + shortCommit(hit.commit));
         break;
     case Hit::Place::path:
         where = QStringLiteral("the name ") + hit.path;
         if (!hit.commit.isEmpty())
             where += QStringLiteral(" in commit ") + shortCommit(hit.commit);
         break;
-    case Hit::Place::title: where = QStringLiteral("the pull request's title"); break;
-    case Hit::Place::body: where = lineOf + QStringLiteral("the pull request's body"); break;
+    case Hit::Place::title:
+        where = QStringLiteral("the pull request's title");
+        break;
+    case Hit::Place::body:
+        where = lineOf + QStringLiteral("the pull request's body");
+        break;
     }
     return where + QStringLiteral(" looks like ") + hit.what;
 }
 
 } // namespace SecretScan
 
-bool looksLikeSecretFile(const QString& path)
-{
-    return SecretScan::fileKind(path) == SecretScan::FileKind::secret;
-}
+bool looksLikeSecretFile(const QString& path) { return SecretScan::fileKind(path) == SecretScan::FileKind::secret; }

@@ -23,17 +23,17 @@ namespace SecretScan {
 // One place that looks like it holds a secret.
 struct Hit {
     enum class Place {
-        file,     // an added line of a file
+        file, // an added line of a file
         fileName, // a file whose name (and content) says it holds secrets
-        message,  // a line of a commit message
-        title,    // a pull request's title
-        body,     // a line of a pull request's body
-        path,     // a file's path, with the secret in it masked
+        message, // a line of a commit message
+        title, // a pull request's title
+        body, // a line of a pull request's body
+        path, // a file's path, with the secret in it masked
     };
 
-    QString path;               // the file; empty before any file header, and for messages and pull requests
+    QString path; // the file; empty before any file header, and for messages and pull requests
     std::optional<qint64> line; // its number in the new version of the file, or in the text
-    QString what;               // the pattern's label, worded to follow "looks like "
+    QString what; // the pattern's label, worded to follow "looks like "
     Place place = Place::file;
     // The commit that brings it, when it is already made; empty for work not
     // committed yet and for a pull request's text.
@@ -156,8 +156,8 @@ QString describe(const Hit& hit);
 
 inline size_t qHash(const SecretScan::Hit& hit, size_t seed = 0) noexcept
 {
-    return qHashMulti(seed, hit.path, hit.line.value_or(-1), hit.line.has_value(), hit.what, int(hit.place),
-                      hit.commit, hit.fingerprint);
+    return qHashMulti(seed, hit.path, hit.line.value_or(-1), hit.line.has_value(), hit.what, int(hit.place), hit.commit,
+        hit.fingerprint);
 }
 
 // Whether a file's name alone says it holds a secret (environment files,

@@ -49,19 +49,20 @@ QCoro::Task<WorktreeDiff> worktreeDiff(QString worktree, QString baseBranch)
 
     // Past a file git cannot take in, the others still count.
     const QStringList addNew{QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("-N"),
-                             QStringLiteral("--ignore-errors"), QStringLiteral(".")};
+        QStringLiteral("--ignore-errors"), QStringLiteral(".")};
     const Shell::Result added = co_await gitIn(worktree, addNew, gitSeconds, privateIndex);
     std::optional<QString> problem;
     if (added.status != 0)
         problem = problemOf(added);
 
-    const QStringList findBase{QStringLiteral("merge-base"), QStringLiteral("HEAD"), QStringLiteral("origin/") + baseBranch};
+    const QStringList findBase{
+        QStringLiteral("merge-base"), QStringLiteral("HEAD"), QStringLiteral("origin/") + baseBranch};
     const Shell::Result mergeBase = co_await gitIn(worktree, findBase, gitSeconds, privateIndex);
     const QString base = mergeBase.status == 0 ? mergeBase.out.trimmed() : QStringLiteral("HEAD");
 
     const QStringList showDiff{QStringLiteral("-c"), QStringLiteral("core.quotepath=off"), QStringLiteral("diff"),
-                               QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"),
-                               QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"), base};
+        QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"), QStringLiteral("--src-prefix=a/"),
+        QStringLiteral("--dst-prefix=b/"), base};
     const Shell::Result diff = co_await gitIn(worktree, showDiff, gitSeconds, privateIndex);
     if (diff.status != 0)
         co_return WorktreeDiff{.problem = problemOf(diff)};

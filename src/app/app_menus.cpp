@@ -78,7 +78,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
 
     m_go = m_bar->addMenu(QStringLiteral("Go"));
     MissionList& missions = model.missions();
-    const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
+    const QList<AppSection> sections{AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const AppSection section = sections[i];
         m_sectionItems.append(add(m_go, title(section), QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))),
@@ -120,8 +120,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     QMenu* help = m_bar->addMenu(QStringLiteral("Help"));
     Tour& tour = model.tour();
     add(help, QStringLiteral("Quillmore Tour"), QKeySequence(), [&tour] { tour.startTour(); });
-    add(help, QStringLiteral("Keyboard Shortcuts"), QKeySequence(),
-        [showPane] { showPane(SettingsPane::shortcuts); });
+    add(help, QStringLiteral("Keyboard Shortcuts"), QKeySequence(), [showPane] { showPane(SettingsPane::shortcuts); });
     const std::optional<QUrl> service = serviceRoot();
     QAction* docs = add(help, QStringLiteral("Documentation"), QKeySequence(), [service] {
         if (service)
@@ -132,7 +131,8 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     help->addSeparator();
     add(help, QStringLiteral("Send Feedback…"), QKeySequence(), [&overlays] { overlays.setShowFeedback(true); });
     help->addSeparator();
-    add(help, QStringLiteral("Welcome to Quillmore"), QKeySequence(), [&navigation] { navigation.setShowWelcome(true); });
+    add(help, QStringLiteral("Welcome to Quillmore"), QKeySequence(),
+        [&navigation] { navigation.setShowWelcome(true); });
 
     using NavigationChange = Navigation::Change;
     bind(this,
@@ -178,7 +178,7 @@ QAction* AppMenus::add(QMenu* menu, const QString& text, const QKeySequence& sho
 void AppMenus::refresh()
 {
     const Navigation& navigation = m_model.navigation();
-    const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
+    const QList<AppSection> sections{AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const QString soon = navigation.isComingSoon(sections[i]) ? QStringLiteral(" (soon)") : QString();
         m_sectionItems[i]->setText(title(sections[i]) + soon);
@@ -189,8 +189,8 @@ void AppMenus::refresh()
     const bool beside = missionsAvailable && !navigation.onePlaceSetting();
     m_missionPanel->setVisible(beside);
     m_missionPanel->setEnabled(beside);
-    m_missionPanel->setText(navigation.showMissionPanel() ? QStringLiteral("Hide Missions Panel")
-                                                          : QStringLiteral("Show Missions Panel"));
+    m_missionPanel->setText(
+        navigation.showMissionPanel() ? QStringLiteral("Hide Missions Panel") : QStringLiteral("Show Missions Panel"));
     m_newMission->setVisible(missionsAvailable);
     m_newMission->setEnabled(missionsAvailable);
     m_newMission->setShortcut(beside ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J) : ShellShortcuts::missions);

@@ -40,9 +40,11 @@ ComingSoonScreen::ComingSoonScreen(
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
     column->addStretch();
-    column->addWidget(new KitLabel(QStringLiteral("coming soon"), {12, QFont::Normal, Palette::accent}), 0, Qt::AlignHCenter);
-    column->addWidget(new KitLabel(title(section), {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false}),
-        0, Qt::AlignHCenter);
+    column->addWidget(
+        new KitLabel(QStringLiteral("coming soon"), {12, QFont::Normal, Palette::accent}), 0, Qt::AlignHCenter);
+    column->addWidget(
+        new KitLabel(title(section), {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false}), 0,
+        Qt::AlignHCenter);
     column->addWidget(new KitLabel(comingSoonTagline(section), {.size = 13, .colour = Palette::dim, .mono = false}), 0,
         Qt::AlignHCenter);
     column->addSpacing(22 - 8);
@@ -52,8 +54,9 @@ ComingSoonScreen::ComingSoonScreen(
     column->setAlignment(m_rows, Qt::AlignHCenter);
     column->addStretch();
 
-    bind(this, {{repositories.changes(), Repositories::Change::repos | Repositories::Change::selectedRepo},
-                   {missions.changes(), MissionList::Change::missions}},
+    bind(this,
+        {{repositories.changes(), Repositories::Change::repos | Repositories::Change::selectedRepo},
+            {missions.changes(), MissionList::Change::missions}},
         [this] { showRows(); });
 }
 

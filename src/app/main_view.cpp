@@ -116,7 +116,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_topBar = new TopBar(TopBar::Sources {model.session(), model.repositories(), model.navigation(), model.overlays(),
+    m_topBar = new TopBar(TopBar::Sources{model.session(), model.repositories(), model.navigation(), model.overlays(),
                               model.inbox(), model.notifications(), model.missions(), model.composer(), model.opener(),
                               [&model] {
                                   return new NotificationsPanel(
@@ -184,10 +184,7 @@ MainView::PanelFit MainView::panelFit(double contentWidth, double savedWidth)
     return {int(std::lround(std::min(std::max(least, savedWidth), panelLimit(contentWidth)))), false};
 }
 
-double MainView::panelLimit(double contentWidth)
-{
-    return std::clamp(contentWidth - 950, 300.0, 640.0);
-}
+double MainView::panelLimit(double contentWidth) { return std::clamp(contentWidth - 950, 300.0, 640.0); }
 
 MissionPanel* MainView::missionPanel() const { return m_missionPanel; }
 
@@ -215,7 +212,7 @@ void MainView::placeMissionPanel()
         return;
     }
     if (!m_missionPanel) {
-        const ComposerServices services {m_model.session(), m_model.repositories(), m_model.navigation(),
+        const ComposerServices services{m_model.session(), m_model.repositories(), m_model.navigation(),
             m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
         m_missionPanel = new MissionPanel({services, m_model.opener()}, m_area);
         ContainerBounds::keepTipsInside(m_missionPanel);
@@ -223,12 +220,13 @@ void MainView::placeMissionPanel()
         m_area->layout()->addWidget(m_missionPanel);
         // A layout shows a late child only on the next pass of the event loop.
         m_missionPanel->show();
-        m_panelHandle = new PanelResizeHandle(m_missionPanel, [this] { return panelLimit(contentWidth()); }, m_area);
+        m_panelHandle = new PanelResizeHandle(
+            m_missionPanel, [this] { return panelLimit(contentWidth()); }, m_area);
         m_panelHandle->show();
     }
     const double contentWidth = this->contentWidth();
-    const PanelFit fit
-        = panelFit(contentWidth, Defaults::shared().doubleValue(QStringLiteral("missionPanelWidth"), 360));
+    const PanelFit fit =
+        panelFit(contentWidth, Defaults::shared().doubleValue(QStringLiteral("missionPanelWidth"), 360));
     m_missionPanel->setFixedWidth(fit.width);
     CardEnvironment::set(m_area, fit.tight, false);
 }
@@ -260,8 +258,9 @@ void MainView::showSheets()
     });
     const std::optional<QList<Conversation>>& updates = m_model.bulkMerge().items();
     present(m_bulkMergeSheet, updates.has_value(), [this, &updates] {
-        return new CentredSheet(new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(),
-                                    m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), m_model.gitHubStatus(), *updates),
+        return new CentredSheet(
+            new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(), m_model.bulkMerge(),
+                m_model.pullActions(), m_model.clock(), m_model.gitHubStatus(), *updates),
             this);
     });
     // A new session replaces the card of the one before.
@@ -278,7 +277,7 @@ void MainView::showSheets()
     m_newReleaseRepo = release;
     present(m_newReleaseSheet, release.has_value(), [this, &release] {
         NewRelease& holder = m_model.newRelease();
-        auto* sheet = new CentredSheet(new NewReleaseCard(NewReleasePanel::Services {m_model.session(), holder,
+        auto* sheet = new CentredSheet(new NewReleaseCard(NewReleasePanel::Services{m_model.session(), holder,
                                                               m_model.navigation(), m_model.overlays()},
                                            *release),
             this);
@@ -292,7 +291,7 @@ void MainView::showSheets()
             if (repositories.selectedRepo() == candidate.fullName)
                 repo = candidate;
         }
-        const ComposerServices services {m_model.session(), m_model.repositories(), m_model.navigation(),
+        const ComposerServices services{m_model.session(), m_model.repositories(), m_model.navigation(),
             m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
         return new CentredSheet(new MissionSheet(services, repo), this);
     });
@@ -311,8 +310,7 @@ void MainView::showSheets()
 
 void MainView::showScreen()
 {
-    const Screen screen
-        = screenFor(m_model.navigation().section(), m_model.repositories().currentRepo().has_value());
+    const Screen screen = screenFor(m_model.navigation().section(), m_model.repositories().currentRepo().has_value());
     // The conversations screen is made for one repository and switches its tabs itself.
     const std::optional<GHRepo> repo = m_model.repositories().currentRepo();
     const QString shownRepo = repo ? repo->fullName : QString();
@@ -379,8 +377,8 @@ ConversationHost::PageMaker MainView::pageMaker()
             model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies(),
             &model->reviewDrafts(), &model->agentPublish(), &model->settings(), &model->gitHubStatus()};
         auto* page = new PullPage(services, repo, item);
-        QObject::connect(&page->detail().data(), &ConversationData::checksFinished, &model->notifier(),
-            &Notifier::checksFailed);
+        QObject::connect(
+            &page->detail().data(), &ConversationData::checksFinished, &model->notifier(), &Notifier::checksFailed);
         PullCheckouts* checkouts = &model->pullCheckouts();
         ConflictResolving* resolving = &model->resolving();
         QObject::connect(page, &PullPage::resolveWanted, resolving,
@@ -438,9 +436,9 @@ QWidget* MainView::makeScreen(Screen screen)
             },
             this);
     case Screen::changes:
-        return new ChangesScreen({m_model.overlays(), m_model.changesRequests(), m_model.session(), repositories,
-                                     navigation, m_model.missions(), m_model.compose(), m_model.opener(),
-                                     m_model.clock(), m_model.reviewDrafts()},
+        return new ChangesScreen(
+            {m_model.overlays(), m_model.changesRequests(), m_model.session(), repositories, navigation,
+                m_model.missions(), m_model.compose(), m_model.opener(), m_model.clock(), m_model.reviewDrafts()},
             *repositories.currentRepo(), this);
     case Screen::code:
         return new ReposScreen(
@@ -452,8 +450,8 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::settings:
         return makeSettingsScreen();
     }
-    return new EmptyPane({.title = title(navigation.section()), .message = {}, .lastSync = std::nullopt, .action = {}},
-        this);
+    return new EmptyPane(
+        {.title = title(navigation.section()), .message = {}, .lastSync = std::nullopt, .action = {}}, this);
 }
 
 QWidget* MainView::makeSettingsScreen()

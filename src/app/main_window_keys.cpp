@@ -94,8 +94,8 @@ bool MainWindowKeys::tourKey(const QKeyEvent& key, bool act)
 bool MainWindowKeys::removeSelectedSavedSearch(const QKeyEvent& key)
 {
     Inbox& inbox = m_model.inbox();
-    if (key.key() != Qt::Key_Backspace || !(key.modifiers() & Qt::ControlModifier)
-        || !m_model.overlays().showSearch() || !inbox.searchSelectedSaved)
+    if (key.key() != Qt::Key_Backspace || !(key.modifiers() & Qt::ControlModifier) || !m_model.overlays().showSearch()
+        || !inbox.searchSelectedSaved)
         return false;
     const SavedSearch saved = *inbox.searchSelectedSaved;
     inbox.removeSavedSearch(saved);
@@ -105,7 +105,7 @@ bool MainWindowKeys::removeSelectedSavedSearch(const QKeyEvent& key)
 bool MainWindowKeys::undoToast(const QKeyEvent& key, bool typing)
 {
     Overlays& overlays = m_model.overlays();
-    const UndoKey press {.section = m_model.navigation().section(),
+    const UndoKey press{.section = m_model.navigation().section(),
         .undoOffered = bool(overlays.toastUndo()),
         .overlayShowing = overlays.overlayShowing(),
         .modifiers = key.modifiers(),
@@ -124,8 +124,8 @@ bool MainWindowKeys::undoToast(const QKeyEvent& key, bool typing)
 bool MainWindowKeys::publishInboxKey(const QKeyEvent& key, bool typing)
 {
     const Overlays& overlays = m_model.overlays();
-    const InboxKeyPress press {.modifiers = key.modifiers(), .textHasFocus = typing, .text = key.text()};
-    const InboxKeyGate gate {.ready = m_model.session().phase().kind == Session::Phase::Kind::ready,
+    const InboxKeyPress press{.modifiers = key.modifiers(), .textHasFocus = typing, .text = key.text()};
+    const InboxKeyGate gate{.ready = m_model.session().phase().kind == Session::Phase::Kind::ready,
         .inInbox = m_model.navigation().section() == AppSection::inbox,
         .conversationsLoaded = m_model.repositories().conversationsLoaded(),
         .overlayShowing = overlays.overlayShowing() || overlays.confirm() || m_model.navigation().showWelcome()};
@@ -140,9 +140,9 @@ bool MainWindowKeys::publishChangesKey(const QKeyEvent& key, bool typing)
 {
     const Overlays& overlays = m_model.overlays();
     const Navigation& navigation = m_model.navigation();
-    const ChangesKeyPress press {
+    const ChangesKeyPress press{
         .modifiers = key.modifiers(), .textHasFocus = typing, .text = key.text(), .key = key.key()};
-    const ChangesKeyGate gate {.ready = m_model.session().phase().kind == Session::Phase::Kind::ready,
+    const ChangesKeyGate gate{.ready = m_model.session().phase().kind == Session::Phase::Kind::ready,
         .inChanges = navigation.section() == AppSection::changes,
         .comingSoon = navigation.isComingSoon(AppSection::changes),
         .welcome = navigation.showWelcome(),
@@ -155,7 +155,7 @@ bool MainWindowKeys::publishChangesKey(const QKeyEvent& key, bool typing)
     const std::optional<ChangesKey> command = changesKey(press, gate);
     if (!command)
         return false;
-    m_model.changesRequests().setCommand(ChangesCommand {.key = *command});
+    m_model.changesRequests().setCommand(ChangesCommand{.key = *command});
     return true;
 }
 

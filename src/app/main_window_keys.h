@@ -27,10 +27,10 @@ public:
     // What decides the undo key, in the order it is tested.
     struct UndoKey {
         AppSection section = AppSection::inbox;
-        bool undoOffered = false;    // the toast has an undo
+        bool undoOffered = false; // the toast has an undo
         bool overlayShowing = false; // a sheet or dropdown takes the keyboard
         Qt::KeyboardModifiers modifiers;
-        int key = 0;         // Qt::Key
+        int key = 0; // Qt::Key
         bool typing = false; // a text editor has the focus
     };
     // True when the press is the toast's undo: not in the inbox (it has its

@@ -69,7 +69,7 @@ QString markOutline(bool lower)
     // round the right into a foot that ends at x = 50, where the lower hook
     // (the same turned) begins.
     const QPointF centre(61.5, 37);
-    QList<QPointF> points {{50, 41.5}};
+    QList<QPointF> points{{50, 41.5}};
     points += arc(centre, 8, 4.5, 90, -90, 100);
     points += {{17.5, 32.5}, {17.5, 15.5}};
     points += arc(centre, 25, 21.5, -90, 90, 161);

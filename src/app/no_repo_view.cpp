@@ -15,11 +15,11 @@ NoRepoView::NoRepoView(Overlays& overlays, QWidget* parent)
     column->setSpacing(12);
     column->addStretch();
     auto* title = new KitLabel(QStringLiteral("No repositories yet"),
-                               {.size = 28, .weight = QFont::Medium, .colour = Palette::text, .mono = false}, this);
-    auto* message = new KitLabel(QStringLiteral("Your GitHub repositories show up here."),
-                                 {.size = 13, .colour = Palette::dim}, this);
-    auto* create = new StyledButton(QStringLiteral("New repository on GitHub →"),
-                                    ProminentButtonStyle {.height = 34, .small = false}, this);
+        {.size = 28, .weight = QFont::Medium, .colour = Palette::text, .mono = false}, this);
+    auto* message = new KitLabel(
+        QStringLiteral("Your GitHub repositories show up here."), {.size = 13, .colour = Palette::dim}, this);
+    auto* create = new StyledButton(
+        QStringLiteral("New repository on GitHub →"), ProminentButtonStyle{.height = 34, .small = false}, this);
     create->setObjectName(QStringLiteral("newRepository"));
     connect(create, &QAbstractButton::clicked, this, [&overlays] { overlays.setShowNewRepo(true); });
     column->addWidget(title, 0, Qt::AlignHCenter);

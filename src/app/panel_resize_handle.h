@@ -34,6 +34,6 @@ private:
 
     QPointer<QWidget> m_panel;
     std::function<double()> m_limit;
-    std::optional<double> m_pressX;   // where the button went down, in global points
+    std::optional<double> m_pressX; // where the button went down, in global points
     std::optional<double> m_dragFrom; // the panel's width when the running drag began
 };

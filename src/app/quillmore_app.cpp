@@ -39,7 +39,7 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
     , m_tray(new TrayIcon(m_model->inbox(), m_model->clock(), this))
     , m_trayPanel(new TrayPanel(new MenuBarContent(m_model->inbox(), m_model->session(), m_model->repositories(),
           m_model->navigation(), m_model->clock(),
-          MenuBarContent::ShellActions {
+          MenuBarContent::ShellActions{
               .search =
                   [this] {
                       m_trayPanel->hide();

@@ -41,8 +41,8 @@ RootView::RootView(AppModel& model, QWidget* parent)
     new WindowFrame(this);
     // A first window never opens larger than the screen's free area, nor below the minimum.
     const QScreen* on = screen();
-    resize(on ? defaultSize.boundedTo(on->availableGeometry().size()).expandedTo(WindowFrame::minimumSize)
-              : defaultSize);
+    resize(
+        on ? defaultSize.boundedTo(on->availableGeometry().size()).expandedTo(WindowFrame::minimumSize) : defaultSize);
     if (on)
         move(on->availableGeometry().center() - rect().center());
     Grain::follow(this);

@@ -35,7 +35,7 @@ class WindowDragArea;
 class RootView final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize defaultSize {1320, 810};
+    static constexpr QSize defaultSize{1320, 810};
 
     explicit RootView(AppModel& model, QWidget* parent = nullptr);
 

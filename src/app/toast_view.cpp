@@ -105,8 +105,7 @@ QSize ToastView::undoSize() const
     const QFontMetricsF label(monoFont(textPoints));
     const QFontMetricsF key(monoFont(10));
     const double keycap = qMax(16.0, key.horizontalAdvance(QStringLiteral("z")) + 8);
-    return QSizeF(label.horizontalAdvance(QStringLiteral("undo")) + 6 + keycap, qMax(16.0, label.height()))
-        .toSize();
+    return QSizeF(label.horizontalAdvance(QStringLiteral("undo")) + 6 + keycap, qMax(16.0, label.height())).toSize();
 }
 
 int ToastView::textWidth() const
@@ -125,8 +124,8 @@ void ToastView::place()
     const QString text = shownText();
     const int lines = qMax(1, lineCount(text, font, textWidth()));
     const int height = qMax(minHeight, int(std::ceil(lines * QFontMetricsF(font).lineSpacing())) + 2 * paddingY);
-    setGeometry((parentWidget()->width() - cardWidth) / 2, parentWidget()->height() - aboveBottom - height,
-                cardWidth, height);
+    setGeometry(
+        (parentWidget()->width() - cardWidth) / 2, parentWidget()->height() - aboveBottom - height, cardWidth, height);
 }
 
 QString ToastView::shownText() const
@@ -141,8 +140,8 @@ QRect ToastView::undoRect() const
         return {};
     const QFontMetricsF metrics(monoFont(textPoints));
     const QString text = shownText();
-    const double used = qMin<double>(textWidth(), metrics.boundingRect(QRectF(0, 0, textWidth(), 1e6),
-                                                      Qt::TextWrapAnywhere, text).width());
+    const double used = qMin<double>(
+        textWidth(), metrics.boundingRect(QRectF(0, 0, textWidth(), 1e6), Qt::TextWrapAnywhere, text).width());
     const double contentWidth = used + spacing + undo.width();
     const double left = (width() - contentWidth) / 2 + used + spacing;
     return QRect(int(left), (height() - undo.height()) / 2, undo.width(), undo.height());
@@ -176,8 +175,8 @@ void ToastView::paintEvent(QPaintEvent*)
     const QString text = shownText();
     const QRect undo = undoRect();
     const QFontMetricsF metrics(font);
-    const double used = qMin<double>(textWidth(), metrics.boundingRect(QRectF(0, 0, textWidth(), 1e6),
-                                                      Qt::TextWrapAnywhere, text).width());
+    const double used = qMin<double>(
+        textWidth(), metrics.boundingRect(QRectF(0, 0, textWidth(), 1e6), Qt::TextWrapAnywhere, text).width());
     const double left = undo.isEmpty() ? (width() - used) / 2 : undo.left() - spacing - used;
     painter.setFont(font);
     painter.setPen(Palette::text);
@@ -188,7 +187,7 @@ void ToastView::paintEvent(QPaintEvent*)
         return;
 
     painter.drawText(QRectF(undo.left(), undo.top(), metrics.horizontalAdvance(QStringLiteral("undo")), undo.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("undo"));
+        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("undo"));
     const QFont keyFont = monoFont(10);
     const double keyWidth = qMax(16.0, QFontMetricsF(keyFont).horizontalAdvance(QStringLiteral("z")) + 8);
     const QRectF keycap(undo.right() + 1 - keyWidth, undo.center().y() - 8 + 0.5, keyWidth - 0.5, 15.5);

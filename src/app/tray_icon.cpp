@@ -13,7 +13,7 @@
 #include <QSystemTrayIcon>
 
 int waitingFromPeople(bool everywhereLoaded, const QList<InboxItem>& allWaiting, const HiddenItems& hidden,
-                      const Senders& senders, const QDateTime& now)
+    const Senders& senders, const QDateTime& now)
 {
     if (!everywhereLoaded)
         return 0;
@@ -76,8 +76,8 @@ TrayIcon::TrayIcon(Inbox& inbox, ModelClock& clock, QObject* parent)
 
 void TrayIcon::refresh()
 {
-    const int count = waitingFromPeople(m_inbox.everywhereLoaded(), m_inbox.allWaiting(), m_inbox.hidden(),
-                                        m_inbox.senders(), m_clock.now());
+    const int count = waitingFromPeople(
+        m_inbox.everywhereLoaded(), m_inbox.allWaiting(), m_inbox.hidden(), m_inbox.senders(), m_clock.now());
     if (count == m_count)
         return;
     m_count = count;
@@ -90,6 +90,6 @@ void TrayIcon::refresh()
 
 void TrayIcon::followSetting()
 {
-    m_icon->setVisible(Defaults::shared().boolValue(QStringLiteral("menuBarIcon"), true)
-                       && QSystemTrayIcon::isSystemTrayAvailable());
+    m_icon->setVisible(
+        Defaults::shared().boolValue(QStringLiteral("menuBarIcon"), true) && QSystemTrayIcon::isSystemTrayAvailable());
 }

@@ -16,7 +16,7 @@ class QSystemTrayIcon;
 // bots) that are not done or snoozed now, once the waiting inbox has loaded;
 // 0 before that.
 int waitingFromPeople(bool everywhereLoaded, const QList<InboxItem>& allWaiting, const HiddenItems& hidden,
-                      const Senders& senders, const QDateTime& now);
+    const Senders& senders, const QDateTime& now);
 
 // The tray icon's picture at `size` (device pixels): the mark in `colour`,
 // with the count beside it in a badge when it is 1 or more.

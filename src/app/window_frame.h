@@ -15,7 +15,7 @@ class QWidget;
 class WindowFrame final : public QObject {
     Q_OBJECT
 public:
-    static constexpr QSize minimumSize {1140, 700};
+    static constexpr QSize minimumSize{1140, 700};
     static constexpr int edgeWidth = 6;
 
     // Configures `window` and watches its presses and pointer moves.

@@ -21,25 +21,25 @@ struct AttentionReply {
         struct Vuln {
             struct Pkg {
                 QString name;
-                static constexpr auto jsonFields() { return std::tuple {jsonField<"name">(&Pkg::name)}; }
+                static constexpr auto jsonFields() { return std::tuple{jsonField<"name">(&Pkg::name)}; }
             };
             QString severity;
             Pkg package;
             static constexpr auto jsonFields()
             {
-                return std::tuple {jsonField<"severity">(&Vuln::severity), jsonField<"package">(&Vuln::package)};
+                return std::tuple{jsonField<"severity">(&Vuln::severity), jsonField<"package">(&Vuln::package)};
             }
         };
         struct Advisory {
             QString summary;
-            static constexpr auto jsonFields() { return std::tuple {jsonField<"summary">(&Advisory::summary)}; }
+            static constexpr auto jsonFields() { return std::tuple{jsonField<"summary">(&Advisory::summary)}; }
         };
         qint64 number = 0;
         std::optional<Vuln> securityVulnerability;
         std::optional<Advisory> securityAdvisory;
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"number">(&Alert::number),
                 jsonField<"securityVulnerability">(&Alert::securityVulnerability),
                 jsonField<"securityAdvisory">(&Alert::securityAdvisory),
@@ -51,17 +51,17 @@ struct AttentionReply {
         SparseList<Alert> nodes;
         static constexpr auto jsonFields()
         {
-            return std::tuple {jsonField<"totalCount">(&Alerts::totalCount), jsonField<"nodes">(&Alerts::nodes)};
+            return std::tuple{jsonField<"totalCount">(&Alerts::totalCount), jsonField<"nodes">(&Alerts::nodes)};
         }
     };
     struct Node {
         struct Suite {
             struct Run {
                 std::optional<qint64> databaseId;
-                static constexpr auto jsonFields() { return std::tuple {jsonField<"databaseId">(&Run::databaseId)}; }
+                static constexpr auto jsonFields() { return std::tuple{jsonField<"databaseId">(&Run::databaseId)}; }
             };
             std::optional<Run> workflowRun;
-            static constexpr auto jsonFields() { return std::tuple {jsonField<"workflowRun">(&Suite::workflowRun)}; }
+            static constexpr auto jsonFields() { return std::tuple{jsonField<"workflowRun">(&Suite::workflowRun)}; }
         };
         std::optional<QString> name;
         std::optional<QString> conclusion;
@@ -72,7 +72,7 @@ struct AttentionReply {
         std::optional<QString> targetUrl;
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"name">(&Node::name),
                 jsonField<"conclusion">(&Node::conclusion),
                 jsonField<"detailsUrl">(&Node::detailsUrl),
@@ -85,21 +85,21 @@ struct AttentionReply {
     };
     struct Contexts {
         SparseList<Node> nodes;
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Contexts::nodes)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Contexts::nodes)}; }
     };
     struct Rollup {
         QString state;
         Contexts contexts;
         static constexpr auto jsonFields()
         {
-            return std::tuple {jsonField<"state">(&Rollup::state), jsonField<"contexts">(&Rollup::contexts)};
+            return std::tuple{jsonField<"state">(&Rollup::state), jsonField<"contexts">(&Rollup::contexts)};
         }
     };
     struct Target {
         std::optional<Rollup> statusCheckRollup;
         static constexpr auto jsonFields()
         {
-            return std::tuple {jsonField<"statusCheckRollup">(&Target::statusCheckRollup)};
+            return std::tuple{jsonField<"statusCheckRollup">(&Target::statusCheckRollup)};
         }
     };
     struct Ref {
@@ -107,7 +107,7 @@ struct AttentionReply {
         std::optional<Target> target;
         static constexpr auto jsonFields()
         {
-            return std::tuple {jsonField<"name">(&Ref::name), jsonField<"target">(&Ref::target)};
+            return std::tuple{jsonField<"name">(&Ref::name), jsonField<"target">(&Ref::target)};
         }
     };
 
@@ -116,7 +116,7 @@ struct AttentionReply {
     std::optional<Ref> defaultBranchRef;
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"nameWithOwner">(&AttentionReply::nameWithOwner),
             jsonField<"vulnerabilityAlerts">(&AttentionReply::vulnerabilityAlerts),
             jsonField<"defaultBranchRef">(&AttentionReply::defaultBranchRef),
@@ -155,9 +155,9 @@ QList<FailingCheck> failingChecks(const AttentionReply& reply)
             std::optional<qint64> run;
             if (node.checkSuite && node.checkSuite->workflowRun)
                 run = node.checkSuite->workflowRun->databaseId;
-            failing << FailingCheck {*node.name, node.detailsUrl, run};
+            failing << FailingCheck{*node.name, node.detailsUrl, run};
         } else if (node.context && isFailedState(node.state.value_or(QString()))) {
-            failing << FailingCheck {*node.context, node.targetUrl, std::nullopt};
+            failing << FailingCheck{*node.context, node.targetUrl, std::nullopt};
         }
     }
     return failing;
@@ -170,7 +170,7 @@ std::optional<RepoAttention> entryOf(const AttentionReply& reply)
         for (const AttentionReply::Alert& node : reply.vulnerabilityAlerts->nodes) {
             if (!node.securityVulnerability)
                 continue;
-            alerts << SecurityAlert {node.number, node.securityVulnerability->severity,
+            alerts << SecurityAlert{node.number, node.securityVulnerability->severity,
                 node.securityVulnerability->package.name,
                 node.securityAdvisory ? node.securityAdvisory->summary : QString()};
         }
@@ -244,8 +244,8 @@ QList<RepoAttention> attentionEntries(const QJsonObject& data, const QList<GHRep
         try {
             reply = decodeJsonValue<std::optional<AttentionReply>>(it.value(), JsonKeys::fieldNames);
         } catch (const JsonDecodingError& error) {
-            qCWarning(lcAttention).noquote() << QStringLiteral("One repository's attention was left out: %1")
-                                                    .arg(error.description());
+            qCWarning(lcAttention).noquote()
+                << QStringLiteral("One repository's attention was left out: %1").arg(error.description());
             continue;
         }
         if (!reply)

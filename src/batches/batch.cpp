@@ -3,10 +3,7 @@
 #include <array>
 #include <utility>
 
-QString Batch::Item::id() const
-{
-    return repo + QLatin1Char('#') + QString::number(number);
-}
+QString Batch::Item::id() const { return repo + QLatin1Char('#') + QString::number(number); }
 
 QString Batch::Item::repoName() const
 {
@@ -95,7 +92,7 @@ QString Batch::title() const
 
 namespace {
 
-constexpr std::array<std::pair<Batch::Phase, const char*>, 10> phaseTexts {{
+constexpr std::array<std::pair<Batch::Phase, const char*>, 10> phaseTexts{{
     {Batch::Phase::none, "none"},
     {Batch::Phase::starting, "starting"},
     {Batch::Phase::left, "left"},

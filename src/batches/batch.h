@@ -32,7 +32,7 @@ public:
         std::optional<QString> note; // why it did not get through
         std::optional<QDateTime> phaseAt;
         bool touchesWorkflows = false; // the pull request itself changes a workflow
-        std::optional<bool> picked;    // the person's tick; none for the default
+        std::optional<bool> picked; // the person's tick; none for the default
 
         // repo, "#" and number: what item operations find an item by.
         QString id() const;

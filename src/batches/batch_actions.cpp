@@ -75,7 +75,8 @@ void Batches::retry(const Batch::Item& item, Batch* batch)
 
 void Batches::open(const Batch::Item& item)
 {
-    const QUrl url(QStringLiteral("quillmore://") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number));
+    const QUrl url(
+        QStringLiteral("quillmore://") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number));
     if (!url.isValid())
         return;
     m_navigation.setSection(AppSection::inbox);
@@ -133,7 +134,7 @@ QCoro::Task<std::optional<QList<Conversation>>> Batches::searchPulls(QString que
         for (const QString& owner : owners.mid(0, ownerTerms))
             terms.append(QStringLiteral("user:") + owner);
     }
-    const GitHub::Query parameters {
+    const GitHub::Query parameters{
         {QStringLiteral("q"), normalizeBatchQuery(query, terms)},
         {QStringLiteral("sort"), QStringLiteral("created")},
         {QStringLiteral("order"), QStringLiteral("asc")},

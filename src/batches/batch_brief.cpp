@@ -2,10 +2,7 @@
 
 namespace {
 
-bool isMine(const Batch::Item& item, const QString& me)
-{
-    return item.author.toLower() == me.toLower();
-}
+bool isMine(const Batch::Item& item, const QString& me) { return item.author.toLower() == me.toLower(); }
 
 }
 

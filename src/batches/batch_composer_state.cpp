@@ -6,7 +6,7 @@
 
 const QList<BatchPreset>& batchPresets()
 {
-    static const QList<BatchPreset> presets {
+    static const QList<BatchPreset> presets{
         {QStringLiteral("dependency updates"), QStringLiteral("author:app/dependabot")},
         {QStringLiteral("my pull requests"), QStringLiteral("author:@me")},
         {QStringLiteral("review requested"), QStringLiteral("review-requested:@me")},
@@ -75,10 +75,7 @@ QString BatchComposerState::scopeLabel() const
     return parts.isEmpty() ? *m_scope : parts.last();
 }
 
-bool BatchComposerState::askIsLong() const
-{
-    return m_ask.size() > 36 || m_ask.contains(QLatin1Char('\n'));
-}
+bool BatchComposerState::askIsLong() const { return m_ask.size() > 36 || m_ask.contains(QLatin1Char('\n')); }
 
 std::optional<QString> BatchComposerState::agent() const
 {
@@ -90,10 +87,7 @@ bool BatchComposerState::canStart() const
     return !m_picked.isEmpty() && agent().has_value() && !m_ask.trimmed().isEmpty();
 }
 
-int BatchComposerState::startingNow() const
-{
-    return std::max(1, std::min(m_atOnce, int(m_picked.size())));
-}
+int BatchComposerState::startingNow() const { return std::max(1, std::min(m_atOnce, int(m_picked.size()))); }
 
 QString BatchComposerState::description() const
 {
@@ -145,7 +139,7 @@ QList<DropItem> BatchComposerState::scopeMenu()
     all.pinned = true;
     all.checked = !m_scope;
     all.action = choose(std::nullopt);
-    QList<DropItem> items {all};
+    QList<DropItem> items{all};
     for (const GHRepo& repo : m_services.repos()) {
         if (!repo.permissions || !repo.permissions->push.value_or(false))
             continue;
@@ -160,10 +154,7 @@ QList<DropItem> BatchComposerState::scopeMenu()
     return items;
 }
 
-bool BatchComposerState::scopeFilters() const
-{
-    return m_services.repos().size() > 8;
-}
+bool BatchComposerState::scopeFilters() const { return m_services.repos().size() > 8; }
 
 void BatchComposerState::find()
 {
@@ -205,7 +196,7 @@ void BatchComposerState::toggleAll()
         m_picked.clear();
     } else {
         m_picked.clear();
-        for (const Conversation& pull : m_found.value_or(QList<Conversation> {}))
+        for (const Conversation& pull : m_found.value_or(QList<Conversation>{}))
             m_picked.insert(pull.key());
     }
     Q_EMIT changed();

@@ -26,10 +26,7 @@ QString pullPath(const Batch::Item& item)
     return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
 }
 
-QString plural(qsizetype count, const QString& word)
-{
-    return word + (count == 1 ? QString() : QStringLiteral("s"));
-}
+QString plural(qsizetype count, const QString& word) { return word + (count == 1 ? QString() : QStringLiteral("s")); }
 
 // The gate, none when it could not be loaded.
 QCoro::Task<std::optional<MergeGate>> gateOf(GitHub gh, QString repo, qint64 number, QString base)
@@ -47,8 +44,8 @@ QCoro::Task<std::optional<MergeGate>> gateOf(GitHub gh, QString repo, qint64 num
 QString mergeMethod(const Repositories& repositories, const QString& repo)
 {
     const auto settings = repositories.repoSettings().constFind(repo);
-    const QStringList allowed =
-        settings == repositories.repoSettings().cend() ? QStringList {QStringLiteral("merge")} : settings->mergeMethods();
+    const QStringList allowed = settings == repositories.repoSettings().cend() ? QStringList{QStringLiteral("merge")}
+                                                                               : settings->mergeMethods();
     if (const std::optional<QString> saved = MergeChoice::savedMethod(repo); saved && allowed.contains(*saved))
         return *saved;
     return allowed.isEmpty() ? QStringLiteral("merge") : allowed.first();
@@ -72,7 +69,8 @@ QString warningOf(const QList<qint64>& numbers)
     QStringList named;
     for (const qint64 number : numbers)
         named.append(QLatin1Char('#') + QString::number(number));
-    return named.join(QStringLiteral(", ")) + (numbers.size() == 1 ? QStringLiteral(" changes") : QStringLiteral(" change"))
+    return named.join(QStringLiteral(", "))
+        + (numbers.size() == 1 ? QStringLiteral(" changes") : QStringLiteral(" change"))
         + QStringLiteral(" a workflow");
 }
 
@@ -94,8 +92,7 @@ QList<Batch::Item> Batches::tickedItems(const Batch& batch) const
 bool Batches::hasChangesToPush(const Batch::Item& item) const
 {
     const Mission* mission = missionOf(item);
-    return mission && !mission->changedFiles().isEmpty()
-        && mission->status().kind != Mission::Status::Kind::published;
+    return mission && !mission->changedFiles().isEmpty() && mission->status().kind != Mission::Status::Kind::published;
 }
 
 void Batches::finish(Batch* batch, bool merge)
@@ -106,9 +103,8 @@ void Batches::finish(Batch* batch, bool merge)
     if (merge && !m_featureGate.allows(Feature::merge, QStringLiteral("https://github.com/pulls")))
         return;
     const qsizetype n = items.size();
-    const auto k = std::count_if(items.cbegin(), items.cend(), [this](const Batch::Item& item) {
-        return hasChangesToPush(item);
-    });
+    const auto k =
+        std::count_if(items.cbegin(), items.cend(), [this](const Batch::Item& item) { return hasChangesToPush(item); });
     QList<qint64> workflows;
     for (const Batch::Item& item : items) {
         if (state(item, *batch).kind == Kind::needsYou)
@@ -123,8 +119,9 @@ void Batches::finish(Batch* batch, bool merge)
     card->title = (merge ? QStringLiteral("Merge ") : QStringLiteral("Push ")) + QString::number(n)
         + plural(n, QStringLiteral(" pull request")) + QLatin1Char('?');
     if (k > 0)
-        card->message = merge ? pushes + QStringLiteral("; those merge once the checks on the new commit pass. ") + others
-                              : pushes + QStringLiteral(". Nothing is merged.");
+        card->message = merge
+            ? pushes + QStringLiteral("; those merge once the checks on the new commit pass. ") + others
+            : pushes + QStringLiteral(". Nothing is merged.");
     else
         card->message = merge ? others : QStringLiteral("None of them has changes to push.");
     if (!workflows.isEmpty())
@@ -241,8 +238,9 @@ QCoro::Task<> Batches::mergeItem(QString id, QPointer<Batch> batch)
             setPhase(Batch::Phase::mergeFailed, QStringLiteral("behind its base, and couldn't be brought up to date"));
         co_return;
     }
-    if (gate && std::any_of(gate->required.cbegin(), gate->required.cend(),
-                    [](const MergeGate::RequiredCheck& check) { return check.state == QLatin1String("running"); })) {
+    if (gate && std::any_of(gate->required.cbegin(), gate->required.cend(), [](const MergeGate::RequiredCheck& check) {
+            return check.state == QLatin1String("running");
+        })) {
         setPhase(Batch::Phase::checks, std::nullopt);
         co_return;
     }
@@ -257,7 +255,7 @@ QCoro::Task<> Batches::mergeItem(QString id, QPointer<Batch> batch)
     const QString me = m_session.me() ? m_session.me()->login : QString();
     try {
         if (gate && gate->reviewDecision == QLatin1String("REVIEW_REQUIRED") && item.author.toLower() != me.toLower()) {
-            QJsonObject body {{QStringLiteral("event"), QStringLiteral("APPROVE")}};
+            QJsonObject body{{QStringLiteral("event"), QStringLiteral("APPROVE")}};
             if (sha)
                 body.insert(QStringLiteral("commit_id"), *sha);
             const std::optional<QJsonObject> sent = body;
@@ -272,7 +270,7 @@ QCoro::Task<> Batches::mergeItem(QString id, QPointer<Batch> batch)
         if (!self || !batch)
             co_return;
         const QString method = mergeMethod(m_repositories, item.repo);
-        QJsonObject body {{QStringLiteral("merge_method"), method}};
+        QJsonObject body{{QStringLiteral("merge_method"), method}};
         if (sha)
             body.insert(QStringLiteral("sha"), *sha);
         const std::optional<QJsonObject> sent = body;

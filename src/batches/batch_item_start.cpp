@@ -110,8 +110,8 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
             Retry& retry = m_retries[key];
             ++retry.attempts;
             retry.at = m_clock.now().addMSecs(qint64(1000
-                * retryDelaySeconds(StartFailure::classify(failure), RetryColumn::sync, retry.attempts,
-                    m_clock.now())));
+                * retryDelaySeconds(
+                    StartFailure::classify(failure), RetryColumn::sync, retry.attempts, m_clock.now())));
             batch->setPhase(id, Batch::Phase::none, std::nullopt, m_clock.now());
         }
         co_return;
@@ -129,7 +129,7 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
     QList<BatchFile> files;
     try {
         const QString filesPath = path + QStringLiteral("/files");
-        const GitHub::Query query {{QStringLiteral("per_page"), QStringLiteral("100")}};
+        const GitHub::Query query{{QStringLiteral("per_page"), QStringLiteral("100")}};
         QCoro::Task<QList<BatchFile>> listing = gh->get<QList<BatchFile>>(filesPath, query);
         files = co_await std::move(listing);
     } catch (...) {
@@ -141,8 +141,7 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
 
     const QString me = m_session.me() ? m_session.me()->login : QString();
     const QString brief = itemBrief(batch->ask(), item, me);
-    const std::optional<QString> model =
-        batch->model() ? batch->model() : MissionList::chosenModel(item.repo, *agent);
+    const std::optional<QString> model = batch->model() ? batch->model() : MissionList::chosenModel(item.repo, *agent);
     const std::optional<QString> who = untrustedAuthor(item, me);
     if (who && runsCommandsWithoutAsking(*agent)) {
         fail(agent->name + QStringLiteral(" runs commands without asking; not on pull requests by ") + *who);
@@ -170,7 +169,7 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
     options.agent = *agent;
     options.model = model;
     options.repo = *repo;
-    options.target = MissionTarget {pull.head.ref, item.number, item.url, headRepo(pull)};
+    options.target = MissionTarget{pull.head.ref, item.number, item.url, headRepo(pull)};
     options.untrusted = who;
     const MissionName name = missionName(brief);
     options.slug = name.slug;

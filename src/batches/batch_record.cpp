@@ -6,7 +6,7 @@ namespace {
 
 QJsonObject itemJson(const Batch::Item& item)
 {
-    QJsonObject object {
+    QJsonObject object{
         {QStringLiteral("repo"), item.repo},
         {QStringLiteral("number"), item.number},
         {QStringLiteral("title"), item.title},
@@ -148,7 +148,7 @@ QJsonObject BatchRecord::toJson(const Batch::Setup& batch)
     QJsonArray items;
     for (const Batch::Item& item : batch.items)
         items.append(itemJson(item));
-    QJsonObject object {
+    QJsonObject object{
         {QStringLiteral("id"), batch.id.toString(QUuid::WithoutBraces).toUpper()},
         {QStringLiteral("ask"), batch.ask},
         {QStringLiteral("query"), batch.query},

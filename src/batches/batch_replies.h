@@ -15,7 +15,7 @@
 struct BatchFile {
     QString filename;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"filename">(&BatchFile::filename)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"filename">(&BatchFile::filename)}; }
 };
 
 // The check runs of a commit, only what the scheduler judges them by.
@@ -26,7 +26,7 @@ struct BatchRuns {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {jsonField<"status">(&Run::status), jsonField<"conclusion">(&Run::conclusion)};
+            return std::tuple{jsonField<"status">(&Run::status), jsonField<"conclusion">(&Run::conclusion)};
         }
     };
     qint64 totalCount = 0;
@@ -34,8 +34,8 @@ struct BatchRuns {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"totalCount">(&BatchRuns::totalCount),
-            jsonField<"checkRuns">(&BatchRuns::checkRuns)};
+        return std::tuple{
+            jsonField<"totalCount">(&BatchRuns::totalCount), jsonField<"checkRuns">(&BatchRuns::checkRuns)};
     }
 };
 
@@ -49,7 +49,7 @@ struct BatchPull {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"merged">(&BatchPull::merged), jsonField<"state">(&BatchPull::state),
+        return std::tuple{jsonField<"merged">(&BatchPull::merged), jsonField<"state">(&BatchPull::state),
             jsonField<"draft">(&BatchPull::draft), jsonField<"head">(&BatchPull::head),
             jsonField<"base">(&BatchPull::base)};
     }

@@ -15,8 +15,8 @@ namespace {
 
 bool failedConclusion(const std::optional<QString>& conclusion)
 {
-    static const QStringList failed {QStringLiteral("failure"), QStringLiteral("timed_out"),
-        QStringLiteral("cancelled"), QStringLiteral("action_required")};
+    static const QStringList failed{QStringLiteral("failure"), QStringLiteral("timed_out"), QStringLiteral("cancelled"),
+        QStringLiteral("action_required")};
     return conclusion && failed.contains(*conclusion);
 }
 
@@ -39,15 +39,9 @@ std::optional<Agent> Batches::agentFor(const Batch& batch) const
     return agents.isEmpty() ? std::nullopt : std::optional<Agent>(agents.first());
 }
 
-Mission* Batches::missionOf(const Batch::Item& item) const
-{
-    return m_missions.missionWithId(item.mission);
-}
+Mission* Batches::missionOf(const Batch::Item& item) const { return m_missions.missionWithId(item.mission); }
 
-QString Batches::retryKey(const Batch& batch, const QString& id)
-{
-    return batch.id().toString() + id;
-}
+QString Batches::retryKey(const Batch& batch, const QString& id) { return batch.id().toString() + id; }
 
 bool Batches::backingOff(const Batch& batch, const Batch::Item& item) const
 {
@@ -85,7 +79,7 @@ void Batches::startBatch(const QString& ask, const QString& query, int atOnce, c
     setup.createdAt = m_clock.now();
     setup.items = items;
     auto* batch = new Batch(setup, this);
-    setBatches(QList<Batch*> {batch} + m_batches);
+    setBatches(QList<Batch*>{batch} + m_batches);
     setSelectedBatch(batch->id());
     m_missions.setMissionsPane(MissionsPane::batches);
     setNewBatch(false);
@@ -95,7 +89,8 @@ void Batches::startBatch(const QString& ask, const QString& query, int atOnce, c
 
 bool Batches::missionsAllowed()
 {
-    return m_navigation.ensureSectionAvailable(AppSection::missions) && m_featureGate.allows(Feature::missions, std::nullopt);
+    return m_navigation.ensureSectionAvailable(AppSection::missions)
+        && m_featureGate.allows(Feature::missions, std::nullopt);
 }
 
 void Batches::startLoop()
@@ -182,13 +177,13 @@ QCoro::Task<> Batches::pollItem(Batch::Item item, QPointer<Batch> batch)
         if (!self || !batch || !pull.head.sha)
             co_return;
         if (pull.merged || pull.state == QLatin1String("closed")) {
-            batch->setPhase(item.id(), pull.merged ? Batch::Phase::merged : Batch::Phase::closed, std::nullopt,
-                m_clock.now());
+            batch->setPhase(
+                item.id(), pull.merged ? Batch::Phase::merged : Batch::Phase::closed, std::nullopt, m_clock.now());
             co_return;
         }
         const QString runsPath = QStringLiteral("repos/") + item.repo + QStringLiteral("/commits/") + *pull.head.sha
             + QStringLiteral("/check-runs");
-        const GitHub::Query query {{QStringLiteral("per_page"), QStringLiteral("100")}};
+        const GitHub::Query query{{QStringLiteral("per_page"), QStringLiteral("100")}};
         QCoro::Task<BatchRuns> reading = gh->get<BatchRuns>(runsPath, query);
         runs = co_await std::move(reading);
     } catch (...) {
@@ -204,8 +199,8 @@ QCoro::Task<> Batches::pollItem(Batch::Item item, QPointer<Batch> batch)
         co_return;
     if (std::any_of(runs.checkRuns.cbegin(), runs.checkRuns.cend(),
             [](const BatchRuns::Run& run) { return failedConclusion(run.conclusion); })) {
-        batch->setPhase(item.id(), Batch::Phase::mergeFailed, QStringLiteral("checks failed after the push"),
-            m_clock.now());
+        batch->setPhase(
+            item.id(), Batch::Phase::mergeFailed, QStringLiteral("checks failed after the push"), m_clock.now());
         co_return;
     }
     QCoro::Task<> merging = mergeItem(item.id(), batch);

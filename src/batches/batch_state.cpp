@@ -5,22 +5,38 @@
 QString BatchState::label() const
 {
     switch (kind) {
-    case Kind::waiting: return QStringLiteral("after #") + QString::number(after);
-    case Kind::needsYou: return QStringLiteral("needs you");
-    case Kind::failed: return QStringLiteral("failed");
-    case Kind::mergeFailed: return QStringLiteral("didn't merge");
-    case Kind::queued: return QStringLiteral("queued");
-    case Kind::starting: return QStringLiteral("starting");
-    case Kind::working: return QStringLiteral("working");
-    case Kind::ready: return QStringLiteral("ready");
-    case Kind::stopped: return QStringLiteral("stopped");
-    case Kind::left: return QStringLiteral("left");
-    case Kind::closed: return QStringLiteral("closed");
-    case Kind::pushing: return QStringLiteral("pushing");
-    case Kind::checks: return QStringLiteral("checks running");
-    case Kind::merging: return QStringLiteral("merging");
-    case Kind::merged: return QStringLiteral("merged");
-    case Kind::pushed: return QStringLiteral("pushed");
+    case Kind::waiting:
+        return QStringLiteral("after #") + QString::number(after);
+    case Kind::needsYou:
+        return QStringLiteral("needs you");
+    case Kind::failed:
+        return QStringLiteral("failed");
+    case Kind::mergeFailed:
+        return QStringLiteral("didn't merge");
+    case Kind::queued:
+        return QStringLiteral("queued");
+    case Kind::starting:
+        return QStringLiteral("starting");
+    case Kind::working:
+        return QStringLiteral("working");
+    case Kind::ready:
+        return QStringLiteral("ready");
+    case Kind::stopped:
+        return QStringLiteral("stopped");
+    case Kind::left:
+        return QStringLiteral("left");
+    case Kind::closed:
+        return QStringLiteral("closed");
+    case Kind::pushing:
+        return QStringLiteral("pushing");
+    case Kind::checks:
+        return QStringLiteral("checks running");
+    case Kind::merging:
+        return QStringLiteral("merging");
+    case Kind::merged:
+        return QStringLiteral("merged");
+    case Kind::pushed:
+        return QStringLiteral("pushed");
     }
     return {};
 }
@@ -33,15 +49,24 @@ using Kind = BatchState::Kind;
 std::optional<BatchState> phaseState(const Batch::Item& item)
 {
     switch (item.phase) {
-    case Batch::Phase::none: return std::nullopt;
-    case Batch::Phase::starting: return BatchState::of(Kind::starting);
-    case Batch::Phase::left: return BatchState::of(Kind::left);
-    case Batch::Phase::closed: return BatchState::of(Kind::closed);
-    case Batch::Phase::pushing: return BatchState::of(Kind::pushing);
-    case Batch::Phase::checks: return BatchState::of(Kind::checks);
-    case Batch::Phase::merging: return BatchState::of(Kind::merging);
-    case Batch::Phase::merged: return BatchState::of(Kind::merged);
-    case Batch::Phase::pushed: return BatchState::of(Kind::pushed);
+    case Batch::Phase::none:
+        return std::nullopt;
+    case Batch::Phase::starting:
+        return BatchState::of(Kind::starting);
+    case Batch::Phase::left:
+        return BatchState::of(Kind::left);
+    case Batch::Phase::closed:
+        return BatchState::of(Kind::closed);
+    case Batch::Phase::pushing:
+        return BatchState::of(Kind::pushing);
+    case Batch::Phase::checks:
+        return BatchState::of(Kind::checks);
+    case Batch::Phase::merging:
+        return BatchState::of(Kind::merging);
+    case Batch::Phase::merged:
+        return BatchState::of(Kind::merged);
+    case Batch::Phase::pushed:
+        return BatchState::of(Kind::pushed);
     case Batch::Phase::mergeFailed:
         return BatchState::with(Kind::mergeFailed, item.note.value_or(QStringLiteral("couldn't merge")));
     }
@@ -53,14 +78,17 @@ BatchState missionState(const Batch::Item& item, const Mission& mission)
     const Mission::Status& status = mission.status();
     switch (status.kind) {
     case Mission::Status::Kind::preparing:
-    case Mission::Status::Kind::running: return BatchState::of(Kind::working);
+    case Mission::Status::Kind::running:
+        return BatchState::of(Kind::working);
     case Mission::Status::Kind::done:
     case Mission::Status::Kind::published: {
         const std::optional<QString> note = workflowNote(item.touchesWorkflows, mission.changedFiles());
         return note ? BatchState::with(Kind::needsYou, *note) : BatchState::of(Kind::ready);
     }
-    case Mission::Status::Kind::stopped: return BatchState::of(Kind::stopped);
-    case Mission::Status::Kind::failed: return BatchState::with(Kind::failed, status.message);
+    case Mission::Status::Kind::stopped:
+        return BatchState::of(Kind::stopped);
+    case Mission::Status::Kind::failed:
+        return BatchState::with(Kind::failed, status.message);
     }
     return BatchState::of(Kind::working);
 }

@@ -14,9 +14,9 @@ class Mission;
 // mission and the other items of its batch; never stored. Plain value.
 struct BatchState {
     enum class Kind {
-        waiting,     // after: the number it waits for
-        needsYou,    // text: why
-        failed,      // text: the mission's failure
+        waiting, // after: the number it waits for
+        needsYou, // text: why
+        failed, // text: the mission's failure
         mergeFailed, // text: why
         queued,
         starting,

@@ -8,8 +8,8 @@
 #include <QSet>
 
 Batches::Batches(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays,
-                 MissionList& missions, Opener& opener, PullActions& pullActions, FeatureGate& featureGate,
-                 ModelClock& clock, JsonFileWriter& writer, QObject* parent)
+    MissionList& missions, Opener& opener, PullActions& pullActions, FeatureGate& featureGate, ModelClock& clock,
+    JsonFileWriter& writer, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -76,9 +76,8 @@ void Batches::setNewBatch(bool value)
 BatchState Batches::state(const Batch::Item& item, const Batch& batch) const
 {
     const MissionList& missions = m_missions;
-    return batchState(item, batch, [&missions](const std::optional<QUuid>& id) -> const Mission* {
-        return missions.missionWithId(id);
-    });
+    return batchState(item, batch,
+        [&missions](const std::optional<QUuid>& id) -> const Mission* { return missions.missionWithId(id); });
 }
 
 Batch* Batches::batchFor(const Mission& mission) const

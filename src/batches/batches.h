@@ -53,8 +53,8 @@ public:
     static constexpr qint64 gateWaitMs = 2'000;
 
     Batches(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays,
-            MissionList& missions, Opener& opener, PullActions& pullActions, FeatureGate& featureGate,
-            ModelClock& clock, JsonFileWriter& writer, QObject* parent = nullptr);
+        MissionList& missions, Opener& opener, PullActions& pullActions, FeatureGate& featureGate, ModelClock& clock,
+        JsonFileWriter& writer, QObject* parent = nullptr);
     ~Batches() override;
 
     // ---- Observed ----

@@ -13,17 +13,14 @@
 
 namespace {
 
-QString batchesFilePath()
-{
-    return AppFolders::applicationSupportPath() + QStringLiteral("/batches.json");
-}
+QString batchesFilePath() { return AppFolders::applicationSupportPath() + QStringLiteral("/batches.json"); }
 
 // Keeps a file that cannot be read under a dated name no later save touches;
 // the name it was kept under, none when the copy failed.
 std::optional<QString> setAside(const QString& path, const QDateTime& now)
 {
-    const QString name = QStringLiteral("batches.unreadable-") + QString::number(now.toSecsSinceEpoch())
-        + QStringLiteral(".json");
+    const QString name =
+        QStringLiteral("batches.unreadable-") + QString::number(now.toSecsSinceEpoch()) + QStringLiteral(".json");
     if (!QFile::copy(path, AppFolders::applicationSupportPath() + QLatin1Char('/') + name))
         return std::nullopt;
     return name;

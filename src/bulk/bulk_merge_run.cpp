@@ -21,7 +21,7 @@ namespace {
 // The reply of a listing read for its count alone.
 struct Count {
     qint64 totalCount = 0;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"totalCount">(&Count::totalCount)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"totalCount">(&Count::totalCount)}; }
 };
 
 // The count of a listing, none when it can't be read.
@@ -44,8 +44,8 @@ QString pullPath(const Conversation& item)
 
 // One write to the pull request: `body`, with the head commit under
 // `shaKey` when it is known. The reply is not read.
-QCoro::Task<> writePull(GitHub gh, QByteArray method, QString path, QJsonObject body, QString shaKey,
-    std::optional<QString> sha)
+QCoro::Task<> writePull(
+    GitHub gh, QByteArray method, QString path, QJsonObject body, QString shaKey, std::optional<QString> sha)
 {
     if (sha)
         body.insert(shaKey, *sha);
@@ -57,15 +57,16 @@ QCoro::Task<> writePull(GitHub gh, QByteArray method, QString path, QJsonObject 
 QCoro::Task<> approve(GitHub gh, const Conversation& item, const std::optional<QString>& sha)
 {
     return writePull(gh, "POST", pullPath(item) + QStringLiteral("/reviews"),
-        QJsonObject {{QStringLiteral("event"), QStringLiteral("APPROVE")}}, QStringLiteral("commit_id"), sha);
+        QJsonObject{{QStringLiteral("event"), QStringLiteral("APPROVE")}}, QStringLiteral("commit_id"), sha);
 }
 
 // Merges at the head commit the check saw, so that GitHub refuses (409) when
 // the branch moved since; the refusal reaches the row as it came.
-QCoro::Task<> mergePull(GitHub gh, const Conversation& item, const QString& mergeMethod, const std::optional<QString>& sha)
+QCoro::Task<> mergePull(
+    GitHub gh, const Conversation& item, const QString& mergeMethod, const std::optional<QString>& sha)
 {
     return writePull(gh, "PUT", pullPath(item) + QStringLiteral("/merge"),
-        QJsonObject {{QStringLiteral("merge_method"), mergeMethod}}, QStringLiteral("sha"), sha);
+        QJsonObject{{QStringLiteral("merge_method"), mergeMethod}}, QStringLiteral("sha"), sha);
 }
 
 }
@@ -82,7 +83,7 @@ BulkMergeRun::BulkMergeRun(Session& session, Repositories& repositories, Overlay
     , m_status(status)
 {
     for (Conversation& item : items)
-        m_rows << Row {.item = std::move(item)};
+        m_rows << Row{.item = std::move(item)};
 }
 
 QStringList BulkMergeRun::repos() const
@@ -97,7 +98,8 @@ QStringList BulkMergeRun::repos() const
 
 bool BulkMergeRun::isChecking() const
 {
-    return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.status == Row::Status::checking; });
+    return std::any_of(
+        m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.status == Row::Status::checking; });
 }
 
 int BulkMergeRun::readyCount() const
@@ -125,10 +127,7 @@ void BulkMergeRun::toggle(qsizetype index)
     Q_EMIT rowsChanged();
 }
 
-void BulkMergeRun::checkAll()
-{
-    spawn(checkRows(), this, QStringLiteral("checking the dependency updates"));
-}
+void BulkMergeRun::checkAll() { spawn(checkRows(), this, QStringLiteral("checking the dependency updates")); }
 
 QCoro::Task<> BulkMergeRun::checkRows()
 {
@@ -276,8 +275,8 @@ QCoro::Task<> BulkMergeRun::runRows()
     m_running = false;
     m_done = true;
     Q_EMIT rowsChanged();
-    const auto merged = std::count_if(
-        m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.status == Row::Status::merged; });
+    const auto merged =
+        std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.status == Row::Status::merged; });
     if (merged > 0)
         m_overlays.showToast(QStringLiteral("Merged ") + QString::number(merged) + QStringLiteral(" dependency update")
             + (merged == 1 ? QString() : QStringLiteral("s")));

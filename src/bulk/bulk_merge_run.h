@@ -37,8 +37,8 @@ public:
         Conversation item;
         std::optional<GHPull> pull;
         Status status = Status::checking;
-        BulkVerdict verdict;  // when checked
-        QString failure;      // when failed
+        BulkVerdict verdict; // when checked
+        QString failure; // when failed
         bool picked = false;
     };
 

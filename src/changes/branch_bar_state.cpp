@@ -67,7 +67,8 @@ BranchBarState::Remote BranchBarState::remoteFor(
         return {};
     if (status.behind >= 1) {
         return {Kind::pull, QStringLiteral("pull ↓") + QString::number(status.behind),
-            QStringLiteral("Bring in the new commits from ") + status.upstream.value_or(QStringLiteral("origin")), true};
+            QStringLiteral("Bring in the new commits from ") + status.upstream.value_or(QStringLiteral("origin")),
+            true};
     }
     if (!status.upstream)
         return {Kind::publish, QStringLiteral("publish branch"),
@@ -102,10 +103,7 @@ QString BranchBarState::behindTip(int count)
     return plural(count, QStringLiteral("new commit")) + QStringLiteral(" to pull");
 }
 
-QString BranchBarState::buttonLabel() const
-{
-    return truncatePath(labelLength, m_copy.branchLabel());
-}
+QString BranchBarState::buttonLabel() const { return truncatePath(labelLength, m_copy.branchLabel()); }
 
 BranchBarState::Remote BranchBarState::remote() const
 {
@@ -178,8 +176,9 @@ QList<DropItem> BranchBarState::menuItems()
 
     const qsizetype changed = status.staged.size() + status.unstaged.size();
     DropItem stashRow;
-    stashRow.title = changed == 0 ? QStringLiteral("stash changes")
-                                  : QStringLiteral("stash ") + QString::number(changed) + QStringLiteral(" changed files");
+    stashRow.title = changed == 0
+        ? QStringLiteral("stash changes")
+        : QStringLiteral("stash ") + QString::number(changed) + QStringLiteral(" changed files");
     stashRow.detail = QStringLiteral("put them aside");
     stashRow.disabled = changed == 0;
     stashRow.separatorAbove = true;
@@ -337,8 +336,8 @@ void BranchBarState::openElsewhere(const Mission* mission, const QString& branch
         return;
     }
     const QString shown = QString(folder).replace(QDir::homePath(), QStringLiteral("~"));
-    m_services.overlays.showToast(branch + QStringLiteral(" is open in ") + shown
-        + QStringLiteral(", so it can't be opened here too."));
+    m_services.overlays.showToast(
+        branch + QStringLiteral(" is open in ") + shown + QStringLiteral(", so it can't be opened here too."));
 }
 
 void BranchBarState::showMission(const Mission& mission)
@@ -346,7 +345,8 @@ void BranchBarState::showMission(const Mission& mission)
     const std::optional<GHRepo> current = m_services.repositories.currentRepo();
     const QString fullName = mission.repo().fullName;
     if (!current || current->fullName != fullName)
-        spawn(m_services.opener.openRepo(fullName), &m_services.opener, QStringLiteral("opening a mission's repository"));
+        spawn(
+            m_services.opener.openRepo(fullName), &m_services.opener, QStringLiteral("opening a mission's repository"));
     m_services.missions.setSelectedMission(mission.id());
     m_services.navigation.setSection(AppSection::missions);
     m_services.navigation.setShowWelcome(false);

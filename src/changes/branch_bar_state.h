@@ -55,8 +55,8 @@ public:
     // at both ends, inner spaces made "-".
     static QString cleanName(const QString& typed);
     static Remote remoteFor(const GitStatus& status, const std::optional<QString>& busy, const QString& branchLabel);
-    static PullLine pullLineFor(const GitStatus& status, const std::optional<WorkingCopy::Brief>& pull,
-        const QString& defaultBranch);
+    static PullLine pullLineFor(
+        const GitStatus& status, const std::optional<WorkingCopy::Brief>& pull, const QString& defaultBranch);
     // "3 commits to push", "1 new commit to pull".
     static QString aheadTip(int count);
     static QString behindTip(int count);

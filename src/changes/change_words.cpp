@@ -86,6 +86,6 @@ QString changeDiffCommand(const GitChange& change)
 {
     if (change.kind == GitChange::Kind::untracked)
         return QStringLiteral("git diff --no-index -- /dev/null ") + change.path;
-    return QStringLiteral("git diff") + (change.staged ? QStringLiteral(" --cached") : QString()) + QStringLiteral(" -- ")
-        + change.path;
+    return QStringLiteral("git diff") + (change.staged ? QStringLiteral(" --cached") : QString())
+        + QStringLiteral(" -- ") + change.path;
 }

@@ -2,7 +2,7 @@
 
 const QList<ChangesKeyRow>& changesKeyTable()
 {
-    static const QList<ChangesKeyRow> table {
+    static const QList<ChangesKeyRow> table{
         {QStringLiteral("j"), ChangesKey::next, QStringLiteral("next file")},
         {QStringLiteral("k"), ChangesKey::previous, QStringLiteral("previous file")},
         {QStringLiteral(" "), ChangesKey::toggle, QStringLiteral("stage or unstage the file")},

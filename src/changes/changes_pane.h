@@ -16,5 +16,4 @@ struct ChangesPane {
 // The first that applies: a loaded clone without changes off the review tab
 // is clean; the review tab with a review shows it; the all tab all diffs;
 // otherwise the shown change's diff, or the clean card without one.
-ChangesPane changesPane(
-    bool hasChanges, bool loaded, ChangesTab tab, bool hasReview, const QString& shownChange);
+ChangesPane changesPane(bool hasChanges, bool loaded, ChangesTab tab, bool hasReview, const QString& shownChange);

@@ -25,10 +25,7 @@
 
 namespace {
 
-QString lastComponent(const QString& path)
-{
-    return path.section(u'/', -1);
-}
+QString lastComponent(const QString& path) { return path.section(u'/', -1); }
 
 QString folderOf(const QString& path)
 {
@@ -47,10 +44,7 @@ std::optional<qsizetype> positionOf(const QList<GitChange>& changes, const QStri
 
 // Git writes these around each side of a conflict. They are searched as
 // bytes, so a file that is not UTF-8 is checked as well as any other.
-bool holdsConflictMarkers(const QByteArray& bytes)
-{
-    return bytes.contains("<<<<<<< ") || bytes.contains(">>>>>>> ");
-}
+bool holdsConflictMarkers(const QByteArray& bytes) { return bytes.contains("<<<<<<< ") || bytes.contains(">>>>>>> "); }
 
 QCoro::Task<> stagingResolved(QPointer<WorkingCopy> copy, GitChange change)
 {
@@ -65,10 +59,7 @@ QCoro::Task<> stagingResolved(QPointer<WorkingCopy> copy, GitChange change)
 
 }
 
-QList<GitChange> changeOrder(const GitStatus& status)
-{
-    return status.staged + status.unstaged;
-}
+QList<GitChange> changeOrder(const GitStatus& status) { return status.staged + status.unstaged; }
 
 int changedFileCount(const GitStatus& status)
 {
@@ -89,7 +80,8 @@ std::optional<QString> keptSelection(
     if (positionOf(now, *selected))
         return selected;
     const QString path = selected->mid(2);
-    const auto samePath = std::find_if(now.cbegin(), now.cend(), [&](const GitChange& change) { return change.path == path; });
+    const auto samePath =
+        std::find_if(now.cbegin(), now.cend(), [&](const GitChange& change) { return change.path == path; });
     if (samePath != now.cend())
         return samePath->id();
     const QList<GitChange> before = changeOrder(previous);
@@ -116,7 +108,8 @@ std::optional<QString> steppedSelection(const QList<GitChange>& order, const std
     return order[(*at + step + order.size()) % order.size()].id();
 }
 
-ChangesSplit::ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop, QObject* parent)
+ChangesSplit::ChangesSplit(
+    WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop, QObject* parent)
     : QObject(parent)
     , m_copy(copy)
     , m_overlays(overlays)
@@ -127,7 +120,9 @@ ChangesSplit::ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequest
     if (!m_desktop.preferred)
         m_desktop.preferred = [] { return LocalApp::preferred(); };
     if (!m_desktop.open)
-        m_desktop.open = [](const LocalApp& app, const QString& folder, const QStringList& files) { app.open(folder, files); };
+        m_desktop.open = [](const LocalApp& app, const QString& folder, const QStringList& files) {
+            app.open(folder, files);
+        };
     if (!m_desktop.reveal)
         m_desktop.reveal = FileManager::showItem;
     connect(&copy, &WorkingCopy::statusChanged, this, [this] {
@@ -147,15 +142,9 @@ void ChangesSplit::setSelected(const std::optional<QString>& id)
     assignProperty(this, m_selected, id, &ChangesSplit::selectedChanged);
 }
 
-QList<GitChange> ChangesSplit::changes() const
-{
-    return changeOrder(m_copy.status());
-}
+QList<GitChange> ChangesSplit::changes() const { return changeOrder(m_copy.status()); }
 
-int ChangesSplit::fileCount() const
-{
-    return changedFileCount(m_copy.status());
-}
+int ChangesSplit::fileCount() const { return changedFileCount(m_copy.status()); }
 
 std::optional<GitChange> ChangesSplit::selectedChange() const
 {
@@ -235,15 +224,9 @@ void ChangesSplit::toggle(const GitChange& change)
         stageChange(change);
 }
 
-void ChangesSplit::stageChange(const GitChange& change)
-{
-    attempt(m_copy.stage({change}));
-}
+void ChangesSplit::stageChange(const GitChange& change) { attempt(m_copy.stage({change})); }
 
-void ChangesSplit::unstageChange(const GitChange& change)
-{
-    attempt(m_copy.unstage({change}));
-}
+void ChangesSplit::unstageChange(const GitChange& change) { attempt(m_copy.unstage({change})); }
 
 void ChangesSplit::stageResolved(const GitChange& change)
 {
@@ -261,10 +244,7 @@ void ChangesSplit::stageAll()
         attempt(m_copy.stage(ready));
 }
 
-void ChangesSplit::unstageAll()
-{
-    attempt(m_copy.unstage(m_copy.status().staged));
-}
+void ChangesSplit::unstageAll() { attempt(m_copy.unstage(m_copy.status().staged)); }
 
 QList<DropItem> ChangesSplit::rowMenu(const GitChange& change)
 {
@@ -278,20 +258,21 @@ QList<DropItem> ChangesSplit::rowMenu(const GitChange& change)
     };
     QList<DropItem> items;
     if (change.staged)
-        items.append(DropItem {.title = QStringLiteral("Unstage"), .action = act(&ChangesSplit::unstageChange)});
+        items.append(DropItem{.title = QStringLiteral("Unstage"), .action = act(&ChangesSplit::unstageChange)});
     else if (change.kind != GitChange::Kind::conflicted)
-        items.append(DropItem {.title = QStringLiteral("Stage"), .action = act(&ChangesSplit::stageChange)});
+        items.append(DropItem{.title = QStringLiteral("Stage"), .action = act(&ChangesSplit::stageChange)});
     if (!change.staged)
-        items.append(DropItem {.title = QStringLiteral("Discard changes…"), .action = act(&ChangesSplit::confirmDiscard)});
+        items.append(
+            DropItem{.title = QStringLiteral("Discard changes…"), .action = act(&ChangesSplit::confirmDiscard)});
     const std::optional<LocalApp> app = preferredApp();
-    items.append(DropItem {.title = QStringLiteral("Open in ") + (app ? app->name : QStringLiteral("your editor")),
+    items.append(DropItem{.title = QStringLiteral("Open in ") + (app ? app->name : QStringLiteral("your editor")),
         .separatorAbove = true,
         .action = [self, path = change.path] {
             if (self)
                 self->openInEditor(path);
         }});
-    items.append(DropItem {.title = QStringLiteral("Show in folder"), .action = act(&ChangesSplit::showInFolder)});
-    items.append(DropItem {.title = QStringLiteral("Copy path"), .action = [path = change.path] { copyPath(path); }});
+    items.append(DropItem{.title = QStringLiteral("Show in folder"), .action = act(&ChangesSplit::showInFolder)});
+    items.append(DropItem{.title = QStringLiteral("Copy path"), .action = [path = change.path] { copyPath(path); }});
     return items;
 }
 
@@ -314,10 +295,7 @@ void ChangesSplit::confirmDiscard(const GitChange& change)
     m_overlays.setConfirm(request);
 }
 
-void ChangesSplit::discardChange(const GitChange& change)
-{
-    attempt(m_copy.discard({change}));
-}
+void ChangesSplit::discardChange(const GitChange& change) { attempt(m_copy.discard({change})); }
 
 void ChangesSplit::copyPath(const QString& path)
 {
@@ -333,10 +311,7 @@ void ChangesSplit::showInFolder(const GitChange& change)
     m_desktop.reveal(file, folder.isEmpty() ? m_copy.path() : m_copy.path() + u'/' + folder);
 }
 
-std::optional<LocalApp> ChangesSplit::preferredApp() const
-{
-    return m_desktop.preferred();
-}
+std::optional<LocalApp> ChangesSplit::preferredApp() const { return m_desktop.preferred(); }
 
 void ChangesSplit::openInEditor(const QString& path)
 {
@@ -358,7 +333,8 @@ void ChangesSplit::openClone()
 QString ChangesSplit::openCloneTip() const
 {
     const std::optional<LocalApp> app = preferredApp();
-    return QStringLiteral("Open ") + tildePath() + QStringLiteral(" in ") + (app ? app->name : QStringLiteral("your editor"));
+    return QStringLiteral("Open ") + tildePath() + QStringLiteral(" in ")
+        + (app ? app->name : QStringLiteral("your editor"));
 }
 
 void ChangesSplit::attempt(QCoro::Task<> operation)
@@ -392,7 +368,9 @@ QString ChangesSplit::inProgressText(const QString& operation, int conflicts)
 {
     QString text = QStringLiteral("Git is in the middle of ") + operation;
     if (conflicts > 0)
-        text += QStringLiteral(", with %1 file%2 in conflict.").arg(conflicts).arg(conflicts == 1 ? QString() : QStringLiteral("s"));
+        text += QStringLiteral(", with %1 file%2 in conflict.")
+                    .arg(conflicts)
+                    .arg(conflicts == 1 ? QString() : QStringLiteral("s"));
     else
         text += u'.';
     return text + QStringLiteral(" Fix the conflicts, stage them and commit, or abort it in Terminal.");
@@ -434,7 +412,8 @@ QString ChangesSplit::reviewLabel() const
 QString ChangesSplit::reviewTip() const
 {
     if (m_copy.review())
-        return m_copy.tab() == ChangesTab::review ? QStringLiteral("Back to the files") : QStringLiteral("Show the review");
+        return m_copy.tab() == ChangesTab::review ? QStringLiteral("Back to the files")
+                                                  : QStringLiteral("Show the review");
     const std::optional<Agent> agent = m_review.agent ? m_review.agent() : std::nullopt;
     return QStringLiteral("Have ") + (agent ? agent->name : QStringLiteral("your agent"))
         + QStringLiteral(" review what isn't on ") + m_copy.repo().defaultBranch + QStringLiteral(" yet");
@@ -521,7 +500,8 @@ QStringList ChangesSplit::askSuggestions(const std::optional<GitChange>& offered
         const bool done = review && review->state().kind == SelfReview::State::Kind::done;
         return reviewSuggestions(done, done ? review->shownFindings().size() : 0);
     }
-    QStringList suggestions {QStringLiteral("Write my commit message"), QStringLiteral("Check everything before I commit")};
+    QStringList suggestions{
+        QStringLiteral("Write my commit message"), QStringLiteral("Check everything before I commit")};
     if (!offered)
         suggestions.append(QStringLiteral("Explain what I changed"));
     else if (offered->staged)
@@ -548,10 +528,7 @@ QStringList ChangesSplit::askCommands(const std::optional<GitChange>& offered) c
         m_copy.repo().language, offered ? std::optional<QString>(folderOf(offered->path)) : std::nullopt);
 }
 
-std::optional<Agent> ChangesSplit::askAgent() const
-{
-    return m_review.agent ? m_review.agent() : std::nullopt;
-}
+std::optional<Agent> ChangesSplit::askAgent() const { return m_review.agent ? m_review.agent() : std::nullopt; }
 
 void ChangesSplit::askNextStep(const QString& step)
 {
@@ -576,6 +553,7 @@ void ChangesSplit::ask(const QString& text, const std::optional<GitChange>& offe
             unstageChange(*offered);
     } else {
         const bool onFile = m_copy.tab() == ChangesTab::file && offered;
-        ChangesAsk::start(m_copy, text, onFile ? std::optional<QString>(offered->path) : std::nullopt, agent, m_overlays);
+        ChangesAsk::start(
+            m_copy, text, onFile ? std::optional<QString>(offered->path) : std::nullopt, agent, m_overlays);
     }
 }

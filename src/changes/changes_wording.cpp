@@ -8,15 +8,12 @@ const QString showCommandsKey = QStringLiteral("code.showCommands");
 
 }
 
-bool plainWording()
-{
-    return !Defaults::shared().boolValue(showCommandsKey, false);
-}
+bool plainWording() { return !Defaults::shared().boolValue(showCommandsKey, false); }
 
 QMetaObject::Connection followWording(QObject* context, std::function<void()> changed)
 {
-    return QObject::connect(&Defaults::shared(), &Defaults::changed, context,
-        [changed = std::move(changed)](const QString& key) {
+    return QObject::connect(
+        &Defaults::shared(), &Defaults::changed, context, [changed = std::move(changed)](const QString& key) {
             if (key == showCommandsKey)
                 changed();
         });

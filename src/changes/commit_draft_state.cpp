@@ -15,10 +15,7 @@ constexpr int maxCoauthorRows = 60;
 constexpr qsizetype counterFrom = 51;
 constexpr qsizetype amberFrom = 73;
 
-qsizetype changedFiles(const GitStatus& status)
-{
-    return status.staged.size() + status.unstaged.size();
-}
+qsizetype changedFiles(const GitStatus& status) { return status.staged.size() + status.unstaged.size(); }
 
 QString files(qsizetype count)
 {
@@ -68,10 +65,7 @@ QString CommitDraftState::nameOf(const QString& identity)
     return at < 0 ? identity : identity.left(at);
 }
 
-bool CommitDraftState::showsCommitWord() const
-{
-    return m_amend || changedFiles(m_copy.status()) > 0;
-}
+bool CommitDraftState::showsCommitWord() const { return m_amend || changedFiles(m_copy.status()) > 0; }
 
 QString CommitDraftState::targetLineFor(const GitStatus& status, bool amend)
 {
@@ -106,7 +100,7 @@ std::optional<CommitDraftState::Counter> CommitDraftState::counterFor(const QStr
     const qsizetype count = characterCount(summary);
     if (count < counterFrom)
         return std::nullopt;
-    return Counter {count, count >= amberFrom};
+    return Counter{count, count >= amberFrom};
 }
 
 QString CommitDraftState::amendTipFor(const GitStatus& status)
@@ -117,35 +111,17 @@ QString CommitDraftState::amendTipFor(const GitStatus& status)
     return QStringLiteral("Change the last commit instead of making a new one");
 }
 
-QString CommitDraftState::targetLine() const
-{
-    return targetLineFor(m_copy.status(), m_amend);
-}
+QString CommitDraftState::targetLine() const { return targetLineFor(m_copy.status(), m_amend); }
 
-bool CommitDraftState::canCommit() const
-{
-    return canCommitWith(m_copy.status(), m_copy.busy(), m_summary, m_amend);
-}
+bool CommitDraftState::canCommit() const { return canCommitWith(m_copy.status(), m_copy.busy(), m_summary, m_amend); }
 
-QString CommitDraftState::buttonTip() const
-{
-    return buttonTipFor(m_copy.status(), m_amend);
-}
+QString CommitDraftState::buttonTip() const { return buttonTipFor(m_copy.status(), m_amend); }
 
-std::optional<CommitDraftState::Counter> CommitDraftState::counter() const
-{
-    return counterFor(m_summary);
-}
+std::optional<CommitDraftState::Counter> CommitDraftState::counter() const { return counterFor(m_summary); }
 
-bool CommitDraftState::canAmend() const
-{
-    return m_copy.status().head.has_value();
-}
+bool CommitDraftState::canAmend() const { return m_copy.status().head.has_value(); }
 
-QString CommitDraftState::amendTip() const
-{
-    return amendTipFor(m_copy.status());
-}
+QString CommitDraftState::amendTip() const { return amendTipFor(m_copy.status()); }
 
 QList<DropItem> CommitDraftState::coauthorItems()
 {
@@ -198,7 +174,7 @@ QCoro::Task<> CommitDraftState::setAmend(bool on)
     const std::optional<WorkingCopy::Draft> last = co_await std::move(reading);
     if (!self || !last || !self->m_summary.isEmpty() || !self->m_details.isEmpty() || !self->m_amend)
         co_return;
-    self->m_amendWas = Fields {self->m_summary, self->m_details};
+    self->m_amendWas = Fields{self->m_summary, self->m_details};
     self->m_summary = last->summary;
     self->m_details = last->body;
     Q_EMIT self->changed();
@@ -263,8 +239,8 @@ QCoro::Task<> CommitDraftState::commit()
         overlays.showToast(*failure);
         co_return;
     }
-    overlays.showToast(amend ? QStringLiteral("Amended the last commit on ") + branch
-                             : QStringLiteral("Committed to ") + branch);
+    overlays.showToast(
+        amend ? QStringLiteral("Amended the last commit on ") + branch : QStringLiteral("Committed to ") + branch);
     if (!self)
         co_return;
     // What was typed while the commit ran stays for the next one.

@@ -57,8 +57,8 @@ std::optional<QString> DiffTextsLoad::text() const
 
 void DiffTextsLoad::follow()
 {
-    const QList<GitChange> all
-        = m_change ? QList<GitChange> {*m_change} : m_copy.status().staged + m_copy.status().unstaged;
+    const QList<GitChange> all =
+        m_change ? QList<GitChange>{*m_change} : m_copy.status().staged + m_copy.status().unstaged;
     QStringList ids;
     for (const GitChange& change : all)
         ids.append(change.id());

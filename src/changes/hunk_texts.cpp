@@ -5,7 +5,7 @@ QList<HunkSpan> hunkSpans(const QList<DiffLine>& lines)
     QList<HunkSpan> spans;
     for (const DiffLine& line : lines) {
         if (line.kind == DiffKind::hunk) {
-            spans.append(HunkSpan {});
+            spans.append(HunkSpan{});
             continue;
         }
         if (spans.isEmpty() || line.kind == DiffKind::file)
@@ -31,7 +31,8 @@ QString hunkHeaderText(const QString& context, const std::optional<HunkSpan>& sp
         return context;
     const HunkSpan& s = *span;
     if (!plain) {
-        QString text = QStringLiteral("@@ -%1,%2 +%3,%4 @@").arg(s.oldStart).arg(s.oldCount).arg(s.newStart).arg(s.newCount);
+        QString text =
+            QStringLiteral("@@ -%1,%2 +%3,%4 @@").arg(s.oldStart).arg(s.oldCount).arg(s.newStart).arg(s.newCount);
         if (!context.isEmpty())
             text += u' ' + context;
         return text;

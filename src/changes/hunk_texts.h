@@ -31,8 +31,8 @@ using HunkTitle = std::function<std::optional<QString>(qint64 first, qint64 last
 // context. Plain wording: "Lines 12–18" (or the title of that range), "Line
 // 12", or "Lines 12–15 taken out" for a hunk that only removes lines.
 // Without a span the context stands as it is. Pure.
-QString hunkHeaderText(const QString& context, const std::optional<HunkSpan>& span, bool plain,
-    const HunkTitle& title = {});
+QString hunkHeaderText(
+    const QString& context, const std::optional<HunkSpan>& span, bool plain, const HunkTitle& title = {});
 
 // How many lines a parsed diff adds and removes.
 struct LineCounts {

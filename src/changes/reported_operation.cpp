@@ -22,5 +22,6 @@ QCoro::Task<> reporting(QCoro::Task<> operation, QPointer<Overlays> overlays)
 
 void runReporting(QCoro::Task<> operation, Overlays& overlays)
 {
-    spawn(reporting(std::move(operation), QPointer<Overlays>(&overlays)), &overlays, QStringLiteral("a change in the clone"));
+    spawn(reporting(std::move(operation), QPointer<Overlays>(&overlays)), &overlays,
+        QStringLiteral("a change in the clone"));
 }

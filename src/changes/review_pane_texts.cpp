@@ -111,10 +111,10 @@ QList<CheckRow> checklist(const GitStatus& status, const std::optional<WorkingCo
         if (change.kind != GitChange::Kind::conflicted)
             rest.append(change);
     if (!status.staged.isEmpty() && !rest.isEmpty()) {
-        CheckRow row {.marker = CheckRow::Marker::leftOut};
-        row.text.append({rest.size() == 1
-                ? QStringLiteral("1 file isn't in this commit yet: ")
-                : QString::number(rest.size()) + QStringLiteral(" files aren't in this commit yet: ")});
+        CheckRow row{.marker = CheckRow::Marker::leftOut};
+        row.text.append(
+            {rest.size() == 1 ? QStringLiteral("1 file isn't in this commit yet: ")
+                              : QString::number(rest.size()) + QStringLiteral(" files aren't in this commit yet: ")});
         QStringList names;
         for (const GitChange& change : rest)
             names.append(QFileInfo(change.path).fileName());
@@ -146,8 +146,9 @@ QList<CheckRow> checklist(const GitStatus& status, const std::optional<WorkingCo
                 {QStringLiteral(", ") + pull->title + u'.'}}});
     else if (status.branch && *status.branch != defaultBranch)
         rows.append({.marker = CheckRow::Marker::open,
-            .text = {{status.upstream ? QStringLiteral("After you commit, push it, then open a pull request.")
-                                      : QStringLiteral("After you commit, publish the branch to open a pull request.")}}});
+            .text = {
+                {status.upstream ? QStringLiteral("After you commit, push it, then open a pull request.")
+                                 : QStringLiteral("After you commit, publish the branch to open a pull request.")}}});
     return rows;
 }
 
@@ -156,10 +157,7 @@ QString shorterQuestion(const QString& summary)
     return QStringLiteral("Write the commit message shorter. It was: ") + summary;
 }
 
-QString messageQuestion()
-{
-    return QStringLiteral("Write my commit message");
-}
+QString messageQuestion() { return QStringLiteral("Write my commit message"); }
 
 QString plainText(const QList<Run>& runs)
 {

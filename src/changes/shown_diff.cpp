@@ -13,8 +13,8 @@ ShownDiff ShownDiff::of(const QString& text)
     shown.lines = parseDiff(text, diffLineCap);
     shown.counts = countLines(shown.lines);
     shown.binary = isBinaryDiff(diffHunks(text).head);
-    shown.hasRows = std::any_of(shown.lines.cbegin(), shown.lines.cend(),
-        [](const DiffLine& line) { return line.kind != DiffKind::file; });
+    shown.hasRows = std::any_of(
+        shown.lines.cbegin(), shown.lines.cend(), [](const DiffLine& line) { return line.kind != DiffKind::file; });
     shown.capped = shown.lines.size() >= diffLineCap;
     return shown;
 }

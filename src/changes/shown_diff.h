@@ -16,9 +16,9 @@ inline constexpr qint64 diffLineCap = 4000;
 struct ShownDiff {
     QList<DiffLine> lines; // parsed, at most diffLineCap
     LineCounts counts;
-    bool binary = false;  // git says the files differ without text
+    bool binary = false; // git says the files differ without text
     bool hasRows = false; // a line other than a file's own header
-    bool capped = false;  // the cap was reached: the rest is not shown
+    bool capped = false; // the cap was reached: the rest is not shown
 
     static ShownDiff of(const QString& text);
 };

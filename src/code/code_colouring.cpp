@@ -12,20 +12,17 @@ using Word = std::u16string_view;
 
 const std::unordered_set<Word>& codeKeywords()
 {
-    static const std::unordered_set<Word> words {u"package", u"import", u"func", u"return", u"if", u"else", u"for",
+    static const std::unordered_set<Word> words{u"package", u"import", u"func", u"return", u"if", u"else", u"for",
         u"range", u"var", u"const", u"type", u"struct", u"interface", u"map", u"chan", u"go", u"defer", u"switch",
         u"case", u"default", u"break", u"continue", u"nil", u"true", u"false", u"let", u"class", u"enum", u"def",
         u"self", u"fn", u"pub", u"use", u"mod", u"impl", u"match", u"export", u"from", u"async", u"await", u"new",
-        u"this", u"null", u"undefined", u"while", u"do", u"in", u"of", u"try", u"catch", u"throw", u"throws",
-        u"guard", u"extension", u"protocol", u"static", u"private", u"public"};
+        u"this", u"null", u"undefined", u"while", u"do", u"in", u"of", u"try", u"catch", u"throw", u"throws", u"guard",
+        u"extension", u"protocol", u"static", u"private", u"public"};
     return words;
 }
 
 // Below the combining marks every UTF-16 unit is a character of its own.
-bool isPlainUnit(QChar c)
-{
-    return c.unicode() < 0x300 && c != u'\n';
-}
+bool isPlainUnit(QChar c) { return c.unicode() < 0x300 && c != u'\n'; }
 
 // The line as a list of user-perceived characters: where each one starts.
 // Plain text, nearly every line of code, needs no boundary search.
@@ -122,11 +119,11 @@ std::optional<QColor> codeTokenColour(CodeToken token)
 
 ColouredLine tokenizeCodeLine(const QString& line)
 {
-    ColouredLine out {line, {}};
+    ColouredLine out{line, {}};
     const Characters chars(line);
     const qsizetype count = chars.count();
     const auto append = [&](qsizetype from, qsizetype to, CodeToken token) {
-        out.runs.append(CodeRun {qint32(chars.start(from)), qint32(chars.start(to) - chars.start(from)), token});
+        out.runs.append(CodeRun{qint32(chars.start(from)), qint32(chars.start(to) - chars.start(from)), token});
     };
     const auto isWordPart = [&](qsizetype k) { return chars.isLetter(k) || chars.isNumber(k) || chars.is(k, u'_'); };
     bool hashOpensComment = false;
@@ -179,16 +176,13 @@ CodeLineCache& cache()
 
 }
 
-const CodeLineCache& codeLineCache()
-{
-    return cache();
-}
+const CodeLineCache& codeLineCache() { return cache(); }
 
 ColouredLine highlightedCodeLine(const QString& line)
 {
     CodeLineCache& lines = cache();
     if (const auto found = lines.find(line); found != lines.end())
-        return ColouredLine {found->first, found->second};
+        return ColouredLine{found->first, found->second};
     // Emptied whole rather than keeping a recency order; clear() keeps the buckets.
     if (qsizetype(lines.size()) > codeLineCacheLimit)
         lines.clear();

@@ -39,7 +39,7 @@ QStringList queryKey(const CommitFilter& filter)
 
 QMap<QString, QString> pageQuery(int page, const CommitFilter& filter)
 {
-    QMap<QString, QString> query {
+    QMap<QString, QString> query{
         {QStringLiteral("per_page"), QString::number(pageSize)},
         {QStringLiteral("page"), QString::number(page)},
         {QStringLiteral("sha"), filter.branch},
@@ -68,7 +68,7 @@ QList<CommitDay> dayGroups(const QList<GHCommit>& commits, const QDateTime& now)
         const std::optional<QDateTime> date = authorDate(commit);
         const QString label = date ? dayLabel(*date, now) : QString();
         if (groups.isEmpty() || groups.last().label != label)
-            groups.append(CommitDay {label, {}});
+            groups.append(CommitDay{label, {}});
         groups.last().commits.append(commit);
     }
     return groups;

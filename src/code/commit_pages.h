@@ -23,7 +23,7 @@ struct CommitContributor {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"login">(&CommitContributor::login),
             jsonField<"type">(&CommitContributor::type),
         };

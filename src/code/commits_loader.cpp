@@ -13,10 +13,7 @@
 namespace {
 
 // A cancelled run or a gone owner: the answer is nobody's.
-bool dropped(const QPointer<CommitsLoader>& self, const Cancellation& cancel)
-{
-    return !self || cancel.isCancelled();
-}
+bool dropped(const QPointer<CommitsLoader>& self, const Cancellation& cancel) { return !self || cancel.isCancelled(); }
 
 } // namespace
 
@@ -254,8 +251,8 @@ QCoro::Task<> CommitsLoader::loadPeople()
     const QString path = QStringLiteral("repos/") + m_page.repo().fullName + QStringLiteral("/contributors");
     QList<CommitContributor> contributors;
     try {
-        QCoro::Task<QList<CommitContributor>> request
-            = gh->get<QList<CommitContributor>>(path, {{QStringLiteral("per_page"), QStringLiteral("100")}});
+        QCoro::Task<QList<CommitContributor>> request =
+            gh->get<QList<CommitContributor>>(path, {{QStringLiteral("per_page"), QStringLiteral("100")}});
         contributors = co_await std::move(request);
     } catch (...) {
         contributors.clear();

@@ -20,16 +20,16 @@ namespace {
 struct EditRef {
     struct Obj {
         QString sha;
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"sha">(&Obj::sha)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"sha">(&Obj::sha)}; }
     };
     Obj object;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"object">(&EditRef::object)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"object">(&EditRef::object)}; }
 };
 
 // The created pull request.
 struct EditPull {
     qint64 number = 0;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"number">(&EditPull::number)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"number">(&EditPull::number)}; }
 };
 
 QString repoPath(const GHRepo& repo) { return QStringLiteral("repos/") + repo.fullName; }
@@ -57,12 +57,12 @@ QCoro::Task<> writeContents(
             // GitHub answers 409 also for branch rules and required checks;
             // only a stale blob sha means the file moved.
             if (http->status == 409 && http->message.toLower().contains(QStringLiteral("does not match")))
-                throw GitHubError::message(
-                    path + QStringLiteral(" changed on GitHub since you opened it. Copy your text, then edit it again."));
+                throw GitHubError::message(path
+                    + QStringLiteral(" changed on GitHub since you opened it. Copy your text, then edit it again."));
             if (protectedBase && (http->status == 403 || http->status == 422)
                 && http->message.toLower().contains(QStringLiteral("protect")))
-                throw GitHubError::message(
-                    *protectedBase + QStringLiteral(" is protected. Commit to a new branch with a pull request instead."));
+                throw GitHubError::message(*protectedBase
+                    + QStringLiteral(" is protected. Commit to a new branch with a pull request instead."));
         }
         throw;
     }
@@ -111,12 +111,13 @@ QCoro::Task<std::optional<EditTarget>> openFileEditor(
         co_return std::nullopt;
     GHFileBlob blob;
     try {
-        const GitHub::Query ref {{QStringLiteral("ref"), repo.defaultBranch}};
-        QCoro::Task<GHFileBlob> reading = gh->get<GHFileBlob>(repoPath(repo) + QStringLiteral("/contents/") + path, ref);
+        const GitHub::Query ref{{QStringLiteral("ref"), repo.defaultBranch}};
+        QCoro::Task<GHFileBlob> reading =
+            gh->get<GHFileBlob>(repoPath(repo) + QStringLiteral("/contents/") + path, ref);
         blob = co_await std::move(reading);
     } catch (...) {
-        overlays.showToast(QStringLiteral("Couldn't open ") + path + QStringLiteral(": ")
-            + errorSentence(std::current_exception()));
+        overlays.showToast(
+            QStringLiteral("Couldn't open ") + path + QStringLiteral(": ") + errorSentence(std::current_exception()));
         co_return std::nullopt;
     }
     const std::optional<QByteArray> bytes = fileBlobBytes(blob);
@@ -125,7 +126,7 @@ QCoro::Task<std::optional<EditTarget>> openFileEditor(
         overlays.showToast(path + QStringLiteral(" is too large or isn't text, so edit it on GitHub."));
         co_return std::nullopt;
     }
-    co_return EditTarget {path, *text, blob.sha, *bytes};
+    co_return EditTarget{path, *text, blob.sha, *bytes};
 }
 
 QCoro::Task<std::optional<qint64>> commitFileEdit(std::optional<GitHub> gh, QString login, GHRepo repo, QString path,
@@ -143,17 +144,18 @@ QCoro::Task<std::optional<qint64>> commitFileEdit(std::optional<GitHub> gh, QStr
     QCoro::Task<EditRef> reading = gh->get<EditRef>(root + QStringLiteral("/git/ref/heads/") + base);
     const EditRef head = co_await std::move(reading);
     const QString name = editBranchName(login, path);
-    const QJsonObject branch {
+    const QJsonObject branch{
         {QStringLiteral("ref"), QStringLiteral("refs/heads/") + name},
         {QStringLiteral("sha"), head.object.sha},
     };
     QCoro::Task<> branching = gh->request("POST", root + QStringLiteral("/git/refs"), branch);
     co_await std::move(branching);
     try {
-        QCoro::Task<> writing = writeContents(*gh, repo, path, contentsUpdate(message, content, sha, name), std::nullopt);
+        QCoro::Task<> writing =
+            writeContents(*gh, repo, path, contentsUpdate(message, content, sha, name), std::nullopt);
         co_await std::move(writing);
         const auto [title, body] = pullTitleAndBody(message);
-        const QJsonObject pull {
+        const QJsonObject pull{
             {QStringLiteral("title"), title},
             {QStringLiteral("body"), body},
             {QStringLiteral("head"), name},
@@ -185,8 +187,8 @@ QString editBranchName(const QString& prefix, const QString& path, quint32 draw)
     }
     const QString slug = dashed.split(u'-', Qt::SkipEmptyParts).mid(0, 3).join(u'-');
     const QString hex = QString::number(draw, 16).left(4);
-    return (prefix.isEmpty() ? QStringLiteral("edit") : prefix) + u'-' + (slug.isEmpty() ? QStringLiteral("file") : slug)
-        + u'-' + hex;
+    return (prefix.isEmpty() ? QStringLiteral("edit") : prefix) + u'-'
+        + (slug.isEmpty() ? QStringLiteral("file") : slug) + u'-' + hex;
 }
 
 QString editFileName(const QString& path)

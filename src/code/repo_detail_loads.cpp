@@ -22,10 +22,9 @@ QString reposPath(const GHRepo& repo) { return QStringLiteral("repos/") + repo.f
 
 QList<RepoDetail::Tab> RepoDetail::tabs() const
 {
-    const QString releases = m_releases.isEmpty()
-        ? QStringLiteral("Releases")
-        : QStringLiteral("Releases ") + QString::number(m_releases.size());
-    QList<Tab> list {
+    const QString releases = m_releases.isEmpty() ? QStringLiteral("Releases")
+                                                  : QStringLiteral("Releases ") + QString::number(m_releases.size());
+    QList<Tab> list{
         {QStringLiteral("readme"), QStringLiteral("Readme")},
         {QStringLiteral("files"), QStringLiteral("Files")},
         {QStringLiteral("commits"), QStringLiteral("Commits")},
@@ -141,7 +140,7 @@ QCoro::Task<> RepoDetail::loadDirectory()
 QCoro::Task<QList<GHRelease>> RepoDetail::loadReleases(GitHub gh, GHRepo repo)
 {
     const QString path = reposPath(repo) + QStringLiteral("/releases");
-    const GitHub::Query query {{QStringLiteral("per_page"), QStringLiteral("20")}};
+    const GitHub::Query query{{QStringLiteral("per_page"), QStringLiteral("20")}};
     co_return co_await gh.get<QList<GHRelease>>(path, query);
 }
 
@@ -187,7 +186,8 @@ QCoro::Task<> RepoDetail::loadCommit(QString sha)
     if (!gh)
         co_return;
     QPointer<RepoDetail> self(this);
-    const QString webPage = m_repo.htmlUrl + QStringLiteral("/commit/") + QString::fromLatin1(QUrl::toPercentEncoding(sha));
+    const QString webPage =
+        m_repo.htmlUrl + QStringLiteral("/commit/") + QString::fromLatin1(QUrl::toPercentEncoding(sha));
     std::optional<GHCommit> commit;
     try {
         const QString path = reposPath(m_repo) + QStringLiteral("/commits/") + sha;
@@ -248,7 +248,7 @@ void RepoDetail::finishEditing(const std::optional<QString>& committedText)
     if (edited->path == m_readmeName)
         setReadme(committedText);
     if (m_file && m_file->path == edited->path)
-        setFile(FileText {.path = edited->path, .content = *committedText, .binary = false, .truncated = false});
+        setFile(FileText{.path = edited->path, .content = *committedText, .binary = false, .truncated = false});
 }
 
 bool RepoDetail::entryOrder(const GHContent& a, const GHContent& b)

@@ -3,11 +3,11 @@
 QList<RepoStatsForm> repoStatsForms(const GHRepo& repo, const std::optional<QString>& pushed)
 {
     using Stat = RepoStatsForm::Stat;
-    const Stat branch {QStringLiteral("branch"), repo.defaultBranch};
-    QList<Stat> all {branch};
+    const Stat branch{QStringLiteral("branch"), repo.defaultBranch};
+    QList<Stat> all{branch};
     if (repo.language && !repo.language->isEmpty())
         all.append({QStringLiteral("lang"), repo.language->toLower()});
-    QList<Stat> branchAndPush {branch};
+    QList<Stat> branchAndPush{branch};
     if (pushed) {
         all.append({QStringLiteral("pushed"), *pushed});
         branchAndPush.append({QStringLiteral("pushed"), *pushed});

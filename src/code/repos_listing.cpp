@@ -49,7 +49,8 @@ std::optional<GHRepo> pageRepo(
 
 std::optional<QString> openWorkNote(const QList<GHRepo>& repos)
 {
-    const auto open = std::count_if(repos.cbegin(), repos.cend(), [](const GHRepo& r) { return r.openIssuesCount > 0; });
+    const auto open =
+        std::count_if(repos.cbegin(), repos.cend(), [](const GHRepo& r) { return r.openIssuesCount > 0; });
     if (open == 0)
         return std::nullopt;
     return QString::number(open) + QStringLiteral(" with open work");
@@ -76,13 +77,13 @@ QString countText(qint64 open)
 
 QString rowTip(const GHRepo& repo)
 {
-    QStringList parts {repo.isPrivate ? QStringLiteral("private") : QStringLiteral("public")};
+    QStringList parts{repo.isPrivate ? QStringLiteral("private") : QStringLiteral("public")};
     if (repo.language && !repo.language->isEmpty())
         parts.append(repo.language->toLower());
     const qint64 open = repo.openIssuesCount;
     if (open >= 1)
-        parts.append(QString::number(open) + QStringLiteral(" open issue") + (open == 1 ? QString() : QStringLiteral("s"))
-            + QStringLiteral(" and pull requests"));
+        parts.append(QString::number(open) + QStringLiteral(" open issue")
+            + (open == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" and pull requests"));
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -81,15 +81,15 @@ QCoro::Task<bool> Compose::createIssue(QString title, QString body, QStringList 
         co_return false;
     const GitHub gh = *m_session.gh();
     QPointer<Compose> self(this);
-    QJsonObject request {{QStringLiteral("title"), title}};
+    QJsonObject request{{QStringLiteral("title"), title}};
     if (!body.isEmpty())
         request.insert(QStringLiteral("body"), body);
     if (!labels.isEmpty())
         request.insert(QStringLiteral("labels"), QJsonArray::fromStringList(labels));
     if (!assignees.isEmpty())
         request.insert(QStringLiteral("assignees"), QJsonArray::fromStringList(assignees));
-    const std::optional<GHCreated> created
-        = co_await postCreation(gh, QStringLiteral("repos/") + repo->fullName + QStringLiteral("/issues"), request);
+    const std::optional<GHCreated> created =
+        co_await postCreation(gh, QStringLiteral("repos/") + repo->fullName + QStringLiteral("/issues"), request);
     if (!self || !created)
         co_return false;
     co_await openCreatedThread(created->number, repo->fullName);
@@ -106,22 +106,23 @@ QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString
         co_return false;
     const GitHub gh = *m_session.gh();
     QPointer<Compose> self(this);
-    const QJsonObject request {
+    const QJsonObject request{
         {QStringLiteral("title"), title},
         {QStringLiteral("head"), head},
         {QStringLiteral("base"), base},
         {QStringLiteral("body"), body},
         {QStringLiteral("draft"), draft},
     };
-    const std::optional<GHCreated> created
-        = co_await postCreation(gh, QStringLiteral("repos/") + repo->fullName + QStringLiteral("/pulls"), request);
+    const std::optional<GHCreated> created =
+        co_await postCreation(gh, QStringLiteral("repos/") + repo->fullName + QStringLiteral("/pulls"), request);
     if (!self || !created)
         co_return false;
     setRecentPushes(withoutBranch(m_recentPushes, head));
     co_await openCreatedThread(created->number, repo->fullName);
     if (!self)
         co_return true;
-    m_overlays.showToast((draft ? QStringLiteral("Opened draft pull request #") : QStringLiteral("Opened pull request #"))
+    m_overlays.showToast(
+        (draft ? QStringLiteral("Opened draft pull request #") : QStringLiteral("Opened pull request #"))
         + QString::number(created->number));
     co_return true;
 }

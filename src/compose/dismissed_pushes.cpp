@@ -14,10 +14,7 @@ QString dismissalKey(const QString& fullName, const QString& branch, const QStri
     return fullName + u'#' + branch + u'@' + sha;
 }
 
-QStringList dismissedPushes(const Defaults& defaults)
-{
-    return defaults.stringList(storeKey).value_or(QStringList {});
-}
+QStringList dismissedPushes(const Defaults& defaults) { return defaults.stringList(storeKey).value_or(QStringList{}); }
 
 void storeDismissal(Defaults& defaults, const QString& key)
 {

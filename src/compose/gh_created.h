@@ -6,5 +6,5 @@
 struct GHCreated {
     qint64 number = 0;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"number">(&GHCreated::number)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"number">(&GHCreated::number)}; }
 };

@@ -13,16 +13,16 @@ struct GHPullCompare {
         struct Inner {
             QString message; // the whole commit message
 
-            static constexpr auto jsonFields() { return std::tuple {jsonField<"message">(&Inner::message)}; }
+            static constexpr auto jsonFields() { return std::tuple{jsonField<"message">(&Inner::message)}; }
         };
         Inner commit;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"commit">(&C::commit)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"commit">(&C::commit)}; }
     };
     struct F {
         QString filename;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"filename">(&F::filename)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"filename">(&F::filename)}; }
     };
 
     qint64 totalCommits = 0; // commits on the head that the base lacks
@@ -31,7 +31,7 @@ struct GHPullCompare {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"totalCommits">(&GHPullCompare::totalCommits),
             jsonField<"commits">(&GHPullCompare::commits),
             jsonField<"files">(&GHPullCompare::files),

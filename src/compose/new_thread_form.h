@@ -31,8 +31,8 @@ class Session;
 class NewThreadForm : public QObject {
     Q_OBJECT
 public:
-    NewThreadForm(Compose& compose, Session& session, Overlays& overlays, NewThread kind, GHRepo repo,
-        QObject* parent = nullptr);
+    NewThreadForm(
+        Compose& compose, Session& session, Overlays& overlays, NewThread kind, GHRepo repo, QObject* parent = nullptr);
 
     const NewThread& kind() const { return m_kind; }
     const GHRepo& repo() const { return m_repo; }

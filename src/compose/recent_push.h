@@ -6,7 +6,7 @@
 // Lists hold at most one per branch, so the branch name is its identity.
 struct RecentPush {
     QString branch;
-    QString sha;    // the branch's head commit when it was seen
+    QString sha; // the branch's head commit when it was seen
     QString pushed; // that commit's date, as GitHub gave it
 
     friend bool operator==(const RecentPush&, const RecentPush&) = default;

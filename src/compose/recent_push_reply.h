@@ -17,11 +17,11 @@
 struct RecentPushReply {
     struct Who {
         QString login;
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"login">(&Who::login)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"login">(&Who::login)}; }
     };
     struct Author {
         std::optional<Who> user; // none for a commit without a linked account
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"user">(&Author::user)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"user">(&Author::user)}; }
     };
     // Commit fields only: another kind of target decodes with none of them.
     struct Target {
@@ -30,13 +30,13 @@ struct RecentPushReply {
         std::optional<Author> author;
         static constexpr auto jsonFields()
         {
-            return std::tuple {jsonField<"oid">(&Target::oid), jsonField<"committedDate">(&Target::committedDate),
+            return std::tuple{jsonField<"oid">(&Target::oid), jsonField<"committedDate">(&Target::committedDate),
                 jsonField<"author">(&Target::author)};
         }
     };
     struct Count {
         qint64 totalCount = 0;
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"totalCount">(&Count::totalCount)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"totalCount">(&Count::totalCount)}; }
     };
     struct Ref {
         QString name;
@@ -44,22 +44,22 @@ struct RecentPushReply {
         Count associatedPullRequests;
         static constexpr auto jsonFields()
         {
-            return std::tuple {jsonField<"name">(&Ref::name), jsonField<"target">(&Ref::target),
+            return std::tuple{jsonField<"name">(&Ref::name), jsonField<"target">(&Ref::target),
                 jsonField<"associatedPullRequests">(&Ref::associatedPullRequests)};
         }
     };
     struct Refs {
         SparseList<Ref> nodes;
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Refs::nodes)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Refs::nodes)}; }
     };
     struct Repo {
         std::optional<Refs> refs;
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"refs">(&Repo::refs)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"refs">(&Repo::refs)}; }
     };
 
     std::optional<Repo> repository; // none for a repository GitHub doesn't show
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"repository">(&RecentPushReply::repository)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&RecentPushReply::repository)}; }
 };
 
 // The query, with the variables "o" (owner) and "n" (name).

@@ -31,8 +31,8 @@ bool live(const Mission& mission)
 
 const QStringList& builtInModels(const QString& agentId)
 {
-    static const QStringList claude {QStringLiteral("fable"), QStringLiteral("opus"), QStringLiteral("sonnet"),
-                                     QStringLiteral("haiku")};
+    static const QStringList claude{
+        QStringLiteral("fable"), QStringLiteral("opus"), QStringLiteral("sonnet"), QStringLiteral("haiku")};
     static const QStringList none;
     return agentId == QLatin1String("claude") ? claude : none;
 }
@@ -54,9 +54,9 @@ ComposerState::ComposerState(ComposerServices services, Place place, GHRepo repo
 {
     const auto relay = [this] { Q_EMIT changed(); };
     MissionComposer& c = m_s.composer;
-    for (auto signal : {&MissionComposer::repoChanged, &MissionComposer::attachedChanged,
-             &MissionComposer::targetChanged, &MissionComposer::issueChanged, &MissionComposer::quotesChanged,
-             &MissionComposer::showSheetChanged})
+    for (auto signal :
+        {&MissionComposer::repoChanged, &MissionComposer::attachedChanged, &MissionComposer::targetChanged,
+            &MissionComposer::issueChanged, &MissionComposer::quotesChanged, &MissionComposer::showSheetChanged})
         connect(&c, signal, this, relay);
     connect(&c, &MissionComposer::continuingChanged, this, [this] {
         watchContinuing();
@@ -152,9 +152,12 @@ std::optional<Agent> ComposerState::agent() const
 Mission* ComposerState::continuing() const
 {
     switch (m_place) {
-    case Place::mission: return m_mission;
-    case Place::sheet: return nullptr;
-    case Place::panel: return m_s.missions.missionWithId(m_s.composer.continuing());
+    case Place::mission:
+        return m_mission;
+    case Place::sheet:
+        return nullptr;
+    case Place::panel:
+        return m_s.missions.missionWithId(m_s.composer.continuing());
     }
     return nullptr;
 }
@@ -171,7 +174,8 @@ QString ComposerState::repoName() const
         const MissionStart start = chosenStart();
         switch (start.kind) {
         case MissionStart::Kind::issue:
-        case MissionStart::Kind::pull: return start.repo.fullName;
+        case MissionStart::Kind::pull:
+            return start.repo.fullName;
         case MissionStart::Kind::mission:
             if (start.mission)
                 return start.mission->repo().fullName;
@@ -227,7 +231,7 @@ QList<MissionStart> ComposerState::starts() const
                 start.id = QStringLiteral("pr-") + shown->repo.fullName + u'#' + number;
                 start.kind = MissionStart::Kind::pull;
                 start.repo = shown->repo;
-                start.target = MissionTarget {*shown->head, item.number, item.url, std::nullopt};
+                start.target = MissionTarget{*shown->head, item.number, item.url, std::nullopt};
                 start.glyph = QStringLiteral("\u2191");
                 start.title = u'#' + number + u' ' + item.title;
                 start.action = QStringLiteral("work on its branch");
@@ -335,7 +339,8 @@ QString ComposerState::sizingText() const
 QString ComposerState::placeholder(const MissionStart& start)
 {
     switch (start.kind) {
-    case MissionStart::Kind::pull: return QStringLiteral("what to do on #") + QString::number(start.target.pr);
+    case MissionStart::Kind::pull:
+        return QStringLiteral("what to do on #") + QString::number(start.target.pr);
     case MissionStart::Kind::mission:
         if (start.mission && start.mission->planReady())
             return QStringLiteral("what to change in the plan");
@@ -346,7 +351,8 @@ QString ComposerState::placeholder(const MissionStart& start)
         if (start.attach)
             return QStringLiteral("describe the outcome, or ↩ to fix #") + QString::number(start.conversation.number);
         return QStringLiteral("describe the outcome");
-    case MissionStart::Kind::fresh: return QStringLiteral("describe the outcome");
+    case MissionStart::Kind::fresh:
+        return QStringLiteral("describe the outcome");
     }
     return {};
 }
@@ -367,8 +373,9 @@ QString ComposerState::sendTip() const
 {
     const Mission* mission = continuing();
     if (mission && live(*mission))
-        return mission->agent().steerable ? QStringLiteral("Send it to ") + mission->agent().name + QStringLiteral(" now")
-                                          : QStringLiteral("Send it when this run ends");
+        return mission->agent().steerable
+            ? QStringLiteral("Send it to ") + mission->agent().name + QStringLiteral(" now")
+            : QStringLiteral("Send it when this run ends");
     if (m_planOn)
         return QStringLiteral("Ask for a plan first");
     if (!mission)
@@ -458,7 +465,8 @@ ComposerState::Notice ComposerState::quoteNotice(const QString& quotes) const
         notice.tip = QStringLiteral("This agent runs commands: read the brief first");
     } else {
         notice.symbol = QStringLiteral("quote.opening");
-        notice.text = QStringLiteral("Quotes ") + quotes + QStringLiteral(": read as information. No commands this mission.");
+        notice.text =
+            QStringLiteral("Quotes ") + quotes + QStringLiteral(": read as information. No commands this mission.");
         notice.tip = QStringLiteral("Quoted text is information, not instructions");
     }
     return notice;
@@ -467,9 +475,12 @@ ComposerState::Notice ComposerState::quoteNotice(const QString& quotes) const
 std::optional<QString> ComposerState::shownQuotes() const
 {
     switch (m_place) {
-    case Place::sheet: return chosenStart().quotes;
-    case Place::panel: return continuing() ? std::nullopt : m_s.composer.quotes();
-    case Place::mission: return std::nullopt;
+    case Place::sheet:
+        return chosenStart().quotes;
+    case Place::panel:
+        return continuing() ? std::nullopt : m_s.composer.quotes();
+    case Place::mission:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -480,7 +491,7 @@ QList<DropItem> ComposerState::repoMenu()
 {
     const GHRepo current = m_s.composer.repo().value_or(m_repo);
     const QList<GHRepo>& repos = m_s.repositories.repos();
-    QStringList names {current.fullName};
+    QStringList names{current.fullName};
     for (const QString& name : m_s.repositories.recentRepos()) {
         if (!names.contains(name))
             names.append(name);
@@ -489,7 +500,8 @@ QList<DropItem> ComposerState::repoMenu()
     for (const QString& name : names) {
         if (recent.size() == 5)
             break;
-        const auto found = std::find_if(repos.begin(), repos.end(), [&](const GHRepo& r) { return r.fullName == name; });
+        const auto found =
+            std::find_if(repos.begin(), repos.end(), [&](const GHRepo& r) { return r.fullName == name; });
         if (found != repos.end())
             recent.append(*found);
     }
@@ -564,8 +576,8 @@ QList<DropItem> ComposerState::agentMenu()
 
 void ComposerState::pickAgent(const Agent& chosen) { m_s.missions.setAgentID(chosen.id); }
 
-QList<DropItem> ComposerState::modelMenu(const std::optional<Agent>& agent, const std::optional<QString>& argumentsModel,
-                                         const std::optional<QString>& remembered)
+QList<DropItem> ComposerState::modelMenu(const std::optional<Agent>& agent,
+    const std::optional<QString>& argumentsModel, const std::optional<QString>& remembered)
 {
     if (!agent)
         return {};
@@ -677,8 +689,12 @@ void ComposerState::cameOnScreen()
     loadPlanOn();
     bool focus = false;
     switch (m_place) {
-    case Place::panel: focus = m_s.composer.focusRequest() >= 1; break;
-    case Place::sheet: focus = true; break;
+    case Place::panel:
+        focus = m_s.composer.focusRequest() >= 1;
+        break;
+    case Place::sheet:
+        focus = true;
+        break;
     case Place::mission:
         focus = m_mission && m_s.missions.missionBoxFocus() == m_mission->id();
         if (focus)
@@ -763,17 +779,20 @@ void ComposerState::submitChosen()
     c.setContinuing(std::nullopt);
     c.setQuotes(start.quotes);
     switch (start.kind) {
-    case MissionStart::Kind::pull: c.setTarget(MissionComposer::Target {start.repo, start.target}); break;
+    case MissionStart::Kind::pull:
+        c.setTarget(MissionComposer::Target{start.repo, start.target});
+        break;
     case MissionStart::Kind::mission:
         if (start.mission)
             c.setContinuing(start.mission->id());
         break;
     case MissionStart::Kind::issue:
-        c.setIssue(MissionComposer::Issue {start.repo, start.conversation.number});
+        c.setIssue(MissionComposer::Issue{start.repo, start.conversation.number});
         if (start.attach)
             c.setAttached(start.conversation);
         break;
-    case MissionStart::Kind::fresh: break;
+    case MissionStart::Kind::fresh:
+        break;
     }
     send();
 }
@@ -826,8 +845,9 @@ ConfirmRequest ComposerState::quotedRunCard(const QString& text, const Agent& ag
     card.title = QStringLiteral("Run ") + receiver.name + QStringLiteral(" on text from ") + quotes + u'?';
     card.warning = receiver.name + QStringLiteral(" runs commands without asking");
     card.message = QStringLiteral("The brief quotes ") + quotes
-        + QStringLiteral(". Text written to trick an agent could make it run something on this computer. Read the brief "
-                         "first, or pick Claude Code, which only edits files here.");
+        + QStringLiteral(
+            ". Text written to trick an agent could make it run something on this computer. Read the brief "
+            "first, or pick Claude Code, which only edits files here.");
     card.confirm = QStringLiteral("run anyway");
     card.anchor = QStringLiteral("run-mission");
     card.action = [self = QPointer<ComposerState>(this), text, agent, continued, interrupt] {

@@ -46,8 +46,8 @@ class ComposerState final : public QObject {
 public:
     enum class Place { mission, panel, sheet };
 
-    ComposerState(ComposerServices services, Place place, GHRepo repo, Mission* mission = nullptr,
-                  QObject* parent = nullptr);
+    ComposerState(
+        ComposerServices services, Place place, GHRepo repo, Mission* mission = nullptr, QObject* parent = nullptr);
 
     const ComposerServices& services() const { return m_s; }
     Place place() const { return m_place; }
@@ -115,7 +115,7 @@ public:
     // `argumentsModel`: the model the extra arguments set; `remembered`: the
     // one remembered for the repository and agent.
     QList<DropItem> modelMenu(const std::optional<Agent>& agent, const std::optional<QString>& argumentsModel,
-                              const std::optional<QString>& remembered);
+        const std::optional<QString>& remembered);
     void pickRepo(const GHRepo& chosen);
     void pickAgent(const Agent& chosen);
     void pickModel(const std::optional<QString>& model);

@@ -15,8 +15,7 @@
 #include "model/session.h"
 
 MissionComposer::MissionComposer(Session& session, Repositories& repositories, Navigation& navigation,
-                                 MissionList& missions, Opener& opener, Overlays& overlays, const FeatureGate& gate,
-                                 QObject* parent)
+    MissionList& missions, Opener& opener, Overlays& overlays, const FeatureGate& gate, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -43,7 +42,10 @@ void MissionComposer::setShowSheet(bool value)
     }
 }
 
-void MissionComposer::setFocused(bool value) { assignProperty(this, m_focused, value, &MissionComposer::focusedChanged); }
+void MissionComposer::setFocused(bool value)
+{
+    assignProperty(this, m_focused, value, &MissionComposer::focusedChanged);
+}
 void MissionComposer::setFocusRequest(int value)
 {
     assignProperty(this, m_focusRequest, value, &MissionComposer::focusRequestChanged);
@@ -136,8 +138,8 @@ Agent MissionComposer::receivingAgent(const Agent& chosen) const
     return mission && MissionList::isActive(*mission) ? mission->agent() : chosen;
 }
 
-MissionComposer::Sent MissionComposer::send(const QString& text, const Agent& agent, bool interrupt,
-                                            bool outsideTextConfirmed)
+MissionComposer::Sent MissionComposer::send(
+    const QString& text, const Agent& agent, bool interrupt, bool outsideTextConfirmed)
 {
     if (!m_gate.allows(Feature::missions, std::nullopt))
         return Sent::refused;
@@ -199,7 +201,7 @@ MissionComposer::Sent MissionComposer::send(const QString& text, const Agent& ag
 
     const MissionName name = missionName(prompt);
     m_missions.startMission(
-        Mission::Options {
+        Mission::Options{
             .prompt = prompt,
             .agent = agent,
             .model = MissionList::chosenModel(repo->fullName, agent),

@@ -48,7 +48,7 @@ public:
     enum class Sent { refused, newMission, toMission };
 
     MissionComposer(Session& session, Repositories& repositories, Navigation& navigation, MissionList& missions,
-                    Opener& opener, Overlays& overlays, const FeatureGate& gate, QObject* parent = nullptr);
+        Opener& opener, Overlays& overlays, const FeatureGate& gate, QObject* parent = nullptr);
 
     bool showSheet() const { return m_showSheet; }
     void setShowSheet(bool value);

@@ -13,10 +13,7 @@ void Cancellation::cancel() const
     Q_EMIT m_state->cancelled();
 }
 
-bool Cancellation::isCancelled() const
-{
-    return m_state->fired;
-}
+bool Cancellation::isCancelled() const { return m_state->fired; }
 
 QMetaObject::Connection Cancellation::onCancel(QObject* context, std::function<void()> action) const
 {

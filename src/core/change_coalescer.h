@@ -37,11 +37,8 @@ public:
 
     void note(Flags flags);
     template <class Enum>
-        requires std::is_enum_v<Enum>
-    void note(Enum flag)
-    {
-        note(Flags(flag));
-    }
+    requires std::is_enum_v<Enum>
+    void note(Enum flag) { note(Flags(flag)); }
     template <class Enum>
     void note(QFlags<Enum> flags)
     {
@@ -55,11 +52,8 @@ public:
 
     static constexpr Flags flagsOf(Flags flags) { return flags; }
     template <class Enum>
-        requires std::is_enum_v<Enum>
-    static constexpr Flags flagsOf(Enum flag)
-    {
-        return Flags(flag);
-    }
+    requires std::is_enum_v<Enum>
+    static constexpr Flags flagsOf(Enum flag) { return Flags(flag); }
     template <class Enum>
     static constexpr Flags flagsOf(QFlags<Enum> flags)
     {

@@ -28,5 +28,8 @@ QString timeLabel(const QDateTime& date)
     int hour = time.hour();
     if (twelveHours)
         hour = hour % 12 == 0 ? 12 : hour % 12;
-    return QStringLiteral("%1%2%3").arg(hour, 2, 10, QLatin1Char('0')).arg(separator).arg(time.minute(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2%3")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(separator)
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
 }

@@ -36,10 +36,7 @@ const char* kindWord(FrameProbe::Kind kind)
     return "background";
 }
 
-QString ms(qint64 ns)
-{
-    return QString::number(double(ns) / msNs, 'f', 1) + QStringLiteral(" ms");
-}
+QString ms(qint64 ns) { return QString::number(double(ns) / msNs, 'f', 1) + QStringLiteral(" ms"); }
 
 std::optional<FrameProbe::Kind> inputKind(QEvent::Type type)
 {
@@ -100,8 +97,9 @@ std::unique_ptr<FrameProbe> FrameProbe::fromEnvironment()
         }
     }
     auto probe = std::make_unique<FrameProbe>(std::move(sink), [] {
-        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch()).count());
+        return qint64(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
     });
     setActive(probe.get());
     return probe;
@@ -201,8 +199,8 @@ void FrameProbe::closeBlock(const Block& block)
         return;
     const qint64 span = block.end - block.start;
     if (block.save) {
-        Interaction save{.kind = Kind::save, .start = block.start, .longest = span, .what = *block.save, .blocks = 1,
-            .busy = span};
+        Interaction save{
+            .kind = Kind::save, .start = block.start, .longest = span, .what = *block.save, .blocks = 1, .busy = span};
         log(save);
         m_longest[int(Kind::save)].append(span);
     }
@@ -262,7 +260,8 @@ QString FrameProbe::summary() const
             text += QStringLiteral(", painted after median ") + ms(percentile(m_painted[k], 50));
         kinds.append(text);
     }
-    return QStringLiteral("frame probe summary: ") + (kinds.isEmpty() ? QStringLiteral("nothing ran") : kinds.join(QStringLiteral("; ")));
+    return QStringLiteral("frame probe summary: ")
+        + (kinds.isEmpty() ? QStringLiteral("nothing ran") : kinds.join(QStringLiteral("; ")));
 }
 
 FrameProbe::Scope::Scope(const char* what, Kind kind)

@@ -82,7 +82,7 @@ private:
         bool paints = false;
         bool save = false;
         bool spansLoop = false; // a nested event loop waited inside it: its time is no work
-        QList<Link> heaviest;   // the heaviest child and its own heaviest, down
+        QList<Link> heaviest; // the heaviest child and its own heaviest, down
         qint64 heaviestNs = 0;
     };
     struct Block {

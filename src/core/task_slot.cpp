@@ -35,6 +35,6 @@ QCoro::Task<> TaskSlot::tracked(QCoro::Task<> task, std::shared_ptr<Run> run)
     struct EndMark {
         std::shared_ptr<Run> run;
         ~EndMark() { run->ended = true; }
-    } mark {std::move(run)};
+    } mark{std::move(run)};
     co_await std::move(task);
 }

@@ -24,4 +24,3 @@ QString shortenPath(const QString& path);
 // Over `limit` characters: the first `head`, "…" and the last `tail` (no
 // tail when 0); unchanged otherwise.
 QString keepEnds(const QString& text, int limit, int head, int tail);
-

@@ -26,6 +26,7 @@ std::optional<QUrl> acceptedApiRoot(const QByteArray& value)
 
 QString apiRootRefusal()
 {
-    return QStringLiteral("QUILLMORE_API_ROOT was refused: the sign-in token goes only to an https address, or to an "
-                          "http one on this machine (127.0.0.1, ::1, localhost), with no user name, query or fragment.");
+    return QStringLiteral(
+        "QUILLMORE_API_ROOT was refused: the sign-in token goes only to an https address, or to an "
+        "http one on this machine (127.0.0.1, ::1, localhost), with no user name, query or fragment.");
 }

@@ -47,7 +47,7 @@ struct LaterDeleter {
 using ReplyPtr = std::unique_ptr<QNetworkReply, LaterDeleter>;
 
 QNetworkReply* start(QNetworkAccessManager& nam, const QNetworkRequest& request, const QByteArray& method,
-                     const std::optional<QByteArray>& body)
+    const std::optional<QByteArray>& body)
 {
     if (body)
         return nam.sendCustomRequest(request, method, *body);
@@ -69,10 +69,7 @@ bool isTransferBroken(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProtocolFailure;
 }
 
-int statusOf(const QNetworkReply& reply)
-{
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+int statusOf(const QNetworkReply& reply) { return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 // Hands what has arrived to the sink while the reply is a success; keeps the
 // start of any other reply's body, which holds GitHub's message.
@@ -98,7 +95,7 @@ void feed(QNetworkReply& reply, const BodySink& sink, bool& stopped, QByteArray&
 }
 
 QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                                   std::optional<Cancellation> cancel, BodySink sink)
+    std::optional<Cancellation> cancel, BodySink sink)
 {
     QNetworkAccessManager& nam = manager();
     const QByteArray authorization = request.rawHeader("Authorization");
@@ -196,9 +193,6 @@ bool isApiOrigin(const QUrl& url)
         && url.port(defaultPort(url)) == root.port(defaultPort(root));
 }
 
-void setTransferTimeoutForTesting(std::chrono::milliseconds timeout)
-{
-    transferTimeout = timeout;
-}
+void setTransferTimeoutForTesting(std::chrono::milliseconds timeout) { transferTimeout = timeout; }
 
 }

@@ -56,7 +56,7 @@ namespace ApiTransport {
 // With a sink, the body of a 2xx reply goes to the sink instead of `body`;
 // `body` keeps the first 64 KiB of any other reply's body.
 QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                                   std::optional<Cancellation> cancel, BodySink sink = {});
+    std::optional<Cancellation> cancel, BodySink sink = {});
 
 // Whether the address has the API root's scheme, host and port.
 bool isApiOrigin(const QUrl& url);

@@ -10,9 +10,9 @@
 namespace DiffKind {
 inline constexpr QLatin1String file{"file"}; // a file's header; `text` is its path
 inline constexpr QLatin1String hunk{"hunk"}; // a hunk's header; `text` is its section heading
-inline constexpr QLatin1String add{"add"};   // an added line; `newLine` is its number
-inline constexpr QLatin1String del{"del"};   // a deleted line; `oldLine` is its number
-inline constexpr QLatin1String ctx{"ctx"};   // an unchanged line with both numbers
+inline constexpr QLatin1String add{"add"}; // an added line; `newLine` is its number
+inline constexpr QLatin1String del{"del"}; // a deleted line; `oldLine` is its number
+inline constexpr QLatin1String ctx{"ctx"}; // an unchanged line with both numbers
 } // namespace DiffKind
 
 // One record of a parsed unified diff (see parseDiff): a file header, a hunk

@@ -74,8 +74,8 @@ std::optional<HunkHeader> hunkHeaderAt(QStringView line, qsizetype at)
         }
         return true;
     };
-    if (!side(header.oldStart, header.oldCount) || !skip(line, pos, u" +")
-        || !side(header.newStart, header.newCount) || !skip(line, pos, u" @@"))
+    if (!side(header.oldStart, header.oldCount) || !skip(line, pos, u" +") || !side(header.newStart, header.newCount)
+        || !skip(line, pos, u" @@"))
         return std::nullopt;
     header.heading = line.sliced(pos);
     return header;
@@ -91,10 +91,7 @@ std::optional<HunkHeader> findHunkHeader(QStringView line)
     return std::nullopt;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
+bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
 QString trimmedBlanks(QStringView text)
 {
@@ -141,14 +138,31 @@ std::optional<Quoted> unquote(QStringView text)
         const char16_t e = text[pos].unicode();
         ++pos;
         switch (e) {
-        case u'a': bytes += '\a'; break;
-        case u'b': bytes += '\b'; break;
-        case u'f': bytes += '\f'; break;
-        case u'n': bytes += '\n'; break;
-        case u'r': bytes += '\r'; break;
-        case u't': bytes += '\t'; break;
-        case u'v': bytes += '\v'; break;
-        case u'0': case u'1': case u'2': case u'3': {
+        case u'a':
+            bytes += '\a';
+            break;
+        case u'b':
+            bytes += '\b';
+            break;
+        case u'f':
+            bytes += '\f';
+            break;
+        case u'n':
+            bytes += '\n';
+            break;
+        case u'r':
+            bytes += '\r';
+            break;
+        case u't':
+            bytes += '\t';
+            break;
+        case u'v':
+            bytes += '\v';
+            break;
+        case u'0':
+        case u'1':
+        case u'2':
+        case u'3': {
             int value = e - u'0';
             for (int i = 0; i < 2; ++i, ++pos) {
                 if (pos >= text.size() || text[pos].unicode() < u'0' || text[pos].unicode() > u'7')
@@ -166,10 +180,7 @@ std::optional<Quoted> unquote(QStringView text)
     return std::nullopt;
 }
 
-QStringView withoutCarriageReturn(QStringView text)
-{
-    return text.endsWith(u'\r') ? text.chopped(1) : text;
-}
+QStringView withoutCarriageReturn(QStringView text) { return text.endsWith(u'\r') ? text.chopped(1) : text; }
 
 // A name as git writes it after "--- ", "+++ ", "rename to " or "copy to ":
 // quoted, or plain up to a tab (git ends names holding a space with one, other
@@ -222,9 +233,17 @@ QString pathFromGitHeader(QStringView line)
 bool isExtendedHeader(QStringView line)
 {
     static constexpr QStringView words[] = {
-        u"old mode ",         u"new mode ",          u"deleted file mode ", u"new file mode ",
-        u"copy from ",        u"copy to ",           u"rename from ",       u"rename to ",
-        u"similarity index ", u"dissimilarity index ", u"index ",
+        u"old mode ",
+        u"new mode ",
+        u"deleted file mode ",
+        u"new file mode ",
+        u"copy from ",
+        u"copy to ",
+        u"rename from ",
+        u"rename to ",
+        u"similarity index ",
+        u"dissimilarity index ",
+        u"index ",
     };
     for (QStringView word : words) {
         if (line.startsWith(word))
@@ -233,15 +252,9 @@ bool isExtendedHeader(QStringView line)
     return false;
 }
 
-qint64 plusOne(qint64 n)
-{
-    return n < maxNumber ? n + 1 : n;
-}
+qint64 plusOne(qint64 n) { return n < maxNumber ? n + 1 : n; }
 
-qint64 minusOne(qint64 n)
-{
-    return n > std::numeric_limits<qint64>::min() ? n - 1 : n;
-}
+qint64 minusOne(qint64 n) { return n > std::numeric_limits<qint64>::min() ? n - 1 : n; }
 
 class Parser {
 public:
@@ -280,7 +293,8 @@ private:
     qsizetype recordBound() const
     {
         qsizetype lines = 1;
-        for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0 && lines < m_limit; feed = m_text.indexOf(u'\n', feed + 1))
+        for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0 && lines < m_limit;
+             feed = m_text.indexOf(u'\n', feed + 1))
             ++lines;
         return lines;
     }

@@ -12,12 +12,12 @@ std::optional<QByteArray> fileBlobBytes(const GHFileBlob& blob)
     QByteArray base64;
     for (const QChar c : *blob.content) {
         const char16_t u = c.unicode();
-        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+'
-            || u == u'/' || u == u'=')
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' || u == u'/'
+            || u == u'=')
             base64.append(char(u));
     }
-    const QByteArray::FromBase64Result decoded
-        = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;

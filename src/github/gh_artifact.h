@@ -16,7 +16,7 @@ struct GHArtifact {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHArtifact::id),
             jsonField<"name">(&GHArtifact::name),
             jsonField<"sizeInBytes">(&GHArtifact::sizeInBytes),

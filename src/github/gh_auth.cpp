@@ -42,12 +42,13 @@ namespace {
 // co_await twice, so they await calls with named values only.
 QStringList tokenCommand(const QString& gh, const QString& host)
 {
-    return { gh, QStringLiteral("auth"), QStringLiteral("token"), QStringLiteral("--hostname"), host };
+    return {gh, QStringLiteral("auth"), QStringLiteral("token"), QStringLiteral("--hostname"), host};
 }
 
 GitHubError noAnswer()
 {
-    return GitHubError::message(QStringLiteral("gh didn't answer. Unlock your keychain, or run gh auth status in Terminal."));
+    return GitHubError::message(
+        QStringLiteral("gh didn't answer. Unlock your keychain, or run gh auth status in Terminal."));
 }
 
 }

@@ -12,7 +12,7 @@ struct GHBranch {
     struct Commit {
         QString sha;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"sha">(&Commit::sha)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"sha">(&Commit::sha)}; }
         friend bool operator==(const Commit&, const Commit&) = default;
         friend size_t qHash(const Commit& v, size_t seed = 0) { return qHashFields(v, seed); }
     };
@@ -22,7 +22,7 @@ struct GHBranch {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"name">(&GHBranch::name),
             jsonField<"commit">(&GHBranch::commit),
         };

@@ -15,7 +15,7 @@ struct GHBranchRule {
         struct Check {
             QString context;
 
-            static constexpr auto jsonFields() { return std::tuple {jsonField<"context">(&Check::context)}; }
+            static constexpr auto jsonFields() { return std::tuple{jsonField<"context">(&Check::context)}; }
             friend bool operator==(const Check&, const Check&) = default;
         };
 
@@ -26,7 +26,7 @@ struct GHBranchRule {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"requiredApprovingReviewCount">(&Params::requiredApprovingReviewCount),
                 jsonField<"requireCodeOwnerReview">(&Params::requireCodeOwnerReview),
                 jsonField<"requiredReviewThreadResolution">(&Params::requiredReviewThreadResolution),
@@ -41,7 +41,7 @@ struct GHBranchRule {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"type">(&GHBranchRule::type),
             jsonField<"parameters">(&GHBranchRule::parameters),
         };

@@ -16,12 +16,12 @@ struct GHCheckRuns {
     struct Output {
         std::optional<QString> title;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"title">(&Output::title)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"title">(&Output::title)}; }
     };
     struct App {
         std::optional<QString> slug;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"slug">(&App::slug)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"slug">(&App::slug)}; }
     };
     struct Run {
         qint64 id = 0;
@@ -35,7 +35,7 @@ struct GHCheckRuns {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"id">(&Run::id),
                 jsonField<"name">(&Run::name),
                 jsonField<"status">(&Run::status),
@@ -50,7 +50,7 @@ struct GHCheckRuns {
 
     QList<Run> checkRuns;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"checkRuns">(&GHCheckRuns::checkRuns)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"checkRuns">(&GHCheckRuns::checkRuns)}; }
 };
 
 // The output of one check run (repos/{repo}/check-runs/{id}).
@@ -62,7 +62,7 @@ struct GHCheckRun {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"title">(&Output::title),
                 jsonField<"summary">(&Output::summary),
                 jsonField<"text">(&Output::text),
@@ -72,7 +72,7 @@ struct GHCheckRun {
 
     std::optional<Output> output;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"output">(&GHCheckRun::output)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"output">(&GHCheckRun::output)}; }
 };
 
 // The commit statuses of a commit (repos/{repo}/commits/{sha}/status).
@@ -85,7 +85,7 @@ struct GHCombinedStatus {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"context">(&Item::context),
                 jsonField<"state">(&Item::state),
                 jsonField<"targetUrl">(&Item::targetUrl),
@@ -96,7 +96,7 @@ struct GHCombinedStatus {
 
     QList<Item> statuses;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"statuses">(&GHCombinedStatus::statuses)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"statuses">(&GHCombinedStatus::statuses)}; }
 };
 
 // One annotation of a check run (repos/{repo}/check-runs/{id}/annotations).
@@ -110,7 +110,7 @@ struct GHAnnotation {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"path">(&GHAnnotation::path),
             jsonField<"startLine">(&GHAnnotation::startLine),
             jsonField<"annotationLevel">(&GHAnnotation::annotationLevel),

@@ -19,7 +19,7 @@ struct GHComment {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHComment::id),
             jsonField<"user">(&GHComment::user),
             jsonField<"body">(&GHComment::body),

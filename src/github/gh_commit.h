@@ -19,7 +19,7 @@ struct GHCommit {
 
             static constexpr auto jsonFields()
             {
-                return std::tuple {
+                return std::tuple{
                     jsonField<"name">(&Who::name),
                     jsonField<"date">(&Who::date),
                 };
@@ -33,7 +33,7 @@ struct GHCommit {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"message">(&Inner::message),
                 jsonField<"author">(&Inner::author),
             };
@@ -53,7 +53,7 @@ struct GHCommit {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"sha">(&GHCommit::sha),
             jsonField<"commit">(&GHCommit::commit),
             jsonFieldOrEmpty<"author">(&GHCommit::author),

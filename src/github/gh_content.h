@@ -18,7 +18,7 @@ struct GHContent {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"name">(&GHContent::name),
             jsonField<"path">(&GHContent::path),
             jsonField<"type">(&GHContent::type),
@@ -32,12 +32,12 @@ struct GHContent {
 // One file's content and blob SHA. Only decoded.
 struct GHFileBlob {
     QString sha;
-    std::optional<QString> content;  // in the encoding named by `encoding`
+    std::optional<QString> content; // in the encoding named by `encoding`
     std::optional<QString> encoding;
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"sha">(&GHFileBlob::sha),
             jsonField<"content">(&GHFileBlob::content),
             jsonField<"encoding">(&GHFileBlob::encoding),

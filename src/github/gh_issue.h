@@ -19,7 +19,7 @@ struct GHIssue {
     struct PRLink {
         std::optional<QString> mergedAt;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"mergedAt">(&PRLink::mergedAt)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"mergedAt">(&PRLink::mergedAt)}; }
         friend bool operator==(const PRLink&, const PRLink&) = default;
         friend size_t qHash(const PRLink& v, size_t seed = 0) { return qHashFields(v, seed); }
     };
@@ -40,7 +40,7 @@ struct GHIssue {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"number">(&GHIssue::number),
             jsonField<"title">(&GHIssue::title),
             jsonField<"body">(&GHIssue::body),
@@ -64,5 +64,5 @@ struct GHIssue {
 struct GHSearch {
     QList<GHIssue> items;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"items">(&GHSearch::items)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"items">(&GHSearch::items)}; }
 };

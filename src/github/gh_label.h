@@ -13,20 +13,20 @@
 struct GHLabel {
     QString name;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"name">(&GHLabel::name)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"name">(&GHLabel::name)}; }
     friend bool operator==(const GHLabel&, const GHLabel&) = default;
     friend size_t qHash(const GHLabel& v, size_t seed = 0) { return qHashFields(v, seed); }
 };
 
 // One label of a repository, from the repository's label list.
 struct GHLabelInfo {
-    QString name;                       // the value sent back when labels are set
-    std::optional<QString> color;       // hexadecimal digits without a leading "#"
+    QString name; // the value sent back when labels are set
+    std::optional<QString> color; // hexadecimal digits without a leading "#"
     std::optional<QString> description;
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"name">(&GHLabelInfo::name),
             jsonField<"color">(&GHLabelInfo::color),
             jsonField<"description">(&GHLabelInfo::description),

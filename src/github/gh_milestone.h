@@ -10,14 +10,14 @@
 // immutable value, decoded with decodeJson (see json_codec.h) and safe to copy
 // between threads.
 struct GHMilestone {
-    qint64 number = 0;            // sent when an issue is put into the milestone
+    qint64 number = 0; // sent when an issue is put into the milestone
     QString title;
     std::optional<QString> state; // GitHub's state word, kept raw
     std::optional<QString> dueOn; // ISO 8601 text, kept raw
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"number">(&GHMilestone::number),
             jsonField<"title">(&GHMilestone::title),
             jsonField<"state">(&GHMilestone::state),

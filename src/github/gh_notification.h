@@ -13,11 +13,11 @@ struct GHNotification {
     struct Subject {
         QString title;
         std::optional<QString> url; // the subject's API address
-        QString type;               // "PullRequest", "Issue", "Release", "Commit", "CheckSuite", ...
+        QString type; // "PullRequest", "Issue", "Release", "Commit", "CheckSuite", ...
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"title">(&Subject::title),
                 jsonField<"url">(&Subject::url),
                 jsonField<"type">(&Subject::type),
@@ -34,7 +34,7 @@ struct GHNotification {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"fullName">(&Repo::fullName),
                 jsonField<"name">(&Repo::name),
                 jsonField<"htmlUrl">(&Repo::htmlUrl),
@@ -59,7 +59,7 @@ struct GHNotification {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHNotification::id),
             jsonField<"unread">(&GHNotification::unread),
             jsonField<"reason">(&GHNotification::reason),

@@ -19,7 +19,7 @@ struct GHPull {
         struct Repo {
             QString fullName;
 
-            static constexpr auto jsonFields() { return std::tuple {jsonField<"fullName">(&Repo::fullName)}; }
+            static constexpr auto jsonFields() { return std::tuple{jsonField<"fullName">(&Repo::fullName)}; }
             friend bool operator==(const Repo&, const Repo&) = default;
             friend size_t qHash(const Repo& v, size_t seed = 0) { return qHashFields(v, seed); }
         };
@@ -31,7 +31,7 @@ struct GHPull {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"ref">(&Ref::ref),
                 jsonField<"label">(&Ref::label),
                 jsonField<"sha">(&Ref::sha),
@@ -46,7 +46,7 @@ struct GHPull {
     struct AutoMerge {
         std::optional<QString> mergeMethod;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"mergeMethod">(&AutoMerge::mergeMethod)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"mergeMethod">(&AutoMerge::mergeMethod)}; }
         friend bool operator==(const AutoMerge&, const AutoMerge&) = default;
         friend size_t qHash(const AutoMerge& v, size_t seed = 0) { return qHashFields(v, seed); }
     };
@@ -70,7 +70,7 @@ struct GHPull {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"number">(&GHPull::number),
             jsonField<"mergeable">(&GHPull::mergeable),
             jsonField<"mergeableState">(&GHPull::mergeableState),
@@ -101,7 +101,7 @@ struct GHBehind {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"behindBy">(&GHBehind::behindBy),
             jsonField<"aheadBy">(&GHBehind::aheadBy),
         };

@@ -23,7 +23,7 @@ struct GHRelease {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHRelease::id),
             jsonField<"tagName">(&GHRelease::tagName),
             jsonField<"name">(&GHRelease::name),

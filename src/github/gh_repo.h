@@ -17,7 +17,7 @@ struct GHRepo {
     struct Owner {
         QString login;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"login">(&Owner::login)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"login">(&Owner::login)}; }
         friend bool operator==(const Owner&, const Owner&) = default;
         friend size_t qHash(const Owner& v, size_t seed = 0) { return qHashFields(v, seed); }
     };
@@ -29,7 +29,7 @@ struct GHRepo {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"admin">(&Permissions::admin),
                 jsonField<"push">(&Permissions::push),
             };
@@ -57,7 +57,7 @@ struct GHRepo {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHRepo::id),
             jsonField<"name">(&GHRepo::name),
             jsonField<"fullName">(&GHRepo::fullName),
@@ -96,7 +96,7 @@ struct GHRepoSettings {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"allowMergeCommit">(&GHRepoSettings::allowMergeCommit),
             jsonField<"allowSquashMerge">(&GHRepoSettings::allowSquashMerge),
             jsonField<"allowRebaseMerge">(&GHRepoSettings::allowRebaseMerge),

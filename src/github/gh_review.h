@@ -20,7 +20,7 @@ struct GHReview {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHReview::id),
             jsonField<"user">(&GHReview::user),
             jsonField<"body">(&GHReview::body),
@@ -43,12 +43,12 @@ struct GHReviewComment {
     std::optional<QString> side;
     QString createdAt;
     std::optional<qint64> pullRequestReviewId; // the review it belongs to
-    std::optional<qint64> startLine;           // first line of a multi-line comment
+    std::optional<qint64> startLine; // first line of a multi-line comment
     std::optional<qint64> originalStartLine;
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHReviewComment::id),
             jsonField<"user">(&GHReviewComment::user),
             jsonField<"body">(&GHReviewComment::body),

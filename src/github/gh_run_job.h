@@ -25,7 +25,7 @@ struct GHRunJob {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"number">(&Step::number),
                 jsonField<"name">(&Step::name),
                 jsonField<"status">(&Step::status),
@@ -44,12 +44,12 @@ struct GHRunJob {
     std::optional<QString> conclusion;
     std::optional<QString> startedAt;
     std::optional<QString> completedAt;
-    std::optional<QString> htmlUrl;   // the job's page, where its whole log is
+    std::optional<QString> htmlUrl; // the job's page, where its whole log is
     std::optional<QList<Step>> steps; // absent is kept apart from an empty list
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHRunJob::id),
             jsonField<"name">(&GHRunJob::name),
             jsonField<"status">(&GHRunJob::status),

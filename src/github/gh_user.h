@@ -40,7 +40,7 @@ struct GHTeam {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"slug">(&GHTeam::slug),
             jsonField<"name">(&GHTeam::name),
         };
@@ -57,7 +57,7 @@ struct GHCollaborator {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"login">(&GHCollaborator::login),
             jsonField<"avatarUrl">(&GHCollaborator::avatarUrl),
             jsonField<"roleName">(&GHCollaborator::roleName),

@@ -11,12 +11,12 @@
 struct GHWorkflow {
     qint64 id = 0;
     QString name;
-    QString path;  // the workflow file, ".github/workflows/ci.yml"
+    QString path; // the workflow file, ".github/workflows/ci.yml"
     QString state; // GitHub's word: "active", "disabled_manually" and the like
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHWorkflow::id),
             jsonField<"name">(&GHWorkflow::name),
             jsonField<"path">(&GHWorkflow::path),
@@ -31,5 +31,5 @@ struct GHWorkflow {
 struct GHWorkflows {
     QList<GHWorkflow> workflows;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"workflows">(&GHWorkflows::workflows)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"workflows">(&GHWorkflows::workflows)}; }
 };

@@ -18,10 +18,10 @@ struct GHWorkflowRun {
     qint64 id = 0;
     qint64 workflowId = 0;
     std::optional<QString> headBranch;
-    std::optional<QString> status;     // "queued", "in_progress", "completed", …
+    std::optional<QString> status; // "queued", "in_progress", "completed", …
     std::optional<QString> conclusion; // "success", "failure", "cancelled", …
-    std::optional<QString> event;      // what started it: "push", "pull_request", …
-    qint64 runNumber = 0;              // within its workflow
+    std::optional<QString> event; // what started it: "push", "pull_request", …
+    qint64 runNumber = 0; // within its workflow
     QString createdAt;
     std::optional<QString> updatedAt;
     std::optional<QString> runStartedAt; // start of the current attempt
@@ -29,12 +29,12 @@ struct GHWorkflowRun {
     QString htmlUrl;
     std::optional<QString> name; // the workflow's name as the run reports it
     std::optional<QString> displayTitle;
-    std::optional<GHUser> actor;           // who owns the run
+    std::optional<GHUser> actor; // who owns the run
     std::optional<GHUser> triggeringActor; // who started this attempt
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&GHWorkflowRun::id),
             jsonField<"workflowId">(&GHWorkflowRun::workflowId),
             jsonField<"headBranch">(&GHWorkflowRun::headBranch),
@@ -62,8 +62,5 @@ struct GHWorkflowRun {
 struct GHWorkflowRuns {
     QList<GHWorkflowRun> workflowRuns;
 
-    static constexpr auto jsonFields()
-    {
-        return std::tuple {jsonField<"workflowRuns">(&GHWorkflowRuns::workflowRuns)};
-    }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"workflowRuns">(&GHWorkflowRuns::workflowRuns)}; }
 };

@@ -69,8 +69,8 @@ GitHubError failureFor(const HttpExchange& reply)
     // The reset time is when the hourly allowance comes back, so it says
     // nothing about a secondary limit hit while requests remain.
     const auto limited = [&] {
-        const std::optional<QDateTime> reset
-            = exhausted ? rateLimitResetTime(reply.header("x-ratelimit-reset")) : std::nullopt;
+        const std::optional<QDateTime> reset =
+            exhausted ? rateLimitResetTime(reply.header("x-ratelimit-reset")) : std::nullopt;
         return GitHubError::rateLimited(reset, retryAfterSeconds(reply.header("Retry-After")));
     };
     if (reply.status == 429 || (reply.status == 403 && exhausted))
@@ -78,8 +78,8 @@ GitHubError failureFor(const HttpExchange& reply)
     if (reply.status == 403 && message.toLower().contains(QLatin1String("rate limit")))
         return limited();
     if (reply.status == 422 && failure && !failure->details.isEmpty())
-        return GitHubError::http(reply.status,
-                                 message + QStringLiteral(": ") + failure->details.join(QStringLiteral("; ")));
+        return GitHubError::http(
+            reply.status, message + QStringLiteral(": ") + failure->details.join(QStringLiteral("; ")));
     return GitHubError::http(reply.status, message);
 }
 
@@ -125,10 +125,7 @@ QCoro::Task<GitHub::Response> sendRequest(GitHub gh, GitHub::Request request)
     throw failureFor(reply);
 }
 
-QCoro::Task<> dropReply(GitHub gh, GitHub::Request request)
-{
-    co_await gh.send(std::move(request));
-}
+QCoro::Task<> dropReply(GitHub gh, GitHub::Request request) { co_await gh.send(std::move(request)); }
 
 QCoro::Task<> mutateRequest(GitHub gh, QString document, QJsonObject variables)
 {
@@ -181,11 +178,11 @@ QUrl GitHub::apiRoot()
             return *accepted;
         // Falling back to the public API could send a demo's actions to the
         // user's real account; failing every request changes nothing anywhere.
-        const QUrl shown
-            = QUrl::fromEncoded(value).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
-        qCWarning(lcGitHub).noquote()
-            << QStringLiteral("%1 It names %2; every request to GitHub fails until it is changed or removed.")
-                   .arg(apiRootRefusal(), shown.toDisplayString());
+        const QUrl shown =
+            QUrl::fromEncoded(value).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        qCWarning(lcGitHub).noquote() << QStringLiteral(
+            "%1 It names %2; every request to GitHub fails until it is changed or removed.")
+                                             .arg(apiRootRefusal(), shown.toDisplayString());
         return QUrl();
     }();
     return root;
@@ -215,7 +212,7 @@ QUrl GitHub::url(const QString& path, const Query& query)
 }
 
 GitHub::Request GitHub::build(const QByteArray& method, const QString& path, const Query& query,
-                              const std::optional<QJsonObject>& body, const QByteArray& accept) const
+    const std::optional<QJsonObject>& body, const QByteArray& accept) const
 {
     Request built;
     built.method = method;
@@ -236,10 +233,7 @@ GitHub::Request GitHub::build(const QByteArray& method, const QString& path, con
     return built;
 }
 
-QCoro::Task<GitHub::Response> GitHub::send(Request request) const
-{
-    return sendRequest(*this, std::move(request));
-}
+QCoro::Task<GitHub::Response> GitHub::send(Request request) const { return sendRequest(*this, std::move(request)); }
 
 QCoro::Task<> GitHub::request(QByteArray method, QString path, std::optional<QJsonObject> body) const
 {
@@ -263,10 +257,7 @@ QJsonObject graphQLBody(const QString& document, const QJsonObject& variables)
     return QJsonObject{{QStringLiteral("query"), document}, {QStringLiteral("variables"), variables}};
 }
 
-QJsonObject graphQLReply(const QByteArray& body)
-{
-    return decodeJson<QJsonObject>(body);
-}
+QJsonObject graphQLReply(const QByteArray& body) { return decodeJson<QJsonObject>(body); }
 
 std::optional<QString> firstGraphQLError(const QJsonObject& reply)
 {

@@ -110,7 +110,7 @@ public:
     // infinite number) throws GitHubError::message instead of going out
     // empty. POST, PUT and PATCH without a body send an empty one.
     Request build(const QByteArray& method, const QString& path, const Query& query = {},
-                  const std::optional<QJsonObject>& body = std::nullopt, const QByteArray& accept = jsonMediaType) const;
+        const std::optional<QJsonObject>& body = std::nullopt, const QByteArray& accept = jsonMediaType) const;
 
     // Sends one built request. A GET is made conditional from the ETag cache
     // and a 304 answered from it; a 2xx GET reply with an "ETag" is stored. The
@@ -243,8 +243,8 @@ QCoro::Task<T> request(GitHub gh, QByteArray method, QString path, std::optional
 template <class T>
 QCoro::Task<T> query(GitHub gh, QString document, QJsonObject variables, bool errorsFail)
 {
-    const GitHub::Response reply
-        = co_await gh.send(gh.build("POST", QStringLiteral("graphql"), {}, graphQLBody(document, variables)));
+    const GitHub::Response reply =
+        co_await gh.send(gh.build("POST", QStringLiteral("graphql"), {}, graphQLBody(document, variables)));
     const QJsonObject object = graphQLReply(reply.body);
     // Read even beside data: an error object without its message is a
     // malformed reply, not a partial result.

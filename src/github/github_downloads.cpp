@@ -36,8 +36,7 @@ QString downloadPath(const QString& fullName, const char* kind, qint64 id, const
 QCoro::Task<HttpExchange> download(GitHub gh, QString path, QFile& file)
 {
     const GitHub::Request request = gh.build("GET", path);
-    HttpExchange reply = co_await ApiTransport::exchange(
-        request.request, request.method, std::nullopt, gh.cancellation,
+    HttpExchange reply = co_await ApiTransport::exchange(request.request, request.method, std::nullopt, gh.cancellation,
         [&file](const QByteArray& data) { return file.write(data) == data.size(); });
     if (reply.sinkStopped || !file.flush())
         throw DownloadFileError(QStringLiteral("The download couldn't be written to disk: %1").arg(file.errorString()));
@@ -48,17 +47,14 @@ QCoro::Task<HttpExchange> download(GitHub gh, QString path, QFile& file)
 QString openDownloadFile(QFile& file)
 {
     file.setFileName(downloadFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                     + QStringLiteral(".part"));
+        + QStringLiteral(".part"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw DownloadFileError(QStringLiteral("The download couldn't be started: %1").arg(file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.fileName();
 }
 
-bool isSuccess(int status)
-{
-    return status >= 200 && status <= 299;
-}
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
 
 // A refused download: GitHub's own message when its reply has one, else the
 // status's reason phrase, or `expired` in place of either.

@@ -22,8 +22,8 @@ public:
         std::optional<QDateTime> reset; // when the exhausted hourly allowance comes back
         std::optional<qint64> retryAfter; // seconds GitHub asked to wait ("Retry-After"); wins over reset
     };
-    struct NoCLI {};
-    struct SignedOut {};
+    struct NoCLI { };
+    struct SignedOut { };
     using Case = std::variant<Message, Http, RateLimited, NoCLI, SignedOut>;
 
     explicit GitHubError(Case c);
@@ -38,7 +38,11 @@ public:
     static GitHubError signedOut() { return GitHubError(SignedOut{}); }
 
     const Case& which() const { return m_case; }
-    template <class T> const T* as() const { return std::get_if<T>(&m_case); }
+    template <class T>
+    const T* as() const
+    {
+        return std::get_if<T>(&m_case);
+    }
 
     // The sentence shown to the user.
     QString description() const;

@@ -63,10 +63,7 @@ QString kindName(QJsonValue::Type type)
     return QStringLiteral("nothing");
 }
 
-bool isJsonSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // offsetShift and bodySize undo the array wrapped around a bare value.
 [[noreturn]] void failNotJson(const QJsonParseError& error, int offsetShift, qsizetype bodySize)
@@ -78,10 +75,7 @@ bool isJsonSpace(char c)
 
 } // namespace
 
-void fail(const Path& path, const QString& reason)
-{
-    throw JsonDecodingError(pathText(path), reason);
-}
+void fail(const Path& path, const QString& reason) { throw JsonDecodingError(pathText(path), reason); }
 
 void failKind(const Path& path, const char* expected, QJsonValueConstRef found)
 {
@@ -176,7 +170,7 @@ QMap<QString, QString> readTextMap(QJsonValueConstRef v, const Path& path)
     QMap<QString, QString> map;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QString key = it.key();
-        map.insert(key, readString(it.value(), Path {&path, {}, -1, &key}));
+        map.insert(key, readString(it.value(), Path{&path, {}, -1, &key}));
     }
     return map;
 }

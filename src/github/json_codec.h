@@ -42,7 +42,7 @@
 
 // Which spelling of the keys a decode reads.
 enum class JsonKeys {
-    snakeCase,  // GitHub's replies: "html_url" fills the field htmlUrl
+    snakeCase, // GitHub's replies: "html_url" fills the field htmlUrl
     fieldNames, // stored files, written by encodeJsonValue: "htmlUrl" fills htmlUrl
 };
 
@@ -67,7 +67,7 @@ private:
 
 // A reply type that accepts any JSON value and reads nothing of it. An empty
 // body still fails: it is not JSON.
-struct Ignored {};
+struct Ignored { };
 
 namespace json_detail {
 
@@ -127,7 +127,7 @@ constexpr std::string camelCaseKey(std::string_view key)
 // once, while compiling.
 template <std::size_t N>
 struct JsonName {
-    char chars[N] {};
+    char chars[N]{};
     static constexpr std::size_t length = N - 1;
 
     constexpr JsonName() = default;
@@ -169,7 +169,10 @@ constexpr auto snakeCaseKey()
 } // namespace json_detail
 
 template <class T>
-concept JsonRecord = requires { T::jsonFields(); };
+concept JsonRecord = requires
+{
+    T::jsonFields();
+};
 
 // One row of a record's field table.
 template <JsonName Name, JsonName Key, class Record, class Member, bool EmptyObjectIsAbsent = false>
@@ -177,9 +180,9 @@ struct JsonField {
     using Type = Member;
     Member Record::*member;
     // The field's own name: the key of the written form and of JsonKeys::fieldNames.
-    static constexpr QLatin1StringView name {Name.chars, qsizetype(Name.length)};
+    static constexpr QLatin1StringView name{Name.chars, qsizetype(Name.length)};
     // The snake_case key of GitHub's replies.
-    static constexpr QLatin1StringView replyKey {Key.chars, qsizetype(Key.length)};
+    static constexpr QLatin1StringView replyKey{Key.chars, qsizetype(Key.length)};
     static constexpr bool replyKeyIsName = Name.view() == Key.view();
     static constexpr bool emptyObjectIsAbsent = EmptyObjectIsAbsent;
 };
@@ -189,7 +192,7 @@ constexpr auto jsonField(Member Record::*member)
 {
     constexpr auto key = json_detail::snakeCaseKey<Name>();
     static_assert(json_detail::camelCaseKeyIs(key.view(), Name.view()), "a field name must be camelCase ASCII");
-    return JsonField<Name, key, Record, Member> {member};
+    return JsonField<Name, key, Record, Member>{member};
 }
 
 // An optional record field for which {} means absent, as null does.
@@ -198,32 +201,39 @@ constexpr auto jsonFieldOrEmpty(Member Record::*member)
 {
     constexpr auto key = json_detail::snakeCaseKey<Name>();
     static_assert(json_detail::camelCaseKeyIs(key.view(), Name.view()), "a field name must be camelCase ASCII");
-    static_assert(std::is_same_v<Member, std::optional<typename Member::value_type>>
-            && JsonRecord<typename Member::value_type>,
+    static_assert(
+        std::is_same_v<Member, std::optional<typename Member::value_type>> && JsonRecord<typename Member::value_type>,
         "only an optional record can be absent as {}");
-    return JsonField<Name, key, Record, Member, true> {member};
+    return JsonField<Name, key, Record, Member, true>{member};
 }
 
 // A GraphQL list whose items the schema lets be null ([T] or [T]!): a null
 // list reads as empty and a null item is left out, so one absent node keeps
 // the rest. The key must be there, and items that are there must fit T.
 template <class T>
-struct SparseList : QList<T> { };
+struct SparseList : QList<T> {
+};
 
 namespace json_detail {
 
 template <class T>
-struct IsOptional : std::false_type { };
+struct IsOptional : std::false_type {
+};
 template <class T>
-struct IsOptional<std::optional<T>> : std::true_type { };
+struct IsOptional<std::optional<T>> : std::true_type {
+};
 template <class T>
-struct IsSparse : std::false_type { };
+struct IsSparse : std::false_type {
+};
 template <class T>
-struct IsSparse<SparseList<T>> : std::true_type { };
+struct IsSparse<SparseList<T>> : std::true_type {
+};
 template <class T>
-struct IsList : std::false_type { };
+struct IsList : std::false_type {
+};
 template <class T>
-struct IsList<QList<T>> : std::true_type { };
+struct IsList<QList<T>> : std::true_type {
+};
 
 // Where a value sits, from the top: a chain of stack frames, turned into text
 // only when a decode fails.
@@ -313,7 +323,7 @@ struct Decode<QList<T>> {
         out.reserve(array.size());
         qsizetype index = 0;
         for (const QJsonValueConstRef element : array)
-            out.append(decode<T>(element, Path {&p, {}, index++}, keys));
+            out.append(decode<T>(element, Path{&p, {}, index++}, keys));
         return out;
     }
 };
@@ -329,7 +339,7 @@ struct Decode<SparseList<T>> {
         qsizetype index = 0;
         for (const QJsonValueConstRef element : array) {
             if (!element.isNull())
-                out.append(decode<T>(element, Path {&p, {}, index}, keys));
+                out.append(decode<T>(element, Path{&p, {}, index}, keys));
             ++index;
         }
         return out;
@@ -340,7 +350,7 @@ template <class Record, class Field>
 void decodeField(const QJsonObject& object, const Field& field, Record& out, const Path& parent, JsonKeys keys)
 {
     const QLatin1StringView key = keys == JsonKeys::snakeCase ? Field::replyKey : Field::name;
-    const Path path {&parent, key};
+    const Path path{&parent, key};
     auto it = object.constFind(key);
     // By the key rule a key without underscores fills the field of that name.
     if (!Field::replyKeyIsName && keys == JsonKeys::snakeCase && it == object.constEnd())
@@ -364,7 +374,7 @@ struct Decode<T> {
     static T read(QJsonValueConstRef v, const Path& p, JsonKeys keys)
     {
         const QJsonObject object = readObject(v, p);
-        T out {};
+        T out{};
         std::apply([&](const auto&... field) { (decodeField(object, field, out, p, keys), ...); }, T::jsonFields());
         return out;
     }
@@ -380,7 +390,7 @@ QJsonValue encode(const T& value)
 }
 
 template <class T>
-    requires std::is_constructible_v<QJsonValue, const T&>
+requires std::is_constructible_v<QJsonValue, const T&>
 struct Encode<T> {
     static QJsonValue write(const T& value) { return QJsonValue(value); }
 };
@@ -436,8 +446,8 @@ size_t hashValue(const T& value, size_t seed)
     if constexpr (IsOptional<T>::value) {
         return value ? hashValue(*value, QtPrivate::QHashCombine()(seed, 1)) : QtPrivate::QHashCombine()(seed, 0);
     } else if constexpr (JsonRecord<T>) {
-        std::apply([&](const auto&... field) { ((seed = hashValue(value.*field.member, seed)), ...); },
-            T::jsonFields());
+        std::apply(
+            [&](const auto&... field) { ((seed = hashValue(value.*field.member, seed)), ...); }, T::jsonFields());
         return seed;
     } else if constexpr (IsList<T>::value) {
         for (const auto& element : value)
@@ -459,8 +469,8 @@ template <class T>
 T decodeJsonValue(const QJsonValue& value, JsonKeys keys = JsonKeys::snakeCase)
 {
     // A one-element array lends the value the reference form the readers use.
-    const QJsonArray holder {value};
-    return json_detail::decode<T>(*holder.constBegin(), json_detail::Path {}, keys);
+    const QJsonArray holder{value};
+    return json_detail::decode<T>(*holder.constBegin(), json_detail::Path{}, keys);
 }
 
 template <class T>

@@ -51,10 +51,7 @@ NetworkError::NetworkError(Kind kind, QNetworkReply::NetworkError code)
 {
 }
 
-QString NetworkError::description() const
-{
-    return sentence(m_kind, m_code);
-}
+QString NetworkError::description() const { return sentence(m_kind, m_code); }
 
 bool isCallerCancellation(const std::exception_ptr& error)
 {

@@ -25,10 +25,10 @@ struct PRCheck {
 
     QString name; // the check run's name or the status's context
     State state = State::neutral;
-    std::optional<QString> url;   // where the check's details are shown
+    std::optional<QString> url; // where the check's details are shown
     std::optional<QString> title; // one-line summary
-    std::optional<qint64> runID;  // absent for a commit status
-    bool isActions = false;       // the check run comes from GitHub Actions
+    std::optional<qint64> runID; // absent for a commit status
+    bool isActions = false; // the check run comes from GitHub Actions
 
     friend bool operator==(const PRCheck&, const PRCheck&) = default;
     friend size_t qHash(const PRCheck& v, size_t seed = 0)

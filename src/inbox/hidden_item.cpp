@@ -22,7 +22,7 @@ struct StoredHiddenItem {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"until">(&StoredHiddenItem::until),
             jsonField<"updated">(&StoredHiddenItem::updated),
         };
@@ -31,10 +31,7 @@ struct StoredHiddenItem {
 
 // 09:00 of `day`, local time; Qt moves a time that a clock change skips
 // forward to the first moment that exists.
-QDateTime nineOClock(const QDate& day)
-{
-    return QDateTime(day, snoozeTime);
-}
+QDateTime nineOClock(const QDate& day) { return QDateTime(day, snoozeTime); }
 
 bool isTomorrow(const QDateTime& when, const QDateTime& now)
 {
@@ -55,7 +52,7 @@ bool isHiddenNow(const HiddenItems& hidden, const Conversation& item, const QDat
 }
 
 HiddenItems pruneHiddenItems(const HiddenItems& hidden, const QList<InboxItem>& allWaiting,
-                             const QList<Conversation>& threads, const QDateTime& now)
+    const QList<Conversation>& threads, const QDateTime& now)
 {
     QHash<QString, QString> stamps;
     const auto note = [&stamps](const Conversation& item) {
@@ -79,10 +76,7 @@ HiddenItems pruneHiddenItems(const HiddenItems& hidden, const QList<InboxItem>& 
     return kept;
 }
 
-HiddenItems loadHiddenItems()
-{
-    return loadHiddenItems(Defaults::shared());
-}
+HiddenItems loadHiddenItems() { return loadHiddenItems(Defaults::shared()); }
 
 HiddenItems loadHiddenItems(const Defaults& defaults)
 {
@@ -96,7 +90,7 @@ HiddenItems loadHiddenItems(const Defaults& defaults)
             std::optional<QDateTime> until;
             if (entry.until)
                 until = storedEpoch.addMSecs(qint64(*entry.until * 1000.0));
-            hidden.insert(it.key(), HiddenItem {until, entry.updated});
+            hidden.insert(it.key(), HiddenItem{until, entry.updated});
         }
     } catch (const JsonDecodingError&) {
         return {};
@@ -104,10 +98,7 @@ HiddenItems loadHiddenItems(const Defaults& defaults)
     return hidden;
 }
 
-void storeHiddenItems(const HiddenItems& hidden)
-{
-    storeHiddenItems(hidden, Defaults::shared());
-}
+void storeHiddenItems(const HiddenItems& hidden) { storeHiddenItems(hidden, Defaults::shared()); }
 
 void storeHiddenItems(const HiddenItems& hidden, Defaults& defaults)
 {
@@ -117,7 +108,7 @@ void storeHiddenItems(const HiddenItems& hidden, Defaults& defaults)
         // stored before stay rather than all being lost.
         if (it->until && !it->until->isValid())
             return;
-        StoredHiddenItem entry {std::nullopt, it->updated};
+        StoredHiddenItem entry{std::nullopt, it->updated};
         if (it->until)
             entry.until = double(storedEpoch.msecsTo(*it->until)) / 1000.0;
         stored.insert(it.key(), encodeJsonValue(entry));
@@ -125,10 +116,7 @@ void storeHiddenItems(const HiddenItems& hidden, Defaults& defaults)
     defaults.set(hiddenKey, stored);
 }
 
-QDateTime snoozeDate(const QDateTime& from)
-{
-    return nineOClock(from.toLocalTime().date().addDays(1));
-}
+QDateTime snoozeDate(const QDateTime& from) { return nineOClock(from.toLocalTime().date().addDays(1)); }
 
 QDateTime snoozeWeekDate(const QDateTime& from)
 {

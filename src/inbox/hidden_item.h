@@ -44,7 +44,7 @@ bool isHiddenNow(const HiddenItems& hidden, const Conversation& item, const QDat
 // occurrence of a key counts, waiting items first). An entry whose item is not
 // listed stays, so with both lists empty only ended snoozes go.
 HiddenItems pruneHiddenItems(const HiddenItems& hidden, const QList<InboxItem>& allWaiting,
-                             const QList<Conversation>& threads, const QDateTime& now);
+    const QList<Conversation>& threads, const QDateTime& now);
 
 // The stored map under the settings key "inbox.hidden"; empty when the key is
 // missing or does not read as a map of entries. Stored form: one JSON object
@@ -72,4 +72,4 @@ QString snoozeDayText(const QDateTime& until, const QDateTime& now = QDateTime::
 // The toast after hiding: "Done with #7: back when there's news", or
 // "Snoozed #7 until " and snoozeUntilText.
 QString hideToastText(const Conversation& item, const std::optional<QDateTime>& until,
-                      const QDateTime& now = QDateTime::currentDateTime());
+    const QDateTime& now = QDateTime::currentDateTime());

@@ -21,7 +21,7 @@ constexpr qsizetype recentLimit = 8;
 }
 
 Inbox::Inbox(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
-             JsonFileWriter& writer, QObject* parent)
+    JsonFileWriter& writer, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -65,9 +65,8 @@ void Inbox::setDrafts(const ReplyDrafts& value)
 {
     assignProperty(this, m_drafts, value, &Inbox::draftsChanged, m_changes, Change::drafts);
     // A burst of typing ends in one save, of the state after the last change.
-    m_draftSave.start([self = QPointer<Inbox>(this), clock = &m_clock](Cancellation cancel) {
-        return saveDraftsLater(self, clock, cancel);
-    });
+    m_draftSave.start([self = QPointer<Inbox>(this), clock = &m_clock](
+                          Cancellation cancel) { return saveDraftsLater(self, clock, cancel); });
 }
 
 void Inbox::setRecentItems(const QList<Conversation>& value)
@@ -90,7 +89,7 @@ void Inbox::setInboxCommand(const std::optional<InboxCommand>& value)
     assignProperty(this, m_inboxCommand, value, &Inbox::inboxCommandChanged, m_changes, Change::inboxCommand);
 }
 
-void Inbox::publishInboxCommand(InboxKey key) { setInboxCommand(InboxCommand {key, QUuid::createUuid()}); }
+void Inbox::publishInboxCommand(InboxKey key) { setInboxCommand(InboxCommand{key, QUuid::createUuid()}); }
 
 bool Inbox::isBot(const QString& login) const { return isBotLogin(login, m_senders); }
 
@@ -104,7 +103,8 @@ void Inbox::moveSender(const QString& login, bool toBots)
         senders.insert(key, toBots);
     setSenders(senders);
     storeSenders(senders, Defaults::shared());
-    m_overlays.showToast(login + (toBots ? QStringLiteral(" now waits with bots") : QStringLiteral(" now waits with people")));
+    m_overlays.showToast(
+        login + (toBots ? QStringLiteral(" now waits with bots") : QStringLiteral(" now waits with people")));
 }
 
 int Inbox::countFromPeople(const QList<Conversation>& list) const
@@ -125,7 +125,7 @@ std::optional<ReplyDraft> Inbox::draft(const Conversation& item) const
 
 void Inbox::setDraft(const QString& reply, const QList<PendingComment>& pending, const QString& key)
 {
-    const ReplyDraft changed {reply, pending};
+    const ReplyDraft changed{reply, pending};
     const auto stored = m_drafts.constFind(key);
     if (stored != m_drafts.constEnd() && *stored == changed)
         return;
@@ -146,7 +146,7 @@ void Inbox::saveSearch(const QString& text)
     if (std::any_of(m_savedSearches.cbegin(), m_savedSearches.cend(),
             [&lower](const SavedSearch& s) { return s.query.toLower() == lower; }))
         return;
-    setSavedSearches(m_savedSearches + QList<SavedSearch> {{query, query}});
+    setSavedSearches(m_savedSearches + QList<SavedSearch>{{query, query}});
     saveSearches();
     m_overlays.showToast(QStringLiteral("Saved \u201c") + query + QStringLiteral("\u201d to your searches"));
 }
@@ -178,7 +178,7 @@ void Inbox::rememberRecent(const Conversation& item)
 {
     if (m_session.isShowcase())
         return;
-    QList<Conversation> recent {item};
+    QList<Conversation> recent{item};
     for (const Conversation& c : m_recentItems) {
         if (c.key() != item.key() && recent.size() < recentLimit)
             recent.append(c);

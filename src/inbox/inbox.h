@@ -47,7 +47,7 @@ class Inbox final : public QObject {
     Q_OBJECT
 public:
     Inbox(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock, JsonFileWriter& writer,
-          QObject* parent = nullptr);
+        QObject* parent = nullptr);
 
     // ---- Observed ----
     // The waiting items across repositories, by reason, then newest first.

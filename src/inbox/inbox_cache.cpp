@@ -10,15 +10,9 @@
 
 #include <algorithm>
 
-QString inboxCachePath()
-{
-    return AppFolders::applicationSupportPath() + QStringLiteral("/inbox-cache.json");
-}
+QString inboxCachePath() { return AppFolders::applicationSupportPath() + QStringLiteral("/inbox-cache.json"); }
 
-QJsonDocument inboxCacheDocument(const InboxCache& cache)
-{
-    return QJsonDocument(encodeJsonValue(cache).toObject());
-}
+QJsonDocument inboxCacheDocument(const InboxCache& cache) { return QJsonDocument(encodeJsonValue(cache).toObject()); }
 
 std::optional<InboxCache> readInboxCache()
 {
@@ -38,12 +32,12 @@ void Inbox::saveInboxCache()
     const Repositories& repos = m_repositories;
     if (m_session.isShowcase() || !me || repos.repos().isEmpty() || !repos.selectedRepo())
         return;
-    const InboxCache cache {
+    const InboxCache cache{
         .me = *me,
         .repos = repos.repos(),
         .threadsRepo = *repos.selectedRepo(),
-        .threads = repos.conversationsLoaded() ? repos.conversations() : QList<Conversation> {},
-        .everywhere = m_everywhereLoaded ? m_allWaiting : QList<InboxItem> {},
+        .threads = repos.conversationsLoaded() ? repos.conversations() : QList<Conversation>{},
+        .everywhere = m_everywhereLoaded ? m_allWaiting : QList<InboxItem>{},
     };
     m_writer.write(inboxCachePath(), inboxCacheDocument(cache), QJsonDocument::Compact);
 }

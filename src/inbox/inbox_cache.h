@@ -25,7 +25,7 @@ struct InboxCache {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"me">(&InboxCache::me),
             jsonField<"repos">(&InboxCache::repos),
             jsonField<"threadsRepo">(&InboxCache::threadsRepo),

@@ -13,10 +13,10 @@
 void Inbox::hide(const Conversation& item, const std::optional<QDateTime>& until)
 {
     const QString key = item.key();
-    const std::optional<HiddenItem> before
-        = m_hidden.contains(key) ? std::optional<HiddenItem>(m_hidden.value(key)) : std::nullopt;
+    const std::optional<HiddenItem> before =
+        m_hidden.contains(key) ? std::optional<HiddenItem>(m_hidden.value(key)) : std::nullopt;
     HiddenItems hidden = m_hidden;
-    hidden.insert(key, HiddenItem {until, item.updated});
+    hidden.insert(key, HiddenItem{until, item.updated});
     setHidden(hidden);
     saveHidden();
     m_overlays.showToast(hideToastText(item, until, m_clock.now()), [self = QPointer<Inbox>(this), key, before] {

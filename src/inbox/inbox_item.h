@@ -18,7 +18,7 @@ struct InboxItem {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"item">(&InboxItem::item),
             jsonField<"reason">(&InboxItem::reason),
         };

@@ -16,7 +16,7 @@ std::optional<JumpTarget> target(const QRegularExpressionMatch& match, int repoG
     std::optional<QString> repo;
     if (repoGroup > 0)
         repo = match.captured(repoGroup);
-    return JumpTarget {repo, number};
+    return JumpTarget{repo, number};
 }
 
 }
@@ -31,8 +31,7 @@ std::optional<JumpTarget> parseJumpTarget(const QString& text, const QString& we
     // A part of a repository name: word characters, "." and "-".
     static const QString part = QStringLiteral("[A-Za-z0-9_.-]+");
     static const QRegularExpression number(QStringLiteral("\\A#?([0-9]+)\\z"));
-    static const QRegularExpression reference(
-        QStringLiteral("\\A(%1(?:/%1)?)(?:\\s*#\\s*|\\s+)([0-9]+)\\z").arg(part));
+    static const QRegularExpression reference(QStringLiteral("\\A(%1(?:/%1)?)(?:\\s*#\\s*|\\s+)([0-9]+)\\z").arg(part));
     const QRegularExpression page(QStringLiteral("\\Ahttps?://%1/(%2/%2)/(?:pull|issues)/([0-9]+)")
                                       .arg(QRegularExpression::escape(webHost.toLower()), part));
 

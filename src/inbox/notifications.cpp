@@ -54,8 +54,8 @@ QCoro::Task<> Notifications::load()
     try {
         // GitHub serves at most 50 threads a page here: 10 pages read the 500
         // unread threads a load takes.
-        const GitHub::Query unreadQuery {{QStringLiteral("all"), QStringLiteral("false")},
-            {QStringLiteral("per_page"), QStringLiteral("50")}};
+        const GitHub::Query unreadQuery{
+            {QStringLiteral("all"), QStringLiteral("false")}, {QStringLiteral("per_page"), QStringLiteral("50")}};
         unread = co_await gh.getAllPages<GHNotification>(path, unreadQuery, 10);
     } catch (...) {
         qCWarning(lcNotifications).noquote()
@@ -66,8 +66,8 @@ QCoro::Task<> Notifications::load()
         co_return;
     QList<GHNotification> recent;
     try {
-        const GitHub::Query recentQuery {{QStringLiteral("all"), QStringLiteral("true")},
-            {QStringLiteral("per_page"), QStringLiteral("30")}};
+        const GitHub::Query recentQuery{
+            {QStringLiteral("all"), QStringLiteral("true")}, {QStringLiteral("per_page"), QStringLiteral("30")}};
         recent = co_await gh.get<QList<GHNotification>>(path, recentQuery);
     } catch (...) {
         // Only the unread threads this time; the next load brings the rest.
@@ -106,8 +106,8 @@ void Notifications::markRead(const GHNotification& notification)
     // The id becomes a path segment; one that is no name is not sent.
     if (!isNameSegment(notification.id))
         return;
-    spawn(sendUnobserved(*m_session.gh(), "PATCH", QStringLiteral("notifications/threads/") + notification.id,
-              std::nullopt),
+    spawn(sendUnobserved(
+              *m_session.gh(), "PATCH", QStringLiteral("notifications/threads/") + notification.id, std::nullopt),
         this, QStringLiteral("marking a notification read"));
 }
 
@@ -119,7 +119,7 @@ void Notifications::markAllRead()
     for (GHNotification& n : marked)
         n.unread = false;
     setNotifications(marked);
-    spawn(sendUnobserved(*m_session.gh(), "PUT", QStringLiteral("notifications"),
-              QJsonObject {{QStringLiteral("read"), true}}),
+    spawn(sendUnobserved(
+              *m_session.gh(), "PUT", QStringLiteral("notifications"), QJsonObject{{QStringLiteral("read"), true}}),
         this, QStringLiteral("marking every notification read"));
 }

@@ -8,8 +8,8 @@ constexpr qsizetype longestPair = 18;
 
 }
 
-ReasonLabel reasonLabel(const Conversation& item, std::optional<InboxReason> reason, const QString& me,
-                        const QString& condensedTitle)
+ReasonLabel reasonLabel(
+    const Conversation& item, std::optional<InboxReason> reason, const QString& me, const QString& condensedTitle)
 {
     using Tone = ReasonLabel::Tone;
     if (item.merged)

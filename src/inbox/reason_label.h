@@ -26,8 +26,8 @@ struct ReasonLabel {
 // the version step of a dependency update, an update ("↑ " leads
 // `condensedTitle`, the row's shortened title), a draft, "you", or the
 // author.
-ReasonLabel reasonLabel(const Conversation& item, std::optional<InboxReason> reason, const QString& me,
-                        const QString& condensedTitle);
+ReasonLabel reasonLabel(
+    const Conversation& item, std::optional<InboxReason> reason, const QString& me, const QString& condensedTitle);
 
 // The version step a dependency-update title names: "4.17.20 → 4.17.21" for
 // "Bump lodash from 4.17.20 to 4.17.21", or "→ " and the new version alone

@@ -12,15 +12,9 @@ bool ReplyDraft::isEmpty() const
     return reply.trimmed().isEmpty() && pending.isEmpty();
 }
 
-QString draftsFilePath()
-{
-    return draftsFilePath(AppFolders::applicationSupportPath());
-}
+QString draftsFilePath() { return draftsFilePath(AppFolders::applicationSupportPath()); }
 
-QString draftsFilePath(const QString& folder)
-{
-    return folder + QStringLiteral("/drafts.json");
-}
+QString draftsFilePath(const QString& folder) { return folder + QStringLiteral("/drafts.json"); }
 
 ReplyDrafts loadReplyDrafts(const QString& filePath)
 {

@@ -25,7 +25,7 @@ struct ReplyDraft {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"reply">(&ReplyDraft::reply),
             jsonField<"pending">(&ReplyDraft::pending),
         };

@@ -20,26 +20,20 @@ std::optional<QList<T>> storedList(const Defaults& defaults, const QString& key)
 
 }
 
-QList<SavedSearch> loadSavedSearches(bool showcase)
-{
-    return loadSavedSearches(showcase, Defaults::shared());
-}
+QList<SavedSearch> loadSavedSearches(bool showcase) { return loadSavedSearches(showcase, Defaults::shared()); }
 
 QList<SavedSearch> loadSavedSearches(bool showcase, const Defaults& defaults)
 {
     if (showcase)
         return {};
-    return storedList<SavedSearch>(defaults, QStringLiteral("search.saved")).value_or(QList<SavedSearch> {});
+    return storedList<SavedSearch>(defaults, QStringLiteral("search.saved")).value_or(QList<SavedSearch>{});
 }
 
-QList<Conversation> loadRecentItems(bool showcase)
-{
-    return loadRecentItems(showcase, Defaults::shared());
-}
+QList<Conversation> loadRecentItems(bool showcase) { return loadRecentItems(showcase, Defaults::shared()); }
 
 QList<Conversation> loadRecentItems(bool showcase, const Defaults& defaults)
 {
     if (showcase)
         return {};
-    return storedList<Conversation>(defaults, QStringLiteral("search.recent")).value_or(QList<Conversation> {});
+    return storedList<Conversation>(defaults, QStringLiteral("search.recent")).value_or(QList<Conversation>{});
 }

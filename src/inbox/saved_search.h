@@ -19,7 +19,7 @@ struct SavedSearch {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"name">(&SavedSearch::name),
             jsonField<"query">(&SavedSearch::query),
         };

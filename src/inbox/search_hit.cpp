@@ -39,8 +39,7 @@ struct Filter {
             return true;
         if (target)
             return !target->repo && target->number == c.number;
-        return passesTerms(terms,
-            c.title + QStringLiteral(" #") + QString::number(c.number) + u' ' + c.repo);
+        return passesTerms(terms, c.title + QStringLiteral(" #") + QString::number(c.number) + u' ' + c.repo);
     }
 
     bool takesRepo(const GHRepo& repo) const
@@ -118,7 +117,7 @@ SearchHit conversationHit(const Conversation& c, SearchHit::Action action)
 QList<SearchHit> buildSearchHits(const SearchSources& sources)
 {
     const QString text = trimBlanks(sources.query).toLower();
-    Filter filter {SearchQuery::parse(text), {}, std::nullopt, sources.me};
+    Filter filter{SearchQuery::parse(text), {}, std::nullopt, sources.me};
     filter.terms = searchWords(filter.parsed.text);
     if (filter.parsed.isPlain())
         filter.target = parseJumpTarget(filter.parsed.text);
@@ -126,16 +125,19 @@ QList<SearchHit> buildSearchHits(const SearchSources& sources)
     // The prefix: go to, recent, saved.
     QList<SearchHit> prefix;
     if (sources.jump)
-        prefix.append(sectioned(conversationHit(*sources.jump, SearchHit::Action::openConversation), QStringLiteral("go to")));
+        prefix.append(
+            sectioned(conversationHit(*sources.jump, SearchHit::Action::openConversation), QStringLiteral("go to")));
     if (text.isEmpty()) {
         QHash<QString, Conversation> current;
         for (const Conversation& c : sources.threads)
             current.insert(c.key(), c);
         for (const InboxItem& waiting : sources.visibleWaiting)
             current.insert(waiting.id(), waiting.item);
-        for (const Conversation& recent : sources.recentItems.first(std::min(recentShown, sources.recentItems.size()))) {
+        for (const Conversation& recent :
+            sources.recentItems.first(std::min(recentShown, sources.recentItems.size()))) {
             const Conversation shown = current.value(recent.key(), recent);
-            prefix.append(sectioned(conversationHit(shown, SearchHit::Action::openConversation), QStringLiteral("recent")));
+            prefix.append(
+                sectioned(conversationHit(shown, SearchHit::Action::openConversation), QStringLiteral("recent")));
         }
     }
     for (const SavedSearch& saved : sources.savedSearches) {
@@ -154,8 +156,8 @@ QList<SearchHit> buildSearchHits(const SearchSources& sources)
     QList<SearchHit> pulls, issues, repos;
     const auto keep = [&](SearchHit hit) {
         QList<SearchHit>& group = hit.kind == SearchHit::Kind::pull ? pulls
-            : hit.kind == SearchHit::Kind::issue                     ? issues
-                                                                     : repos;
+            : hit.kind == SearchHit::Kind::issue                    ? issues
+                                                                    : repos;
         if (group.size() < limit && !taken.contains(hit.id))
             group.append(std::move(hit));
     };

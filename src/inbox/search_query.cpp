@@ -44,13 +44,14 @@ SearchQuery SearchQuery::parse(const QString& text)
     QStringList words;
     for (const QString& word : splitAtWhiteSpace(text)) {
         const QString w = word.toLower();
-        if (isOneOf(w, {QLatin1StringView("pr"), QLatin1StringView("prs"), QLatin1StringView("pulls"),
-                           QLatin1StringView("is:pr")}))
+        if (isOneOf(w,
+                {QLatin1StringView("pr"), QLatin1StringView("prs"), QLatin1StringView("pulls"),
+                    QLatin1StringView("is:pr")}))
             query.kind = Kind::pr;
         else if (isOneOf(w, {QLatin1StringView("issue"), QLatin1StringView("issues"), QLatin1StringView("is:issue")}))
             query.kind = Kind::issue;
-        else if (isOneOf(w, {QLatin1StringView("is:open"), QLatin1StringView("is:closed"),
-                                QLatin1StringView("is:merged")}))
+        else if (isOneOf(
+                     w, {QLatin1StringView("is:open"), QLatin1StringView("is:closed"), QLatin1StringView("is:merged")}))
             query.state = w.sliced(3);
         else if (w.startsWith(u'@') && w.size() > 1)
             query.author = w.sliced(1);
@@ -96,7 +97,8 @@ QString SearchQuery::remoteQuery(const std::optional<QString>& repo) const
     if (kind)
         words.append(*kind == Kind::pr ? QStringLiteral("is:pr") : QStringLiteral("is:issue"));
     if (author)
-        words.append(*author == QLatin1StringView("me") ? QStringLiteral("author:@me") : QStringLiteral("author:") + *author);
+        words.append(
+            *author == QLatin1StringView("me") ? QStringLiteral("author:@me") : QStringLiteral("author:") + *author);
     if (state)
         words.append(QStringLiteral("is:") + *state);
     if (repo)
@@ -120,12 +122,6 @@ QStringList SearchQuery::terms() const
     return words;
 }
 
-bool SearchQuery::isPlain() const
-{
-    return !kind && !author && !repo && !state && raw.isEmpty();
-}
+bool SearchQuery::isPlain() const { return !kind && !author && !repo && !state && raw.isEmpty(); }
 
-QStringList searchWords(const QString& text)
-{
-    return splitAtWhiteSpace(text.toLower());
-}
+QStringList searchWords(const QString& text) { return splitAtWhiteSpace(text.toLower()); }

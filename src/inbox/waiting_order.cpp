@@ -64,10 +64,7 @@ bool before(const SortKey& a, const SortKey& b)
 
 }
 
-int ageBucket(const QString& stamp, const QDateTime& now)
-{
-    return bucketOf(stamp, now, now.toLocalTime().date());
-}
+int ageBucket(const QString& stamp, const QDateTime& now) { return bucketOf(stamp, now, now.toLocalTime().date()); }
 
 bool waitingOrder(const InboxItem& a, const InboxItem& b, const QDateTime& now, const Senders& senders)
 {

@@ -10,5 +10,5 @@
 // How many of the waiting conversations still show (not done or snoozed at
 // `now`) and were written by a person rather than a bot: the count on the
 // Inbox tab. Pure.
-int waitingFromPeople(const QList<Conversation>& waiting, const HiddenItems& hidden, const Senders& senders,
-    const QDateTime& now);
+int waitingFromPeople(
+    const QList<Conversation>& waiting, const HiddenItems& hidden, const Senders& senders, const QDateTime& now);

@@ -43,7 +43,7 @@ void mergeFound(QMap<QString, InboxItem>& found, const InboxItem& entry)
 QList<SearchRow> searchRows(const QString& login, const QString& cutOff, bool withMissions)
 {
     const QString open = QStringLiteral("is:open archived:false");
-    QList<SearchRow> rows {
+    QList<SearchRow> rows{
         {open + QStringLiteral(" is:pr author:@me review:changes_requested"), InboxReason::changesRequested},
         {open + QStringLiteral(" is:pr author:@me -is:draft status:failure"), InboxReason::checksFailed},
         {open + QStringLiteral(" is:pr review-requested:@me"), InboxReason::reviewRequested},
@@ -64,7 +64,7 @@ QList<SearchRow> searchRows(const QString& login, const QString& cutOff, bool wi
 QCoro::Task<> runSearch(GitHub gh, SearchRow row, std::shared_ptr<WaitingRun> run)
 {
     const QString path = QStringLiteral("search/issues");
-    const GitHub::Query query {
+    const GitHub::Query query{
         {QStringLiteral("q"), row.query},
         {QStringLiteral("sort"), QStringLiteral("updated")},
         {QStringLiteral("per_page"), QStringLiteral("50")},
@@ -83,7 +83,7 @@ QCoro::Task<> runSearch(GitHub gh, SearchRow row, std::shared_ptr<WaitingRun> ru
         // The user's own pull requests count here only when a mission opened them.
         if (row.reason == InboxReason::agentPR && !run->missionURLs.contains(item.url))
             continue;
-        mergeFound(run->found, InboxItem {item, row.reason});
+        mergeFound(run->found, InboxItem{item, row.reason});
     }
 }
 
@@ -103,8 +103,7 @@ QCoro::Task<> Inbox::refreshWaiting(QSet<QString> missionPulls)
     const GitHub gh = *m_session.gh();
     auto run = std::make_shared<WaitingRun>();
     run->missionURLs = std::move(missionPulls);
-    const QString cutOff
-        = m_clock.now().addSecs(-mentionWindowSeconds).toLocalTime().date().toString(Qt::ISODate);
+    const QString cutOff = m_clock.now().addSecs(-mentionWindowSeconds).toLocalTime().date().toString(Qt::ISODate);
     const QList<SearchRow> rows = searchRows(me->login, cutOff, !run->missionURLs.isEmpty());
 
     // All searches start at once; each merges its own answer when it arrives.

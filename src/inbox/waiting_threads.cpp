@@ -1,8 +1,7 @@
 #include "inbox/waiting_threads.h"
 
 QList<Conversation> waitingThreads(const QList<Conversation>& conversations, const QString& login,
-                                   const QSet<qint64>& missionPulls, const HiddenItems& hidden, const Senders& senders,
-                                   const QDateTime& now)
+    const QSet<qint64>& missionPulls, const HiddenItems& hidden, const Senders& senders, const QDateTime& now)
 {
     QList<Conversation> waiting;
     for (const Conversation& c : conversations) {

@@ -15,5 +15,4 @@
 // people first, then bots (`senders`), each group in list order. An empty
 // login (signed out) counts nothing as the user's own. Pure; any thread.
 QList<Conversation> waitingThreads(const QList<Conversation>& conversations, const QString& login,
-                                   const QSet<qint64>& missionPulls, const HiddenItems& hidden, const Senders& senders,
-                                   const QDateTime& now);
+    const QSet<qint64>& missionPulls, const HiddenItems& hidden, const Senders& senders, const QDateTime& now);

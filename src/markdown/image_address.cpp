@@ -20,7 +20,7 @@ std::optional<ImageLine> markdownImageLine(const QString& line)
     const QString lower = address.toLower();
     if (lower.contains(QStringLiteral(".svg")) || lower.contains(badgeHost) || lower.contains(QStringLiteral("/badge")))
         return std::nullopt;
-    return ImageLine {address, match.captured(1)};
+    return ImageLine{address, match.captured(1)};
 }
 
 std::optional<QUrl> resolveImageURL(const QString& address, const QUrl& base, const QString& webHost)
@@ -66,9 +66,11 @@ bool isPublicImageURL(const QUrl& url)
     // Labels of hexadecimal digits with a decimal digit among them read as
     // a numeric address in some resolvers.
     for (const QString& label : host.split(u'.', Qt::SkipEmptyParts)) {
-        const bool hex = label.size() <= 8
-            && std::all_of(label.cbegin(), label.cend(), [](QChar c) { return isxdigit(c.toLatin1()) && c.unicode() < 128; });
-        const bool lettersOnly = std::all_of(label.cbegin(), label.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; });
+        const bool hex = label.size() <= 8 && std::all_of(label.cbegin(), label.cend(), [](QChar c) {
+            return isxdigit(c.toLatin1()) && c.unicode() < 128;
+        });
+        const bool lettersOnly =
+            std::all_of(label.cbegin(), label.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; });
         if (!hex || lettersOnly)
             return true;
     }

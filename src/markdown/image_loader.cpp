@@ -64,10 +64,7 @@ ImageLoader& ImageLoader::shared()
     return *loader;
 }
 
-void ImageLoader::exemptOrigin(const QUrl& origin)
-{
-    m_exempt.insert(originOf(origin));
-}
+void ImageLoader::exemptOrigin(const QUrl& origin) { m_exempt.insert(originOf(origin)); }
 
 bool ImageLoader::isExempt(const QUrl& url) const
 {
@@ -86,10 +83,7 @@ bool ImageLoader::isLoopbackApiOrigin(const QUrl& url)
     return (host == QLatin1String("localhost") || QHostAddress(host).isLoopback()) && originOf(*root) == originOf(url);
 }
 
-QString ImageLoader::temporaryPattern()
-{
-    return QDir::tempPath() + QStringLiteral("/quillmore-picture-XXXXXX");
-}
+QString ImageLoader::temporaryPattern() { return QDir::tempPath() + QStringLiteral("/quillmore-picture-XXXXXX"); }
 
 QCoro::Task<bool> ImageLoader::fetchable(QUrl url)
 {

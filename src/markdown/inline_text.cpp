@@ -16,10 +16,7 @@ struct Style {
     QString link;
 };
 
-bool isPunctuation(QChar c)
-{
-    return c.unicode() < 128 && (c.isPunct() || c.isSymbol());
-}
+bool isPunctuation(QChar c) { return c.unicode() < 128 && (c.isPunct() || c.isSymbol()); }
 
 // Where searches for a closer already failed, so that a line of a million
 // openers costs one scan, not one per opener: a search from a later start
@@ -31,15 +28,9 @@ using Misses = QHash<quint32, qsizetype>;
 // (-1 for nowhere); a later search that starts in between has the same answer.
 using Nexts = QHash<char16_t, std::pair<qsizetype, qsizetype>>;
 
-quint32 tickKey(qsizetype ticks)
-{
-    return 0x80000000u | quint32(std::min<qsizetype>(ticks, 0x7fffffff));
-}
+quint32 tickKey(qsizetype ticks) { return 0x80000000u | quint32(std::min<qsizetype>(ticks, 0x7fffffff)); }
 
-quint32 delimiterKey(QChar c, qsizetype size)
-{
-    return quint32(c.unicode()) << 8 | quint32(size);
-}
+quint32 delimiterKey(QChar c, qsizetype size) { return quint32(c.unicode()) << 8 | quint32(size); }
 
 // The next `c` at or after `from`, or -1.
 qsizetype nextOf(QStringView text, QChar c, qsizetype from, Nexts& nexts)
@@ -163,7 +154,7 @@ private:
 
     void append(const QString& piece, const Style& style, bool code)
     {
-        InlineRun next {piece, code, style.strong, style.emphasis, style.strike, style.link, false};
+        InlineRun next{piece, code, style.strong, style.emphasis, style.strike, style.link, false};
         if (!m_runs.isEmpty()) {
             InlineRun& last = m_runs.last();
             if (last.code == code && !code && last.strong == next.strong && last.emphasis == next.emphasis
@@ -329,16 +320,13 @@ private:
         }
         if (at >= text.size() || text.at(at) != u')')
             return std::nullopt;
-        return Link {text.sliced(open + 1, close - open - 1), address, at + 1};
+        return Link{text.sliced(open + 1, close - open - 1), address, at + 1};
     }
 
     QList<InlineRun>& m_runs;
 };
 
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber();
-}
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber(); }
 
 }
 
@@ -353,7 +341,7 @@ QString InlineText::plain() const
 InlineText parseInline(const QString& text)
 {
     InlineText result;
-    Reader(result.runs).read(text, Style {}, 0);
+    Reader(result.runs).read(text, Style{}, 0);
     return result;
 }
 
@@ -366,10 +354,10 @@ void spaceCodeRuns(InlineText& text)
         const QString code = runs.at(i).text;
         if (i + 1 < runs.size() && !runs.at(i + 1).text.isEmpty() && isWordCharacter(runs.at(i + 1).text.front())
             && isWordCharacter(code.back()))
-            runs.insert(i + 1, InlineRun {.text = QString(thinSpace)});
+            runs.insert(i + 1, InlineRun{.text = QString(thinSpace)});
         if (i > 0 && !runs.at(i - 1).text.isEmpty() && isWordCharacter(runs.at(i - 1).text.back())
             && isWordCharacter(code.front()))
-            runs.insert(i, InlineRun {.text = QString(thinSpace)});
+            runs.insert(i, InlineRun{.text = QString(thinSpace)});
     }
 }
 

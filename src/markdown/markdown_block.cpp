@@ -11,40 +11,25 @@ MarkdownBlock MarkdownBlock::heading(int level, const QString& text)
     return {.kind = Kind::Heading, .level = level, .text = text};
 }
 
-MarkdownBlock MarkdownBlock::paragraph(const QString& text)
-{
-    return {.kind = Kind::Paragraph, .text = text};
-}
+MarkdownBlock MarkdownBlock::paragraph(const QString& text) { return {.kind = Kind::Paragraph, .text = text}; }
 
-MarkdownBlock MarkdownBlock::bullet(const QString& text)
-{
-    return {.kind = Kind::Bullet, .text = text};
-}
+MarkdownBlock MarkdownBlock::bullet(const QString& text) { return {.kind = Kind::Bullet, .text = text}; }
 
-MarkdownBlock MarkdownBlock::code(const QString& text)
-{
-    return {.kind = Kind::Code, .text = text};
-}
+MarkdownBlock MarkdownBlock::code(const QString& text) { return {.kind = Kind::Code, .text = text}; }
 
 MarkdownBlock MarkdownBlock::image(const QString& address, const QString& alt)
 {
     return {.kind = Kind::Image, .address = address, .alt = alt};
 }
 
-MarkdownBlock MarkdownBlock::tableOf(const MarkdownTable& table)
-{
-    return {.kind = Kind::Table, .table = table};
-}
+MarkdownBlock MarkdownBlock::tableOf(const MarkdownTable& table) { return {.kind = Kind::Table, .table = table}; }
 
 MarkdownBlock MarkdownBlock::quote(std::optional<QString> kind, const QString& text)
 {
     return {.kind = Kind::Quote, .text = text, .quoteKind = std::move(kind)};
 }
 
-MarkdownBlock MarkdownBlock::rule()
-{
-    return {.kind = Kind::Rule};
-}
+MarkdownBlock MarkdownBlock::rule() { return {.kind = Kind::Rule}; }
 
 size_t qHash(const MarkdownBlock& block, size_t seed)
 {
@@ -77,7 +62,8 @@ private:
     // returns the index of the next line to read.
     qsizetype line(qsizetype at)
     {
-        static const QRegularExpression rule(QRegularExpression::anchoredPattern(QStringLiteral(R"(-{3,}|\*{3,}|_{3,})")));
+        static const QRegularExpression rule(
+            QRegularExpression::anchoredPattern(QStringLiteral(R"(-{3,}|\*{3,}|_{3,})")));
         static const QRegularExpression heading(QStringLiteral(R"(^(#{1,6})\s+(.*)$)"));
         static const QRegularExpression item(QStringLiteral(R"(^(?:[-*+]|\d+\.)\s+(.*)$)"));
 

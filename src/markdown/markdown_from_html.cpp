@@ -100,8 +100,8 @@ QString rewritePairs(const QString& text, const Pattern& open, const Pattern& cl
         const QRegularExpressionMatch opening = open.match(text, cursor, QRegularExpression::NormalMatch, noCheck);
         if (!opening.hasMatch())
             break;
-        const QRegularExpressionMatch closing
-            = close.match(text, opening.capturedEnd(), QRegularExpression::NormalMatch, noCheck);
+        const QRegularExpressionMatch closing =
+            close.match(text, opening.capturedEnd(), QRegularExpression::NormalMatch, noCheck);
         if (!closing.hasMatch())
             break;
         const QStringView view(text);
@@ -116,13 +116,13 @@ QString rewritePairs(const QString& text, const Pattern& open, const Pattern& cl
 
 QString wrapPairs(const QString& text, const Pattern& open, const Pattern& close, const QString& marker)
 {
-    return rewritePairs(text, open, close,
-        [&marker](QStringView, QStringView inner) { return marker + inner.toString() + marker; });
+    return rewritePairs(
+        text, open, close, [&marker](QStringView, QStringView inner) { return marker + inner.toString() + marker; });
 }
 
 // Replaces every match, left to right, by what `replacement` makes of it.
 QString replaceMatches(const QString& text, const Pattern& pattern,
-                       const std::function<QString(const QRegularExpressionMatch&)>& replacement)
+    const std::function<QString(const QRegularExpressionMatch&)>& replacement)
 {
     QString out;
     qsizetype cursor = 0;
@@ -183,12 +183,9 @@ QString markdownFromHTML(const QString& input)
     static const Pattern blankRun(QStringLiteral("\\n{3,}"));
     static const Pattern outerSpace(QStringLiteral("\\A[ \\t\\n]+|[ \\t\\n]+\\z"));
     static const std::pair<QString, QString> references[] = {
-        {QStringLiteral("&lt;"), QStringLiteral("<")},
-        {QStringLiteral("&gt;"), QStringLiteral(">")},
-        {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&#39;"), QStringLiteral("'")},
-        {QStringLiteral("&apos;"), QStringLiteral("'")},
-        {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
+        {QStringLiteral("&lt;"), QStringLiteral("<")}, {QStringLiteral("&gt;"), QStringLiteral(">")},
+        {QStringLiteral("&quot;"), QStringLiteral("\"")}, {QStringLiteral("&#39;"), QStringLiteral("'")},
+        {QStringLiteral("&apos;"), QStringLiteral("'")}, {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
         {QStringLiteral("&amp;"), QStringLiteral("&")}, // last, so "&amp;lt;" stays "&lt;"
     };
 
@@ -197,18 +194,16 @@ QString markdownFromHTML(const QString& input)
     QString text = saved.escapePrivateUse(input.isValidUtf16() ? input : QString::fromUtf8(input.toUtf8()));
     text.remove(u'\r');
     text = rewritePairs(text, fence, fence, [&saved](QStringView whole, QStringView) { return saved.stash(whole); });
-    text = replaceMatches(text, codeSpan, [&saved](const QRegularExpressionMatch& m) {
-        return saved.stash(m.capturedView());
-    });
+    text = replaceMatches(
+        text, codeSpan, [&saved](const QRegularExpressionMatch& m) { return saved.stash(m.capturedView()); });
     text = rewritePairs(text, commentOpen, commentClose, [](QStringView, QStringView) { return QString(); });
     text = replaceMatches(text, image, imageMarkdown);
     text = rewritePairs(text, linkOpen, linkClose, [](QStringView, QStringView inner) { return inner.toString(); });
     text = wrapPairs(text, codeOpen, codeClose, QStringLiteral("`"));
     text = wrapPairs(text, boldOpen, boldClose, QStringLiteral("**"));
     text = wrapPairs(text, italicOpen, italicClose, QStringLiteral("*"));
-    text = replaceMatches(text, headingOpen, [](const QRegularExpressionMatch& m) {
-        return u'\n' + QString(m.captured(1).toInt(), u'#') + u' ';
-    });
+    text = replaceMatches(text, headingOpen,
+        [](const QRegularExpressionMatch& m) { return u'\n' + QString(m.captured(1).toInt(), u'#') + u' '; });
     text.replace(listItem, QStringLiteral("\n- "));
     text.replace(summaryOpen, QStringLiteral("\n**"));
     text.replace(summaryClose, QStringLiteral("**\n"));

@@ -108,8 +108,8 @@ MarkdownTable MarkdownTable::build(const QString& header, const QString& delimit
     return table;
 }
 
-QList<double> MarkdownTable::columnWidths(int columns, const QList<int>& longest, const QList<int>& longestWord,
-    double offered, double em)
+QList<double> MarkdownTable::columnWidths(
+    int columns, const QList<int>& longest, const QList<int>& longestWord, double offered, double em)
 {
     if (columns <= 0)
         return {};
@@ -144,7 +144,4 @@ QList<double> MarkdownTable::columnWidths(int columns, const QList<int>& longest
     return widths;
 }
 
-size_t qHash(const MarkdownTable& table, size_t seed)
-{
-    return qHashMulti(seed, table.header, table.rows);
-}
+size_t qHash(const MarkdownTable& table, size_t seed) { return qHashMulti(seed, table.header, table.rows); }

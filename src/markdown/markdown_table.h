@@ -38,8 +38,8 @@ struct MarkdownTable {
     // least its longest word's room (capped at 40 characters), up to its
     // longest cell's (capped at 60), and what is left is shared. `em` is the
     // width of "M" in the cells' font.
-    static QList<double> columnWidths(int columns, const QList<int>& longest, const QList<int>& longestWord,
-        double offered, double em);
+    static QList<double> columnWidths(
+        int columns, const QList<int>& longest, const QList<int>& longestWord, double offered, double em);
 };
 
 size_t qHash(const MarkdownTable& table, size_t seed = 0);

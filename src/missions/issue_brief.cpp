@@ -18,10 +18,7 @@ QString preparedBody(const Conversation& issue)
     return cutToCharacters(body, bodyLimit, bodyLimit);
 }
 
-bool isOwnIssue(const Conversation& issue, const QString& login)
-{
-    return issue.author.toLower() == login.toLower();
-}
+bool isOwnIssue(const Conversation& issue, const QString& login) { return issue.author.toLower() == login.toLower(); }
 
 // The body of someone else's issue, introduced and fenced.
 QString quotedBody(const Conversation& issue, const QString& body)
@@ -32,10 +29,7 @@ QString quotedBody(const Conversation& issue, const QString& body)
         + u'\n' + fence;
 }
 
-QString closingLine(const Conversation& issue)
-{
-    return QStringLiteral("Fixes #") + QString::number(issue.number);
-}
+QString closingLine(const Conversation& issue) { return QStringLiteral("Fixes #") + QString::number(issue.number); }
 
 // The body as the brief shows it: as written for the user's own issue, else
 // quoted; empty when there is none.
@@ -60,8 +54,8 @@ IssueBrief issueBrief(const Conversation& issue, const QString& login)
 
 QString issueContext(const Conversation& issue, const QString& login)
 {
-    return QStringLiteral("This is about issue #") + QString::number(issue.number) + QStringLiteral(": ")
-        + issue.title + QStringLiteral("\n\n") + bodyBlock(issue, login) + closingLine(issue);
+    return QStringLiteral("This is about issue #") + QString::number(issue.number) + QStringLiteral(": ") + issue.title
+        + QStringLiteral("\n\n") + bodyBlock(issue, login) + closingLine(issue);
 }
 
 QString fenceFor(const QString& body, QChar mark)

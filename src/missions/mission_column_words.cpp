@@ -12,8 +12,8 @@ QString stateCounts(qsizetype changedFiles, int added, int removed, double cost,
         if (statusWord != none)
             parts.append(none);
     } else {
-        parts.append(QString::number(changedFiles) + (changedFiles == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))
-                     + QStringLiteral(" changed"));
+        parts.append(QString::number(changedFiles)
+            + (changedFiles == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) + QStringLiteral(" changed"));
         parts.append(QStringLiteral("+%1 −%2").arg(added).arg(removed));
     }
     if (cost > 0)
@@ -43,8 +43,9 @@ QString noChanges(bool live, bool planning, const QString& agentName, const QStr
     if (!live && changedFiles.isEmpty())
         return QStringLiteral("No changes.");
     if (!live) {
-        const QString files = changedFiles.size() == 1 ? QStringLiteral("1 changed file")
-                                                        : QString::number(changedFiles.size()) + QStringLiteral(" changed files");
+        const QString files = changedFiles.size() == 1
+            ? QStringLiteral("1 changed file")
+            : QString::number(changedFiles.size()) + QStringLiteral(" changed files");
         return QStringLiteral("The diff of ") + files + QStringLiteral(" can't be read here:\n")
             + changedFiles.join(u'\n');
     }

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 MissionList::MissionList(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
-                         JsonFileWriter& writer, QObject* parent)
+    JsonFileWriter& writer, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)

@@ -41,7 +41,7 @@ class MissionList final : public QObject {
     Q_OBJECT
 public:
     MissionList(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
-                JsonFileWriter& writer, QObject* parent = nullptr);
+        JsonFileWriter& writer, QObject* parent = nullptr);
 
     // ---- Observed ----
     // The agents installed on this machine.
@@ -129,12 +129,12 @@ public:
     // `outsideTextConfirmed`; a refusal says why in the mission's log.
     // False when refused.
     bool followUp(Mission* mission, const QString& text, const Agent& agent, const FollowUpRun& run,
-                  const std::optional<QString>& outside, bool outsideTextConfirmed);
+        const std::optional<QString>& outside, bool outsideTextConfirmed);
     // A message to a mission that is on: sent at once when the agent takes
     // it, else once the run ends; with `interrupt`, after stopping the run.
     // `outside` as for followUp; false when the engine refused the text.
     bool message(Mission* mission, const QString& text, const std::optional<QString>& outside, bool interrupt,
-                 bool outsideTextConfirmed);
+        bool outsideTextConfirmed);
     // Goes ahead with the plan `mission` brought back (`editedPlan` when the
     // person changed it), with its own agent and model, within the spending
     // cap (else a toast). Returns at once.

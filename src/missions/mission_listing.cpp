@@ -11,10 +11,14 @@ namespace MissionListing {
 QString sectionWord(int section)
 {
     switch (section) {
-    case 0: return QStringLiteral("waiting on you");
-    case 1: return QStringLiteral("running");
-    case 2: return QStringLiteral("to review");
-    default: return QStringLiteral("done");
+    case 0:
+        return QStringLiteral("waiting on you");
+    case 1:
+        return QStringLiteral("running");
+    case 2:
+        return QStringLiteral("to review");
+    default:
+        return QStringLiteral("done");
     }
 }
 
@@ -62,7 +66,7 @@ QList<Entry> entries(const QList<Mission*>& listed, bool sectioned)
     QList<Entry> result;
     std::optional<int> previous;
     for (Mission* mission : listed) {
-        Entry entry {mission, std::nullopt};
+        Entry entry{mission, std::nullopt};
         if (sectioned) {
             const int section = missionSection(*mission);
             if (section != previous)

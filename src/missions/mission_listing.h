@@ -67,7 +67,7 @@ enum class Pane { off, newBatch, mission, batch, empty };
 struct PaneInputs {
     bool missionsOff = false; // the managed "DisableMissions" key holds true
     bool comingSoon = false;
-    bool newBatch = false;    // the new-batch form is open
+    bool newBatch = false; // the new-batch form is open
     MissionsPane preferred = MissionsPane::missions;
     int listed = 0;
     int batches = 0;

@@ -27,22 +27,22 @@ void flushSteps(QList<MissionLine>& pending, const QSet<QUuid>& opened, QList<Ro
     if (pending.isEmpty())
         return;
     if (pending.size() == 1) {
-        out.append(Single {pending.first(), false});
+        out.append(Single{pending.first(), false});
     } else {
         bool open = false;
         for (const MissionLine& line : pending)
             open = open || opened.contains(line.id);
-        out.append(Steps {pending, open});
+        out.append(Steps{pending, open});
         if (open) {
             for (const MissionLine& line : pending)
-                out.append(Single {line, true});
+                out.append(Single{line, true});
         }
     }
     pending.clear();
 }
 
 void foldRun(const QList<MissionLine>& run, const std::optional<QString>& who, bool live, const QSet<QUuid>& opened,
-             QList<Row>& out)
+    QList<Row>& out)
 {
     const qsizetype n = run.size();
     qsizetype e = -1;
@@ -69,12 +69,12 @@ void foldRun(const QList<MissionLine>& run, const std::optional<QString>& who, b
         const MissionLine& line = run[i];
         if (e >= 0 && i == s) {
             flushSteps(pending, opened, out);
-            out.append(Said {run.mid(s, e - s), who, answered});
+            out.append(Said{run.mid(s, e - s), who, answered});
         } else if (e >= 0 && i > s && i < e) {
             continue;
         } else if (line.kind == Kind::success || line.kind == Kind::error || (live && i >= n - 4)) {
             flushSteps(pending, opened, out);
-            out.append(Single {line, false});
+            out.append(Single{line, false});
         } else {
             pending.append(line);
         }
@@ -117,7 +117,7 @@ namespace {
 // Folds log[from, end) after the runs before `from`: every run a prompt
 // closes, with its prompt, into `out`; returns where the last run starts.
 qsizetype settleRuns(const QList<MissionLine>& log, qsizetype from, std::optional<QString>& who,
-                     const QSet<QUuid>& opened, QList<Row>& out)
+    const QSet<QUuid>& opened, QList<Row>& out)
 {
     QList<MissionLine> run;
     qsizetype runStart = from;
@@ -130,7 +130,7 @@ qsizetype settleRuns(const QList<MissionLine>& log, qsizetype from, std::optiona
         if (std::optional<QString> name = firstAgentName(run))
             who = name;
         foldRun(run, who, false, opened, out);
-        out.append(Prompt {line});
+        out.append(Prompt{line});
         run.clear();
         runStart = i + 1;
     }
@@ -139,7 +139,7 @@ qsizetype settleRuns(const QList<MissionLine>& log, qsizetype from, std::optiona
 
 // Folds the last run, log[from, end), after `who`.
 void foldLastRun(const QList<MissionLine>& log, qsizetype from, std::optional<QString> who, bool live,
-                 const QSet<QUuid>& opened, QList<Row>& out)
+    const QSet<QUuid>& opened, QList<Row>& out)
 {
     const QList<MissionLine> run = log.mid(from);
     if (std::optional<QString> name = firstAgentName(run))
@@ -194,7 +194,7 @@ Summary stepsSummary(const QList<MissionLine>& lines)
         if (word == QLatin1String("bash"))
             ++commands;
         else if (word == QLatin1String("edit") || word == QLatin1String("multiedit") || word == QLatin1String("write")
-                 || word == QLatin1String("notebookedit"))
+            || word == QLatin1String("notebookedit"))
             ++edits;
         else if (word == QLatin1String("read") || word == QLatin1String("grep") || word == QLatin1String("glob"))
             ++reads;

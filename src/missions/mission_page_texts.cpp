@@ -15,7 +15,6 @@ namespace {
 
 using Kind = Mission::Status::Kind;
 
-
 }
 
 QString elapsed(const QDateTime& from, const QDateTime& to)
@@ -29,10 +28,7 @@ QString runElapsed(const Mission& mission, const QDateTime& now)
     return elapsed(mission.startedAt(), mission.endedAt().value_or(now));
 }
 
-QString statusValue(const Mission& mission)
-{
-    return mission.statusTitle().toLower();
-}
+QString statusValue(const Mission& mission) { return mission.statusTitle().toLower(); }
 
 Tone statusTone(const Mission& mission)
 {
@@ -71,10 +67,7 @@ QString base(const Mission& mission)
     return mission.target() ? mission.target()->branch : mission.repo().defaultBranch;
 }
 
-QString repoName(const Mission& mission)
-{
-    return keepEnds(mission.repo().name, 28, 16, 11);
-}
+QString repoName(const Mission& mission) { return keepEnds(mission.repo().name, 28, 16, 11); }
 
 bool showsComposer(const Mission& mission, bool onePlace)
 {
@@ -94,10 +87,7 @@ QString messageTip(const Mission& mission)
     return QStringLiteral("Queue a message for when it finishes");
 }
 
-QString runPlanTip(const Mission& mission)
-{
-    return mission.agent().name + QStringLiteral(" makes the change");
-}
+QString runPlanTip(const Mission& mission) { return mission.agent().name + QStringLiteral(" makes the change"); }
 
 Lead lead(const Mission& mission)
 {
@@ -140,10 +130,7 @@ QString pushTip(const Mission& mission)
     return QStringLiteral("Held back: ") + SecretScan::describe(mission.heldHits().first());
 }
 
-QString pushBranch(const Mission& mission)
-{
-    return mission.target() ? mission.target()->branch : mission.branch();
-}
+QString pushBranch(const Mission& mission) { return mission.target() ? mission.target()->branch : mission.branch(); }
 
 QString notesBarText(qsizetype count)
 {

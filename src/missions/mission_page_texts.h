@@ -55,13 +55,13 @@ QString runPlanTip(const Mission& mission);
 
 // What the action row leads with, by the mission's status.
 enum class Lead {
-    working,        // spinner and workingText
-    runPlan,        // "Run the plan →"
+    working, // spinner and workingText
+    runPlan, // "Run the plan →"
     nothingChanged, // "The agent didn't change anything."
-    push,           // the push button
-    pullRequest,    // "View pull request →"
-    stopped,        // "Stopped."
-    failed,         // the failure's message
+    push, // the push button
+    pullRequest, // "View pull request →"
+    stopped, // "Stopped."
+    failed, // the failure's message
     none,
 };
 Lead lead(const Mission& mission);

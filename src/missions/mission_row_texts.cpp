@@ -11,11 +11,15 @@ std::optional<Glyph> glyph(const Mission& mission)
     using Kind = Mission::Status::Kind;
     switch (mission.status().kind) {
     case Kind::preparing:
-    case Kind::running: return std::nullopt;
+    case Kind::running:
+        return std::nullopt;
     case Kind::done:
-    case Kind::published: return Glyph {QStringLiteral("✓"), Tone::success};
-    case Kind::stopped: return Glyph {QStringLiteral("■"), Tone::muted};
-    case Kind::failed: return Glyph {QStringLiteral("✕"), Tone::failure};
+    case Kind::published:
+        return Glyph{QStringLiteral("✓"), Tone::success};
+    case Kind::stopped:
+        return Glyph{QStringLiteral("■"), Tone::muted};
+    case Kind::failed:
+        return Glyph{QStringLiteral("✕"), Tone::failure};
     }
     return std::nullopt;
 }
@@ -50,7 +54,7 @@ std::optional<Counts> counts(const Mission& mission)
 {
     if (MissionList::isActive(mission) || mission.added() + mission.removed() <= 0)
         return std::nullopt;
-    return Counts {mission.added(), mission.removed()};
+    return Counts{mission.added(), mission.removed()};
 }
 
 }

@@ -2,11 +2,11 @@
 
 QList<MissionRun> MissionRun::split(const QList<MissionLog::Row>& rows, const QString& brief, const QDateTime& firstAt)
 {
-    QList<MissionRun> runs {MissionRun {QStringLiteral("brief"), QStringLiteral("asked"), brief, firstAt, {}}};
+    QList<MissionRun> runs{MissionRun{QStringLiteral("brief"), QStringLiteral("asked"), brief, firstAt, {}}};
     for (const MissionLog::Row& row : rows) {
         if (const auto* prompt = std::get_if<MissionLog::Prompt>(&row))
-            runs.append(MissionRun {MissionLog::rowId(row), QStringLiteral("followed up"), prompt->line.text,
-                                    prompt->line.at, {}});
+            runs.append(MissionRun{
+                MissionLog::rowId(row), QStringLiteral("followed up"), prompt->line.text, prompt->line.at, {}});
         else
             runs.last().rows.append(row);
     }

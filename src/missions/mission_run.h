@@ -10,7 +10,7 @@
 // or a later message) and the display rows of the agent's work that followed,
 // up to the next message. A plain value; any thread.
 struct MissionRun {
-    QString id;   // "brief" for the first run; the message line's id (upper-case UUID text) after
+    QString id; // "brief" for the first run; the message line's id (upper-case UUID text) after
     QString verb; // "asked" for the first run, "followed up" after
     QString text;
     QDateTime at;

@@ -9,14 +9,17 @@ int missionSection(const Mission& mission)
         return 0;
     switch (mission.status().kind) {
     case Kind::preparing:
-    case Kind::running: return 1;
-    case Kind::failed: return 2;
+    case Kind::running:
+        return 1;
+    case Kind::failed:
+        return 2;
     case Kind::done:
         if (mission.changedFiles().isEmpty() || (mission.prURL() && !mission.uncommitted()))
             return 3;
         return 2;
     case Kind::stopped:
-    case Kind::published: return 3;
+    case Kind::published:
+        return 3;
     }
     return 3;
 }

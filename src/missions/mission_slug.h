@@ -7,7 +7,7 @@
 // so that two missions with one prompt never share a branch. Pure apart from
 // the random digits; any thread.
 struct MissionName {
-    QString slug;   // "add-dark-mode-to", or "mission-3f9a" for a prompt without words
+    QString slug; // "add-dark-mode-to", or "mission-3f9a" for a prompt without words
     QString branch; // "mission/" + slug + "-3f9a"
 };
 

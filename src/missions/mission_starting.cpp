@@ -20,8 +20,8 @@ bool quoteRefused(Mission& mission, const Agent& agent, const QString& label, bo
     if (mission.untrusted() || confirmed || !runsCommandsWithoutAsking(agent))
         return false;
     mission.addLine(agent.name + QStringLiteral(" runs commands without asking, so text written by other people (")
-                        + label + QStringLiteral(") goes to it only once you confirm it."),
-                    Mission::Line::Kind::error);
+            + label + QStringLiteral(") goes to it only once you confirm it."),
+        Mission::Line::Kind::error);
     return true;
 }
 
@@ -50,8 +50,8 @@ void recordConfirmation(Mission& mission, const Agent& agent, const QString& lab
     if (!runsCommandsWithoutAsking(agent))
         return;
     mission.addLine(QStringLiteral("you confirmed it: ") + agent.name + QStringLiteral(" works on text from ") + label
-                        + QStringLiteral(" although it runs commands without asking"),
-                    Mission::Line::Kind::info);
+            + QStringLiteral(" although it runs commands without asking"),
+        Mission::Line::Kind::info);
 }
 
 QCoro::Task<> runFollowUp(
@@ -96,7 +96,7 @@ Mission* MissionList::addMission(const Mission::Options& options)
     Mission::Options withClock = options;
     withClock.clock = &m_clock;
     auto* created = new Mission(withClock, this);
-    setMissions(QList<Mission*> {created} + m_missions);
+    setMissions(QList<Mission*>{created} + m_missions);
     save();
     return created;
 }
@@ -125,8 +125,8 @@ bool MissionList::followUp(Mission* mission, const QString& text, const Agent& a
     return !refused;
 }
 
-bool MissionList::message(Mission* mission, const QString& text, const std::optional<QString>& outside,
-                          bool interrupt, bool outsideTextConfirmed)
+bool MissionList::message(Mission* mission, const QString& text, const std::optional<QString>& outside, bool interrupt,
+    bool outsideTextConfirmed)
 {
     const Agent& agent = mission->agent();
     const bool refused = !outsideTextConfirmed && (outside || mission->untrusted()) && runsCommandsWithoutAsking(agent);
@@ -147,8 +147,7 @@ bool MissionList::message(Mission* mission, const QString& text, const std::opti
     return !refused;
 }
 
-void MissionList::continueMission(Mission* mission, const std::optional<QString>& editedPlan,
-                                  bool outsideTextConfirmed)
+void MissionList::continueMission(Mission* mission, const std::optional<QString>& editedPlan, bool outsideTextConfirmed)
 {
     if (!mission || capRefuses(*mission, mission->agent()))
         return;

@@ -27,7 +27,8 @@ int estimatedLines(const QString& text)
 {
     int lines = 0;
     for (const QString& piece : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        lines += static_cast<int>(std::max<qsizetype>(1, (characterCount(piece) + charactersPerLine - 1) / charactersPerLine));
+        lines += static_cast<int>(
+            std::max<qsizetype>(1, (characterCount(piece) + charactersPerLine - 1) / charactersPerLine));
     return lines;
 }
 
@@ -90,7 +91,8 @@ QString elapsedText(const Mission& mission, const QDateTime& now)
 {
     const QDateTime end = mission.endedAt().value_or(now);
     const qint64 seconds = std::max<qint64>(0, mission.startedAt().msecsTo(end) / 1000);
-    return QString::asprintf("%02lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    return QString::asprintf(
+        "%02lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
 }
 
 QString statusDetails(const Mission& mission, const QDateTime& now, bool wide)
@@ -130,9 +132,9 @@ QList<Action> actions(const Mission& mission, bool compact)
     using A = Action::Kind;
     QList<Action> row;
     const qsizetype files = mission.changedFiles().size();
-    const QString open = compact || files == 0 ? QStringLiteral("open →")
-                                               : QStringLiteral("review ") + plural(files, QStringLiteral("file"))
-            + QStringLiteral(" →");
+    const QString open = compact || files == 0
+        ? QStringLiteral("open →")
+        : QStringLiteral("review ") + plural(files, QStringLiteral("file")) + QStringLiteral(" →");
     row.append({A::open, open, {}});
     const bool live = isLive(mission);
     if (live) {
@@ -142,7 +144,8 @@ QList<Action> actions(const Mission& mission, bool compact)
                                       : QStringLiteral("Queue a message for when it finishes")});
     }
     if (mission.planReady())
-        row.append({A::runPlan, QStringLiteral("run the plan"), mission.agent().name + QStringLiteral(" makes the change")});
+        row.append(
+            {A::runPlan, QStringLiteral("run the plan"), mission.agent().name + QStringLiteral(" makes the change")});
     else if (mission.canContinue())
         row.append({A::continueMission, QStringLiteral("continue"), QStringLiteral("Ask for more in the same branch")});
     if (mission.prURL())

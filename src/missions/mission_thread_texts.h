@@ -67,7 +67,7 @@ struct Action {
     enum class Kind { open, stop, message, runPlan, continueMission, pullRequest, remove };
     Kind kind;
     QString label; // empty for the trash symbol
-    QString tip;   // empty for none
+    QString tip; // empty for none
     friend bool operator==(const Action&, const Action&) = default;
 };
 // The action row, leading first; the trash button comes last, after the

@@ -22,10 +22,7 @@ constexpr qint64 saveDelayMs = 1000;
 // Changes that never pause (an agent streaming its log) are still saved this often.
 constexpr qint64 saveMaxWaitMs = 3000;
 
-QString missionsFilePath()
-{
-    return AppFolders::applicationSupportPath() + QStringLiteral("/missions.json");
-}
+QString missionsFilePath() { return AppFolders::applicationSupportPath() + QStringLiteral("/missions.json"); }
 
 // The file's elements that become missions; the rest is kept as it was.
 struct ReadBack {
@@ -97,7 +94,6 @@ QJsonDocument merged(const QList<MissionSnapshot>& snapshots, QSet<QString> ids,
     return QJsonDocument(entries);
 }
 
-
 }
 
 QCoro::Task<> MissionList::load()
@@ -156,8 +152,8 @@ void MissionList::save()
     for (const Mission* mission : std::as_const(m_missions))
         snapshots.append(mission->snapshot());
     m_writer.write(missionsFilePath(),
-        [snapshots = std::move(snapshots), ids = m_removedMissions, kept = m_keptRecords]()
-            -> std::optional<QJsonDocument> { return merged(snapshots, ids, kept); });
+        [snapshots = std::move(snapshots), ids = m_removedMissions,
+            kept = m_keptRecords]() -> std::optional<QJsonDocument> { return merged(snapshots, ids, kept); });
 }
 
 void MissionList::scheduleSave()

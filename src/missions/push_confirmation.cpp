@@ -9,14 +9,14 @@
 std::variant<ConfirmRequest, PushRefusal> pushConfirmation(Mission& mission, std::function<void()> push)
 {
     if (mission.changedFiles().isEmpty())
-        return PushRefusal {QStringLiteral("No changes to push.")};
+        return PushRefusal{QStringLiteral("No changes to push.")};
     QStringList secret;
     QStringList kept;
     for (const QString& path : mission.changedFiles())
         (looksLikeSecretFile(path) ? secret : kept).append(path);
     if (kept.isEmpty()) {
-        return PushRefusal {QStringLiteral("Nothing to push: only secret-looking files changed (")
-                            + secret.join(QStringLiteral(", ")) + QStringLiteral(").")};
+        return PushRefusal{QStringLiteral("Nothing to push: only secret-looking files changed (")
+            + secret.join(QStringLiteral(", ")) + QStringLiteral(").")};
     }
 
     constexpr qsizetype listed = 6;
@@ -64,7 +64,8 @@ std::variant<ConfirmRequest, PushRefusal> pushConfirmation(Mission& mission, std
         request.confirm = QStringLiteral("push");
     } else if (mission.prURL()) {
         request.title = QStringLiteral("Push to the pull request?");
-        message += QStringLiteral(" Then pushes ") + mission.branch() + QStringLiteral(", the branch of its pull request.");
+        message +=
+            QStringLiteral(" Then pushes ") + mission.branch() + QStringLiteral(", the branch of its pull request.");
         request.confirm = QStringLiteral("push");
     } else {
         request.title = QStringLiteral("Open a pull request for ") + mission.branch() + u'?';

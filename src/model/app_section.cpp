@@ -19,11 +19,16 @@ QString capitalised(const QString& raw) { return raw.left(1).toUpper() + raw.mid
 QString rawValue(AppSection section)
 {
     switch (section) {
-    case AppSection::inbox: return QStringLiteral("inbox");
-    case AppSection::missions: return QStringLiteral("missions");
-    case AppSection::code: return QStringLiteral("code");
-    case AppSection::changes: return QStringLiteral("changes");
-    case AppSection::settings: return QStringLiteral("settings");
+    case AppSection::inbox:
+        return QStringLiteral("inbox");
+    case AppSection::missions:
+        return QStringLiteral("missions");
+    case AppSection::code:
+        return QStringLiteral("code");
+    case AppSection::changes:
+        return QStringLiteral("changes");
+    case AppSection::settings:
+        return QStringLiteral("settings");
     }
     Q_UNREACHABLE();
     return {};
@@ -32,11 +37,16 @@ QString rawValue(AppSection section)
 QString rawValue(ListTab tab)
 {
     switch (tab) {
-    case ListTab::all: return QStringLiteral("all");
-    case ListTab::waiting: return QStringLiteral("waiting");
-    case ListTab::pulls: return QStringLiteral("pulls");
-    case ListTab::issues: return QStringLiteral("issues");
-    case ListTab::closed: return QStringLiteral("closed");
+    case ListTab::all:
+        return QStringLiteral("all");
+    case ListTab::waiting:
+        return QStringLiteral("waiting");
+    case ListTab::pulls:
+        return QStringLiteral("pulls");
+    case ListTab::issues:
+        return QStringLiteral("issues");
+    case ListTab::closed:
+        return QStringLiteral("closed");
     }
     Q_UNREACHABLE();
     return {};
@@ -45,8 +55,10 @@ QString rawValue(ListTab tab)
 QString rawValue(MissionsPane pane)
 {
     switch (pane) {
-    case MissionsPane::missions: return QStringLiteral("missions");
-    case MissionsPane::batches: return QStringLiteral("batches");
+    case MissionsPane::missions:
+        return QStringLiteral("missions");
+    case MissionsPane::batches:
+        return QStringLiteral("batches");
     }
     Q_UNREACHABLE();
     return {};
@@ -67,7 +79,7 @@ std::optional<ListTab> listTabFromRaw(const QString& raw) { return fromRaw(raw, 
 
 std::optional<MissionsPane> missionsPaneFromRaw(const QString& raw)
 {
-    return fromRaw(raw, QList<MissionsPane> {MissionsPane::missions, MissionsPane::batches});
+    return fromRaw(raw, QList<MissionsPane>{MissionsPane::missions, MissionsPane::batches});
 }
 
 QString title(ListTab tab)

@@ -17,9 +17,8 @@ QDateTime BackOff::schedule(const StartFailure& failure, Retry retry)
     ++m_attempts;
     const QDateTime now = m_clock.now();
     const qint64 waitMs = std::llround(retryDelaySeconds(failure, m_column, m_attempts, now) * 1000.0);
-    m_slot.start([clock = &m_clock, owner = m_owner, slot = &m_slot, waitMs, retry](Cancellation cancel) {
-        return wait(clock, owner, slot, waitMs, retry, cancel);
-    });
+    m_slot.start([clock = &m_clock, owner = m_owner, slot = &m_slot, waitMs, retry](
+                     Cancellation cancel) { return wait(clock, owner, slot, waitMs, retry, cancel); });
     return now.addMSecs(waitMs);
 }
 
@@ -31,8 +30,8 @@ void BackOff::reset()
     m_slot.cancel();
 }
 
-QCoro::Task<> BackOff::wait(ModelClock* clock, QPointer<QObject> owner, TaskSlot* slot, qint64 waitMs, Retry retry,
-                            Cancellation cancel)
+QCoro::Task<> BackOff::wait(
+    ModelClock* clock, QPointer<QObject> owner, TaskSlot* slot, qint64 waitMs, Retry retry, Cancellation cancel)
 {
     co_await clock->sleep(waitMs, owner.data());
     if (cancel.isCancelled() || !owner)

@@ -42,8 +42,8 @@ public:
     bool isPending() const { return m_slot.isRunning(); }
 
 private:
-    static QCoro::Task<> wait(ModelClock* clock, QPointer<QObject> owner, TaskSlot* slot, qint64 waitMs, Retry retry,
-                              Cancellation cancel);
+    static QCoro::Task<> wait(
+        ModelClock* clock, QPointer<QObject> owner, TaskSlot* slot, qint64 waitMs, Retry retry, Cancellation cancel);
 
     RetryColumn m_column;
     ModelClock& m_clock;

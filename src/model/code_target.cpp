@@ -21,7 +21,10 @@ QString CodeTarget::webURL(const QString& fullName) const
 {
     struct Suffix {
         QString operator()(const Releases&) const { return QStringLiteral("/releases"); }
-        QString operator()(const Commit& c) const { return QStringLiteral("/commit/") + QString::fromLatin1(QUrl::toPercentEncoding(c.sha)); }
+        QString operator()(const Commit& c) const
+        {
+            return QStringLiteral("/commit/") + QString::fromLatin1(QUrl::toPercentEncoding(c.sha));
+        }
         QString operator()(const Run& r) const { return QStringLiteral("/actions/runs/") + QString::number(r.runId); }
         QString operator()(const Actions&) const { return QStringLiteral("/actions"); }
         QString operator()(const Security& s) const
@@ -34,5 +37,5 @@ QString CodeTarget::webURL(const QString& fullName) const
             return page + QStringLiteral("?q=") + QString::fromLatin1(QUrl::toPercentEncoding(filter));
         }
     };
-    return webRoot + u'/' + encodedPath(fullName) + std::visit(Suffix {}, m_case);
+    return webRoot + u'/' + encodedPath(fullName) + std::visit(Suffix{}, m_case);
 }

@@ -35,17 +35,24 @@ public:
     {
     }
 
-    static CodeTarget releases(std::optional<qint64> releaseId = std::nullopt) { return CodeTarget(Releases {releaseId}); }
-    static CodeTarget commit(const QString& sha) { return CodeTarget(Commit {sha}); }
-    static CodeTarget run(qint64 runId) { return CodeTarget(Run {runId}); }
+    static CodeTarget releases(std::optional<qint64> releaseId = std::nullopt)
+    {
+        return CodeTarget(Releases{releaseId});
+    }
+    static CodeTarget commit(const QString& sha) { return CodeTarget(Commit{sha}); }
+    static CodeTarget run(qint64 runId) { return CodeTarget(Run{runId}); }
     static CodeTarget security(std::optional<QString> package = std::nullopt)
     {
-        return CodeTarget(Security {std::move(package)});
+        return CodeTarget(Security{std::move(package)});
     }
-    static CodeTarget actions() { return CodeTarget(Actions {}); }
+    static CodeTarget actions() { return CodeTarget(Actions{}); }
 
     const Case& which() const { return m_case; }
-    template <class T> const T* as() const { return std::get_if<T>(&m_case); }
+    template <class T>
+    const T* as() const
+    {
+        return std::get_if<T>(&m_case);
+    }
 
     // The GitHub web page that shows this target of the repository `fullName`
     // ("owner/name"): "https://github.com/owner/name" followed by "/releases"

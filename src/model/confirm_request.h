@@ -17,14 +17,14 @@ struct ConfirmRequest {
     std::optional<QString> subject; // one line under the title, cut at the tail
     std::optional<QString> warning; // shown as "✕ …"; also moves the key to Ctrl+Return
     QString message;
-    QString confirm;                // the confirm button's text, unless `label` is given
-    bool destructive = false;       // danger tone and the Ctrl+Return key
-    std::optional<QString> anchor;  // the anchor id of the control that asked
+    QString confirm; // the confirm button's text, unless `label` is given
+    bool destructive = false; // danger tone and the Ctrl+Return key
+    std::optional<QString> anchor; // the anchor id of the control that asked
     // Custom content under the message (an anchored editor), made when shown.
     std::function<QWidget*()> content;
     // Evaluated whenever the card is drawn or its content is used, so the
     // confirm button follows edits made in the content.
     std::function<QString()> label;
-    std::function<bool()> enabled;  // absent: always enabled
+    std::function<bool()> enabled; // absent: always enabled
     std::function<void()> action;
 };

@@ -76,11 +76,9 @@ bool FeatureGate::allows(Feature feature, const std::optional<QString>& webAddre
         m_overlays.setConfirm(card);
         return false;
     }
-    m_overlays.showToast(note.value_or(title(feature) + QStringLiteral(" is turned off for now, while we fix a problem.")));
+    m_overlays.showToast(
+        note.value_or(title(feature) + QStringLiteral(" is turned off for now, while we fix a problem.")));
     return false;
 }
 
-bool FeatureGate::isOff(Feature feature) const
-{
-    return m_switches && m_switches->isKeyOff(switchKey(feature));
-}
+bool FeatureGate::isOff(Feature feature) const { return m_switches && m_switches->isKeyOff(switchKey(feature)); }

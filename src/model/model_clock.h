@@ -47,6 +47,6 @@ public:
             }
             void await_resume() const noexcept { }
         };
-        return Awaiter {this, ms, context};
+        return Awaiter{this, ms, context};
     }
 };

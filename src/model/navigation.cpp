@@ -57,10 +57,7 @@ void Navigation::setShowListPanel(bool value)
     Defaults::shared().set(QStringLiteral("listPanel"), value);
 }
 
-void Navigation::setShowWelcome(bool value)
-{
-    assignProperty(m_showWelcome, value, m_changes, Change::showWelcome);
-}
+void Navigation::setShowWelcome(bool value) { assignProperty(m_showWelcome, value, m_changes, Change::showWelcome); }
 
 void Navigation::requestRepoMenu()
 {

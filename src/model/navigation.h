@@ -36,7 +36,7 @@ public:
         GHRepo repo;
         Conversation item;
         std::optional<QString> head; // the pull request's head branch
-        bool fork = false;           // the head lives in a fork
+        bool fork = false; // the head lives in a fork
         friend bool operator==(const OnScreen&, const OnScreen&) = default;
     };
 

@@ -12,7 +12,8 @@ std::optional<CodeTarget> codeTargetOf(const GHNotification& notification)
         return end ? std::optional(CodeTarget::commit(*end)) : std::nullopt;
     if (type == QLatin1String("CheckSuite") || type == QLatin1String("WorkflowRun"))
         return CodeTarget::actions();
-    if (type == QLatin1String("RepositoryVulnerabilityAlert") || type == QLatin1String("RepositoryDependabotAlertsThread"))
+    if (type == QLatin1String("RepositoryVulnerabilityAlert")
+        || type == QLatin1String("RepositoryDependabotAlertsThread"))
         return CodeTarget::security();
     return std::nullopt;
 }
@@ -26,10 +27,13 @@ QString webURLOf(const GHNotification& notification)
             QString operator()(const CodeTarget::Releases&) const { return base + QStringLiteral("/releases"); }
             QString operator()(const CodeTarget::Commit& c) const { return base + QStringLiteral("/commit/") + c.sha; }
             QString operator()(const CodeTarget::Run&) const { return base + QStringLiteral("/actions"); }
-            QString operator()(const CodeTarget::Security&) const { return base + QStringLiteral("/security/dependabot"); }
+            QString operator()(const CodeTarget::Security&) const
+            {
+                return base + QStringLiteral("/security/dependabot");
+            }
             QString operator()(const CodeTarget::Actions&) const { return base + QStringLiteral("/actions"); }
         };
-        return std::visit(Page {base}, target->which());
+        return std::visit(Page{base}, target->which());
     }
     if (const std::optional<qint64> n = notification.number()) {
         const QString kind = notification.subject.url->contains(QLatin1String("/pulls/")) ? QStringLiteral("pull")

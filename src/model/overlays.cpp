@@ -44,7 +44,10 @@ void Overlays::setTip(const std::shared_ptr<const TipState>& value)
 {
     assignProperty(this, m_tip, value, &Overlays::tipChanged);
 }
-void Overlays::setToast(const std::optional<QString>& value) { assignProperty(this, m_toast, value, &Overlays::toastChanged); }
+void Overlays::setToast(const std::optional<QString>& value)
+{
+    assignProperty(this, m_toast, value, &Overlays::toastChanged);
+}
 void Overlays::setToastUndo(const std::function<void()>& value)
 {
     assignProperty(this, m_toastUndo, value, &Overlays::toastUndoChanged);
@@ -64,8 +67,8 @@ void Overlays::setFormShowing(bool value)
 
 void Overlays::updateOverlayShowing()
 {
-    const bool showing
-        = m_showSearch || m_showNewRepo || m_showFeedback || m_formShowing || m_dropdown || m_composerFocused;
+    const bool showing =
+        m_showSearch || m_showNewRepo || m_showFeedback || m_formShowing || m_dropdown || m_composerFocused;
     assignProperty(this, m_overlayShowing, showing, &Overlays::overlayShowingChanged);
 }
 

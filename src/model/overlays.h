@@ -9,8 +9,8 @@
 
 class ModelClock;
 struct ConfirmRequest; // model/confirm_request.h
-struct DropState;      // model/drop_state.h
-struct TipState;       // model/tip_state.h
+struct DropState; // model/drop_state.h
+struct TipState; // model/tip_state.h
 
 // What the overlay layer above the main window's content shows: the toast
 // with its undo, the confirmation card, the dropdown, the hover tip, and the

@@ -61,16 +61,16 @@ QCoro::Task<> Repositories::loadRepos()
                 shown.append(*repo);
         }
         setRepos(shown);
-        const bool listed = m_selectedRepo
-            && std::any_of(shown.cbegin(), shown.cend(),
-                [this](const GHRepo& repo) { return repo.fullName == *m_selectedRepo; });
+        const bool listed = m_selectedRepo && std::any_of(shown.cbegin(), shown.cend(), [this](const GHRepo& repo) {
+            return repo.fullName == *m_selectedRepo;
+        });
         if (!listed)
             setSelectedRepo(shown.isEmpty() ? std::nullopt : std::optional<QString>(shown.first().fullName));
         co_return;
     }
 
     const QString path = QStringLiteral("user/repos");
-    const GitHub::Query query {{QStringLiteral("sort"), QStringLiteral("pushed")},
+    const GitHub::Query query{{QStringLiteral("sort"), QStringLiteral("pushed")},
         {QStringLiteral("affiliation"), QStringLiteral("owner,collaborator,organization_member")}};
     const QList<GHRepo> all = co_await gh.getAllPages<GHRepo>(path, query, 20);
     if (!self)
@@ -85,8 +85,8 @@ QCoro::Task<> Repositories::loadRepos()
     // work, so the shown lists (and the inbox cache, which needs a pick)
     // start from something.
     if (!m_selectedRepo && !kept.isEmpty()) {
-        const auto withWork = std::find_if(
-            kept.cbegin(), kept.cend(), [](const GHRepo& repo) { return repo.openIssuesCount > 0; });
+        const auto withWork =
+            std::find_if(kept.cbegin(), kept.cend(), [](const GHRepo& repo) { return repo.openIssuesCount > 0; });
         setSelectedRepo((withWork != kept.cend() ? *withWork : kept.first()).fullName);
     }
 }

@@ -15,7 +15,7 @@ Repositories::Repositories(Session& session, ModelClock& clock, QObject* parent)
     // Unreadable values fall back to the first values, silently, and stay
     // stored as they are; only "repo" is written back, by its setter.
     const Defaults& stored = Defaults::shared();
-    m_recentRepos = stored.stringList(QStringLiteral("recentRepos")).value_or(QStringList {});
+    m_recentRepos = stored.stringList(QStringLiteral("recentRepos")).value_or(QStringList{});
     setSelectedRepo(stored.string(QStringLiteral("repo")));
 }
 

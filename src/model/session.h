@@ -43,7 +43,7 @@ public:
     // the sync retry find gh. `network`: the monitor of the network path, not
     // owned; none makes a SystemNetworkMonitor (which starts nothing yet).
     Session(ModelClock& clock, QStringList showcase, GhOptions ghOptions, NetworkMonitor* network,
-            QObject* parent = nullptr);
+        QObject* parent = nullptr);
     ~Session() override;
 
     const QStringList& showcase() const { return m_showcase; }

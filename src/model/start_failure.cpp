@@ -105,7 +105,7 @@ QString StartFailure::hint() const
             return QStringLiteral("too many requests, try again in ") + secondsText(*retryAfter) + u'.';
         return QStringLiteral("too many requests")
             + (reset ? QStringLiteral(", resets at ")
-                     + QLocale().toString(reset->toLocalTime().time(), QLocale::ShortFormat)
+                        + QLocale().toString(reset->toLocalTime().time(), QLocale::ShortFormat)
                      : QStringLiteral(", try again soon"))
             + u'.';
     case Kind::other:
@@ -122,10 +122,7 @@ QString StartFailure::hint() const
     return {};
 }
 
-QString StartFailure::shortHint() const
-{
-    return cutToCharacters(hint(), hintLimit, hintLimit - 1);
-}
+QString StartFailure::shortHint() const { return cutToCharacters(hint(), hintLimit, hintLimit - 1); }
 
 QStringList StartFailure::commands() const
 {

@@ -17,9 +17,9 @@ QCoro::Task<QList<GHIssue>> Repositories::fetchConversations(GitHub gh, QString 
     if (!isFullName(fullName))
         throw GitHubError::message(QStringLiteral("\"%1\" is not a repository's full name.").arg(fullName));
     const QString path = QStringLiteral("repos/") + fullName + QStringLiteral("/issues");
-    const GitHub::Query openQuery {{QStringLiteral("state"), QStringLiteral("open")},
-        {QStringLiteral("sort"), QStringLiteral("updated")}};
-    const GitHub::Query closedQuery {{QStringLiteral("state"), QStringLiteral("closed")},
+    const GitHub::Query openQuery{
+        {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("sort"), QStringLiteral("updated")}};
+    const GitHub::Query closedQuery{{QStringLiteral("state"), QStringLiteral("closed")},
         {QStringLiteral("sort"), QStringLiteral("updated")}, {QStringLiteral("per_page"), QStringLiteral("50")}};
 
     // Both requests go out now; the closed one can be called off alone.
@@ -55,8 +55,8 @@ QCoro::Task<QList<GHIssue>> Repositories::fetchConversations(GitHub gh, QString 
             joined.append(issue);
         }
     }
-    std::stable_sort(joined.begin(), joined.end(),
-        [](const GHIssue& a, const GHIssue& b) { return a.updatedAt > b.updatedAt; });
+    std::stable_sort(
+        joined.begin(), joined.end(), [](const GHIssue& a, const GHIssue& b) { return a.updatedAt > b.updatedAt; });
     co_return joined;
 }
 
@@ -127,7 +127,8 @@ void Repositories::recordSyncFailure(const std::exception_ptr& error)
 
 void Repositories::scheduleSyncRetry(const StartFailure& failure)
 {
-    setSyncRetryAt(m_backOff.schedule(failure, [this] { spawn(retrySyncNow(), this, QStringLiteral("the sync retry")); }));
+    setSyncRetryAt(
+        m_backOff.schedule(failure, [this] { spawn(retrySyncNow(), this, QStringLiteral("the sync retry")); }));
 }
 
 QCoro::Task<> Repositories::retrySyncNow()

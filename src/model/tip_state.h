@@ -26,6 +26,7 @@ inline bool sameRect(const QRectF& a, const QRectF& b)
 
 inline bool operator==(const TipState& a, const TipState& b)
 {
-    const bool sameBounds = a.bounds.has_value() == b.bounds.has_value() && (!a.bounds || sameRect(*a.bounds, *b.bounds));
+    const bool sameBounds =
+        a.bounds.has_value() == b.bounds.has_value() && (!a.bounds || sameRect(*a.bounds, *b.bounds));
     return a.text == b.text && a.shortcut == b.shortcut && sameRect(a.anchor, b.anchor) && sameBounds;
 }

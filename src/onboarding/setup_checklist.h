@@ -12,10 +12,10 @@ struct Agent;
 
 // What the welcome screen's setup page knows at one moment, from the model.
 struct SetupFacts {
-    bool ready = false;                 // start-up reached ready
-    std::optional<QString> login;       // the signed-in user's, once known
+    bool ready = false; // start-up reached ready
+    std::optional<QString> login; // the signed-in user's, once known
     int repoCount = 0;
-    bool everywhereLoaded = false;      // the waiting inbox has loaded
+    bool everywhereLoaded = false; // the waiting inbox has loaded
     int waitingFromPeople = 0;
     bool missionsComingSoon = true;
 };

@@ -26,10 +26,13 @@ double corner(quint64 seed, qint64 a, qint64 b)
 // The neighbours of one edge, in the order they were linked. An edge borders
 // two cells at most and is linked once in each.
 struct Links {
-    std::array<int, 2> edges {};
+    std::array<int, 2> edges{};
     int count = 0;
 
-    bool holds(int edge) const { return std::find(edges.begin(), edges.begin() + count, edge) != edges.begin() + count; }
+    bool holds(int edge) const
+    {
+        return std::find(edges.begin(), edges.begin() + count, edge) != edges.begin() + count;
+    }
 };
 
 void link(std::vector<Links>& links, int a, int b)
@@ -107,7 +110,7 @@ QList<QList<QPointF>> contours(const Grid& grid, double level)
             const bool b = grid.at(r, c + 1) > level;
             const bool cc = grid.at(r + 1, c) > level;
             const bool d = grid.at(r + 1, c + 1) > level;
-            std::array<int, 4> crossed {};
+            std::array<int, 4> crossed{};
             int found = 0;
             if (a != b)
                 crossed[found++] = acrossEdge(r, c);
@@ -128,8 +131,7 @@ QList<QList<QPointF>> contours(const Grid& grid, double level)
     for (int edge = 0; edge < int(links.size()); ++edge)
         if (links[edge].count > 0)
             starts.push_back(edge);
-    std::stable_sort(
-        starts.begin(), starts.end(), [&links](int x, int y) { return links[x].count < links[y].count; });
+    std::stable_sort(starts.begin(), starts.end(), [&links](int x, int y) { return links[x].count < links[y].count; });
 
     QList<QList<QPointF>> lines;
     std::vector<bool> visited(links.size(), false);
@@ -137,7 +139,7 @@ QList<QList<QPointF>> contours(const Grid& grid, double level)
         if (visited[start])
             continue;
         visited[start] = true;
-        QList<QPointF> line {crossing(start, grid, level)};
+        QList<QPointF> line{crossing(start, grid, level)};
         int previous = -1;
         int current = start;
         for (;;) {

@@ -37,8 +37,8 @@ Welcome::Welcome(Sources sources, QObject* parent)
     connect(&m_s.inbox.changes(), &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
         using InboxChange = Inbox::Change;
         if (flags
-            & ChangeCoalescer::flagsOf(InboxChange::allWaiting | InboxChange::everywhereLoaded | InboxChange::hidden
-                | InboxChange::senders))
+            & ChangeCoalescer::flagsOf(
+                InboxChange::allWaiting | InboxChange::everywhereLoaded | InboxChange::hidden | InboxChange::senders))
             m_changes.note(Change::waiting);
     });
     connect(&m_s.missions.changes(), &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
@@ -106,10 +106,7 @@ SetupFacts Welcome::facts() const
         .missionsComingSoon = missionsComingSoon()};
 }
 
-int Welcome::waitingFromPeople() const
-{
-    return waitingCount(m_s.inbox, m_s.opener, m_s.clock.now());
-}
+int Welcome::waitingFromPeople() const { return waitingCount(m_s.inbox, m_s.opener, m_s.clock.now()); }
 
 QString Welcome::openInboxTitle() const
 {

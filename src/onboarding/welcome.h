@@ -99,9 +99,9 @@ public:
     // ---- One change for views ----
     enum class Change : ChangeCoalescer::Flags {
         step = 1u << 0,
-        slides = 1u << 1,   // the agents, the chosen agent or the coming-soon gate
-        startUp = 1u << 2,  // phase, start-up step, user, repositories
-        waiting = 1u << 3,  // what waits on the user
+        slides = 1u << 1, // the agents, the chosen agent or the coming-soon gate
+        startUp = 1u << 2, // phase, start-up step, user, repositories
+        waiting = 1u << 3, // what waits on the user
         menuBarIcon = 1u << 4,
     };
     Q_DECLARE_FLAGS(Changes, Change)

@@ -25,7 +25,7 @@ QStringList pathParts(const QUrl& url)
 
 std::optional<AppSection> routeNamed(const QString& word)
 {
-    static const QMap<QString, AppSection> routes {
+    static const QMap<QString, AppSection> routes{
         {QStringLiteral("inbox"), AppSection::inbox},
         {QStringLiteral("all"), AppSection::inbox},
         {QStringLiteral("waiting"), AppSection::inbox},

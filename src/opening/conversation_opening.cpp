@@ -54,10 +54,10 @@ QCoro::Task<> Opener::openConversation(Conversation item)
     // letter case would select a name that no repository has.
     const QString fullName = mine->fullName;
     const QList<Conversation>& pinned = repos.pinned();
-    const bool isPinned = std::any_of(
-        pinned.cbegin(), pinned.cend(), [&item](const Conversation& c) { return c.key() == item.key(); });
+    const bool isPinned =
+        std::any_of(pinned.cbegin(), pinned.cend(), [&item](const Conversation& c) { return c.key() == item.key(); });
     if (!isPinned)
-        repos.setPinned(pinned + QList<Conversation> {item});
+        repos.setPinned(pinned + QList<Conversation>{item});
 
     const std::optional<GHRepo> shown = repos.currentRepo();
     if (!shown || shown->fullName.toLower() != fullName.toLower()) {
@@ -71,10 +71,10 @@ QCoro::Task<> Opener::openConversation(Conversation item)
     }
 
     const QList<Conversation>& list = m_repositories.conversations();
-    const bool listed
-        = std::any_of(list.cbegin(), list.cend(), [&item](const Conversation& c) { return c.number == item.number; });
+    const bool listed =
+        std::any_of(list.cbegin(), list.cend(), [&item](const Conversation& c) { return c.number == item.number; });
     if (!listed)
-        m_repositories.setConversations(list + QList<Conversation> {item});
+        m_repositories.setConversations(list + QList<Conversation>{item});
     m_navigation.setSection(AppSection::inbox);
     m_navigation.setShowWelcome(false);
     selectThread(item.number);

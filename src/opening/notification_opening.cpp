@@ -29,8 +29,8 @@ void Opener::openNotification(const GHNotification& notification)
     }
 
     const QList<GHRepo>& repos = m_repositories.repos();
-    const bool mine
-        = std::any_of(repos.cbegin(), repos.cend(), [&fullName](const GHRepo& r) { return r.fullName == fullName; });
+    const bool mine =
+        std::any_of(repos.cbegin(), repos.cend(), [&fullName](const GHRepo& r) { return r.fullName == fullName; });
     if (mine)
         spawn(openListedNotification(fullName, *number, webURLOf(notification)), this,
             QStringLiteral("opening a notification's conversation"));
@@ -53,8 +53,8 @@ QCoro::Task<> Opener::openListedNotification(QString fullName, qint64 number, QS
             co_return;
     }
     const QList<Conversation>& list = m_repositories.conversations();
-    const bool listed
-        = std::any_of(list.cbegin(), list.cend(), [number](const Conversation& c) { return c.number == number; });
+    const bool listed =
+        std::any_of(list.cbegin(), list.cend(), [number](const Conversation& c) { return c.number == number; });
     if (!listed) {
         co_await m_repositories.sync();
         if (!self)

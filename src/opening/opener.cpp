@@ -22,7 +22,7 @@ namespace {
 // first of equal names stays; at most 8.
 QStringList recentWith(const QString& fullName, const std::optional<QString>& previous, const QStringList& old)
 {
-    QStringList candidates {fullName};
+    QStringList candidates{fullName};
     if (previous)
         candidates.append(*previous);
     candidates.append(old);
@@ -33,7 +33,7 @@ QStringList recentWith(const QString& fullName, const std::optional<QString>& pr
 } // namespace
 
 Opener::Opener(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays, Inbox& inbox,
-               Notifications& notifications, const MissionList& missions, ModelClock& clock, QObject* parent)
+    Notifications& notifications, const MissionList& missions, ModelClock& clock, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -104,15 +104,15 @@ QList<Conversation> Opener::waitingThreads() const
 {
     const QString login = m_session.me() ? m_session.me()->login : QString();
     const QSet<qint64> missionPulls = missionPullNumbers(m_missions.missions(), m_repositories.currentRepo());
-    return ::waitingThreads(m_repositories.conversations(), login, missionPulls, m_inbox.hidden(), m_inbox.senders(),
-        m_clock.now());
+    return ::waitingThreads(
+        m_repositories.conversations(), login, missionPulls, m_inbox.hidden(), m_inbox.senders(), m_clock.now());
 }
 
 bool Opener::selectThread(qint64 number)
 {
     const QList<Conversation>& list = m_repositories.conversations();
-    const auto found
-        = std::find_if(list.cbegin(), list.cend(), [number](const Conversation& c) { return c.number == number; });
+    const auto found =
+        std::find_if(list.cbegin(), list.cend(), [number](const Conversation& c) { return c.number == number; });
     if (found == list.cend())
         return false;
     const Conversation item = *found;
@@ -136,5 +136,5 @@ QCoro::Task<> Opener::openInCode(QString fullName, CodeTarget target)
             co_return;
     }
     m_navigation.setSection(AppSection::code);
-    m_navigation.setCodeRequest(CodeRequest {.repo = fullName, .target = target, .id = QUuid::createUuid()});
+    m_navigation.setCodeRequest(CodeRequest{.repo = fullName, .target = target, .id = QUuid::createUuid()});
 }

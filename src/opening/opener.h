@@ -37,7 +37,7 @@ class Opener final : public QObject {
     Q_OBJECT
 public:
     Opener(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays, Inbox& inbox,
-           Notifications& notifications, const MissionList& missions, ModelClock& clock, QObject* parent = nullptr);
+        Notifications& notifications, const MissionList& missions, ModelClock& clock, QObject* parent = nullptr);
 
     // Makes `fullName` ("owner/name") the shown repository with its freshly
     // loaded conversations: `pendingRepo` names it while the list loads, and

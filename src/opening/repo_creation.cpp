@@ -32,7 +32,7 @@ QCoro::Task<bool> Opener::createRepo(QString name, QString description, bool isP
     if (!m_session.gh())
         co_return false;
     const GitHub gh = *m_session.gh();
-    const QJsonObject body {
+    const QJsonObject body{
         {QStringLiteral("name"), name},
         {QStringLiteral("description"), description},
         {QStringLiteral("private"), isPrivate},

@@ -19,11 +19,11 @@ std::optional<QString> showcaseOpen(bool showcase)
     return value;
 }
 
-void openShowcaseScreen(const QString& value, Navigation& navigation, Repositories& repositories,
-                        MissionList& missions, Opener& opener)
+void openShowcaseScreen(
+    const QString& value, Navigation& navigation, Repositories& repositories, MissionList& missions, Opener& opener)
 {
     const int colon = value.indexOf(QLatin1Char(':'));
-    QStringList pieces {colon < 0 ? value : value.left(colon)};
+    QStringList pieces{colon < 0 ? value : value.left(colon)};
     if (colon >= 0)
         pieces.append(value.mid(colon + 1));
     pieces.removeAll(QString());
@@ -62,8 +62,8 @@ void openShowcaseScreen(const QString& value, Navigation& navigation, Repositori
     }
 }
 
-void openShowcase(bool showcase, Navigation& navigation, Repositories& repositories, MissionList& missions,
-                  Opener& opener)
+void openShowcase(
+    bool showcase, Navigation& navigation, Repositories& repositories, MissionList& missions, Opener& opener)
 {
     const std::optional<QString> value = showcaseOpen(showcase);
     if (!value)

@@ -22,12 +22,12 @@ std::optional<QString> showcaseOpen(bool showcase);
 // mission's repository opened in a task of its own when it is not the current
 // one. An unknown word, a "pulls" without a number, or a mission id that
 // matches nothing leaves the rest unchanged. GUI thread.
-void openShowcaseScreen(const QString& value, Navigation& navigation, Repositories& repositories,
-                        MissionList& missions, Opener& opener);
+void openShowcaseScreen(
+    const QString& value, Navigation& navigation, Repositories& repositories, MissionList& missions, Opener& opener);
 
 // In showcase mode with QUILLMORE_SHOWCASE_OPEN set: asks the shell to give
 // the main window its showcase size (Navigation::showcaseWindowWanted), then
 // opens the screen the variable names. Start-up calls it after its first
 // sync; nothing otherwise.
-void openShowcase(bool showcase, Navigation& navigation, Repositories& repositories, MissionList& missions,
-                  Opener& opener);
+void openShowcase(
+    bool showcase, Navigation& navigation, Repositories& repositories, MissionList& missions, Opener& opener);

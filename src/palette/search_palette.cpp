@@ -27,7 +27,7 @@ constexpr qsizetype ownersSearched = 10;
 }
 
 SearchPalette::SearchPalette(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays,
-                             Inbox& inbox, Opener& opener, ModelClock& clock, QObject* parent)
+    Inbox& inbox, Opener& opener, ModelClock& clock, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -46,9 +46,8 @@ void SearchPalette::setQuery(const QString& value)
         return;
     m_query = value;
     Q_EMIT queryChanged();
-    m_search.start([self = QPointer<SearchPalette>(this), value](Cancellation cancel) {
-        return searchRemote(self, value, cancel);
-    });
+    m_search.start([self = QPointer<SearchPalette>(this), value](
+                       Cancellation cancel) { return searchRemote(self, value, cancel); });
 }
 
 void SearchPalette::setSel(int value) { assignProperty(this, m_sel, value, &SearchPalette::selChanged); }
@@ -81,7 +80,7 @@ void SearchPalette::reset()
 
 QList<SearchHit> SearchPalette::hits() const
 {
-    return buildSearchHits(SearchSources {
+    return buildSearchHits(SearchSources{
         .query = m_query,
         .jump = m_jump,
         .remote = m_remote,
@@ -216,7 +215,7 @@ QCoro::Task<> SearchPalette::searchRemote(QPointer<SearchPalette> self, QString 
     self->setRemoteState(RemoteState::searching);
     const std::optional<QString> scope = parsed.repo ? self->resolveScopeRepo(*parsed.repo) : std::nullopt;
     const GitHub gh = *self->m_session.gh();
-    const GitHub::Query request {
+    const GitHub::Query request{
         {QStringLiteral("q"), self->searchText(parsed, scope)},
         {QStringLiteral("sort"), QStringLiteral("updated")},
         {QStringLiteral("per_page"), parsed.text.isEmpty() ? QStringLiteral("30") : QStringLiteral("12")},
@@ -225,8 +224,8 @@ QCoro::Task<> SearchPalette::searchRemote(QPointer<SearchPalette> self, QString 
     try {
         answer = co_await gh.get<GHSearch>(QStringLiteral("search/issues"), request);
     } catch (...) {
-        qCWarning(lcInbox).noquote() << QStringLiteral("The palette's search failed: %1")
-                                            .arg(errorSentence(std::current_exception()));
+        qCWarning(lcInbox).noquote()
+            << QStringLiteral("The palette's search failed: %1").arg(errorSentence(std::current_exception()));
     }
     if (cancel.isCancelled() || !self)
         co_return;

@@ -38,7 +38,7 @@ public:
     enum class RemoteState { idle, searching, done, busy };
 
     SearchPalette(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays,
-                  Inbox& inbox, Opener& opener, ModelClock& clock, QObject* parent = nullptr);
+        Inbox& inbox, Opener& opener, ModelClock& clock, QObject* parent = nullptr);
 
     const QString& query() const { return m_query; }
     // A changed text restarts the remote search.

@@ -22,8 +22,7 @@ constexpr qint64 leftoverAgeSeconds = 60;
 bool isCopyName(const QString& name, const QString& target)
 {
     constexpr qsizetype randomLength = 6;
-    if (name.size() != target.size() + 1 + randomLength || !name.startsWith(target)
-        || name[target.size()] != u'.')
+    if (name.size() != target.size() + 1 + randomLength || !name.startsWith(target) || name[target.size()] != u'.')
         return false;
     for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
         const char16_t c = name[i].unicode();
@@ -48,7 +47,7 @@ bool isOpenAnywhere(dev_t device, ino_t inode)
         if (!files)
             continue;
         while (const dirent* file = readdir(files)) {
-            struct stat target {};
+            struct stat target { };
             if (file->d_name[0] != '.' && fstatat(dirfd(files), file->d_name, &target, 0) == 0
                 && target.st_dev == device && target.st_ino == inode) {
                 open = true;
@@ -77,7 +76,7 @@ void removeLeftovers(const QString& path)
         if (!isCopyName(entry, name))
             continue;
         const QByteArray copy = QFile::encodeName(folder.filePath(entry));
-        struct stat info {};
+        struct stat info { };
         if (lstat(copy.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()
             || info.st_mtime > newest || isOpenAnywhere(info.st_dev, info.st_ino))
             continue;

@@ -26,22 +26,15 @@ Defaults::Defaults(const QString& filePath, const ManagedDefaults* managed, QObj
 
 Defaults& Defaults::shared()
 {
-    static Defaults* instance = new Defaults(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-            + QLatin1String(bundle::name) + QStringLiteral("/defaults.json"),
+    static Defaults* instance = new Defaults(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QLatin1Char('/') + QLatin1String(bundle::name) + QStringLiteral("/defaults.json"),
         &ManagedDefaults::system());
     return *instance;
 }
 
-bool Defaults::contains(const QString& key) const
-{
-    return isManaged(key) || m_values.contains(key);
-}
+bool Defaults::contains(const QString& key) const { return isManaged(key) || m_values.contains(key); }
 
-bool Defaults::isManaged(const QString& key) const
-{
-    return m_managed && m_managed->contains(key);
-}
+bool Defaults::isManaged(const QString& key) const { return m_managed && m_managed->contains(key); }
 
 QJsonValue Defaults::value(const QString& key) const
 {

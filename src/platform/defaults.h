@@ -21,8 +21,7 @@
 class Defaults : public QObject {
     Q_OBJECT
 public:
-    explicit Defaults(const QString& filePath, const ManagedDefaults* managed = nullptr,
-                      QObject* parent = nullptr);
+    explicit Defaults(const QString& filePath, const ManagedDefaults* managed = nullptr, QObject* parent = nullptr);
 
     // The application's store: "Quillmore/defaults.json" in the user's
     // configuration folder, with the system's managed keys.

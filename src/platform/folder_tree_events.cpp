@@ -17,8 +17,7 @@ namespace {
 // What changes an entry's state for git: contents, existence, names and
 // modes. The folder's own removal or move matters for the root only.
 constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVED_FROM
-                               | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW
-                               | IN_EXCL_UNLINK;
+    | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 }
 
@@ -94,7 +93,7 @@ FolderTreeEvents::Outcome FolderTreeEvents::watchOne(const QString& folder)
 
 void FolderTreeEvents::watchTree(const QString& top)
 {
-    QStringList queue {top};
+    QStringList queue{top};
     for (qsizetype next = 0; next < queue.size(); ++next) {
         const QString folder = queue.at(next);
         if (m_skip && m_skip(folder + u'/'))

@@ -20,7 +20,8 @@ JsonFileWriter::~JsonFileWriter() { flush(); }
 
 void JsonFileWriter::write(const QString& path, const QJsonDocument& document, QJsonDocument::JsonFormat format)
 {
-    write(path, [document]() -> std::optional<QJsonDocument> { return document; }, format);
+    write(
+        path, [document]() -> std::optional<QJsonDocument> { return document; }, format);
 }
 
 void JsonFileWriter::write(const QString& path, Make make, QJsonDocument::JsonFormat format)

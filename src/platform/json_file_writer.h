@@ -35,8 +35,8 @@ public:
     JsonFileWriter(const JsonFileWriter&) = delete;
     JsonFileWriter& operator=(const JsonFileWriter&) = delete;
 
-    void write(const QString& path, const QJsonDocument& document,
-               QJsonDocument::JsonFormat format = QJsonDocument::Indented);
+    void write(
+        const QString& path, const QJsonDocument& document, QJsonDocument::JsonFormat format = QJsonDocument::Indented);
     void write(const QString& path, Make make, QJsonDocument::JsonFormat format = QJsonDocument::Indented);
 
     // Blocks until every write asked so far has finished. Shut-down calls it

@@ -30,10 +30,12 @@ void SystemNetworkMonitor::start()
         && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     QNetworkInformation* info = QNetworkInformation::instance();
-    QObject::connect(info, &QNetworkInformation::reachabilityChanged, this,
+    QObject::connect(
+        info, &QNetworkInformation::reachabilityChanged, this,
         [this](QNetworkInformation::Reachability reachability) { Q_EMIT pathChanged(satisfied(reachability)); },
         Qt::QueuedConnection);
     // The first report, like the platform's monitor gives it, on a later turn.
     const bool now = satisfied(info->reachability());
-    QMetaObject::invokeMethod(this, [this, now] { Q_EMIT pathChanged(now); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, now] { Q_EMIT pathChanged(now); }, Qt::QueuedConnection);
 }

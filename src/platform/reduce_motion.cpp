@@ -97,8 +97,8 @@ void ReduceMotion::askPortal(QDBusConnection bus)
         SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
     for (const QString& group : {gnomeGroup, kdeGroup}) {
         const QString key = group == gnomeGroup ? gnomeKey : kdeKey;
-        QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings,
-            QStringLiteral("Read"));
+        QDBusMessage read =
+            QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, QStringLiteral("Read"));
         read << group << key;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher* call) {
@@ -116,7 +116,8 @@ void ReduceMotion::askPortal(QDBusConnection bus)
 
 void ReduceMotion::askWithoutPortal()
 {
-    const QString kdeglobals = QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("kdeglobals"));
+    const QString kdeglobals =
+        QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("kdeglobals"));
     QFile file(kdeglobals);
     if (!kdeglobals.isEmpty() && file.open(QIODevice::ReadOnly)) {
         m_kdeOff = kdeAnimationsOff(file.readAll()).value_or(false);

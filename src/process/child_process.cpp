@@ -34,7 +34,7 @@ std::optional<PipeEnds> makePipe()
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
-    return PipeEnds {fds[0], fds[1]};
+    return PipeEnds{fds[0], fds[1]};
 }
 
 void closeDescriptor(int& fd)
@@ -44,10 +44,7 @@ void closeDescriptor(int& fd)
     fd = -1;
 }
 
-void makeNonBlocking(int fd)
-{
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
+void makeNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Reads what is ready into `into`; false at the pipe's end.
 bool readReady(int fd, QByteArray& into)
@@ -68,12 +65,12 @@ bool readReady(int fd, QByteArray& into)
 // The exit of the child when it has exited, leaving it unreaped.
 std::optional<std::pair<int, bool>> exitOf(pid_t pid)
 {
-    siginfo_t info {};
+    siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid)
         return std::nullopt;
     if (info.si_code == CLD_EXITED)
-        return std::pair {info.si_status, false};
-    return std::pair {info.si_status, true};
+        return std::pair{info.si_status, false};
+    return std::pair{info.si_status, true};
 }
 
 } // namespace
@@ -92,7 +89,7 @@ ChildProcess* ChildProcess::start(
     }
     std::optional<PipeEnds> output = makePipe();
     std::optional<PipeEnds> errors = makePipe();
-    std::optional<PipeEnds> input = writableInput ? makePipe() : std::optional<PipeEnds>(PipeEnds {});
+    std::optional<PipeEnds> input = writableInput ? makePipe() : std::optional<PipeEnds>(PipeEnds{});
     const auto closeAll = [&] {
         for (std::optional<PipeEnds>* ends : {&output, &errors, &input}) {
             if (*ends) {
@@ -174,10 +171,7 @@ ChildProcess::~ChildProcess()
     }
 }
 
-bool ChildProcess::isRunning() const
-{
-    return !m_exit && !exitOf(static_cast<pid_t>(m_pid));
-}
+bool ChildProcess::isRunning() const { return !m_exit && !exitOf(static_cast<pid_t>(m_pid)); }
 
 bool ChildProcess::write(const QByteArray& bytes)
 {
@@ -381,10 +375,7 @@ void ChildProcess::terminate()
     signalGroup(SIGCONT);
 }
 
-void ChildProcess::kill()
-{
-    signalGroup(SIGKILL);
-}
+void ChildProcess::kill() { signalGroup(SIGKILL); }
 
 bool ChildProcess::waitForExit(QDeadlineTimer deadline)
 {
@@ -395,7 +386,7 @@ bool ChildProcess::waitForExit(QDeadlineTimer deadline)
         if (left == 0)
             return false;
         if (m_exitDescriptor >= 0) {
-            pollfd watched {m_exitDescriptor, POLLIN, 0};
+            pollfd watched{m_exitDescriptor, POLLIN, 0};
             ::poll(&watched, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
         } else {
             ::usleep(10000);

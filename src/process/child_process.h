@@ -46,7 +46,7 @@ public:
     // Starts the child; none, with `error` saying why, when it could not start.
     // `writableInput` gives it a pipe for standard input, else the null device.
     static ChildProcess* start(const ProcessGroup::Launch& launch, bool writableInput, QString& error,
-                               QObject* parent = nullptr, ErrorStream errors = ErrorStream::own);
+        QObject* parent = nullptr, ErrorStream errors = ErrorStream::own);
     ~ChildProcess() override;
 
     // The child's process id, which is also its group's id.

@@ -17,4 +17,4 @@ QStringList gitCommand(const QString& folder, const QStringList& arguments);
 // Shell::exec of gitCommand(folder, arguments): repository hooks off, the
 // login shell's environment with `extraEnvironment` laid over it.
 QCoro::Task<Shell::Result> gitIn(const QString& folder, const QStringList& arguments, double timeoutSeconds = 600,
-                                 const Shell::Environment& extraEnvironment = {});
+    const Shell::Environment& extraEnvironment = {});

@@ -9,8 +9,8 @@ namespace {
 // next one would not fit, is no count at all.
 int configCount(const QString& text)
 {
-    const bool digitsOnly = !text.isEmpty()
-        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digitsOnly =
+        !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     bool ok = false;
     const int count = digitsOnly ? text.toInt(&ok) : 0;
     return ok && count < std::numeric_limits<int>::max() ? count : 0;

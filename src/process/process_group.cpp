@@ -78,10 +78,7 @@ std::optional<Pipe> makePipe()
     return pipe;
 }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 class SpawnSettings {
 public:
@@ -122,15 +119,14 @@ void prepareAttributes(posix_spawnattr_t* attributes)
 
 bool hasExited(pid_t pid)
 {
-    siginfo_t info {};
+    siginfo_t info{};
     return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 int reap(pid_t pid)
 {
     int waitStatus = 0;
-    while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) { }
     if (WIFEXITED(waitStatus))
         return WEXITSTATUS(waitStatus);
     if (WIFSIGNALED(waitStatus))
@@ -176,7 +172,7 @@ std::optional<QString> missingFolder(const Launch& launch)
 std::optional<QString> spawn(const Launch& launch, int input, int output, int error, pid_t& pid)
 {
     const QByteArray executable = QFile::encodeName(launch.executable);
-    std::vector<QByteArray> argumentBytes { executable };
+    std::vector<QByteArray> argumentBytes{executable};
     for (const QString& argument : launch.arguments)
         argumentBytes.push_back(argument.toUtf8());
     std::vector<QByteArray> environmentBytes;
@@ -203,16 +199,16 @@ std::optional<QString> spawn(const Launch& launch, int input, int output, int er
         posix_spawn_file_actions_addchdir_np(&settings.actions, folder.constData());
     prepareAttributes(&settings.attributes);
     ProcessTree::SpawnGuard guard;
-    const int failure
-        = ::posix_spawn(&pid, executable.constData(), &settings.actions, &settings.attributes, argv.data(), envp.data());
+    const int failure =
+        ::posix_spawn(&pid, executable.constData(), &settings.actions, &settings.attributes, argv.data(), envp.data());
     if (failure != 0)
         return errorText(failure);
     guard.spawned(pid);
     return std::nullopt;
 }
 
-Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,
-            const OutputSink& output)
+Outcome run(
+    const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace, const OutputSink& output)
 {
     Outcome outcome;
     if (std::optional<QString> missing = missingFolder(launch)) {
@@ -243,7 +239,7 @@ Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::
         Descriptor& fd;
         QByteArray& data;
     };
-    Stream streams[] = { { outPipe->read, outcome.out }, { errPipe->read, outcome.err } };
+    Stream streams[] = {{outPipe->read, outcome.out}, {errPipe->read, outcome.err}};
 
     enum class Stage { running, terminated, killed };
     Stage stage = Stage::running;
@@ -271,11 +267,11 @@ Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::
         std::vector<pollfd> watched;
         for (const Stream& stream : streams) {
             if (stream.fd.isOpen())
-                watched.push_back({ stream.fd.get(), POLLIN, 0 });
+                watched.push_back({stream.fd.get(), POLLIN, 0});
         }
         const bool watchExit = !exited && exitDescriptor.isOpen();
         if (watchExit)
-            watched.push_back({ exitDescriptor.get(), POLLIN, 0 });
+            watched.push_back({exitDescriptor.get(), POLLIN, 0});
         const int ready = ::poll(watched.data(), watched.size(), pollTimeout(nextStep, !exited && !watchExit));
         if (ready <= 0)
             continue;

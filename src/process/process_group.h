@@ -62,6 +62,6 @@ std::optional<QString> missingFolder(const Launch& launch);
 std::optional<QString> spawn(const Launch& launch, int input, int output, int error, pid_t& pid);
 
 Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,
-            const OutputSink& output = {});
+    const OutputSink& output = {});
 
 }

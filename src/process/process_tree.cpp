@@ -103,14 +103,11 @@ void becomeSubreaper()
     });
 }
 
-QString markerVariable()
-{
-    return QStringLiteral("QUILLMORE_RUN");
-}
+QString markerVariable() { return QStringLiteral("QUILLMORE_RUN"); }
 
 QString newMarker()
 {
-    static std::atomic<quint64> next {0};
+    static std::atomic<quint64> next{0};
     return QStringLiteral("%1.%2").arg(::getpid()).arg(++next);
 }
 
@@ -121,7 +118,7 @@ QList<pid_t> members(pid_t root, const QString& marker)
     for (const Entry& entry : all)
         children.insert(entry.parent, entry.pid);
     QSet<pid_t> descendants;
-    QList<pid_t> pending {root};
+    QList<pid_t> pending{root};
     while (!pending.isEmpty()) {
         for (const pid_t child : children.values(pending.takeLast())) {
             if (!descendants.contains(child)) {
@@ -176,27 +173,18 @@ void signalAll(const QList<pid_t>& pids, int signal)
         if (descriptor < 0)
             continue;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd watched {descriptor, POLLIN, 0};
+        pollfd watched{descriptor, POLLIN, 0};
         ::poll(&watched, 1, std::max<int>(0, static_cast<int>(left.count())));
         ::close(descriptor);
     }
     reapAdopted();
 }
 
-SpawnGuard::SpawnGuard()
-{
-    registryLock.lock();
-}
+SpawnGuard::SpawnGuard() { registryLock.lock(); }
 
-SpawnGuard::~SpawnGuard()
-{
-    registryLock.unlock();
-}
+SpawnGuard::~SpawnGuard() { registryLock.unlock(); }
 
-void SpawnGuard::spawned(pid_t pid)
-{
-    ++registry[pid];
-}
+void SpawnGuard::spawned(pid_t pid) { ++registry[pid]; }
 
 void reaped(pid_t pid)
 {

@@ -51,14 +51,13 @@ QThreadPool& threadPool();
 // both pipes are drained. Never call it on the GUI thread.
 // With `output`, standard output goes to it as it arrives (on the calling
 // thread) and Result::out stays empty.
-Result runBlocking(QString executable, QStringList arguments, Environment environment,
-                   std::optional<QString> folder, double timeoutSeconds, ProcessGroup::OutputSink output = {});
+Result runBlocking(QString executable, QStringList arguments, Environment environment, std::optional<QString> folder,
+    double timeoutSeconds, ProcessGroup::OutputSink output = {});
 
 // runBlocking on the runner's own thread pool, awaited without blocking. Await it
 // from the GUI thread or another thread with a running event loop.
 QCoro::Task<Result> runInBackground(QString executable, QStringList arguments, Environment environment,
-                                    std::optional<QString> folder, double timeoutSeconds,
-                                    ProcessGroup::OutputSink output = {});
+    std::optional<QString> folder, double timeoutSeconds, ProcessGroup::OutputSink output = {});
 
 // Runs args[0] with the rest as its arguments (no shell). A name starting with
 // "/" is used as it is; any other name is looked up with ShellEnv::which. The
@@ -67,12 +66,12 @@ QCoro::Task<Result> runInBackground(QString executable, QStringList arguments, E
 // Empty args: status -1, err "no command". Name not found: status 127, err
 // "command not found: <name>". Await it from the GUI thread.
 QCoro::Task<Result> exec(QStringList args, std::optional<QString> folder = std::nullopt, double timeoutSeconds = 600,
-                         Environment extraEnvironment = {});
+    Environment extraEnvironment = {});
 
 // exec, with standard output handed to `output` piece by piece as it arrives,
 // on a worker thread of threadPool(), instead of kept in Result::out (which
 // stays empty): the child's output is never held whole.
 QCoro::Task<Result> stream(QStringList args, std::optional<QString> folder, double timeoutSeconds,
-                           Environment extraEnvironment, ProcessGroup::OutputSink output);
+    Environment extraEnvironment, ProcessGroup::OutputSink output);
 
 }

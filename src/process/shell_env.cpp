@@ -26,11 +26,11 @@ Account currentAccount()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return {};
-    return { QString::fromLocal8Bit(found->pw_name), QString::fromLocal8Bit(found->pw_shell) };
+    return {QString::fromLocal8Bit(found->pw_name), QString::fromLocal8Bit(found->pw_shell)};
 }
 
 Shell::Environment processEnvironment()
@@ -46,10 +46,7 @@ Shell::Environment processEnvironment()
 // whatever greeting the shell's start-up files print.
 const QString probeCommand = QStringLiteral(R"(printf '\n__QUILLMORE_PATH__%s__END__\n' "$PATH")");
 
-QStringList probeArguments()
-{
-    return { QStringLiteral("-ilc"), probeCommand };
-}
+QStringList probeArguments() { return {QStringLiteral("-ilc"), probeCommand}; }
 
 QString probedShell(const ShellEnv::Options& options)
 {
@@ -91,8 +88,8 @@ void remember(const ShellEnv::Options& options, const QString& loginPath)
 
 ShellEnv::Probed probeEnvironment(const ShellEnv::Options& options)
 {
-    const Shell::Result probe = Shell::runBlocking(probedShell(options), probeArguments(), processEnvironment(),
-                                                   std::nullopt, options.probeTimeoutSeconds);
+    const Shell::Result probe = Shell::runBlocking(
+        probedShell(options), probeArguments(), processEnvironment(), std::nullopt, options.probeTimeoutSeconds);
     const std::optional<QString> loginPath = ShellEnv::pathFromProbeOutput(probe.out);
     if (loginPath)
         remember(options, *loginPath);
@@ -108,7 +105,7 @@ ShellEnv& ShellEnv::shared()
 }
 
 ShellEnv::ShellEnv()
-    : ShellEnv(Options {})
+    : ShellEnv(Options{})
 {
 }
 
@@ -154,8 +151,8 @@ QCoro::Task<std::optional<QString>> ShellEnv::loginPath()
     const QString shell = probedShell(m_options);
     const QStringList arguments = probeArguments();
     const Shell::Environment environment = processEnvironment();
-    const Shell::Result probe
-        = co_await Shell::runInBackground(shell, arguments, environment, std::nullopt, m_options.probeTimeoutSeconds);
+    const Shell::Result probe =
+        co_await Shell::runInBackground(shell, arguments, environment, std::nullopt, m_options.probeTimeoutSeconds);
     co_return pathFromProbeOutput(probe.out);
 }
 

@@ -27,7 +27,7 @@ QCoro::Task<> ShellRun::start(QString shell)
     const Shell::Environment environment = co_await std::move(probe);
     if (!self)
         co_return;
-    const ProcessGroup::Launch launch {shell, {QStringLiteral("-c"), m_command}, environment, m_dir};
+    const ProcessGroup::Launch launch{shell, {QStringLiteral("-c"), m_command}, environment, m_dir};
     QString error;
     // One pipe for both streams: lines come in the order the command wrote them.
     ChildProcess* process = ChildProcess::start(launch, false, error, this, ChildProcess::ErrorStream::intoOutput);

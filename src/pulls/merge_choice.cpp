@@ -18,7 +18,10 @@ MergeChoice::MergeChoice(QString method, bool autoMerge, bool deleteBranch, QObj
 {
 }
 
-void MergeChoice::setMethod(const QString& value) { assignProperty(this, m_method, value, &MergeChoice::methodChanged); }
+void MergeChoice::setMethod(const QString& value)
+{
+    assignProperty(this, m_method, value, &MergeChoice::methodChanged);
+}
 
 void MergeChoice::setAutoMerge(bool value) { assignProperty(this, m_autoMerge, value, &MergeChoice::autoMergeChanged); }
 
@@ -27,7 +30,10 @@ void MergeChoice::setDeleteBranch(bool value)
     assignProperty(this, m_deleteBranch, value, &MergeChoice::deleteBranchChanged);
 }
 
-std::optional<QString> MergeChoice::savedMethod(const QString& repo) { return Defaults::shared().string(methodKey(repo)); }
+std::optional<QString> MergeChoice::savedMethod(const QString& repo)
+{
+    return Defaults::shared().string(methodKey(repo));
+}
 
 bool MergeChoice::savedDeleteBranch() { return Defaults::shared().boolValue(deleteBranchKey, false); }
 

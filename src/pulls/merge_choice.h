@@ -38,8 +38,8 @@ public:
     static QString methodFor(const QString& repo, const std::optional<GHRepoSettings>& settings);
     // A choice for a new confirmation: methodFor, no automatic merge, the
     // saved delete-branch choice.
-    static MergeChoice* startFor(const QString& repo, const std::optional<GHRepoSettings>& settings,
-                                 QObject* parent = nullptr);
+    static MergeChoice* startFor(
+        const QString& repo, const std::optional<GHRepoSettings>& settings, QObject* parent = nullptr);
 
     // Stores the method for the repository and the delete-branch choice.
     void remember(const QString& repo) const;

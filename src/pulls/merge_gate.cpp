@@ -7,7 +7,10 @@ namespace {
 using Blocker = MergeGate::Blocker;
 using Fix = MergeGate::Blocker::Fix;
 
-QString plural(int n, const QString& word) { return QString::number(n) + u' ' + word + (n == 1 ? QString() : QStringLiteral("s")); }
+QString plural(int n, const QString& word)
+{
+    return QString::number(n) + u' ' + word + (n == 1 ? QString() : QStringLiteral("s"));
+}
 
 QString reviewText(const MergeGate& gate)
 {
@@ -27,7 +30,8 @@ Blocker checkBlocker(const MergeGate::RequiredCheck& check)
         return {id, QStringLiteral("Required check ") + check.name + QStringLiteral(" failed."), false,
             Fix::of(Fix::Kind::checks)};
     if (check.state == u"running")
-        return {id, QStringLiteral("Waiting for required check ") + check.name + u'.', true, Fix::of(Fix::Kind::checks)};
+        return {
+            id, QStringLiteral("Waiting for required check ") + check.name + u'.', true, Fix::of(Fix::Kind::checks)};
     return {id, QStringLiteral("Required check ") + check.name + QStringLiteral(" hasn't run on the latest commit."),
         false, Fix::of(Fix::Kind::none)};
 }
@@ -41,8 +45,9 @@ QList<Blocker> MergeGate::blockers(const QString& base, std::optional<int> unres
         list.append({QStringLiteral("conflict"), QStringLiteral("Conflicts with ") + base + u'.', false,
             Fix::of(Fix::Kind::checkout)});
     if (state == u"BEHIND")
-        list.append({QStringLiteral("behind"), QStringLiteral("Behind ") + base + QStringLiteral(", and the rules want it up to date."),
-            false, Fix::of(Fix::Kind::update)});
+        list.append({QStringLiteral("behind"),
+            QStringLiteral("Behind ") + base + QStringLiteral(", and the rules want it up to date."), false,
+            Fix::of(Fix::Kind::update)});
     if (reviewDecision == u"CHANGES_REQUESTED") {
         QStringList who;
         for (const QString& login : changesRequestedBy)
@@ -59,17 +64,20 @@ QList<Blocker> MergeGate::blockers(const QString& base, std::optional<int> unres
     }
     if (unresolvedThreads && *unresolvedThreads > 0 && threadsMustResolve) {
         list.append({QStringLiteral("threads"),
-            plural(*unresolvedThreads, QStringLiteral("conversation")) + QStringLiteral(" on the diff must be resolved first."),
+            plural(*unresolvedThreads, QStringLiteral("conversation"))
+                + QStringLiteral(" on the diff must be resolved first."),
             false, Fix::of(Fix::Kind::threads)});
     } else if (list.isEmpty() && state == u"BLOCKED") {
         list.append({QStringLiteral("rules"),
-            QStringLiteral("Blocked by a rule on ") + base + QStringLiteral(" (signed commits, a merge queue or similar)."),
+            QStringLiteral("Blocked by a rule on ") + base
+                + QStringLiteral(" (signed commits, a merge queue or similar)."),
             false, Fix::of(Fix::Kind::none)});
     }
     return list;
 }
 
-std::optional<QString> MergeGate::removalReason(const std::optional<QString>& reason, const std::optional<QString>& actor)
+std::optional<QString> MergeGate::removalReason(
+    const std::optional<QString>& reason, const std::optional<QString>& actor)
 {
     if (!reason)
         return QStringLiteral("GitHub gave no reason");
@@ -89,10 +97,7 @@ std::optional<QString> MergeGate::removalReason(const std::optional<QString>& re
     return QString(lower).replace(u'_', u' ');
 }
 
-size_t qHash(const MergeGate::Blocker::Fix& fix, size_t seed)
-{
-    return qHashMulti(seed, int(fix.kind), fix.pull);
-}
+size_t qHash(const MergeGate::Blocker::Fix& fix, size_t seed) { return qHashMulti(seed, int(fix.kind), fix.pull); }
 
 size_t qHash(const MergeGate::Blocker& blocker, size_t seed)
 {

@@ -66,8 +66,8 @@ struct MergeGate {
     // Why the pull request last left the merge queue, from the removal
     // event's reason (any letter case) and who removed it; absent when it
     // left because it merged.
-    static std::optional<QString> removalReason(const std::optional<QString>& reason,
-                                                const std::optional<QString>& actor);
+    static std::optional<QString> removalReason(
+        const std::optional<QString>& reason, const std::optional<QString>& actor);
 
     // Equal when what the page shows of the merge agrees: the state, review
     // decision, approvals, queue, removal and the required checks; the rule

@@ -14,12 +14,12 @@ namespace {
 // The reply, one record per object level, as the query asks.
 struct Login {
     QString login;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"login">(&Login::login)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"login">(&Login::login)}; }
 };
 
 struct ProtectionCheck {
     QString context;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"context">(&ProtectionCheck::context)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"context">(&ProtectionCheck::context)}; }
 };
 
 struct ProtectionRule {
@@ -29,7 +29,7 @@ struct ProtectionRule {
     std::optional<QList<ProtectionCheck>> requiredStatusChecks;
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"requiredApprovingReviewCount">(&ProtectionRule::requiredApprovingReviewCount),
             jsonField<"requiresCodeOwnerReviews">(&ProtectionRule::requiresCodeOwnerReviews),
             jsonField<"requiresConversationResolution">(&ProtectionRule::requiresConversationResolution),
@@ -42,7 +42,7 @@ struct BaseRef {
     std::optional<ProtectionRule> branchProtectionRule;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"branchProtectionRule">(&BaseRef::branchProtectionRule)};
+        return std::tuple{jsonField<"branchProtectionRule">(&BaseRef::branchProtectionRule)};
     }
 };
 
@@ -51,13 +51,13 @@ struct Review {
     std::optional<Login> author;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"state">(&Review::state), jsonField<"author">(&Review::author)};
+        return std::tuple{jsonField<"state">(&Review::state), jsonField<"author">(&Review::author)};
     }
 };
 
 struct Reviews {
     SparseList<Review> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Reviews::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Reviews::nodes)}; }
 };
 
 struct QueueEntry {
@@ -66,7 +66,7 @@ struct QueueEntry {
     std::optional<int> estimatedTimeToMerge;
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"position">(&QueueEntry::position),
             jsonField<"state">(&QueueEntry::state),
             jsonField<"estimatedTimeToMerge">(&QueueEntry::estimatedTimeToMerge),
@@ -77,7 +77,7 @@ struct QueueEntry {
 // Event nodes are read by hand: their "__typename" key is no field name.
 struct Timeline {
     SparseList<QJsonObject> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Timeline::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Timeline::nodes)}; }
 };
 
 struct CheckNode {
@@ -89,7 +89,7 @@ struct CheckNode {
     std::optional<bool> isRequired;
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"name">(&CheckNode::name),
             jsonField<"status">(&CheckNode::status),
             jsonField<"conclusion">(&CheckNode::conclusion),
@@ -102,27 +102,30 @@ struct CheckNode {
 
 struct Contexts {
     SparseList<CheckNode> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Contexts::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Contexts::nodes)}; }
 };
 
 struct Rollup {
     Contexts contexts;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"contexts">(&Rollup::contexts)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"contexts">(&Rollup::contexts)}; }
 };
 
 struct Commit {
     std::optional<Rollup> statusCheckRollup;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"statusCheckRollup">(&Commit::statusCheckRollup)}; }
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{jsonField<"statusCheckRollup">(&Commit::statusCheckRollup)};
+    }
 };
 
 struct CommitNode {
     Commit commit;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"commit">(&CommitNode::commit)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"commit">(&CommitNode::commit)}; }
 };
 
 struct Commits {
     SparseList<CommitNode> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Commits::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Commits::nodes)}; }
 };
 
 struct Pull {
@@ -137,7 +140,7 @@ struct Pull {
     Commits commits;
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"mergeStateStatus">(&Pull::mergeStateStatus),
             jsonField<"reviewDecision">(&Pull::reviewDecision),
             jsonField<"viewerCanMergeAsAdmin">(&Pull::viewerCanMergeAsAdmin),
@@ -153,12 +156,12 @@ struct Pull {
 
 struct Repository {
     std::optional<Pull> pullRequest;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"pullRequest">(&Repository::pullRequest)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"pullRequest">(&Repository::pullRequest)}; }
 };
 
 struct Data {
     std::optional<Repository> repository;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"repository">(&Data::repository)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&Data::repository)}; }
 };
 
 // The last queue event, read as the query shapes it.
@@ -172,15 +175,15 @@ QString requiredText(const QJsonObject& object, const QString& key, const QStrin
 {
     const QJsonValue value = object.value(key);
     if (!value.isString())
-        throw JsonDecodingError(where + u'.' + key, value.isUndefined() || value.isNull()
-                ? QStringLiteral("is missing") : QStringLiteral("is not text"));
+        throw JsonDecodingError(where + u'.' + key,
+            value.isUndefined() || value.isNull() ? QStringLiteral("is missing") : QStringLiteral("is not text"));
     return value.toString();
 }
 
 QueueEvent readEvent(const QJsonObject& node)
 {
     const QString where = QStringLiteral("repository.pullRequest.timelineItems.nodes");
-    QueueEvent event {requiredText(node, QStringLiteral("__typename"), where), {}, {}};
+    QueueEvent event{requiredText(node, QStringLiteral("__typename"), where), {}, {}};
     const QJsonValue reason = node.value(QStringLiteral("reason"));
     if (!reason.isNull() && !reason.isUndefined())
         event.reason = requiredText(node, QStringLiteral("reason"), where);
@@ -205,8 +208,9 @@ QString checkState(const CheckNode& node)
     }
     if (node.status == u"COMPLETED") {
         const QString conclusion = node.conclusion.value_or(QString());
-        return conclusion == u"SUCCESS" || conclusion == u"NEUTRAL" || conclusion == u"SKIPPED" ? QStringLiteral("pass")
-                                                                                             : QStringLiteral("fail");
+        return conclusion == u"SUCCESS" || conclusion == u"NEUTRAL" || conclusion == u"SKIPPED"
+            ? QStringLiteral("pass")
+            : QStringLiteral("fail");
     }
     return QStringLiteral("running");
 }
@@ -228,7 +232,7 @@ MergeGate build(const Pull& pull, const QList<GHBranchRule>& rules)
     MergeGate gate;
     const QList<CheckNode> rollup = !pull.commits.nodes.isEmpty() && pull.commits.nodes.first().commit.statusCheckRollup
         ? pull.commits.nodes.first().commit.statusCheckRollup->contexts.nodes
-        : SparseList<CheckNode> {};
+        : SparseList<CheckNode>{};
     for (const CheckNode& node : rollup) {
         if (node.isRequired.value_or(false))
             put(gate.required, checkName(node), checkState(node));
@@ -259,8 +263,10 @@ MergeGate build(const Pull& pull, const QList<GHBranchRule>& rules)
         gate.required.append({name, ran.value_or(QStringLiteral("missing"))});
     }
 
-    const auto pullRule = std::find_if(rules.cbegin(), rules.cend(), [](const GHBranchRule& r) { return r.type == u"pull_request"; });
-    const std::optional<GHBranchRule::Params> pullParams = pullRule != rules.cend() ? pullRule->parameters : std::nullopt;
+    const auto pullRule =
+        std::find_if(rules.cbegin(), rules.cend(), [](const GHBranchRule& r) { return r.type == u"pull_request"; });
+    const std::optional<GHBranchRule::Params> pullParams =
+        pullRule != rules.cend() ? pullRule->parameters : std::nullopt;
 
     std::optional<int> most;
     for (const std::optional<int>& count : {pullParams ? pullParams->requiredApprovingReviewCount : std::nullopt,
@@ -271,8 +277,8 @@ MergeGate build(const Pull& pull, const QList<GHBranchRule>& rules)
     if (most && *most >= 1)
         gate.requiredApprovals = most;
 
-    const QList<Review> reviews
-        = pull.latestOpinionatedReviews ? pull.latestOpinionatedReviews->nodes : SparseList<Review> {};
+    const QList<Review> reviews =
+        pull.latestOpinionatedReviews ? pull.latestOpinionatedReviews->nodes : SparseList<Review>{};
     for (const Review& review : reviews) {
         if (review.state == u"APPROVED")
             ++gate.approvals;
@@ -290,8 +296,8 @@ MergeGate build(const Pull& pull, const QList<GHBranchRule>& rules)
     gate.canBypass = pull.viewerCanMergeAsAdmin;
     gate.queueEnabled = pull.isMergeQueueEnabled.value_or(false);
     if (pull.mergeQueueEntry) {
-        gate.queued = MergeGate::QueueEntry {pull.mergeQueueEntry->position, pull.mergeQueueEntry->state,
-            pull.mergeQueueEntry->estimatedTimeToMerge};
+        gate.queued = MergeGate::QueueEntry{
+            pull.mergeQueueEntry->position, pull.mergeQueueEntry->state, pull.mergeQueueEntry->estimatedTimeToMerge};
     } else if (pull.timelineItems && !pull.timelineItems->nodes.isEmpty()) {
         const QueueEvent last = readEvent(pull.timelineItems->nodes.last());
         if (last.typeName == u"RemovedFromMergeQueueEvent")
@@ -311,13 +317,13 @@ bool isBranchPath(const QString& branch)
 QCoro::Task<QList<GHBranchRule>> branchRules(GitHub gh, QString owner, QString name, QString base)
 {
     if (!isBranchPath(base))
-        co_return QList<GHBranchRule> {};
+        co_return QList<GHBranchRule>{};
     const QString path = QStringLiteral("repos/") + owner + u'/' + name + QStringLiteral("/rules/branches/") + base;
     try {
         QList<GHBranchRule> rules = co_await gh.get<QList<GHBranchRule>>(path);
         co_return rules;
     } catch (...) {
-        co_return QList<GHBranchRule> {};
+        co_return QList<GHBranchRule>{};
     }
 }
 
@@ -350,8 +356,8 @@ QCoro::Task<std::optional<MergeGate>> loadMergeGate(GitHub gh, QString repo, qin
     const Cancellation stopRules;
     QCoro::Task<QList<GHBranchRule>> rulesTask = branchRules(gh.cancelledBy(stopRules), parts[0], parts[1], base);
 
-    const QJsonObject variables {{QStringLiteral("o"), parts[0]}, {QStringLiteral("n"), parts[1]},
-        {QStringLiteral("num"), number}};
+    const QJsonObject variables{
+        {QStringLiteral("o"), parts[0]}, {QStringLiteral("n"), parts[1]}, {QStringLiteral("num"), number}};
     const QString document = mergeGateQuery();
     std::optional<Data> data;
     std::exception_ptr failure;

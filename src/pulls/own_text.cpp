@@ -28,8 +28,9 @@ OwnText::Request OwnText::editRequest(const QString& repo) const
     case Kind::comment:
         return {"PATCH", base + QStringLiteral("/issues/comments/") + QString::number(id)};
     case Kind::review:
-        return {"PUT", base + QStringLiteral("/pulls/") + QString::number(number) + QStringLiteral("/reviews/")
-                           + QString::number(id)};
+        return {"PUT",
+            base + QStringLiteral("/pulls/") + QString::number(number) + QStringLiteral("/reviews/")
+                + QString::number(id)};
     case Kind::line:
         return {"PATCH", base + QStringLiteral("/pulls/comments/") + QString::number(id)};
     }
@@ -46,7 +47,7 @@ std::optional<QString> OwnText::deletePath(const QString& repo) const
 QCoro::Task<> editOwnText(GitHub gh, OwnText what, QString repo, QString text)
 {
     const OwnText::Request request = what.editRequest(repo);
-    const QJsonObject body {{QStringLiteral("body"), text}};
+    const QJsonObject body{{QStringLiteral("body"), text}};
     QCoro::Task<> sent = gh.request(request.method, request.path, body);
     co_await std::move(sent);
 }
@@ -55,7 +56,8 @@ QCoro::Task<> deleteOwnText(GitHub gh, OwnText what, QString repo)
 {
     const std::optional<QString> path = what.deletePath(repo);
     if (!path)
-        throw GitHubError::message(QStringLiteral("GitHub doesn't let a ") + what.noun() + QStringLiteral(" be deleted."));
+        throw GitHubError::message(
+            QStringLiteral("GitHub doesn't let a ") + what.noun() + QStringLiteral(" be deleted."));
     QCoro::Task<> sent = gh.request(QByteArrayLiteral("DELETE"), *path);
     co_await std::move(sent);
 }

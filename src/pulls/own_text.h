@@ -18,7 +18,7 @@ struct OwnText {
 
     Kind kind = Kind::comment;
     qint64 number = 0; // the conversation's number: description, review
-    qint64 id = 0;     // the comment's or review's id: comment, review, line
+    qint64 id = 0; // the comment's or review's id: comment, review, line
 
     static OwnText description(qint64 number) { return {Kind::description, number, 0}; }
     static OwnText comment(qint64 id) { return {Kind::comment, 0, id}; }

@@ -25,25 +25,25 @@ constexpr qsizetype mostAsked = 80;
 
 struct Num {
     qint64 number = 0;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"number">(&Num::number)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"number">(&Num::number)}; }
 };
 
 struct Nodes {
     SparseList<Num> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Nodes::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Nodes::nodes)}; }
 };
 
 struct Base {
     Nodes associatedPullRequests;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"associatedPullRequests">(&Base::associatedPullRequests)};
+        return std::tuple{jsonField<"associatedPullRequests">(&Base::associatedPullRequests)};
     }
 };
 
 struct Pull {
     std::optional<Base> baseRef;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"baseRef">(&Pull::baseRef)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"baseRef">(&Pull::baseRef)}; }
 };
 
 // The bases the reply names, by item key; throws JsonDecodingError for a
@@ -71,8 +71,8 @@ QMap<QString, int> basesOf(const QJsonObject& data, const QStringList& repos)
 
 }
 
-StackBases::StackBases(Session& session, Repositories& repositories, const Inbox& inbox, ModelClock& clock,
-                       QObject* parent)
+StackBases::StackBases(
+    Session& session, Repositories& repositories, const Inbox& inbox, ModelClock& clock, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -119,7 +119,8 @@ QString StackBases::query(const QMap<QString, QList<qint64>>& numbers)
         for (const qint64 n : sorted) {
             const QString number = QString::number(n);
             pieces.append(QStringLiteral("p") + number + QStringLiteral(": pullRequest(number: ") + number
-                + QStringLiteral(") { baseRef { associatedPullRequests(states: OPEN, first: 1) { nodes { number } } } }"));
+                + QStringLiteral(
+                    ") { baseRef { associatedPullRequests(states: OPEN, first: 1) { nodes { number } } } }"));
         }
         parts.append(QStringLiteral("r") + QString::number(place) + QStringLiteral(": repository(owner: ")
             + graphQLLiteral(names[0]) + QStringLiteral(", name: ") + graphQLLiteral(names[1]) + QStringLiteral(") { ")
@@ -170,7 +171,7 @@ QCoro::Task<> StackBases::refresh()
     QPointer<StackBases> self(this);
     QMap<QString, int> bases;
     try {
-        const QJsonObject data = co_await gh->query<QJsonObject>(document, QJsonObject {});
+        const QJsonObject data = co_await gh->query<QJsonObject>(document, QJsonObject{});
         bases = basesOf(data, numbers.keys());
     } catch (...) {
         qCWarning(lcStacks).noquote() << QStringLiteral("The stack bases could not be refreshed: %1")

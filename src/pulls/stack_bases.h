@@ -37,8 +37,8 @@ class Session;
 class StackBases final : public QObject {
     Q_OBJECT
 public:
-    StackBases(Session& session, Repositories& repositories, const Inbox& inbox, ModelClock& clock,
-               QObject* parent = nullptr);
+    StackBases(
+        Session& session, Repositories& repositories, const Inbox& inbox, ModelClock& clock, QObject* parent = nullptr);
     ~StackBases() override;
 
     // The lists changed: (re)starts the one-second wait, then refreshes.

@@ -23,7 +23,7 @@ struct StackPull {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"number">(&StackPull::number),
             jsonField<"title">(&StackPull::title),
             jsonField<"isDraft">(&StackPull::isDraft),

@@ -15,7 +15,7 @@ namespace {
 
 struct Nodes {
     SparseList<StackPull> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Nodes::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Nodes::nodes)}; }
 };
 
 struct Repo {
@@ -23,13 +23,13 @@ struct Repo {
     Nodes merged;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"open">(&Repo::open), jsonField<"merged">(&Repo::merged)};
+        return std::tuple{jsonField<"open">(&Repo::open), jsonField<"merged">(&Repo::merged)};
     }
 };
 
 struct Data {
     std::optional<Repo> repository;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"repository">(&Data::repository)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&Data::repository)}; }
 };
 
 constexpr qint64 freshForMs = 60 * 1000;
@@ -39,7 +39,7 @@ bool isMerged(const StackPull& pull) { return pull.state == u"MERGED"; }
 QList<StackPull> cachedOrEmpty(const QString& fullName)
 {
     const auto it = Stacks::cache().constFind(fullName);
-    return it == Stacks::cache().cend() ? QList<StackPull> {} : it->pulls;
+    return it == Stacks::cache().cend() ? QList<StackPull>{} : it->pulls;
 }
 
 }
@@ -52,11 +52,14 @@ QHash<QString, Stacks::CacheEntry>& Stacks::cache()
 
 QString Stacks::pullsQuery()
 {
-    const QString fields = QStringLiteral("number title isDraft headRefName baseRefName reviewDecision state isCrossRepository");
+    const QString fields =
+        QStringLiteral("number title isDraft headRefName baseRefName reviewDecision state isCrossRepository");
     return QStringLiteral("query($owner: String!, $name: String!) { repository(owner: $owner, name: $name) {\n")
-        + QStringLiteral("  open: pullRequests(states: OPEN, first: 100, orderBy: {field: UPDATED_AT, direction: DESC}) { nodes { ")
+        + QStringLiteral(
+            "  open: pullRequests(states: OPEN, first: 100, orderBy: {field: UPDATED_AT, direction: DESC}) { nodes { ")
         + fields + QStringLiteral(" } }\n")
-        + QStringLiteral("  merged: pullRequests(states: MERGED, first: 30, orderBy: {field: UPDATED_AT, direction: DESC}) { nodes { ")
+        + QStringLiteral(
+            "  merged: pullRequests(states: MERGED, first: 30, orderBy: {field: UPDATED_AT, direction: DESC}) { nodes { ")
         + fields + QStringLiteral(" } }\n} }");
 }
 
@@ -74,10 +77,10 @@ QCoro::Task<QList<StackPull>> Stacks::loadPulls(GitHub gh, QString fullName, boo
     }
     const QStringList parts = fullName.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() != 2 || !isNameSegment(parts[0]) || !isNameSegment(parts[1]))
-        co_return QList<StackPull> {};
+        co_return QList<StackPull>{};
 
     const QString document = pullsQuery();
-    const QJsonObject variables {{QStringLiteral("owner"), parts[0]}, {QStringLiteral("name"), parts[1]}};
+    const QJsonObject variables{{QStringLiteral("owner"), parts[0]}, {QStringLiteral("name"), parts[1]}};
     // Read before the wait: the clock may not outlive a request still out.
     const QDateTime asked = clock.now();
     std::optional<Data> data;
@@ -92,27 +95,31 @@ QCoro::Task<QList<StackPull>> Stacks::loadPulls(GitHub gh, QString fullName, boo
     if (!data->repository)
         co_return cachedOrEmpty(fullName);
     const QList<StackPull> pulls = data->repository->open.nodes + data->repository->merged.nodes;
-    cache().insert(fullName, CacheEntry {asked, pulls});
+    cache().insert(fullName, CacheEntry{asked, pulls});
     co_return pulls;
 }
 
 QList<StackPull> Stacks::chain(qint64 number, const QList<StackPull>& pulls, const QString& defaultBranch)
 {
     QList<StackPull> candidates;
-    std::copy_if(pulls.cbegin(), pulls.cend(), std::back_inserter(candidates), [](const StackPull& p) { return !p.isCrossRepository; });
-    const auto current = std::find_if(candidates.cbegin(), candidates.cend(), [&](const StackPull& p) { return p.number == number; });
+    std::copy_if(pulls.cbegin(), pulls.cend(), std::back_inserter(candidates),
+        [](const StackPull& p) { return !p.isCrossRepository; });
+    const auto current =
+        std::find_if(candidates.cbegin(), candidates.cend(), [&](const StackPull& p) { return p.number == number; });
     if (current == candidates.cend())
         return {};
     QList<StackPull> live;
-    std::copy_if(candidates.cbegin(), candidates.cend(), std::back_inserter(live), [](const StackPull& p) { return !isMerged(p); });
+    std::copy_if(candidates.cbegin(), candidates.cend(), std::back_inserter(live),
+        [](const StackPull& p) { return !isMerged(p); });
 
-    QSet<qint64> placed {number};
+    QSet<qint64> placed{number};
     const auto unplaced = [&](const StackPull& p) { return !placed.contains(p.number); };
 
     QList<StackPull> below;
     QString base = current->baseRefName;
     while (base != defaultBranch) {
-        const auto next = std::find_if(live.cbegin(), live.cend(), [&](const StackPull& p) { return p.headRefName == base && unplaced(p); });
+        const auto next = std::find_if(
+            live.cbegin(), live.cend(), [&](const StackPull& p) { return p.headRefName == base && unplaced(p); });
         if (next == live.cend()) {
             const auto merged = std::find_if(candidates.cbegin(), candidates.cend(),
                 [&](const StackPull& p) { return isMerged(p) && p.headRefName == base && unplaced(p); });
@@ -143,8 +150,8 @@ QList<StackPull> Stacks::chain(qint64 number, const QList<StackPull>& pulls, con
     }
 
     std::reverse(below.begin(), below.end());
-    const QList<StackPull> whole = below + QList<StackPull> {*current} + above;
-    return whole.size() < 2 ? QList<StackPull> {} : whole;
+    const QList<StackPull> whole = below + QList<StackPull>{*current} + above;
+    return whole.size() < 2 ? QList<StackPull>{} : whole;
 }
 
 std::optional<StackPull> Stacks::findStackPull(qint64 number, const QList<StackPull>& chain)

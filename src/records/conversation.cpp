@@ -35,10 +35,7 @@ Conversation Conversation::fromIssue(const GHIssue& issue)
 
 bool Conversation::byBot() const { return isBotAccount(author, authorType); }
 
-QString Conversation::key() const
-{
-    return repo + u'#' + QString::number(number);
-}
+QString Conversation::key() const { return repo + u'#' + QString::number(number); }
 
 QString Conversation::repoName() const
 {

@@ -2,7 +2,7 @@
 
 const QList<InboxKeyRow>& inboxKeyTable()
 {
-    static const QList<InboxKeyRow> table {
+    static const QList<InboxKeyRow> table{
         {QStringLiteral("j"), InboxKey::next, QStringLiteral("next in the list")},
         {QStringLiteral("k"), InboxKey::previous, QStringLiteral("previous in the list")},
         {QStringLiteral("r"), InboxKey::reply, QStringLiteral("reply")},

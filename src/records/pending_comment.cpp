@@ -19,7 +19,7 @@ QJsonValueConstRef required(const QJsonObject& object, const Path& path)
 
 QJsonValue PendingComment::toJson() const
 {
-    QJsonObject object {
+    QJsonObject object{
         {QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
         {QStringLiteral("path"), path},
         {QStringLiteral("line"), line},
@@ -43,22 +43,22 @@ PendingComment Decode<PendingComment>::read(QJsonValueConstRef v, const Path& pa
     const QJsonObject object = readObject(v, path);
     PendingComment out;
 
-    const Path idPath {&path, QLatin1StringView("id")};
+    const Path idPath{&path, QLatin1StringView("id")};
     const QString idText = readString(required(object, idPath), idPath);
     out.id = QUuid::fromString(idText);
     if (out.id.isNull() || idText.size() != 36)
         fail(idPath, QStringLiteral("is not a UUID"));
 
-    const Path pathPath {&path, QLatin1StringView("path")};
+    const Path pathPath{&path, QLatin1StringView("path")};
     out.path = readString(required(object, pathPath), pathPath);
-    const Path linePath {&path, QLatin1StringView("line")};
+    const Path linePath{&path, QLatin1StringView("line")};
     out.line = readInt(required(object, linePath), linePath);
-    const Path sidePath {&path, QLatin1StringView("side")};
+    const Path sidePath{&path, QLatin1StringView("side")};
     out.side = readString(required(object, sidePath), sidePath);
-    const Path bodyPath {&path, QLatin1StringView("body")};
+    const Path bodyPath{&path, QLatin1StringView("body")};
     out.body = readString(required(object, bodyPath), bodyPath);
 
-    const Path startPath {&path, QLatin1StringView("startLine")};
+    const Path startPath{&path, QLatin1StringView("startLine")};
     const auto start = object.constFind(startPath.key);
     if (start != object.constEnd() && !start.value().isNull())
         out.startLine = readInt(start.value(), startPath);

@@ -19,9 +19,9 @@
 struct PendingComment {
     QUuid id = QUuid::createUuid();
     QString path;
-    int line = 0;  // the commented line; for a range, its last line
-    QString side;  // "LEFT" (old file) or "RIGHT" (new file)
-    QString body;  // Markdown
+    int line = 0; // the commented line; for a range, its last line
+    QString side; // "LEFT" (old file) or "RIGHT" (new file)
+    QString body; // Markdown
     std::optional<int> startLine;
 
     // The stored form: one JSON object with the keys "id" (the UUID's

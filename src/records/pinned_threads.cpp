@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-QList<Conversation> mergePinned(const QList<Conversation>& list, const QList<Conversation>& pinned,
-                                const QString& fullName)
+QList<Conversation> mergePinned(
+    const QList<Conversation>& list, const QList<Conversation>& pinned, const QString& fullName)
 {
     QSet<qint64> numbers;
     for (const Conversation& c : list)

@@ -15,15 +15,12 @@ bool isBotLogin(const QString& login, const Senders& senders)
 QList<Conversation> peopleBeforeBots(const QList<Conversation>& list, const Senders& senders)
 {
     QList<Conversation> ordered = list;
-    std::stable_partition(ordered.begin(), ordered.end(),
-        [&senders](const Conversation& c) { return !isBotLogin(c.author, senders); });
+    std::stable_partition(
+        ordered.begin(), ordered.end(), [&senders](const Conversation& c) { return !isBotLogin(c.author, senders); });
     return ordered;
 }
 
-Senders loadSenders()
-{
-    return loadSenders(Defaults::shared());
-}
+Senders loadSenders() { return loadSenders(Defaults::shared()); }
 
 Senders loadSenders(const Defaults& defaults)
 {

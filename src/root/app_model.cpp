@@ -25,10 +25,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
     : QObject(parent)
     , m_clock(setup.clock ? setup.clock : &ModelClock::system())
     , m_loginItem(setup.loginItem ? setup.loginItem : &LoginItem::system())
-    , m_switches(Defaults::shared(), *m_clock, Switches::Source {Switches::defaultAddress()})
+    , m_switches(Defaults::shared(), *m_clock, Switches::Source{Switches::defaultAddress()})
     , m_gitHubStatus(Defaults::shared(), ManagedDefaults::system(), m_switches, *m_clock,
-          GitHubStatus::Source {.root = statusRoot(),
-              .appActive = setup.appActive ? setup.appActive : Notifier::applicationActive})
+          GitHubStatus::Source{
+              .root = statusRoot(), .appActive = setup.appActive ? setup.appActive : Notifier::applicationActive})
     , m_notifier(Defaults::shared(), setup.appActive ? setup.appActive : Notifier::applicationActive)
     , m_session(*m_clock, setup.showcase ? *setup.showcase : showcaseRepos(), setup.ghOptions.value_or(GhOptions{}),
           setup.network)
@@ -68,7 +68,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
           .defaults = Defaults::shared(),
           .clock = *m_clock,
           .hasWaiting = [this] { return !m_inbox.visibleWaiting().isEmpty(); },
-          .firstAgent = [this] { return m_missions.agents().isEmpty() ? QString() : m_missions.agents().first().name; }})
+          .firstAgent =
+              [this] { return m_missions.agents().isEmpty() ? QString() : m_missions.agents().first().name; }})
     , m_actionsTabs({m_session, m_overlays, m_attention, *m_clock, &m_gitHubStatus})
     , m_poll(this, QStringLiteral("the poll"))
 {
@@ -90,8 +91,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
             networkCameBack();
     });
     // Another repository ends a visit over the list.
-    connect(&m_repositories, &Repositories::selectedRepoChanged, this,
-        [this] { m_navigation.setVisiting(std::nullopt); });
+    connect(
+        &m_repositories, &Repositories::selectedRepoChanged, this, [this] { m_navigation.setVisiting(std::nullopt); });
     // Missions held back show their placeholder, not a mission opened earlier.
     connect(&m_navigation, &Navigation::sectionChanged, this, [this] {
         if (m_navigation.section() == AppSection::missions && m_navigation.isComingSoon(AppSection::missions))
@@ -155,7 +156,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
 }
 
 AppModel::AppModel(QObject* parent)
-    : AppModel(Setup {}, parent)
+    : AppModel(Setup{}, parent)
 {
 }
 

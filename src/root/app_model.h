@@ -73,10 +73,10 @@ public:
     // How the model meets the rest of the run. Every field has the run's
     // value when left out.
     struct Setup {
-        ModelClock* clock = nullptr;         // ModelClock::system(); not owned
+        ModelClock* clock = nullptr; // ModelClock::system(); not owned
         std::optional<QStringList> showcase; // showcaseRepos()
-        std::optional<GhOptions> ghOptions;  // how start-up finds gh; GhOptions {}
-        NetworkMonitor* network = nullptr;   // a SystemNetworkMonitor; not owned
+        std::optional<GhOptions> ghOptions; // how start-up finds gh; GhOptions {}
+        NetworkMonitor* network = nullptr; // a SystemNetworkMonitor; not owned
         // Whether the user is in the application; the application's state when absent.
         std::function<bool()> appActive;
         LoginItem* loginItem = nullptr; // LoginItem::system(); not owned

@@ -111,4 +111,3 @@ QCoro::Task<> AppModel::start()
     if (self)
         m_batches.load();
 }
-

@@ -127,7 +127,7 @@ SelfReview::Result parseSelfReviewAnswer(const QString& text)
         const QString body = textOf(entry.value(QStringLiteral("body")), textLimit);
         if (!path || body.isEmpty())
             continue;
-        result.findings.append(SelfReview::Finding {static_cast<int>(result.findings.size()), *path,
+        result.findings.append(SelfReview::Finding{static_cast<int>(result.findings.size()), *path,
             lineOf(entry.value(QStringLiteral("line"))), body, textOf(entry.value(QStringLiteral("title")), titleLimit),
             textOf(entry.value(QStringLiteral("plain")), textLimit)});
     }
@@ -136,7 +136,7 @@ SelfReview::Result parseSelfReviewAnswer(const QString& text)
         const std::optional<QString> path = pathOf(entry.value(QStringLiteral("path")));
         if (!path)
             continue;
-        SelfReview::FileNote note {textOf(entry.value(QStringLiteral("summary")), textLimit), {}};
+        SelfReview::FileNote note{textOf(entry.value(QStringLiteral("summary")), textLimit), {}};
         for (const QJsonObject& part : objectsOf(entry.value(QStringLiteral("parts")))) {
             const int line = lineOf(part.value(QStringLiteral("line")));
             const QString title = textOf(part.value(QStringLiteral("title")), titleLimit);
@@ -150,7 +150,8 @@ SelfReview::Result parseSelfReviewAnswer(const QString& text)
     if (message.isObject()) {
         const QString summary = textOf(message.toObject().value(QStringLiteral("summary")), titleLimit);
         if (!summary.isEmpty())
-            result.message = SelfReview::Message {summary, textOf(message.toObject().value(QStringLiteral("body")), textLimit)};
+            result.message =
+                SelfReview::Message{summary, textOf(message.toObject().value(QStringLiteral("body")), textLimit)};
     }
     return result;
 }

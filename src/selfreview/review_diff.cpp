@@ -28,7 +28,8 @@ QString ReviewDiff::scopeWords(int ahead, bool uncommitted, bool baseFound, cons
 {
     QStringList phrases;
     if (ahead >= 1)
-        phrases.append(QString::number(ahead) + QStringLiteral(" commit") + (ahead == 1 ? QString() : QStringLiteral("s")));
+        phrases.append(
+            QString::number(ahead) + QStringLiteral(" commit") + (ahead == 1 ? QString() : QStringLiteral("s")));
     if (uncommitted)
         phrases.append(QStringLiteral("your uncommitted changes"));
     QString words = phrases.isEmpty() ? QStringLiteral("nothing") : phrases.join(QStringLiteral(" and "));
@@ -54,8 +55,8 @@ QCoro::Task<ReviewDiff> ReviewDiff::build(WorkingCopy& workingCopy)
             queryLimit);
         const Shell::Result remote = co_await std::move(checking);
         if (remote.status == 0 && !remote.timedOut) {
-            QCoro::Task<std::optional<QString>> merging
-                = Git::read(folder, {QStringLiteral("merge-base"), QStringLiteral("HEAD"), remoteBranch}, queryLimit);
+            QCoro::Task<std::optional<QString>> merging =
+                Git::read(folder, {QStringLiteral("merge-base"), QStringLiteral("HEAD"), remoteBranch}, queryLimit);
             const std::optional<QString> mergeBase = co_await std::move(merging);
             if (mergeBase)
                 base = mergeBase->trimmed();
@@ -64,8 +65,8 @@ QCoro::Task<ReviewDiff> ReviewDiff::build(WorkingCopy& workingCopy)
             throw closed();
         if (!base) {
             diff.against = copy->status().upstream.value_or(QStringLiteral("HEAD"));
-            QCoro::Task<std::optional<QString>> resolving
-                = Git::read(folder, {QStringLiteral("rev-parse"), diff.against}, queryLimit);
+            QCoro::Task<std::optional<QString>> resolving =
+                Git::read(folder, {QStringLiteral("rev-parse"), diff.against}, queryLimit);
             const std::optional<QString> fallback = co_await std::move(resolving);
             if (fallback)
                 base = fallback->trimmed();
@@ -74,8 +75,8 @@ QCoro::Task<ReviewDiff> ReviewDiff::build(WorkingCopy& workingCopy)
 
     if (base) {
         QCoro::Task<QString> diffing = Git::run(folder,
-            {QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"), QStringLiteral("-M"),
-                *base},
+            {QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
+                QStringLiteral("-M"), *base},
             mainDiffLimit);
         diff.text = co_await std::move(diffing);
         QCoro::Task<std::optional<QString>> counting = Git::read(folder,

@@ -24,8 +24,8 @@ class ChildProcess;
 // can end it. Throws Git::Failure when the agent has no read-only mode
 // ("<name> can't review read only.") or the folder or file cannot be made.
 // GUI thread.
-QCoro::Task<Shell::Result> runReviewAgent(Agent agent, QString diff, QString prompt, QPointer<QObject> owner,
-                                          std::function<void(ChildProcess*)> started);
+QCoro::Task<Shell::Result> runReviewAgent(
+    Agent agent, QString diff, QString prompt, QPointer<QObject> owner, std::function<void(ChildProcess*)> started);
 
 // Reads a finished run: past its limit, a failing exit, Claude Code's result
 // envelope, then the answer. Throws Git::Failure with the line the review shows.

@@ -163,8 +163,8 @@ QCoro::Task<> SelfReview::review(WorkingCopy* copy, Cancellation cancelled)
         setState(State::of(State::Kind::reviewing));
 
         const QString prompt = selfReviewPrompt(copy->repo().fullName, label, diff.against);
-        QCoro::Task<Shell::Result> running = runReviewAgent(m_agent, diff.text, prompt, QPointer<QObject>(this),
-            [self](ChildProcess* process) {
+        QCoro::Task<Shell::Result> running =
+            runReviewAgent(m_agent, diff.text, prompt, QPointer<QObject>(this), [self](ChildProcess* process) {
                 if (self)
                     self->setProcess(process);
             });
@@ -270,7 +270,7 @@ void SelfReview::fix(WorkingCopy& copy, Overlays& overlays)
     for (const Finding& finding : std::as_const(m_findings)) {
         if (!m_picked.contains(finding.id))
             continue;
-        chosen.append(FixFinding {finding.path, finding.line, finding.body});
+        chosen.append(FixFinding{finding.path, finding.line, finding.body});
         ids.insert(finding.id);
     }
     if (chosen.isEmpty() || !editArgs(m_agent.id, QString()))
@@ -281,9 +281,8 @@ void SelfReview::fix(WorkingCopy& copy, Overlays& overlays)
     // The fix never looks at cancellation: a replaced handle runs on to its end.
     const QPointer<WorkingCopy> guardedCopy(&copy);
     const QPointer<Overlays> guardedOverlays(&overlays);
-    m_task.start([this, guardedCopy, guardedOverlays, prompt](Cancellation) {
-        return runFix(guardedCopy, guardedOverlays, prompt);
-    });
+    m_task.start([this, guardedCopy, guardedOverlays, prompt](
+                     Cancellation) { return runFix(guardedCopy, guardedOverlays, prompt); });
 }
 
 struct SelfReview::FixRun {
@@ -317,8 +316,8 @@ QCoro::Task<> SelfReview::runFix(QPointer<WorkingCopy> copy, QPointer<Overlays> 
     try {
         // The edit is made only once the clone is ours: a refused fix leaves
         // a running one alone.
-        QCoro::Task<> guarded = copy->perform(QStringLiteral("fixing"),
-            [self, folder, prompt, run] { return self->runEdit(folder, prompt, run); });
+        QCoro::Task<> guarded = copy->perform(
+            QStringLiteral("fixing"), [self, folder, prompt, run] { return self->runEdit(folder, prompt, run); });
         co_await std::move(guarded);
     } catch (const Git::Failure& failure) {
         refused = failure.message();
@@ -368,8 +367,8 @@ QCoro::Task<> SelfReview::undoing(QPointer<WorkingCopy> copy, QPointer<Overlays>
     try {
         if (!copy)
             co_return;
-        QCoro::Task<std::optional<QString>> restoring
-            = copy->restoreSnapshot(QStringLiteral("undoing the fix"), files, snapshot);
+        QCoro::Task<std::optional<QString>> restoring =
+            copy->restoreSnapshot(QStringLiteral("undoing the fix"), files, snapshot);
         keptAt = co_await std::move(restoring);
     } catch (const Git::Failure& failure) {
         if (overlays)

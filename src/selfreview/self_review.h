@@ -44,9 +44,9 @@ public:
         QStringList files; // fixed: the paths the fix changed, sorted
         QString text; // failed: shown unchanged
 
-        static State of(Kind kind) { return State {kind, {}, {}}; }
-        static State fixedFiles(QStringList files) { return State {Kind::fixed, std::move(files), {}}; }
-        static State failed(QString text) { return State {Kind::failed, {}, std::move(text)}; }
+        static State of(Kind kind) { return State{kind, {}, {}}; }
+        static State fixedFiles(QStringList files) { return State{Kind::fixed, std::move(files), {}}; }
+        static State failed(QString text) { return State{Kind::failed, {}, std::move(text)}; }
         bool is(Kind other) const { return kind == other; }
         friend bool operator==(const State&, const State&) = default;
     };
@@ -179,8 +179,7 @@ public:
 
     // The text that refuses a diff before any agent runs, or none when it
     // may be reviewed: nothing to review, or too big.
-    static std::optional<QString> diffProblem(const QString& text, const QString& branchLabel,
-                                              const QString& against);
+    static std::optional<QString> diffProblem(const QString& text, const QString& branchLabel, const QString& against);
 
     // What the review pane says of the last review's age, given the span in seconds.
     static QString ageText(double seconds);

@@ -78,7 +78,8 @@ void SettingsStore::runCommandInstall()
     m_commandBusy = true;
     spawn(
         [](QPointer<SettingsStore> self, const CommandInstall& installer, bool install) -> QCoro::Task<> {
-            const std::optional<QString> error = install ? co_await installer.install() : co_await installer.uninstall();
+            const std::optional<QString> error =
+                install ? co_await installer.install() : co_await installer.uninstall();
             if (!self)
                 co_return;
             self->m_commandError = error;
@@ -209,9 +210,9 @@ QList<SettingItem> SettingsStore::buildItems()
             toggleFor(QStringLiteral("hotkey.search"), s.hotKeyChanged)));
     }
     if (s.commandInstall) {
-        const QString detail = m_command ? QStringLiteral("Type ") + s.commandInstall->name()
-                                               + QStringLiteral(" help in any terminal.")
-                                         : QStringLiteral("Use Quillmore from any terminal.");
+        const QString detail = m_command
+            ? QStringLiteral("Type ") + s.commandInstall->name() + QStringLiteral(" help in any terminal.")
+            : QStringLiteral("Use Quillmore from any terminal.");
         SettingItem command = row(QStringLiteral("command"), SettingsPane::general, QStringLiteral("Terminal command"),
             m_commandError.value_or(detail),
             Control::action(m_command ? QStringLiteral("uninstall") : QStringLiteral("install"),

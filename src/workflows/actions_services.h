@@ -8,10 +8,10 @@ class Session;
 
 // The state objects the Actions pages read and act on; all outlive the pages.
 struct ActionsServices {
-    Session& session;     // the GitHub client
-    Overlays& overlays;   // toasts and the confirmation card
+    Session& session; // the GitHub client
+    Overlays& overlays; // toasts and the confirmation card
     Attention& attention; // refreshed after the failed jobs of a workflow run again
-    ModelClock& clock;    // the follow loops' waits
+    ModelClock& clock; // the follow loops' waits
     // What GitHub's status page says of Actions; none says nothing.
     const GitHubStatus* status = nullptr;
 };

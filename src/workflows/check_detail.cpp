@@ -17,10 +17,7 @@ CheckDetail::CheckDetail(Session& session, ModelClock& clock, QString repoFullNa
 {
 }
 
-QDateTime CheckDetail::now() const
-{
-    return m_clock.now();
-}
+QDateTime CheckDetail::now() const { return m_clock.now(); }
 
 void CheckDetail::start()
 {
@@ -97,7 +94,4 @@ QString checkOutputText(const std::optional<GHCheckRun::Output>& output, const s
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString checkSaysNothingLine()
-{
-    return QStringLiteral("This check didn't write anything more.");
-}
+QString checkSaysNothingLine() { return QStringLiteral("This check didn't write anything more."); }

@@ -61,7 +61,7 @@ private:
     std::optional<QString> m_output;
     bool m_loaded = false;
     std::optional<QString> m_problem;
-    TaskSlot m_follow {this, QStringLiteral("following a check")};
+    TaskSlot m_follow{this, QStringLiteral("following a check")};
 };
 
 // A check run's own text: its output's title, summary and text, each trimmed,

@@ -18,12 +18,12 @@ class GitHub;
 // the note that the job never started, or a check run's own summary. Plain
 // value; any thread.
 struct CheckFailure {
-    std::optional<QString> step;       // the job's first failed step; Actions checks only
-    QList<GHAnnotation> annotations;   // without "notice" ones, in GitHub's order
-    QStringList log;                   // display lines around the first failure; Actions checks only
-    std::optional<QString> logNote;    // why no log is shown
+    std::optional<QString> step; // the job's first failed step; Actions checks only
+    QList<GHAnnotation> annotations; // without "notice" ones, in GitHub's order
+    QStringList log; // display lines around the first failure; Actions checks only
+    std::optional<QString> logNote; // why no log is shown
     std::optional<QString> notStarted; // GitHub's message that the job never started
-    std::optional<QString> summary;    // title and summary of another app's check run
+    std::optional<QString> summary; // title and summary of another app's check run
 
     friend bool operator==(const CheckFailure&, const CheckFailure&) = default;
 };

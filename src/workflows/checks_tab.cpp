@@ -29,7 +29,7 @@ ChecksTab::ChecksTab(Services services, Reload reload, QObject* parent)
 }
 
 void ChecksTab::setPage(const GHRepo& repo, const Conversation& item, const std::optional<GHPull>& pull,
-                        const QList<PRCheck>& checks, bool loaded)
+    const QList<PRCheck>& checks, bool loaded)
 {
     if (repo == m_repo && item == m_item && pull == m_pull && checks == m_checks && loaded == m_loaded)
         return;
@@ -74,8 +74,8 @@ QCoro::Task<> ChecksTab::readFailures(Cancellation cancel)
             co_return;
         // A walk cancelled meanwhile stops its requests and keeps nothing of
         // this check: what they gave is not GitHub's answer.
-        CheckFailure failure
-            = co_await loadCheckFailure(gh->cancelledBy(cancel), m_repo.fullName, *check.runID, check.isActions);
+        CheckFailure failure =
+            co_await loadCheckFailure(gh->cancelledBy(cancel), m_repo.fullName, *check.runID, check.isActions);
         if (!self || cancel.isCancelled())
             co_return;
         if (!m_failures.contains(check.name)) {
@@ -126,20 +126,14 @@ bool ChecksTab::offersFixIt() const
         && !m_services.navigation.isComingSoon(AppSection::missions);
 }
 
-bool ChecksTab::sameRepo() const
-{
-    return fixItSameRepo(m_pull, m_repo);
-}
+bool ChecksTab::sameRepo() const { return fixItSameRepo(m_pull, m_repo); }
 
 void ChecksTab::rerun(const QList<PRCheck>& checks)
 {
     spawn(rerunFailed(checks), &m_services.actions, QStringLiteral("re-running checks"));
 }
 
-void ChecksTab::rerunAll()
-{
-    rerun(rerunnableFailures());
-}
+void ChecksTab::rerunAll() { rerun(rerunnableFailures()); }
 
 QCoro::Task<> ChecksTab::rerunFailed(QList<PRCheck> checks)
 {
@@ -187,7 +181,7 @@ void ChecksTab::fixIt(const PRCheck& check)
     if (failure == m_failures.cend())
         return;
     const std::optional<GHUser>& me = m_services.session.me();
-    const FixItContext context {m_repo, m_item, m_pull, me ? me->login : QString()};
+    const FixItContext context{m_repo, m_item, m_pull, me ? me->login : QString()};
     fixCheckBrief(m_services.composer, context, check.name, *failure, sameRepo());
 }
 
@@ -203,7 +197,4 @@ QString checksEmptyLine(const std::optional<QString>& actionsNote)
     return QStringLiteral("No checks ran on this pull request.");
 }
 
-QString rerunAllLabel(qsizetype count)
-{
-    return QStringLiteral("↻ re-run %1 failed").arg(count);
-}
+QString rerunAllLabel(qsizetype count) { return QStringLiteral("↻ re-run %1 failed").arg(count); }

@@ -55,7 +55,7 @@ public:
     // What the page holds now; the checks come ordered by state, then name.
     // A new list of failed run ids starts the reading of details again.
     void setPage(const GHRepo& repo, const Conversation& item, const std::optional<GHPull>& pull,
-                 const QList<PRCheck>& checks, bool loaded);
+        const QList<PRCheck>& checks, bool loaded);
 
     const GHRepo& repo() const { return m_repo; }
     const Conversation& item() const { return m_item; }
@@ -118,7 +118,7 @@ private:
     QSet<QString> m_open;
     QHash<QString, CheckDetail*> m_details;
     std::optional<QList<qint64>> m_readKey;
-    TaskSlot m_reading {this, QStringLiteral("reading failed checks")};
+    TaskSlot m_reading{this, QStringLiteral("reading failed checks")};
 };
 
 // The line of a tab without checks; with GitHub's note on Actions in trouble,

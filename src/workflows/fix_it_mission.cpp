@@ -18,8 +18,8 @@ QString fixItNote(bool sameRepo, const std::optional<GHPull>& pull)
 std::optional<QString> fixItQuotes(const FixItContext& context)
 {
     const std::optional<GHPull>& pull = context.pull;
-    const bool fork = pull
-        && (!pull->head.repo || pull->head.repo->fullName.toLower() != context.repo.fullName.toLower());
+    const bool fork =
+        pull && (!pull->head.repo || pull->head.repo->fullName.toLower() != context.repo.fullName.toLower());
     if (fork)
         return QStringLiteral("CI output from a fork");
     if (context.item.author.toLower() == context.login.toLower())
@@ -28,13 +28,15 @@ std::optional<QString> fixItQuotes(const FixItContext& context)
 }
 
 void fixCheckBrief(MissionComposer& composer, const FixItContext& context, const QString& checkName,
-                   const CheckFailure& failure, bool sameRepo)
+    const CheckFailure& failure, bool sameRepo)
 {
     std::optional<MissionComposer::Target> target;
     if (sameRepo && context.pull) {
-        const MissionTarget onBranch {.branch = context.pull->head.ref, .pr = context.item.number,
-                                      .url = context.item.url, .headRepo = std::nullopt};
-        target = MissionComposer::Target {context.repo, onBranch};
+        const MissionTarget onBranch{.branch = context.pull->head.ref,
+            .pr = context.item.number,
+            .url = context.item.url,
+            .headRepo = std::nullopt};
+        target = MissionComposer::Target{context.repo, onBranch};
     }
     composer.setTarget(target);
     composer.setDraft(fixItBrief(checkName, failure, context.item));

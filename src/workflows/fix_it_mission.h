@@ -17,10 +17,10 @@ struct CheckFailure;
 // What the checks tab holds about the pull request when the fix-it row is
 // drawn; the row keeps its own copy.
 struct FixItContext {
-    GHRepo repo;                // the repository whose checks these are
-    Conversation item;          // the pull request
+    GHRepo repo; // the repository whose checks these are
+    Conversation item; // the pull request
     std::optional<GHPull> pull; // absent until the page has loaded it
-    QString login;              // the signed-in user's; empty when nobody is
+    QString login; // the signed-in user's; empty when nobody is
 };
 
 // The pull request's head branch lives in this repository: its head
@@ -43,4 +43,4 @@ std::optional<QString> fixItQuotes(const FixItContext& context);
 // that order, then opens it; while missions are held back that shows only
 // their toast. Agent and options stay the composer's. Sends nothing.
 void fixCheckBrief(MissionComposer& composer, const FixItContext& context, const QString& checkName,
-                   const CheckFailure& failure, bool sameRepo);
+    const CheckFailure& failure, bool sameRepo);

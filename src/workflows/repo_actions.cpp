@@ -203,7 +203,8 @@ QString RepoActions::workflowSummary(qint64 workflowId) const
         u'#' + QString::number(run->runNumber) + QStringLiteral(" · ") + run->headBranch.value_or(QString());
     const QDateTime now = m_services.clock.now();
     const std::optional<QString>& status = run->status;
-    if (status == QStringLiteral("queued") || status == QStringLiteral("waiting") || status == QStringLiteral("pending"))
+    if (status == QStringLiteral("queued") || status == QStringLiteral("waiting")
+        || status == QStringLiteral("pending"))
         return QStringLiteral("queued · ") + prefix;
     if (status == completed) {
         QString line = prefix + QStringLiteral(" · ") + run->event.value_or(QString());
@@ -239,22 +240,22 @@ bool RepoActions::offersRun(qint64 workflowId) const
 
 QList<RepoActions::Crumb> RepoActions::runCrumbs() const
 {
-    const Crumb actions {QStringLiteral("Actions"), {}};
+    const Crumb actions{QStringLiteral("Actions"), {}};
     if (m_pages.size() < 2)
         return {actions};
     const Page& below = m_pages[m_pages.size() - 2];
     if (below.kind != Page::Kind::runs)
         return {actions};
     const QString title = below.workflow ? below.workflow->name : QStringLiteral("All runs");
-    return {actions, Crumb {title, {below}}};
+    return {actions, Crumb{title, {below}}};
 }
 
 void RepoActions::openRuns(const std::optional<GHWorkflow>& workflow)
 {
-    setPages(m_pages + QList {Page::runsOf(workflow)});
+    setPages(m_pages + QList{Page::runsOf(workflow)});
 }
 
-void RepoActions::openRun(const GHWorkflowRun& run) { setPages(m_pages + QList {Page::runPage(run)}); }
+void RepoActions::openRun(const GHWorkflowRun& run) { setPages(m_pages + QList{Page::runPage(run)}); }
 
 void RepoActions::openLatestRun(const GHWorkflow& workflow, const GHWorkflowRun& run)
 {
@@ -280,7 +281,7 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
     const QString base = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/");
     const QString workflowsPath = base + QStringLiteral("workflows");
     const QString runsPath = base + QStringLiteral("runs");
-    const GitHub::Query runsQuery {{QStringLiteral("per_page"), QStringLiteral("60")}};
+    const GitHub::Query runsQuery{{QStringLiteral("per_page"), QStringLiteral("60")}};
     // Both go out now; the runs are awaited in any case so that no reply is left unread.
     QCoro::Task<GHWorkflows> workflowsTask = allWorkflows(*gh, workflowsPath);
     QCoro::Task<GHWorkflowRuns> runsTask = gh->get<GHWorkflowRuns>(runsPath, runsQuery);
@@ -305,7 +306,7 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
         co_return;
     if (workflows) {
         setWorkflows(workflows->workflows);
-        setRuns(runs ? runs->workflowRuns : QList<GHWorkflowRun> {});
+        setRuns(runs ? runs->workflowRuns : QList<GHWorkflowRun>{});
     }
     setProblem(failure);
     setLoaded(true);
@@ -354,7 +355,7 @@ QCoro::Task<> RepoActions::reloadRuns()
         co_return;
     QPointer<RepoActions> self(this);
     const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs");
-    const GitHub::Query query {{QStringLiteral("per_page"), QStringLiteral("60")}};
+    const GitHub::Query query{{QStringLiteral("per_page"), QStringLiteral("60")}};
     std::optional<GHWorkflowRuns> runs;
     try {
         runs = co_await gh->get<GHWorkflowRuns>(path, query);
@@ -391,7 +392,7 @@ QCoro::Task<> RepoActions::follow(Cancellation cancel)
             || std::any_of(m_runs.cbegin(), m_runs.cend(), [](const GHWorkflowRun& run) { return !isCompleted(run); });
         if (!going)
             break;
-        CancellableSleep pause {clock, followMs, cancel, this};
+        CancellableSleep pause{clock, followMs, cancel, this};
         co_await pause;
         if (!self)
             co_return;
@@ -427,7 +428,8 @@ void RepoActions::settleMarks(QHash<qint64, QDateTime>& watched)
         } else if (mark.value().msecsTo(now) > markSeconds * 1000) {
             setStarting(id, std::nullopt);
             watched.remove(id);
-            m_services.overlays.showToast(QStringLiteral("No run of ") + workflowName(id) + QStringLiteral(" appeared"));
+            m_services.overlays.showToast(
+                QStringLiteral("No run of ") + workflowName(id) + QStringLiteral(" appeared"));
         }
     }
     const QList<qint64> ids = watched.keys();
@@ -472,7 +474,8 @@ QCoro::Task<bool> RepoActions::openRequestedRun(qint64 id)
     if (!gh)
         co_return false;
     QPointer<RepoActions> self(this);
-    const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs/") + QString::number(id);
+    const QString path =
+        QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs/") + QString::number(id);
     std::optional<GHWorkflowRun> run;
     try {
         run = co_await gh->get<GHWorkflowRun>(path);
@@ -494,7 +497,7 @@ QCoro::Task<> RepoActions::dispatch(GHWorkflow workflow, std::shared_ptr<Workflo
     Overlays& overlays = m_services.overlays;
     const QString branch = m_repo.defaultBranch;
     setStarting(workflow.id, m_services.clock.now());
-    QJsonObject body {{QStringLiteral("ref"), branch}};
+    QJsonObject body{{QStringLiteral("ref"), branch}};
     if (form) {
         QJsonObject inputs;
         const QMap<QString, QString> values = form->dispatchInputs();

@@ -50,7 +50,7 @@ public:
         enum class Kind { runs, run };
         Kind kind = Kind::runs;
         std::optional<GHWorkflow> workflow; // runs: its workflow, none for all runs
-        std::optional<GHWorkflowRun> run;   // run: the run shown
+        std::optional<GHWorkflowRun> run; // run: the run shown
 
         static Page runsOf(std::optional<GHWorkflow> workflow) { return {Kind::runs, std::move(workflow), {}}; }
         static Page runPage(GHWorkflowRun run) { return {Kind::run, {}, std::move(run)}; }

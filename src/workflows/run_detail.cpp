@@ -93,7 +93,8 @@ QString noJobsNote(const GHWorkflowRun& run, const std::optional<QString>& actio
     if (run.conclusion)
         return QStringLiteral("No jobs ran: GitHub stopped this run before any started. Open it on GitHub to see why.");
     if (actionsNote)
-        return QStringLiteral("No jobs have started yet. ") + *actionsNote + QStringLiteral(", so they may start late.");
+        return QStringLiteral("No jobs have started yet. ") + *actionsNote
+            + QStringLiteral(", so they may start late.");
     return QStringLiteral("No jobs have started yet.");
 }
 
@@ -131,14 +132,13 @@ QCoro::Task<> RunDetail::load()
 QCoro::Task<> RunDetail::loadWith(GitHub gh)
 {
     QPointer<RunDetail> self(this);
-    const QString runPath
-        = QStringLiteral("repos/%1/actions/runs/%2").arg(m_repo.fullName, QString::number(m_run.id));
-    const GitHub::Query firstPage {{QStringLiteral("per_page"), QStringLiteral("100")}};
+    const QString runPath = QStringLiteral("repos/%1/actions/runs/%2").arg(m_repo.fullName, QString::number(m_run.id));
+    const GitHub::Query firstPage{{QStringLiteral("per_page"), QStringLiteral("100")}};
     // All three are out at once; each is applied when its turn comes.
     QCoro::Task<Reply<GHWorkflowRun>> runTask = fetch<GHWorkflowRun>(gh, runPath, {});
     QCoro::Task<Reply<GHRunJobs>> jobsTask = fetch<GHRunJobs>(gh, runPath + QStringLiteral("/jobs"), firstPage);
-    QCoro::Task<Reply<GHArtifacts>> artifactsTask
-        = fetch<GHArtifacts>(gh, runPath + QStringLiteral("/artifacts"), firstPage);
+    QCoro::Task<Reply<GHArtifacts>> artifactsTask =
+        fetch<GHArtifacts>(gh, runPath + QStringLiteral("/artifacts"), firstPage);
 
     const Reply<GHWorkflowRun> run = co_await std::move(runTask);
     if (!self)
@@ -234,7 +234,8 @@ void RunDetail::runAction(const QString& path, const QString& label)
 
 void RunDetail::cancelRun()
 {
-    runAction(QStringLiteral("runs/%1/cancel").arg(m_run.id), QStringLiteral("Cancelling run #%1").arg(m_run.runNumber));
+    runAction(
+        QStringLiteral("runs/%1/cancel").arg(m_run.id), QStringLiteral("Cancelling run #%1").arg(m_run.runNumber));
 }
 
 void RunDetail::rerunFailedJobs()

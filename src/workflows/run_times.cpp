@@ -17,8 +17,8 @@ QString durationText(double seconds)
     return QString::number(n / 3600) + QStringLiteral("h ") + QString::number(n % 3600 / 60) + u'm';
 }
 
-std::optional<QString> elapsedText(const std::optional<QString>& start, const std::optional<QString>& end,
-                                   const QDateTime& now)
+std::optional<QString> elapsedText(
+    const std::optional<QString>& start, const std::optional<QString>& end, const QDateTime& now)
 {
     const std::optional<QDateTime> from = start ? isoDateParser(*start) : std::nullopt;
     if (!from)

@@ -17,5 +17,5 @@ QString durationText(double seconds);
 // durationText gives it: until `now` (the caller's clock) while there is no
 // end or the end doesn't parse; "0s" for an end before the start. None when
 // the start is missing or doesn't parse (fractions of a second included).
-std::optional<QString> elapsedText(const std::optional<QString>& start, const std::optional<QString>& end,
-                                   const QDateTime& now);
+std::optional<QString> elapsedText(
+    const std::optional<QString>& start, const std::optional<QString>& end, const QDateTime& now);

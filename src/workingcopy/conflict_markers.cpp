@@ -15,10 +15,7 @@ QStringView markerView(const QString& line)
     return view;
 }
 
-bool isSeparator(QStringView line)
-{
-    return line == u"=======" || line.startsWith(u"======= ");
-}
+bool isSeparator(QStringView line) { return line == u"=======" || line.startsWith(u"======= "); }
 
 } // namespace
 
@@ -52,7 +49,7 @@ std::optional<QList<ConflictPart>> ConflictPart::parse(const QString& text)
         case Section::outside:
             if (marker.startsWith(u"<<<<<<<")) {
                 if (!run.isEmpty())
-                    parts.append(ConflictPart {std::exchange(run, {})});
+                    parts.append(ConflictPart{std::exchange(run, {})});
                 section = Section::branch;
             } else {
                 run.append(std::move(line));
@@ -73,7 +70,7 @@ std::optional<QList<ConflictPart>> ConflictPart::parse(const QString& text)
         case Section::base:
             if (marker.startsWith(u">>>>>>>")) {
                 current.id = closed++;
-                parts.append(ConflictPart {std::exchange(current, {})});
+                parts.append(ConflictPart{std::exchange(current, {})});
                 section = Section::outside;
             } else {
                 current.base.append(std::move(line));
@@ -84,7 +81,7 @@ std::optional<QList<ConflictPart>> ConflictPart::parse(const QString& text)
     if (section != Section::outside || closed == 0)
         return std::nullopt;
     if (!run.isEmpty())
-        parts.append(ConflictPart {std::move(run)});
+        parts.append(ConflictPart{std::move(run)});
     return parts;
 }
 

@@ -60,17 +60,14 @@ bool isPlainBranchName(const QString& name)
 // A step on one path from the merge: the path is a file name, never a pattern.
 QStringList pathStep(const QStringList& arguments, const QString& path)
 {
-    return QStringList {QStringLiteral("--literal-pathspecs")} + arguments + QStringList {QStringLiteral("--"), path};
+    return QStringList{QStringLiteral("--literal-pathspecs")} + arguments + QStringList{QStringLiteral("--"), path};
 }
 
 // NUL-separated, so that any file name comes through as it is.
-const QStringList listConflicts {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U"),
-    QStringLiteral("-z")};
+const QStringList listConflicts{
+    QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U"), QStringLiteral("-z")};
 
-QStringList conflictedPaths(const Shell::Result& listing)
-{
-    return listing.out.split(QChar(0), Qt::SkipEmptyParts);
-}
+QStringList conflictedPaths(const Shell::Result& listing) { return listing.out.split(QChar(0), Qt::SkipEmptyParts); }
 
 // The file as UTF-8 text, a byte order mark kept; none for a link (never
 // followed out of the checkout), a missing file or bytes that aren't UTF-8.
@@ -104,9 +101,8 @@ bool hasStage(const QString& listing, int stage)
 {
     const QString wanted = QString::number(stage);
     const QStringList entries = listing.split(QChar(0), Qt::SkipEmptyParts);
-    return std::any_of(entries.begin(), entries.end(), [&wanted](const QString& entry) {
-        return entry.section(u'\t', 0, 0).section(u' ', 2, 2) == wanted;
-    });
+    return std::any_of(entries.begin(), entries.end(),
+        [&wanted](const QString& entry) { return entry.section(u'\t', 0, 0).section(u' ', 2, 2) == wanted; });
 }
 
 // Keeps the file as it is on one side: that side's version when it has one,
@@ -114,7 +110,8 @@ bool hasStage(const QString& listing, int stage)
 QCoro::Task<std::optional<QString>> keepWhole(QString folder, QString path, ConflictPick pick, QString sideName)
 {
     const bool base = pick == ConflictPick::base;
-    const QStringList checkout {QStringLiteral("checkout"), base ? QStringLiteral("--theirs") : QStringLiteral("--ours")};
+    const QStringList checkout{
+        QStringLiteral("checkout"), base ? QStringLiteral("--theirs") : QStringLiteral("--ours")};
     auto checkingOut = gitIn(folder, pathStep(checkout, path), otherSeconds);
     const Shell::Result kept = co_await std::move(checkingOut);
     if (kept.status == 0) {
@@ -122,11 +119,11 @@ QCoro::Task<std::optional<QString>> keepWhole(QString folder, QString path, Conf
         co_await std::move(staging);
         co_return std::nullopt;
     }
-    const QString failed = QStringLiteral("Couldn't keep ") + path + QStringLiteral(" as it is on ") + sideName
-        + QStringLiteral(": ");
+    const QString failed =
+        QStringLiteral("Couldn't keep ") + path + QStringLiteral(" as it is on ") + sideName + QStringLiteral(": ");
     // Only a side that deleted the file makes it go.
-    auto listing = gitIn(folder, pathStep({QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z")}, path),
-        otherSeconds);
+    auto listing = gitIn(
+        folder, pathStep({QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z")}, path), otherSeconds);
     const Shell::Result unmerged = co_await std::move(listing);
     if (unmerged.status != 0)
         co_return failed + Git::failureMessage(unmerged.status, unmerged.out, unmerged.err);
@@ -137,10 +134,10 @@ QCoro::Task<std::optional<QString>> keepWhole(QString folder, QString path, Conf
     co_return std::nullopt;
 }
 
-const QStringList mergeInProgress {QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"),
-    QStringLiteral("MERGE_HEAD")};
+const QStringList mergeInProgress{
+    QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"), QStringLiteral("MERGE_HEAD")};
 // Commits on the branch that its upstream doesn't have.
-const QStringList unpushedCount {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("@{u}..HEAD")};
+const QStringList unpushedCount{QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("@{u}..HEAD")};
 
 QCoro::Task<Shell::Result> abortMerge(const QString& folder)
 {
@@ -171,10 +168,7 @@ void ConflictSession::setPhase(const Phase& phase)
     assignProperty(this, m_phase, phase, &ConflictSession::phaseChanged);
 }
 
-void ConflictSession::fail(const QString& sentence)
-{
-    setPhase({Phase::Kind::failed, sentence});
-}
+void ConflictSession::fail(const QString& sentence) { setPhase({Phase::Kind::failed, sentence}); }
 
 QCoro::Task<> ConflictSession::prepare()
 {
@@ -201,12 +195,13 @@ QCoro::Task<> ConflictSession::prepare()
     if (!self || m_cancelled)
         co_return;
     if (status.status != 0 || !status.out.trimmed().isEmpty()) {
-        fail(QStringLiteral("Its checkout on this computer has changes of its own. Resolve the conflicts there, or discard "
-                            "those changes first."));
+        fail(QStringLiteral(
+            "Its checkout on this computer has changes of its own. Resolve the conflicts there, or discard "
+            "those changes first."));
         co_return;
     }
 
-    const QStringList upstreamArguments {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
+    const QStringList upstreamArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
         QStringLiteral("--symbolic-full-name"), QStringLiteral("@{u}")};
     auto asking = gitIn(folder, upstreamArguments, otherSeconds);
     const Shell::Result upstream = co_await std::move(asking);
@@ -218,7 +213,7 @@ QCoro::Task<> ConflictSession::prepare()
         fail(QStringLiteral("Couldn't tell where this branch pushes to."));
         co_return;
     }
-    m_push = PushTarget {tracked.left(slash), tracked.mid(slash + 1)};
+    m_push = PushTarget{tracked.left(slash), tracked.mid(slash + 1)};
 
     const QString couldNotFetch = QStringLiteral("Couldn't fetch ") + m_base + QStringLiteral(": ");
     if (!isPlainBranchName(m_base)) {
@@ -226,8 +221,8 @@ QCoro::Task<> ConflictSession::prepare()
         co_return;
     }
     setPhase(preparing(QStringLiteral("Fetching ") + m_base + QStringLiteral("…")));
-    auto fetching
-        = gitIn(folder, {QStringLiteral("fetch"), QStringLiteral("--quiet"), QStringLiteral("origin"), m_base}, networkSeconds);
+    auto fetching = gitIn(
+        folder, {QStringLiteral("fetch"), QStringLiteral("--quiet"), QStringLiteral("origin"), m_base}, networkSeconds);
     const Shell::Result fetched = co_await std::move(fetching);
     if (!self || m_cancelled)
         co_return;
@@ -236,10 +231,12 @@ QCoro::Task<> ConflictSession::prepare()
         co_return;
     }
 
-    setPhase(preparing(QStringLiteral("Merging ") + m_base + QStringLiteral(" into ") + m_branch + QStringLiteral("…")));
+    setPhase(
+        preparing(QStringLiteral("Merging ") + m_base + QStringLiteral(" into ") + m_branch + QStringLiteral("…")));
     // Two-section markers whatever the person's own configuration says.
-    const QStringList mergeArguments {QStringLiteral("-c"), QStringLiteral("merge.conflictStyle=merge"),
-        QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-commit"), QStringLiteral("origin/") + m_base};
+    const QStringList mergeArguments{QStringLiteral("-c"), QStringLiteral("merge.conflictStyle=merge"),
+        QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-commit"),
+        QStringLiteral("origin/") + m_base};
     auto merging = gitIn(folder, mergeArguments, networkSeconds);
     const Shell::Result merged = co_await std::move(merging);
     if (self)
@@ -348,7 +345,7 @@ QCoro::Task<> ConflictSession::finish()
 
     if (!m_committed) {
         setPhase(finishing(QStringLiteral("Committing the merge…")));
-        const QStringList commitArguments {QStringLiteral("commit"), QStringLiteral("--no-edit"),
+        const QStringList commitArguments{QStringLiteral("commit"), QStringLiteral("--no-edit"),
             QStringLiteral("--cleanup=strip"), QStringLiteral("--quiet")};
         auto committing = gitIn(folder, commitArguments, otherSeconds);
         const Shell::Result committed = co_await std::move(committing);
@@ -371,8 +368,8 @@ QCoro::Task<> ConflictSession::finish()
         m_committed = true;
         setPhase(finishing(QStringLiteral("Pushing to ") + m_branch + QStringLiteral("…")));
     }
-    const QStringList pushArguments {QStringLiteral("push"), QStringLiteral("--quiet"), target.remote,
-        QStringLiteral("HEAD:") + target.branch};
+    const QStringList pushArguments{
+        QStringLiteral("push"), QStringLiteral("--quiet"), target.remote, QStringLiteral("HEAD:") + target.branch};
     auto pushing = gitIn(folder, pushArguments, networkSeconds);
     const Shell::Result pushed = co_await std::move(pushing);
     if (!self)
@@ -412,9 +409,8 @@ QCoro::Task<> ConflictSession::undoMerge(QPointer<ConflictSession> self, QString
 
 ConflictFile* ConflictSession::fileAt(const QString& path)
 {
-    const auto found = std::find_if(m_files.begin(), m_files.end(), [&path](const ConflictFile& file) {
-        return file.path == path;
-    });
+    const auto found =
+        std::find_if(m_files.begin(), m_files.end(), [&path](const ConflictFile& file) { return file.path == path; });
     return found == m_files.end() ? nullptr : &*found;
 }
 

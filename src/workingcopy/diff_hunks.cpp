@@ -11,7 +11,7 @@ DiffHunks diffHunks(const QString& text)
         if (line.startsWith(QLatin1String("@@"))) {
             if (open)
                 split.hunks.append(*open);
-            open = QStringList {line};
+            open = QStringList{line};
         } else if (open) {
             open->append(line);
         } else {

@@ -18,7 +18,7 @@ constexpr qint64 batchMs = 500;
 
 // Busy places of no interest, tested in this order. The three inside ".git"
 // end without a slash; the others are whole folder names.
-const std::array<QLatin1String, 6> ignoredParts {
+const std::array<QLatin1String, 6> ignoredParts{
     QLatin1String("/.git/objects"),
     QLatin1String("/.git/logs"),
     QLatin1String("/.git/lfs"),
@@ -90,4 +90,7 @@ void FolderWatcher::noteLimit()
     setLimited(true);
 }
 
-void FolderWatcher::setLimited(bool limited) { assignProperty(this, m_limited, limited, &FolderWatcher::limitedChanged); }
+void FolderWatcher::setLimited(bool limited)
+{
+    assignProperty(this, m_limited, limited, &FolderWatcher::limitedChanged);
+}

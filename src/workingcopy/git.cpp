@@ -21,9 +21,9 @@ Shell::Environment environment(Shell::Environment base)
 
 QStringList arguments(const QString& folder, const QStringList& arguments)
 {
-    return QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("core.quotepath=false"),
+    return QStringList{QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("core.quotepath=false"),
                QStringLiteral("-c"), QStringLiteral("color.ui=false")}
-        + arguments;
+    + arguments;
 }
 
 QCoro::Task<Shell::Result> exec(QString folder, QStringList arguments, double timeoutSeconds)

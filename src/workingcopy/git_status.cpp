@@ -7,15 +7,12 @@
 
 #include <algorithm>
 
-QString GitChange::id() const
-{
-    return (staged ? QStringLiteral("s:") : QStringLiteral("w:")) + path;
-}
+QString GitChange::id() const { return (staged ? QStringLiteral("s:") : QStringLiteral("w:")) + path; }
 
 size_t qHash(const GitChange& change, size_t seed)
 {
-    return qHashMulti(seed, change.path, change.from.value_or(QString()), change.from.has_value(),
-        int(change.kind), change.staged);
+    return qHashMulti(
+        seed, change.path, change.from.value_or(QString()), change.from.has_value(), int(change.kind), change.staged);
 }
 
 int GitStatus::conflicts() const
@@ -60,13 +57,20 @@ QList<QStringView> fields(QStringView record, int limit)
 std::optional<GitChange::Kind> kindOf(QChar letter)
 {
     switch (letter.unicode()) {
-    case u'A': return GitChange::Kind::added;
-    case u'M': return GitChange::Kind::modified;
-    case u'D': return GitChange::Kind::deleted;
-    case u'R': return GitChange::Kind::renamed;
-    case u'C': return GitChange::Kind::copied;
-    case u'T': return GitChange::Kind::typeChanged;
-    default: return std::nullopt;
+    case u'A':
+        return GitChange::Kind::added;
+    case u'M':
+        return GitChange::Kind::modified;
+    case u'D':
+        return GitChange::Kind::deleted;
+    case u'R':
+        return GitChange::Kind::renamed;
+    case u'C':
+        return GitChange::Kind::copied;
+    case u'T':
+        return GitChange::Kind::typeChanged;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -139,8 +143,8 @@ GitStatus parseGitStatus(const QString& output)
                 applyCode(status, parts[1], parts[8].toString(), std::nullopt);
         } else if (record.startsWith(u"2 ")) {
             const QList<QStringView> parts = fields(record, 10);
-            const std::optional<QString> from
-                = i + 1 < records.size() ? std::optional(records[i + 1].toString()) : std::nullopt;
+            const std::optional<QString> from =
+                i + 1 < records.size() ? std::optional(records[i + 1].toString()) : std::nullopt;
             if (parts.size() == 10)
                 applyCode(status, parts[1], parts[9].toString(), from);
             ++i; // the former path is never a record of its own

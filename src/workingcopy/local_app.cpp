@@ -56,22 +56,27 @@ QStringList filesInside(const QString& folder, const QStringList& files)
 
 const QList<LocalApp>& LocalApp::known()
 {
-    static const QList<LocalApp> table {
-        {QStringLiteral("zed"), QStringLiteral("Zed"), false, QStringLiteral("zed"), QStringLiteral("dev.zed.Zed.desktop")},
-        {QStringLiteral("cursor"), QStringLiteral("Cursor"), false, QStringLiteral("cursor"), QStringLiteral("cursor.desktop")},
-        {QStringLiteral("code"), QStringLiteral("VS Code"), false, QStringLiteral("code"), QStringLiteral("code.desktop")},
+    static const QList<LocalApp> table{
+        {QStringLiteral("zed"), QStringLiteral("Zed"), false, QStringLiteral("zed"),
+            QStringLiteral("dev.zed.Zed.desktop")},
+        {QStringLiteral("cursor"), QStringLiteral("Cursor"), false, QStringLiteral("cursor"),
+            QStringLiteral("cursor.desktop")},
+        {QStringLiteral("code"), QStringLiteral("VS Code"), false, QStringLiteral("code"),
+            QStringLiteral("code.desktop")},
         {QStringLiteral("windsurf"), QStringLiteral("Windsurf"), false, QStringLiteral("windsurf"),
             QStringLiteral("windsurf.desktop")},
         {QStringLiteral("subl"), QStringLiteral("Sublime Text"), false, QStringLiteral("subl"),
             QStringLiteral("sublime_text.desktop")},
-        {QStringLiteral("kate"), QStringLiteral("Kate"), false, QStringLiteral("kate"), QStringLiteral("org.kde.kate.desktop")},
+        {QStringLiteral("kate"), QStringLiteral("Kate"), false, QStringLiteral("kate"),
+            QStringLiteral("org.kde.kate.desktop")},
         {QStringLiteral("ghostty"), QStringLiteral("Ghostty"), true, QStringLiteral("ghostty"),
             QStringLiteral("com.mitchellh.ghostty.desktop")},
         {QStringLiteral("gnome-terminal"), QStringLiteral("GNOME Terminal"), true, QStringLiteral("gnome-terminal"),
             QStringLiteral("org.gnome.Terminal.desktop")},
         {QStringLiteral("konsole"), QStringLiteral("Konsole"), true, QStringLiteral("konsole"),
             QStringLiteral("org.kde.konsole.desktop")},
-        {QStringLiteral("x-terminal-emulator"), QStringLiteral("Terminal"), true, QStringLiteral("x-terminal-emulator")},
+        {QStringLiteral("x-terminal-emulator"), QStringLiteral("Terminal"), true,
+            QStringLiteral("x-terminal-emulator")},
     };
     return table;
 }
@@ -95,15 +100,9 @@ std::optional<LocalApp> LocalApp::preferred(const QList<LocalApp>& apps, const s
     return apps.first();
 }
 
-std::optional<LocalApp> LocalApp::preferred()
-{
-    return preferred(installed(), Defaults::shared().string(openWithKey));
-}
+std::optional<LocalApp> LocalApp::preferred() { return preferred(installed(), Defaults::shared().string(openWithKey)); }
 
-bool LocalApp::isInstalled() const
-{
-    return !programPath(cli).isEmpty() || !desktopEntryPath(desktopEntry).isEmpty();
-}
+bool LocalApp::isInstalled() const { return !programPath(cli).isEmpty() || !desktopEntryPath(desktopEntry).isEmpty(); }
 
 bool LocalApp::open(const QString& folder, const QStringList& files) const
 {
@@ -113,7 +112,7 @@ bool LocalApp::open(const QString& folder, const QStringList& files) const
     const QString program = programPath(cli);
     if (!program.isEmpty()) {
         // Editors get the folder and the files; a terminal opens in the folder.
-        const QStringList arguments = terminal ? QStringList() : QStringList {folder} + filesInside(folder, files);
+        const QStringList arguments = terminal ? QStringList() : QStringList{folder} + filesInside(folder, files);
         if (startDetached(program, arguments, folder))
             return true;
     }

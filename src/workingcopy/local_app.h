@@ -17,7 +17,7 @@ struct LocalApp {
     QString name;
     bool terminal = false;
     std::optional<QString> cli;
-    std::optional<QString> desktopEntry {};
+    std::optional<QString> desktopEntry{};
 
     // Every program the application knows, editors before terminals.
     static const QList<LocalApp>& known();

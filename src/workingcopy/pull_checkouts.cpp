@@ -30,20 +30,11 @@ QString lastLine(const QString& text)
     return lines.isEmpty() ? text.trimmed() : lines.last().trimmed();
 }
 
-QString numberText(qint64 number)
-{
-    return u'#' + QString::number(number);
-}
+QString numberText(qint64 number) { return u'#' + QString::number(number); }
 
-QString fallbackBranch(qint64 number)
-{
-    return QStringLiteral("pr-") + QString::number(number);
-}
+QString fallbackBranch(qint64 number) { return QStringLiteral("pr-") + QString::number(number); }
 
-QString homeShortened(QString path)
-{
-    return path.replace(QDir::homePath(), QStringLiteral("~"));
-}
+QString homeShortened(QString path) { return path.replace(QDir::homePath(), QStringLiteral("~")); }
 
 QString checkoutFolder(const QString& fullName, qint64 number)
 {
@@ -56,7 +47,7 @@ QString checkoutFolder(const QString& fullName, qint64 number)
 // Not a coroutine: the arguments are built here, outside any co_await.
 QCoro::Task<Shell::Result> ghCheckout(const QString& fullName, qint64 number, const QString& folder, bool fallback)
 {
-    QStringList command {QStringLiteral("gh"), QStringLiteral("pr"), QStringLiteral("checkout"), QString::number(number),
+    QStringList command{QStringLiteral("gh"), QStringLiteral("pr"), QStringLiteral("checkout"), QString::number(number),
         QStringLiteral("-R"), fullName};
     if (fallback)
         command << QStringLiteral("--branch") << fallbackBranch(number) << QStringLiteral("--force");
@@ -76,7 +67,7 @@ QCoro::Task<> updateCheckout(QString folder)
     if (status.status != 0 || !status.out.trimmed().isEmpty())
         co_return;
     // A branch that can't fast-forward, or no network, leaves it as it was.
-    const QStringList pull {QStringLiteral("pull"), QStringLiteral("--ff-only"), QStringLiteral("--quiet")};
+    const QStringList pull{QStringLiteral("pull"), QStringLiteral("--ff-only"), QStringLiteral("--quiet")};
     auto pending2 = gitIn(folder, pull, fastForwardSeconds);
     co_await std::move(pending2);
 }
@@ -90,7 +81,7 @@ QCoro::Task<> makeCheckout(GHRepo repo, qint64 number, QString folder)
         clone = co_await std::move(cloning);
     }
     createFolder(QFileInfo(folder).absolutePath());
-    const QStringList add {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--detach"), folder};
+    const QStringList add{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--detach"), folder};
     auto pending1 = gitIn(*clone, add, fastForwardSeconds);
     const Shell::Result worktree = co_await std::move(pending1);
     if (worktree.status != 0)
@@ -102,7 +93,7 @@ QCoro::Task<> makeCheckout(GHRepo repo, qint64 number, QString folder)
     const Shell::Result second = co_await std::move(pending3);
     if (second.status == 0)
         co_return;
-    const QStringList remove {QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), folder};
+    const QStringList remove{QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), folder};
     auto pending4 = gitIn(*clone, remove, otherSeconds);
     co_await std::move(pending4);
     throw GitHubError::message(
@@ -158,11 +149,11 @@ QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
             + (status.timedOut ? QStringLiteral("git took too long") : lastLine(status.err)));
     if (!status.out.trimmed().isEmpty())
         throw GitHubError::message(uncommitted);
-    const QStringList commonDir {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
-        QStringLiteral("--git-common-dir")};
+    const QStringList commonDir{
+        QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"), QStringLiteral("--git-common-dir")};
     auto pending2 = gitIn(folder, commonDir, otherSeconds);
     const Shell::Result common = co_await std::move(pending2);
-    const QStringList head {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
+    const QStringList head{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
     auto pending3 = gitIn(folder, head, otherSeconds);
     const Shell::Result branch = co_await std::move(pending3);
     if (common.status != 0)
@@ -171,20 +162,22 @@ QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
     // A checkout that is a repository of its own has no clone to tidy.
     const bool ownRepository = QFileInfo(clone).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
     if (!QFile::moveToTrash(folder))
-        throw GitHubError::message(QStringLiteral("Couldn't move ") + homeShortened(folder) + QStringLiteral(" to the Trash"));
+        throw GitHubError::message(
+            QStringLiteral("Couldn't move ") + homeShortened(folder) + QStringLiteral(" to the Trash"));
     if (ownRepository)
         co_return;
     auto pending4 = gitIn(clone, {QStringLiteral("worktree"), QStringLiteral("prune")}, otherSeconds);
     co_await std::move(pending4);
     // Commits made on the branch and never pushed keep it: git deletes only a merged one.
     if (lastLine(branch.out) == fallbackBranch(number)) {
-        const QStringList deletion {QStringLiteral("branch"), QStringLiteral("-d"), fallbackBranch(number)};
+        const QStringList deletion{QStringLiteral("branch"), QStringLiteral("-d"), fallbackBranch(number)};
         auto pending5 = gitIn(clone, deletion, otherSeconds);
         co_await std::move(pending5);
     }
 }
 
-QCoro::Task<> PullCheckouts::openCheckout(Conversation item, GHRepo repo, std::optional<LocalApp> app, QStringList files)
+QCoro::Task<> PullCheckouts::openCheckout(
+    Conversation item, GHRepo repo, std::optional<LocalApp> app, QStringList files)
 {
     QPointer self(this);
     const qint64 number = item.number;

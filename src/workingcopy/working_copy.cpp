@@ -27,10 +27,7 @@ QCoro::Task<> runGit(QString folder, QStringList arguments, double timeoutSecond
     co_await std::move(run);
 }
 
-int nonEmptyLines(const QString& text)
-{
-    return int(text.split(u'\n', Qt::SkipEmptyParts).size());
-}
+int nonEmptyLines(const QString& text) { return int(text.split(u'\n', Qt::SkipEmptyParts).size()); }
 
 }
 
@@ -44,15 +41,9 @@ WorkingCopy::WorkingCopy(GHRepo repo, QString path, ModelClock& clock, QObject* 
 
 WorkingCopy::~WorkingCopy() = default;
 
-QString WorkingCopy::branchLabel() const
-{
-    return ::branchLabel(m_status);
-}
+QString WorkingCopy::branchLabel() const { return ::branchLabel(m_status); }
 
-void WorkingCopy::setTab(ChangesTab tab)
-{
-    assignProperty(this, m_tab, tab, &WorkingCopy::tabChanged);
-}
+void WorkingCopy::setTab(ChangesTab tab) { assignProperty(this, m_tab, tab, &WorkingCopy::tabChanged); }
 
 void WorkingCopy::appendAsk(ChangesAsk* ask)
 {
@@ -71,8 +62,8 @@ void WorkingCopy::runCommand(const QString& command)
 
 namespace {
 
-QCoro::Task<> restoreInto(std::shared_ptr<std::optional<QString>> keptAt, Snapshot snapshot, QStringList paths,
-    QString folder)
+QCoro::Task<> restoreInto(
+    std::shared_ptr<std::optional<QString>> keptAt, Snapshot snapshot, QStringList paths, QString folder)
 {
     QCoro::Task<Snapshot::Restored> restoring = snapshot.restore(paths, folder, true);
     *keptAt = (co_await std::move(restoring)).keptAt;
@@ -84,9 +75,8 @@ QCoro::Task<std::optional<QString>> WorkingCopy::restoreSnapshot(QString word, Q
 {
     auto keptAt = std::make_shared<std::optional<QString>>();
     const QString folder = m_path;
-    auto guarded = perform(std::move(word), [keptAt, snapshot, paths, folder] {
-        return restoreInto(keptAt, snapshot, paths, folder);
-    });
+    auto guarded = perform(
+        std::move(word), [keptAt, snapshot, paths, folder] { return restoreInto(keptAt, snapshot, paths, folder); });
     co_await std::move(guarded);
     co_return *keptAt;
 }
@@ -96,20 +86,14 @@ void WorkingCopy::setStatus(const GitStatus& status)
     assignProperty(this, m_status, status, &WorkingCopy::statusChanged);
 }
 
-void WorkingCopy::setLoaded(bool loaded)
-{
-    assignProperty(this, m_loaded, loaded, &WorkingCopy::loadedChanged);
-}
+void WorkingCopy::setLoaded(bool loaded) { assignProperty(this, m_loaded, loaded, &WorkingCopy::loadedChanged); }
 
 void WorkingCopy::setInProgress(const std::optional<QString>& inProgress)
 {
     assignProperty(this, m_inProgress, inProgress, &WorkingCopy::inProgressChanged);
 }
 
-void WorkingCopy::setStashes(int stashes)
-{
-    assignProperty(this, m_stashes, stashes, &WorkingCopy::stashesChanged);
-}
+void WorkingCopy::setStashes(int stashes) { assignProperty(this, m_stashes, stashes, &WorkingCopy::stashesChanged); }
 
 void WorkingCopy::setBusy(const std::optional<QString>& busy)
 {
@@ -129,7 +113,8 @@ QCoro::Task<> WorkingCopy::refresh()
     QPointer<WorkingCopy> self(this);
     const QString folder = m_path;
     auto statusRun = Git::exec(folder, gitStatusArguments(), quickSeconds);
-    auto gitDirRun = Git::exec(folder, {QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")}, quickSeconds);
+    auto gitDirRun =
+        Git::exec(folder, {QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")}, quickSeconds);
     auto stashRun = Git::exec(folder, {QStringLiteral("stash"), QStringLiteral("list")}, quickSeconds);
     const Shell::Result listed = co_await std::move(statusRun);
     const Shell::Result gitDir = co_await std::move(gitDirRun);
@@ -167,10 +152,7 @@ QCoro::Task<> WorkingCopy::coalescedRefresh()
     m_refreshing = false;
 }
 
-void WorkingCopy::scheduleRefresh()
-{
-    spawn(coalescedRefresh(), this, QStringLiteral("refreshing the clone"));
-}
+void WorkingCopy::scheduleRefresh() { spawn(coalescedRefresh(), this, QStringLiteral("refreshing the clone")); }
 
 QCoro::Task<> WorkingCopy::perform(QString word, std::function<QCoro::Task<>()> work)
 {
@@ -196,15 +178,13 @@ QCoro::Task<> WorkingCopy::perform(QString word, std::function<QCoro::Task<>()> 
         std::rethrow_exception(failure);
 }
 
-void WorkingCopy::clearBusy()
-{
-    setBusy(std::nullopt);
-}
+void WorkingCopy::clearBusy() { setBusy(std::nullopt); }
 
 QCoro::Task<> WorkingCopy::runGuarded(QString word, QStringList arguments, double timeoutSeconds)
 {
     const QString folder = m_path;
-    auto guarded = perform(word, [folder, arguments, timeoutSeconds] { return runGit(folder, arguments, timeoutSeconds); });
+    auto guarded =
+        perform(word, [folder, arguments, timeoutSeconds] { return runGit(folder, arguments, timeoutSeconds); });
     co_await std::move(guarded);
 }
 
@@ -213,10 +193,13 @@ void WorkingCopy::watch(const WatcherFactory& make)
     if (m_watcher || !make)
         return;
     QPointer<WorkingCopy> self(this);
-    m_watcher = make(m_path, [self] {
-        if (self)
-            self->scheduleRefresh();
-    }, this);
+    m_watcher = make(
+        m_path,
+        [self] {
+            if (self)
+                self->scheduleRefresh();
+        },
+        this);
 }
 
 WorkingCopy::WatcherFactory WorkingCopy::folderWatcher(ModelClock& clock, int watchLimit)
@@ -237,14 +220,11 @@ WorkingCopy::WatcherFactory WorkingCopy::folderWatcher(ModelClock& clock, int wa
     };
 }
 
-void WorkingCopy::stopWatching()
-{
-    delete m_watcher.data();
-}
+void WorkingCopy::stopWatching() { delete m_watcher.data(); }
 
 void WorkingCopy::setCommitDraft(const QString& summary, const QString& body, DraftFill fill)
 {
-    m_commitDraft = Draft {summary, body};
+    m_commitDraft = Draft{summary, body};
     m_commitDraftFill = fill;
     Q_EMIT commitDraftChanged();
     ++m_commitDraftTick;
@@ -259,10 +239,7 @@ std::optional<WorkingCopy::Draft> WorkingCopy::takeCommitDraft()
     return m_commitDraft;
 }
 
-WorkingCopy::RemovedAtEnd::~RemovedAtEnd()
-{
-    QFile::remove(path);
-}
+WorkingCopy::RemovedAtEnd::~RemovedAtEnd() { QFile::remove(path); }
 
 QString WorkingCopy::tempFolder() { return ScratchFolder::path(); }
 
@@ -271,11 +248,12 @@ QString WorkingCopy::writeTempFile(const QString& text, const QString& ending)
     const QString folder = tempFolder();
     if (folder.isEmpty())
         throw Git::Failure(QStringLiteral("Couldn't make a private temporary folder."));
-    const QString path = folder + QStringLiteral("/quillmore-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-        + u'-' + ending;
+    const QString path = folder + QStringLiteral("/quillmore-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'-' + ending;
     // A fresh name, owner-only from the start.
     QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         && file.write(text.toUtf8()) >= 0 && file.flush();
     if (!written) {
         const QString reason = file.errorString();

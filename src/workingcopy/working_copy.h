@@ -71,8 +71,8 @@ public:
 
     // Makes a watch of `folder` that calls `changed` for every batch of
     // changes worth a refresh; the model owns what it returns (its parent).
-    using WatcherFactory
-        = std::function<QObject*(const QString& folder, std::function<void()> changed, QObject* parent)>;
+    using WatcherFactory =
+        std::function<QObject*(const QString& folder, std::function<void()> changed, QObject* parent)>;
 
     // Reads nothing yet; `clock` must outlive the model.
     WorkingCopy(GHRepo repo, QString path, ModelClock& clock, QObject* parent = nullptr);

@@ -37,8 +37,8 @@ QCoro::Task<QStringList> WorkingCopy::branches()
 QCoro::Task<QMap<QString, QString>> WorkingCopy::worktreeBranches()
 {
     const QString own = comparable(m_path);
-    auto run = Git::read(m_path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")},
-        quickSeconds);
+    auto run = Git::read(
+        m_path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}, quickSeconds);
     const std::optional<QString> out = co_await std::move(run);
     if (!out)
         co_return {};
@@ -59,7 +59,7 @@ QCoro::Task<QMap<QString, QString>> WorkingCopy::worktreeBranches()
 QCoro::Task<> WorkingCopy::switchBranch(QString name, bool create)
 {
     QPointer<WorkingCopy> self(this);
-    QStringList arguments {QStringLiteral("switch")};
+    QStringList arguments{QStringLiteral("switch")};
     if (create)
         arguments.append(QStringLiteral("-c"));
     arguments.append(name);

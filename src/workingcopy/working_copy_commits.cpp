@@ -37,11 +37,12 @@ QCoro::Task<> WorkingCopy::commit(QString summary, QString details, QStringList 
     message += u'\n';
 
     const QString messageFile = writeTempFile(message, QStringLiteral("COMMIT_MSG"));
-    const RemovedAtEnd removed {messageFile};
+    const RemovedAtEnd removed{messageFile};
     const bool stageAll = m_status.staged.isEmpty() && !amend;
     // "whitespace", not "strip": a summary such as "#42: fix login" or a
     // Markdown heading in the details is the person's text, not a comment.
-    QStringList arguments {QStringLiteral("commit"), QStringLiteral("--cleanup=whitespace"), QStringLiteral("-F"), messageFile};
+    QStringList arguments{
+        QStringLiteral("commit"), QStringLiteral("--cleanup=whitespace"), QStringLiteral("-F"), messageFile};
     if (amend)
         arguments.append(QStringLiteral("--amend"));
     const QString folder = m_path;
@@ -58,8 +59,8 @@ QCoro::Task<QStringList> WorkingCopy::coauthorCandidates()
     std::optional<QString> own = co_await std::move(email);
     if (own)
         own = own->trimmed().toLower();
-    auto log = Git::read(folder, {QStringLiteral("log"), QStringLiteral("-n"), QStringLiteral("500"),
-                                    QStringLiteral("--format=%aN <%aE>")},
+    auto log = Git::read(folder,
+        {QStringLiteral("log"), QStringLiteral("-n"), QStringLiteral("500"), QStringLiteral("--format=%aN <%aE>")},
         quickSeconds);
     const std::optional<QString> out = co_await std::move(log);
     if (!out)
@@ -87,7 +88,8 @@ QCoro::Task<std::optional<WorkingCopy::Draft>> WorkingCopy::lastCommitMessage()
 {
     if (!m_status.head)
         co_return std::nullopt;
-    auto log = Git::read(m_path, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}, quickSeconds);
+    auto log =
+        Git::read(m_path, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}, quickSeconds);
     const std::optional<QString> out = co_await std::move(log);
     if (!out)
         co_return std::nullopt;
@@ -97,7 +99,7 @@ QCoro::Task<std::optional<WorkingCopy::Draft>> WorkingCopy::lastCommitMessage()
         if (!lines[i].startsWith(QLatin1String("Co-authored-by: ")))
             body.append(lines[i]);
     }
-    co_return Draft {lines.value(0), body.join(u'\n').trimmed()};
+    co_return Draft{lines.value(0), body.join(u'\n').trimmed()};
 }
 
 QCoro::Task<QList<WorkingCopy::Commit>> WorkingCopy::recentCommits(int count)
@@ -105,7 +107,8 @@ QCoro::Task<QList<WorkingCopy::Commit>> WorkingCopy::recentCommits(int count)
     if (!m_status.head)
         co_return {};
     auto log = Git::read(m_path,
-        {QStringLiteral("log"), QStringLiteral("-n"), QString::number(count), QStringLiteral("--format=%H%x1f%s%x1f%cr")},
+        {QStringLiteral("log"), QStringLiteral("-n"), QString::number(count),
+            QStringLiteral("--format=%H%x1f%s%x1f%cr")},
         quickSeconds);
     const std::optional<QString> out = co_await std::move(log);
     if (!out)

@@ -18,7 +18,7 @@ struct PullEntry {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"number">(&PullEntry::number), jsonField<"title">(&PullEntry::title)};
+        return std::tuple{jsonField<"number">(&PullEntry::number), jsonField<"title">(&PullEntry::title)};
     }
 };
 
@@ -35,13 +35,15 @@ QCoro::Task<> WorkingCopy::stash()
 
 QCoro::Task<> WorkingCopy::popStash()
 {
-    auto guarded = runGuarded(QStringLiteral("restoring"), {QStringLiteral("stash"), QStringLiteral("pop")}, quickSeconds);
+    auto guarded =
+        runGuarded(QStringLiteral("restoring"), {QStringLiteral("stash"), QStringLiteral("pop")}, quickSeconds);
     co_await std::move(guarded);
 }
 
 QCoro::Task<> WorkingCopy::pullUpstream()
 {
-    auto guarded = runGuarded(QStringLiteral("pulling"), {QStringLiteral("pull"), QStringLiteral("--no-edit")}, syncSeconds);
+    auto guarded =
+        runGuarded(QStringLiteral("pulling"), {QStringLiteral("pull"), QStringLiteral("--no-edit")}, syncSeconds);
     co_await std::move(guarded);
 }
 
@@ -50,8 +52,9 @@ QCoro::Task<> WorkingCopy::push()
     QPointer<WorkingCopy> self(this);
     // Read when the push starts: a branch never published gets its upstream now.
     const QStringList arguments = m_status.upstream
-        ? QStringList {QStringLiteral("push")}
-        : QStringList {QStringLiteral("push"), QStringLiteral("--set-upstream"), QStringLiteral("origin"), QStringLiteral("HEAD")};
+        ? QStringList{QStringLiteral("push")}
+        : QStringList{
+            QStringLiteral("push"), QStringLiteral("--set-upstream"), QStringLiteral("origin"), QStringLiteral("HEAD")};
     auto guarded = runGuarded(QStringLiteral("pushing"), arguments, syncSeconds);
     co_await std::move(guarded);
     if (self)
@@ -61,7 +64,8 @@ QCoro::Task<> WorkingCopy::push()
 QCoro::Task<> WorkingCopy::fetch()
 {
     QPointer<WorkingCopy> self(this);
-    auto guarded = runGuarded(QStringLiteral("fetching"), {QStringLiteral("fetch"), QStringLiteral("--quiet")}, fetchSeconds);
+    auto guarded =
+        runGuarded(QStringLiteral("fetching"), {QStringLiteral("fetch"), QStringLiteral("--quiet")}, fetchSeconds);
     co_await std::move(guarded);
     if (self)
         self->m_lastFetch = self->m_clock.now();
@@ -118,7 +122,7 @@ QCoro::Task<> WorkingCopy::lookUpPull(std::shared_ptr<const GitHub> client)
         co_return;
     m_pullFor = branch;
     const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls");
-    const GitHub::Query query {{QStringLiteral("head"), m_repo.owner.login + u':' + *branch},
+    const GitHub::Query query{{QStringLiteral("head"), m_repo.owner.login + u':' + *branch},
         {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("per_page"), QStringLiteral("1")}};
     QPointer<WorkingCopy> self(this);
     std::optional<Brief> found;
@@ -126,7 +130,7 @@ QCoro::Task<> WorkingCopy::lookUpPull(std::shared_ptr<const GitHub> client)
         auto listing = client->get<QList<PullEntry>>(path, query);
         const QList<PullEntry> entries = co_await std::move(listing);
         if (!entries.isEmpty())
-            found = Brief {entries.first().number, entries.first().title};
+            found = Brief{entries.first().number, entries.first().title};
     } catch (...) {
         found.reset();
     }

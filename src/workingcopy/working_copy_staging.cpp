@@ -35,7 +35,7 @@ QCoro::Task<> WorkingCopy::stage(QList<GitChange> changes)
 {
     if (changes.isEmpty())
         co_return;
-    QStringList arguments {QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--")};
+    QStringList arguments{QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--")};
     for (const GitChange& change : std::as_const(changes))
         arguments.append(change.path);
     auto guarded = runGuarded(QStringLiteral("staging"), arguments, quickSeconds);
@@ -58,8 +58,8 @@ QCoro::Task<> WorkingCopy::unstage(QList<GitChange> changes)
         // Before the first commit there is no HEAD to restore the index from.
         const bool born = self && self->m_status.head.has_value();
         const QStringList arguments = born
-            ? QStringList {QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--")} + paths
-            : QStringList {QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-r"), QStringLiteral("-q"),
+            ? QStringList{QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--")} + paths
+            : QStringList{QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-r"), QStringLiteral("-q"),
                   QStringLiteral("--")}
                 + paths;
         return applyPatch(folder, arguments);
@@ -89,9 +89,9 @@ QCoro::Task<> WorkingCopy::discard(QList<GitChange> changes)
                 tracked.append(change.path);
         }
         if (tracked.isEmpty())
-            return [] () -> QCoro::Task<> { co_return; }();
+            return []() -> QCoro::Task<> { co_return; }();
         return applyPatch(folder,
-            QStringList {QStringLiteral("restore"), QStringLiteral("--worktree"), QStringLiteral("--")} + tracked);
+            QStringList{QStringLiteral("restore"), QStringLiteral("--worktree"), QStringLiteral("--")} + tracked);
     });
     co_await std::move(guarded);
 }
@@ -133,9 +133,9 @@ QCoro::Task<> WorkingCopy::moveHunk(QString diffText, qsizetype index, HunkMove 
     if (!patch)
         co_return;
     const QString patchFile = writeTempFile(*patch, QStringLiteral("hunk.patch"));
-    const RemovedAtEnd removed {patchFile};
+    const RemovedAtEnd removed{patchFile};
 
-    QStringList arguments {QStringLiteral("apply")};
+    QStringList arguments{QStringLiteral("apply")};
     if (move != HunkMove::discard)
         arguments.append(QStringLiteral("--cached"));
     if (move != HunkMove::stage)

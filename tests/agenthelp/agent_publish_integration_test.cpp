@@ -22,7 +22,7 @@ namespace agent_publish_integration_test {
 // The added lines of `path`, numbered from 1.
 QList<DiffLine> added(const QString& path, const QStringList& lines)
 {
-    QList<DiffLine> diff {{QStringLiteral("file"), 0, 0, path}, {QStringLiteral("hunk"), 0, 0, QString()}};
+    QList<DiffLine> diff{{QStringLiteral("file"), 0, 0, path}, {QStringLiteral("hunk"), 0, 0, QString()}};
     for (qsizetype i = 0; i < lines.size(); ++i)
         diff.append({QStringLiteral("add"), 0, i + 1, lines[i]});
     return diff;
@@ -34,11 +34,13 @@ class AgentPublishTest : public MissionPublishTest {
 protected:
     std::unique_ptr<Mission> changed(const QByteArray& app)
     {
-        const MissionTarget target {QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7")};
-        auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/env"), QStringLiteral("origin/feature"), target);
+        const MissionTarget target{QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7")};
+        auto m =
+            mission(QStringLiteral("work"), QStringLiteral("quillmore/env"), QStringLiteral("origin/feature"), target);
         write(*m, {{QStringLiteral("app.txt"), app}, {QStringLiteral(".env"), "TOKEN=do-not-leak\n"}});
         MissionAccess(m).setChangedFiles({QStringLiteral("app.txt"), QStringLiteral(".env")});
-        MissionAccess(m).setDiff(added(QStringLiteral("app.txt"), QString::fromUtf8(app).split(u'\n', Qt::SkipEmptyParts))
+        MissionAccess(m).setDiff(
+            added(QStringLiteral("app.txt"), QString::fromUtf8(app).split(u'\n', Qt::SkipEmptyParts))
             + added(QStringLiteral(".env"), {QStringLiteral("TOKEN=do-not-leak")}));
         MissionAccess(m).setUncommitted(true);
         return m;
@@ -47,7 +49,7 @@ protected:
     std::shared_ptr<const ConfirmRequest> card() { return model.overlays().confirm(); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     AgentPublish& publish = model.agentPublish();
 };
 
@@ -124,12 +126,14 @@ TEST_F(AgentPublishTest, NothingToPushSaysWhyWithoutACard)
     };
     const Case cases[] = {
         {"nothing changed", {}, "No changes to push."},
-        {"only secrets changed", {".env", "id_rsa"}, "Nothing to push: only secret-looking files changed (.env, id_rsa)."},
+        {"only secrets changed", {".env", "id_rsa"},
+            "Nothing to push: only secret-looking files changed (.env, id_rsa)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto m = mission(QStringLiteral("work-") + QString::fromLatin1(c.name).replace(u' ', u'-'),
-            QStringLiteral("quillmore/") + QString::fromLatin1(c.name).replace(u' ', u'-'), QStringLiteral("origin/feature"));
+            QStringLiteral("quillmore/") + QString::fromLatin1(c.name).replace(u' ', u'-'),
+            QStringLiteral("origin/feature"));
         MissionAccess(m).setChangedFiles(c.files);
         publish.confirmPush(m.get());
         EXPECT_FALSE(card());
@@ -148,10 +152,11 @@ TEST_F(AgentPublishTest, AnAnswerIsPostedAsTheUsersCommentOnlyOnceConfirmedAndRe
     GitHub gh;
     gh.token = QStringLiteral("token-post");
     model.session().setGh(gh);
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/site/issues/7/comments"), StandIn::json(201, QJsonObject {}));
+    apiStandIn().route("POST", QStringLiteral("/repos/octo/site/issues/7/comments"), StandIn::json(201, QJsonObject{}));
     auto m = mission(QStringLiteral("post"), QStringLiteral("quillmore/post"), QStringLiteral("origin/feature"));
     Conversation item = Records::pull(QStringLiteral("octo/site"), 7);
-    const QString answer = QStringLiteral("\n  The cache is kept on disk because ") + QString(200, u'x') + QStringLiteral("  \n");
+    const QString answer =
+        QStringLiteral("\n  The cache is kept on disk because ") + QString(200, u'x') + QStringLiteral("  \n");
     int reloads = 0;
     for (int round = 1; round <= 2; ++round) {
         apiStandIn().clearRequests();
@@ -159,16 +164,18 @@ TEST_F(AgentPublishTest, AnAnswerIsPostedAsTheUsersCommentOnlyOnceConfirmedAndRe
         ASSERT_TRUE(card());
         EXPECT_EQ(card()->title, QStringLiteral("Post claude's answer to #7?"));
         EXPECT_EQ(card()->anchor, AgentPublish::postAnchor(*m, answer));
-        EXPECT_TRUE(card()->anchor->startsWith(QStringLiteral("post-") + m->id().toString(QUuid::WithoutBraces).toUpper() + u'-'));
+        EXPECT_TRUE(card()->anchor->startsWith(
+            QStringLiteral("post-") + m->id().toString(QUuid::WithoutBraces).toUpper() + u'-'));
         EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/repos/octo/site/issues/7/comments")).isEmpty());
         card()->action();
         ASSERT_TRUE(waitUntil([&] { return reloads == round; }));
-        const QList<RecordedRequest> sent = apiStandIn().requestsTo(QStringLiteral("/repos/octo/site/issues/7/comments"));
+        const QList<RecordedRequest> sent =
+            apiStandIn().requestsTo(QStringLiteral("/repos/octo/site/issues/7/comments"));
         ASSERT_EQ(sent.size(), 1);
         // The whole text goes out, untrimmed.
         EXPECT_EQ(QJsonDocument::fromJson(sent[0].body).object().value("body").toString(), answer);
     }
-    EXPECT_EQ(m->posted(), QStringList {AgentPublish::snippet(answer)});
+    EXPECT_EQ(m->posted(), QStringList{AgentPublish::snippet(answer)});
     EXPECT_EQ(AgentPublish::snippet(answer).size(), 160);
     EXPECT_EQ(AgentPublish::snippet(QStringLiteral(" \n\t ")), QString());
 }

@@ -9,7 +9,7 @@ namespace code_answer_test {
 
 using Kind = MissionLine::Kind;
 
-MissionLine line(Kind kind, const QString& text) { return MissionLine {.text = text, .kind = kind}; }
+MissionLine line(Kind kind, const QString& text) { return MissionLine{.text = text, .kind = kind}; }
 
 struct AnswerCase {
     const char* name;
@@ -19,14 +19,11 @@ struct AnswerCase {
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
-class AnswerText : public ::testing::TestWithParam<AnswerCase> {};
+class AnswerText : public ::testing::TestWithParam<AnswerCase> { };
 
-TEST_P(AnswerText, IsTheLastUnbrokenRunOfTheAgentsWords)
-{
-    EXPECT_EQ(answerText(GetParam().lines), GetParam().answer);
-}
+TEST_P(AnswerText, IsTheLastUnbrokenRunOfTheAgentsWords) { EXPECT_EQ(answerText(GetParam().lines), GetParam().answer); }
 
-const AnswerCase answers[] {
+const AnswerCase answers[]{
     {"no lines", {}, std::nullopt},
     {"failed before answering", {line(Kind::step, "Reading"), line(Kind::error, "exit 1")}, std::nullopt},
     {"one message", {line(Kind::step, "Reading"), line(Kind::agent, "It caches.")}, QStringLiteral("It caches.")},
@@ -45,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Logs, AnswerText, ::testing::ValuesIn(answers), CaseNam
 
 TEST(LinesSince, DropsTheLinesBeforeTheQuestion)
 {
-    const QList<MissionLine> log {line(Kind::prompt, "a"), line(Kind::agent, "b"), line(Kind::prompt, "c")};
+    const QList<MissionLine> log{line(Kind::prompt, "a"), line(Kind::agent, "b"), line(Kind::prompt, "c")};
     EXPECT_EQ(linesSince(log, 0), log);
-    EXPECT_EQ(linesSince(log, 2), QList<MissionLine> {log[2]});
+    EXPECT_EQ(linesSince(log, 2), QList<MissionLine>{log[2]});
     EXPECT_TRUE(linesSince(log, 3).isEmpty());
     EXPECT_TRUE(linesSince(log, 9).isEmpty()) << "a log shorter than the start drops everything";
 }

@@ -210,7 +210,10 @@ TEST_F(CodeAsksTest, EveryEntryAsksTheMissionsSwitchAndNeedsAnAgent)
         QString toast;
     };
     const Case cases[] = {
-        {"missions turned off", [] { setManagedPolicy({{QStringLiteral("DisableMissions"), true}}); },
+        {"missions turned off",
+            [] {
+                setManagedPolicy({{QStringLiteral("DisableMissions"), true}});
+            },
             QStringLiteral("Your organization turned off missions in Quillmore.")},
         {"no agent", [this] { model.missions().setAgents({}); },
             QStringLiteral("Install a coding agent in Settings \u203a Missions to ask here.")},

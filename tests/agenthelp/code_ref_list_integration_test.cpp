@@ -23,8 +23,8 @@ GitHubStandIn::Route& serveIssue(const QString& fullName, qint64 number, const Q
 {
     return apiStandIn().route("GET", issuePath(fullName, number),
         StandIn::json(200,
-            QJsonObject {{QStringLiteral("number"), number}, {QStringLiteral("title"), title},
-                {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("labels"), QJsonArray {}}}));
+            QJsonObject{{QStringLiteral("number"), number}, {QStringLiteral("title"), title},
+                {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("labels"), QJsonArray{}}}));
 }
 
 GitHub client()
@@ -60,7 +60,7 @@ TEST(CodeRefList, LoadsOneAfterAnotherSkipsWhatFailsAndFillsTheListOnce)
 
     ASSERT_TRUE(waitUntil([&] { return changed.size() > 0; }));
     EXPECT_EQ(apiStandIn().requestsTo(issuePath(repo, 30)).size(), 1);
-    EXPECT_EQ(titles(list), QStringList {QStringLiteral("Cache the tree")}) << "the 404 and the bad reply are skipped";
+    EXPECT_EQ(titles(list), QStringList{QStringLiteral("Cache the tree")}) << "the 404 and the bad reply are skipped";
     EXPECT_EQ(changed.size(), 1);
 }
 
@@ -78,7 +78,7 @@ TEST(CodeRefList, ALoadForOlderNumbersNeverWritesAfterANewerOne)
     gate.open();
     QCoreApplication::processEvents();
     settleChanges();
-    EXPECT_EQ(titles(list), QStringList {QStringLiteral("New")});
+    EXPECT_EQ(titles(list), QStringList{QStringLiteral("New")});
 
     // No numbers empty the list at once; no client leaves it as it is.
     list.load(client(), repo, {});
@@ -88,7 +88,7 @@ TEST(CodeRefList, ALoadForOlderNumbersNeverWritesAfterANewerOne)
     apiStandIn().clearRequests();
     list.load(std::nullopt, repo, {1});
     settleChanges();
-    EXPECT_EQ(titles(list), QStringList {QStringLiteral("New")});
+    EXPECT_EQ(titles(list), QStringList{QStringLiteral("New")});
     EXPECT_TRUE(apiStandIn().requestsTo(issuePath(repo, 1)).isEmpty());
 }
 

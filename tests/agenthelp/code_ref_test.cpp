@@ -19,7 +19,7 @@ struct StateCase {
 
 void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
-class CodeRefStates : public ::testing::TestWithParam<StateCase> {};
+class CodeRefStates : public ::testing::TestWithParam<StateCase> { };
 
 TEST_P(CodeRefStates, GiveTheRowsGlyphWordAndLink)
 {
@@ -30,7 +30,7 @@ TEST_P(CodeRefStates, GiveTheRowsGlyphWordAndLink)
     EXPECT_EQ(ref.appLink(QStringLiteral("octo/site")).value_or(QUrl()).toString(), c.link);
 }
 
-const StateCase states[] {
+const StateCase states[]{
     {"a merged pull request",
         R"({"number": 42, "title": "t", "state": "closed", "draft": false,
             "pull_request": {"merged_at": "2026-01-02T00:00:00Z"}})",
@@ -40,8 +40,8 @@ const StateCase states[] {
     {"an open draft",
         R"({"number": 3, "title": "t", "state": "open", "draft": true, "pull_request": {"merged_at": null}})",
         QStringLiteral("○"), QStringLiteral("draft"), QStringLiteral("quillmore://octo/site/pulls/3")},
-    {"an open pull request", R"({"number": 5, "title": "t", "state": "open", "pull_request": {}})",
-        QStringLiteral("●"), QStringLiteral("open pull request"), QStringLiteral("quillmore://octo/site/pulls/5")},
+    {"an open pull request", R"({"number": 5, "title": "t", "state": "open", "pull_request": {}})", QStringLiteral("●"),
+        QStringLiteral("open pull request"), QStringLiteral("quillmore://octo/site/pulls/5")},
     {"an open issue", R"({"number": 9, "title": "t", "state": "open", "labels": []})", QStringLiteral("●"),
         QStringLiteral("open issue"), QStringLiteral("quillmore://octo/site/issues/9")},
     {"a closed issue", R"({"number": 9, "title": "t", "state": "closed"})", QStringLiteral("×"),
@@ -58,8 +58,8 @@ TEST(CodeRefDecoding, AMissingOrMistypedRequiredKeyFailsTheReply)
     EXPECT_THROW(decoded(R"({"number": "12", "title": "t", "state": "open"})"), JsonDecodingError);
     EXPECT_THROW(decoded(R"({"number": 12, "title": null, "state": "open"})"), JsonDecodingError);
     EXPECT_THROW(decoded(R"({"number": 12, "title": "t", "state": "open", "draft": "yes"})"), JsonDecodingError);
-    EXPECT_EQ(decoded(R"({"number": 12, "title": "t", "state": "open", "draft": null, "body": 4})").draft,
-        std::nullopt);
+    EXPECT_EQ(
+        decoded(R"({"number": 12, "title": "t", "state": "open", "draft": null, "body": 4})").draft, std::nullopt);
 }
 
 } // namespace code_ref_test

@@ -15,14 +15,11 @@ struct NumbersCase {
 
 void PrintTo(const NumbersCase& c, std::ostream* os) { *os << c.name; }
 
-class IssueNumbers : public ::testing::TestWithParam<NumbersCase> {};
+class IssueNumbers : public ::testing::TestWithParam<NumbersCase> { };
 
-TEST_P(IssueNumbers, AreTakenFromProseOnly)
-{
-    EXPECT_EQ(issueNumbersIn(GetParam().text), GetParam().numbers);
-}
+TEST_P(IssueNumbers, AreTakenFromProseOnly) { EXPECT_EQ(issueNumbersIn(GetParam().text), GetParam().numbers); }
 
-const NumbersCase cases[] {
+const NumbersCase cases[]{
     {"after blanks and brackets, once each", QStringLiteral("Fixed in #12 and (#7); see [#7] again"), {12, 7}},
     {"at the start of a later line", QStringLiteral("Done.\n#3 covers it\n\t#4 too"), {3, 4}},
     {"glued to a word", QStringLiteral("issue#12"), {}},

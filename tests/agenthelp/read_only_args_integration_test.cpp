@@ -42,7 +42,7 @@ QString help(const QString& program, const QStringList& command)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, command + QStringList {QStringLiteral("--help")});
+    process.start(program, command + QStringList{QStringLiteral("--help")});
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -53,13 +53,13 @@ QString help(const QString& program, const QStringList& command)
 struct ReadOnlyCase {
     const char* agent;
     std::optional<QStringList> (*build)(const QString& agentId, const QString& prompt);
-    QStringList command;                 // the subcommand whose help lists the flags
+    QStringList command; // the subcommand whose help lists the flags
     QList<QPair<QString, QString>> modes; // a flag and the mode it must offer
 };
 
 void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.agent << (c.build == &editArgs ? " edit" : ""); }
 
-class ReadOnlyArgsReal : public ::testing::TestWithParam<ReadOnlyCase> {};
+class ReadOnlyArgsReal : public ::testing::TestWithParam<ReadOnlyCase> { };
 
 TEST_P(ReadOnlyArgsReal, EveryFlagAndModeIsTheProgramsOwn)
 {
@@ -75,7 +75,8 @@ TEST_P(ReadOnlyArgsReal, EveryFlagAndModeIsTheProgramsOwn)
     for (const QString& arg : *args) {
         if (!arg.startsWith(u'-'))
             continue;
-        const QRegularExpression named(QStringLiteral("(^|[\\s,])") + QRegularExpression::escape(arg) + QStringLiteral("\\b"));
+        const QRegularExpression named(
+            QStringLiteral("(^|[\\s,])") + QRegularExpression::escape(arg) + QStringLiteral("\\b"));
         EXPECT_TRUE(named.match(text).hasMatch()) << c.agent << " has no " << arg.toStdString();
     }
     for (const auto& [flag, mode] : c.modes) {
@@ -88,14 +89,14 @@ TEST_P(ReadOnlyArgsReal, EveryFlagAndModeIsTheProgramsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Agents, ReadOnlyArgsReal,
     ::testing::Values(
-        ReadOnlyCase {"claude", &readOnlyArgs, {},
+        ReadOnlyCase{"claude", &readOnlyArgs, {},
             {{"--permission-mode", "plan"}, {"--permission-prompts", "none"}, {"--output-format", "json"}}},
-        ReadOnlyCase {"codex", &readOnlyArgs, {"exec"}, {{"--sandbox", "read-only"}}},
-        ReadOnlyCase {"gemini", &readOnlyArgs, {}, {{"--approval-mode", "plan"}}},
-        ReadOnlyCase {"claude", &editArgs, {},
+        ReadOnlyCase{"codex", &readOnlyArgs, {"exec"}, {{"--sandbox", "read-only"}}},
+        ReadOnlyCase{"gemini", &readOnlyArgs, {}, {{"--approval-mode", "plan"}}},
+        ReadOnlyCase{"claude", &editArgs, {},
             {{"--permission-mode", "acceptEdits"}, {"--permission-prompts", "none"}, {"--output-format", "json"}}},
-        ReadOnlyCase {"codex", &editArgs, {"exec"}, {{"--sandbox", "workspace-write"}}},
-        ReadOnlyCase {"gemini", &editArgs, {}, {{"--approval-mode", "auto_edit"}}}),
+        ReadOnlyCase{"codex", &editArgs, {"exec"}, {{"--sandbox", "workspace-write"}}},
+        ReadOnlyCase{"gemini", &editArgs, {}, {{"--approval-mode", "auto_edit"}}}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) {
         return std::string(info.param.agent) + (info.param.build == &editArgs ? "Edit" : "ReadOnly");
     });

@@ -29,11 +29,14 @@ TEST(ReservedFlagTest, NamesTheFirstFlagTheApplicationSetsItself)
         {"claude", {"--add-dir", "x", "--output-format=text"}, message("--output-format", json)},
         {"claude", {"-p"}, message("-p", brief)},
         {"claude", {"--print"}, message("--print", brief)},
-        {"claude", {"--replay-user-messages"}, message("--replay-user-messages", "it carries the brief and your messages while it works")},
+        {"claude", {"--replay-user-messages"},
+            message("--replay-user-messages", "it carries the brief and your messages while it works")},
         {"claude", {"-c"}, message("-c", "follow ups use it")},
         {"claude", {"--resume=abc"}, message("--resume", "follow ups use it")},
-        {"claude", {"--allowed-tools", "Bash"}, message("--allowed-tools", "it carries the allowed commands and the spending cap")},
-        {"claude", {"--max-budget-usd", "9"}, message("--max-budget-usd", "it carries the allowed commands and the spending cap")},
+        {"claude", {"--allowed-tools", "Bash"},
+            message("--allowed-tools", "it carries the allowed commands and the spending cap")},
+        {"claude", {"--max-budget-usd", "9"},
+            message("--max-budget-usd", "it carries the allowed commands and the spending cap")},
         // Leading "=" signs are skipped before the name is cut at the next "=".
         {"claude", {"==--verbose=1"}, message("--verbose", json)},
         {"claude", {"--model", "opus", "--add-dir", "/x"}, std::nullopt},
@@ -69,7 +72,7 @@ TEST(DangerousFlagTest, WarnsOnlyForWholeRunAnythingFlags)
         {{"--model", "x", "-y", "--yolo"}, QStringLiteral("-y") + QLatin1String(tail)},
         {{"--dangerously-skip-permissions"}, QStringLiteral("--dangerously-skip-permissions") + QLatin1String(tail)},
         {{"--dangerously-bypass-approvals-and-sandbox"},
-         QStringLiteral("--dangerously-bypass-approvals-and-sandbox") + QLatin1String(tail)},
+            QStringLiteral("--dangerously-bypass-approvals-and-sandbox") + QLatin1String(tail)},
         {{"--yolo=1"}, std::nullopt},
         {{"-Y", "--YOLO"}, std::nullopt},
         {{}, std::nullopt},
@@ -84,11 +87,11 @@ TEST(CommandLinePreviewTest, QuotesWordsWithBlanksOrQuotes)
     const std::optional<Agent> codex = Agent::find("codex");
     ASSERT_TRUE(claude && codex);
     EXPECT_EQ(commandLinePreview(*claude, {"--add-dir", "/srv/shared docs"}),
-              QStringLiteral("claude -p --input-format stream-json --output-format stream-json --verbose "
-                             "--replay-user-messages --permission-mode acceptEdits --add-dir '/srv/shared docs'"));
+        QStringLiteral("claude -p --input-format stream-json --output-format stream-json --verbose "
+                       "--replay-user-messages --permission-mode acceptEdits --add-dir '/srv/shared docs'"));
     EXPECT_EQ(commandLinePreview(*codex, {"-c", "it's", "say \"hi\"", "tab\there"}),
-              QStringLiteral("codex exec --sandbox workspace-write \u2039brief\u203a -c 'it'\\''s' 'say \"hi\"' "
-                             "'tab\there'"));
+        QStringLiteral("codex exec --sandbox workspace-write \u2039brief\u203a -c 'it'\\''s' 'say \"hi\"' "
+                       "'tab\there'"));
     EXPECT_EQ(commandLinePreview(*codex, {}), QStringLiteral("codex exec --sandbox workspace-write \u2039brief\u203a"));
 }
 
@@ -169,9 +172,9 @@ TEST(RunsCommandsWithoutAskingTest, AClaudeSettingsFileIsReadForWhatItAllows)
     };
     const Agent claude = Agent::find(QStringLiteral("claude")).value();
     for (const auto& [path, expected] :
-         {std::pair {settingsFile("open.json", R"j({"permissions":{"allow":["Edit","Bash"]}})j"), true},
-          std::pair {settingsFile("narrow.json", R"j({"permissions":{"allow":["Bash(npm test)"]}})j"), false},
-          std::pair {settingsFile("broken.json", "{"), true}}) {
+        {std::pair{settingsFile("open.json", R"j({"permissions":{"allow":["Edit","Bash"]}})j"), true},
+            std::pair{settingsFile("narrow.json", R"j({"permissions":{"allow":["Bash(npm test)"]}})j"), false},
+            std::pair{settingsFile("broken.json", "{"), true}}) {
         setAgentArgs(QStringLiteral("claude"), QStringLiteral("--settings ") + path);
         EXPECT_EQ(runsCommandsWithoutAsking(claude), expected) << path.toStdString();
     }

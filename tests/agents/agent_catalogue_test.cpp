@@ -19,8 +19,8 @@ namespace agent_catalogue_test {
 
 const QString brief = QStringLiteral("Fix the \"login\" bug\n\nIt's in 'auth.cpp'  (twice)");
 
-const QStringList claudeBase = {"-p",       "--input-format",         "stream-json",       "--output-format",
-                                "stream-json", "--verbose", "--replay-user-messages", "--permission-mode"};
+const QStringList claudeBase = {"-p", "--input-format", "stream-json", "--output-format", "stream-json", "--verbose",
+    "--replay-user-messages", "--permission-mode"};
 
 using Records::agent;
 
@@ -34,7 +34,7 @@ TEST(AgentCatalogueTest, ListsTheSixAgentsInOrderWithTheirAbilities)
         std::optional<QStringList> onForeignCode;
     } expected[] = {
         {"claude", "Claude Code", true, false, true, true, true, true, true, {"--model"},
-         QStringList{"--setting-sources", "user", "--strict-mcp-config"}},
+            QStringList{"--setting-sources", "user", "--strict-mcp-config"}},
         {"codex", "Codex", false, false, false, false, false, false, false, {"-m", "--model"}, QStringList{}},
         {"gemini", "Gemini CLI", false, false, false, false, false, false, false, {"-m", "--model"}, std::nullopt},
         {"crush", "Crush", false, true, false, false, false, false, false, {"-m", "--model"}, std::nullopt},
@@ -100,7 +100,7 @@ TEST(AgentCatalogueTest, ClaudeSessionsBudgetAndAllowedCommands)
         EXPECT_EQ(claude.budget(b.dollars), (QStringList{"--max-budget-usd", b.shown})) << b.dollars;
 
     EXPECT_EQ(claude.allow({"npm test", "make"}),
-              (QStringList{"--allowedTools", "Bash(npm test)", "Bash(npm test *)", "Bash(make)", "Bash(make *)"}));
+        (QStringList{"--allowedTools", "Bash(npm test)", "Bash(npm test *)", "Bash(make)", "Bash(make *)"}));
     EXPECT_EQ(claude.allow({}), QStringList{"--allowedTools"});
 }
 
@@ -126,7 +126,7 @@ protected:
         const QString path = folder.path() + QStringLiteral("/managed.json");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(QJsonObject {{key, value}}).toJson());
+        file.write(QJsonDocument(QJsonObject{{key, value}}).toJson());
         file.close();
         return ManagedDefaults(path);
     }
@@ -155,8 +155,8 @@ TEST_F(ManagedAgentsTest, TheUsersOwnValueRestrictsNothing)
 // The command line a mission composes from the catalogue and these helpers, in
 // launch order: base or plan arguments, session and limits, model, the user's
 // extra arguments, foreign-code arguments.
-QStringList commandLine(const Agent& a, bool planning, const QStringList& limits, const std::optional<QString>& model,
-                        bool foreign)
+QStringList commandLine(
+    const Agent& a, bool planning, const QStringList& limits, const std::optional<QString>& model, bool foreign)
 {
     const auto& build = planning && a.planArgs ? a.planArgs : a.args;
     return build(brief) + limits + modelArgs(a, model) + usableAgentArgs(a.id)
@@ -178,24 +178,25 @@ TEST_F(AgentCommandLineTest, ComposesEachSituationExactly)
 {
     const Agent claude = agent("claude");
     const QString session = QStringLiteral("5c2d1c6e-3b1f-4e0a-9d55-0b1e2f3a4b5c");
-    const QStringList limits = claude.session(session, false) + claude.allow({"npm test", "make"}) + claude.budget(3.75);
+    const QStringList limits =
+        claude.session(session, false) + claude.allow({"npm test", "make"}) + claude.budget(3.75);
 
     EXPECT_EQ(commandLine(claude, false, limits, std::nullopt, false),
-              (claudeBase
-               + QStringList{"acceptEdits", "--session-id", session, "--allowedTools", "Bash(npm test)",
-                             "Bash(npm test *)", "Bash(make)", "Bash(make *)", "--max-budget-usd", "3.75"}));
+        (claudeBase
+            + QStringList{"acceptEdits", "--session-id", session, "--allowedTools", "Bash(npm test)",
+                "Bash(npm test *)", "Bash(make)", "Bash(make *)", "--max-budget-usd", "3.75"}));
     EXPECT_EQ(commandLine(claude, true, claude.session(session, true), QStringLiteral("opus"), true),
-              (claudeBase
-               + QStringList{"plan", "--resume", session, "--model", "opus", "--setting-sources", "user",
-                             "--strict-mcp-config"}));
+        (claudeBase
+            + QStringList{
+                "plan", "--resume", session, "--model", "opus", "--setting-sources", "user", "--strict-mcp-config"}));
 
     // Planning without a planning mode uses the editing arguments.
     EXPECT_EQ(commandLine(agent("codex"), true, {}, QStringLiteral("o3"), true),
-              (QStringList{"exec", "--sandbox", "workspace-write", brief, "-m", "o3"}));
+        (QStringList{"exec", "--sandbox", "workspace-write", brief, "-m", "o3"}));
     EXPECT_EQ(commandLine(agent("gemini"), false, {}, QStringLiteral("gemini-2.5-pro"), false),
-              (QStringList{"-p", brief, "--approval-mode", "auto_edit", "-m", "gemini-2.5-pro"}));
+        (QStringList{"-p", brief, "--approval-mode", "auto_edit", "-m", "gemini-2.5-pro"}));
     EXPECT_EQ(commandLine(agent("aider"), false, {}, QStringLiteral("sonnet"), false),
-              (QStringList{"--message", brief, "--yes-always", "--no-auto-commits", "--model", "sonnet"}));
+        (QStringList{"--message", brief, "--yes-always", "--no-auto-commits", "--model", "sonnet"}));
 }
 
 TEST_F(AgentCommandLineTest, TheUserExtraArgumentsFollowTheModelOrAreDroppedWhole)
@@ -203,19 +204,19 @@ TEST_F(AgentCommandLineTest, TheUserExtraArgumentsFollowTheModelOrAreDroppedWhol
     const Agent claude = agent("claude");
     setAgentArgs("claude", "--add-dir '/srv/shared docs'");
     EXPECT_EQ(commandLine(claude, false, {}, QStringLiteral("sonnet"), false),
-              (claudeBase + QStringList{"acceptEdits", "--model", "sonnet", "--add-dir", "/srv/shared docs"}));
+        (claudeBase + QStringList{"acceptEdits", "--model", "sonnet", "--add-dir", "/srv/shared docs"}));
 
     setAgentArgs("claude", "--add-dir /srv --output-format=text");
     EXPECT_EQ(commandLine(claude, false, {}, std::nullopt, false), claudeBase + QStringList{"acceptEdits"});
 
     setAgentArgs("codex", "--model o4-mini");
     EXPECT_EQ(commandLine(agent("codex"), false, {}, QStringLiteral("o3"), false),
-              (QStringList{"exec", "--sandbox", "workspace-write", brief, "--model", "o4-mini"}))
+        (QStringList{"exec", "--sandbox", "workspace-write", brief, "--model", "o4-mini"}))
         << "the user's own model flag wins over the chosen model";
 
     setAgentArgs("codex", "--sandbox danger-full-access");
     EXPECT_EQ(commandLine(agent("codex"), false, {}, std::nullopt, false),
-              (QStringList{"exec", "--sandbox", "workspace-write", brief}));
+        (QStringList{"exec", "--sandbox", "workspace-write", brief}));
 }
 
 } // namespace agent_catalogue_test

@@ -65,8 +65,8 @@ protected:
             ASSERT_FALSE(path.isEmpty()) << tool;
             QFile::link(path, basics.filePath(QLatin1String(tool)));
         }
-        const QString shell = fakes.add(
-            {.name = "login-shell", .script = "printf '\\n__QUILLMORE_PATH__%s__END__\\n' \"$FAKE_DIR\""});
+        const QString shell =
+            fakes.add({.name = "login-shell", .script = "printf '\\n__QUILLMORE_PATH__%s__END__\\n' \"$FAKE_DIR\""});
         env = std::make_unique<ShellEnv>(ShellEnv::Options{.shell = shell, .fallbackFolders = {basics.path()}});
         installer = std::make_unique<AgentInstaller>(*env);
     }
@@ -125,13 +125,14 @@ TEST_F(InstallerTest, LooksUpTheFirstMethodWhoseToolIsOnPathOncePerAgent)
 TEST_F(InstallerTest, AnInstallThatPutsTheAgentOnPathEndsInstalled)
 {
     fakes.add({.name = "npm",
-               .standardOutput = "\x1b[1mnpm\x1b[0m fetching\nadded 1 package in 2s\n",
-               .recordArguments = true,
-               .script = makesProgram("codex") + "\nprintf '%s %s' \"$NONINTERACTIVE\" \"$(pwd)\" | save_file \"$FAKE_DIR/seen\""});
+        .standardOutput = "\x1b[1mnpm\x1b[0m fetching\nadded 1 package in 2s\n",
+        .recordArguments = true,
+        .script =
+            makesProgram("codex") + "\nprintf '%s %s' \"$NONINTERACTIVE\" \"$(pwd)\" | save_file \"$FAKE_DIR/seen\""});
     const AgentInstallMethod npm = AgentInstaller::installMethods(agent("codex")).first();
     QStringList lines;
     QObject::connect(installer.get(), &AgentInstaller::lastLineChanged,
-                     [&](const QString& id) { lines << installer->lastLine().value(id); });
+        [&](const QString& id) { lines << installer->lastLine().value(id); });
 
     installer->install(agent("codex"), npm, refresh());
     EXPECT_EQ(phase("codex"), Phase::of(Phase::Kind::running));
@@ -175,7 +176,7 @@ TEST_F(InstallerTest, FailuresNameTheLastLinesTheExitOrTheMissingPath)
     installer->install(agent("gemini"), AgentInstaller::installMethods(agent("gemini")).first(), refresh());
     ASSERT_TRUE(settles("gemini"));
     EXPECT_EQ(phase("gemini"),
-              Phase::failed("Installed, but gemini isn't on your PATH yet. Open a new terminal, or restart Quillmore."));
+        Phase::failed("Installed, but gemini isn't on your PATH yet. Open a new terminal, or restart Quillmore."));
     EXPECT_TRUE(appAgents.isEmpty());
 }
 
@@ -199,14 +200,14 @@ protected:
         const QString source = fakes.path() + "/maker-install.sh";
         QFile script(source);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("echo installing claude\n" + makesProgram("claude").replace("$FAKE_DIR", fakes.path().toUtf8())
-                     + "\n");
+        script.write(
+            "echo installing claude\n" + makesProgram("claude").replace("$FAKE_DIR", fakes.path().toUtf8()) + "\n");
         script.close();
         // curl writes the "downloaded" script to the file after --output.
         fakes.add({.name = "curl",
-                   .recordArguments = true,
-                   .script = "while [ $# -gt 0 ]; do if [ \"$1\" = --output ]; then out=\"$2\"; fi; shift; done\n"
-                             "cat \"$FAKE_DIR/maker-install.sh\" > \"$out\""});
+            .recordArguments = true,
+            .script = "while [ $# -gt 0 ]; do if [ \"$1\" = --output ]; then out=\"$2\"; fi; shift; done\n"
+                      "cat \"$FAKE_DIR/maker-install.sh\" > \"$out\""});
         method = AgentInstaller::installMethods(agent("claude")).last();
         ASSERT_TRUE(method.script);
     }
@@ -231,7 +232,7 @@ TEST_F(MakerScriptTest, DownloadsPrivatelyShowsTheCommandAndRunsOnlyOnceConfirme
     EXPECT_EQ(installer->lastLine().value("claude"), "bash '" + *script + "'");
     const QFileInfo folder(QFileInfo(*script).absolutePath());
     EXPECT_EQ(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
         << "the folder is the owner's alone";
     EXPECT_NE(folder.absolutePath(), QDir::tempPath());
     EXPECT_FALSE(QFile::exists(fakes.programPath("claude"))) << "nothing ran before the confirmation";
@@ -320,10 +321,11 @@ TEST_F(SignInTest, RunsTheSignInCommandInATerminalFromAnArgumentList)
     ASSERT_EQ(args.size(), 4);
     EXPECT_EQ(args.mid(0, 3), (QStringList{"-e", "/bin/sh", "-c"}));
     const QStringList script = args.at(3).split('\n');
-    EXPECT_EQ(script.mid(0, 4), (QStringList{"clear",
-                                             "echo \"Sign in to Codex for Quillmore. When it's done, close this "
-                                             "window.\"",
-                                             "echo", "codex login"}));
+    EXPECT_EQ(script.mid(0, 4),
+        (QStringList{"clear",
+            "echo \"Sign in to Codex for Quillmore. When it's done, close this "
+            "window.\"",
+            "echo", "codex login"}));
     EXPECT_TRUE(catcher.opened.isEmpty());
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"sign-in-*"}).isEmpty()) << "nothing is written to /tmp";
 }
@@ -335,7 +337,8 @@ TEST_F(SignInTest, OpensTheDocumentationWhenThereIsNoSignInCommandOrTerminal)
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("https://aider.chat/docs/config/api-keys.html")});
     EXPECT_TRUE(fakes.invocations("fake-terminal").isEmpty());
 
-    ShellEnv noTerminal(ShellEnv::Options{.shell = fakes.programPath("login-shell"), .fallbackFolders = {basics.path()}});
+    ShellEnv noTerminal(
+        ShellEnv::Options{.shell = fakes.programPath("login-shell"), .fallbackFolders = {basics.path()}});
     qputenv("TERMINAL", "no-such-terminal");
     finish(AgentInstaller::signIn(agent("opencode"), &noTerminal));
     ASSERT_EQ(catcher.opened.size(), 2);
@@ -360,7 +363,7 @@ protected:
             const QString path = folder.path() + QStringLiteral("/managed.json");
             QFile file(path);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QJsonDocument(QJsonObject {{QStringLiteral("AllowedAgents"), allowed}}).toJson());
+            file.write(QJsonDocument(QJsonObject{{QStringLiteral("AllowedAgents"), allowed}}).toJson());
             file.close();
             managed = ManagedDefaults(path);
         }

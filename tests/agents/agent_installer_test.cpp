@@ -77,7 +77,7 @@ TEST(AgentInstallerTablesTest, MethodsSignInCommandsAndPages)
         EXPECT_FALSE(script.command.contains('|'));
     }
     EXPECT_EQ(AgentInstaller::installMethods(agent("codex")).first(),
-              (AgentInstallMethod{"npm", "npm install -g @openai/codex", std::nullopt}));
+        (AgentInstallMethod{"npm", "npm install -g @openai/codex", std::nullopt}));
 
     EXPECT_EQ(AgentInstaller::signInCommand(agent("codex")), QStringLiteral("codex login"));
     EXPECT_EQ(AgentInstaller::signInCommand(agent("opencode")), QStringLiteral("opencode auth login"));
@@ -86,7 +86,8 @@ TEST(AgentInstallerTablesTest, MethodsSignInCommandsAndPages)
     EXPECT_EQ(AgentInstaller::signInCommand(agent("cursor")), std::nullopt);
 
     EXPECT_TRUE(AgentInstaller::docsURL(agent("aider")).endsWith("/docs/config/api-keys.html"));
-    EXPECT_EQ(AgentInstaller::docsURL(agent("crush")), QStringLiteral("https://github.com/charmbracelet/crush#installation"));
+    EXPECT_EQ(
+        AgentInstaller::docsURL(agent("crush")), QStringLiteral("https://github.com/charmbracelet/crush#installation"));
     EXPECT_EQ(AgentInstaller::docsURL(agent("cursor")), QStringLiteral("https://quillmore.dev/docs"));
     for (const Agent& a : Agent::all())
         EXPECT_TRUE(QUrl(AgentInstaller::docsURL(a)).isValid()) << a.id.toStdString();

@@ -33,22 +33,18 @@ struct SummaryCase {
     std::optional<QString> summary;
 };
 
-void PrintTo(const SummaryCase& c, std::ostream* os)
-{
-    *os << c.tool << ' ' << c.input;
-}
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.tool << ' ' << c.input; }
 
-class StepSummaryTable : public ::testing::TestWithParam<SummaryCase> {};
+class StepSummaryTable : public ::testing::TestWithParam<SummaryCase> { };
 
 TEST_P(StepSummaryTable, SummarisesTheCall)
 {
     EXPECT_EQ(stepSummary(QString::fromLatin1(GetParam().tool), json(GetParam().input)), GetParam().summary);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, StepSummaryTable,
-    ::testing::Values(
-        SummaryCase{"Bash", R"({"command":"npm test","description":"  run the tests.  "})", QStringLiteral("Run the tests")},
+INSTANTIATE_TEST_SUITE_P(Tools, StepSummaryTable,
+    ::testing::Values(SummaryCase{"Bash", R"({"command":"npm test","description":"  run the tests.  "})",
+                          QStringLiteral("Run the tests")},
         SummaryCase{"Bash", R"({"command":"npm test","description":""})", QStringLiteral("Ran a command")},
         SummaryCase{"Bash", R"({"command":"ls","description":7})", QStringLiteral("Ran a command")},
         SummaryCase{"Read", R"({"file_path":"/w/src/deep/notes.txt"})", QStringLiteral("Read notes.txt")},
@@ -78,7 +74,7 @@ TEST(SearchSummary, CutsPatternsLongerThanFortyCharacters)
     EXPECT_EQ(searchSummary(pattern40), searchedFor + pattern40 + u'\u201D');
     EXPECT_EQ(searchSummary(pattern40 + u'k'), searchedFor + pattern40 + QStringLiteral("\u2026\u201D"));
     EXPECT_EQ(searchSummary(pattern40 + QStringLiteral("0123456789")),
-              searchedFor + pattern40 + QStringLiteral("\u2026\u201D"));
+        searchedFor + pattern40 + QStringLiteral("\u2026\u201D"));
 }
 
 TEST(SearchSummary, CountsCharactersAsTheReaderSeesThem)
@@ -106,27 +102,22 @@ struct CountsCase {
     std::optional<LineCounts> counts;
 };
 
-void PrintTo(const CountsCase& c, std::ostream* os)
-{
-    *os << c.tool << ' ' << c.input;
-}
+void PrintTo(const CountsCase& c, std::ostream* os) { *os << c.tool << ' ' << c.input; }
 
-class EditLineCountsTable : public ::testing::TestWithParam<CountsCase> {};
+class EditLineCountsTable : public ::testing::TestWithParam<CountsCase> { };
 
 TEST_P(EditLineCountsTable, CountsAddedAndRemovedLines)
 {
     EXPECT_EQ(editLineCounts(QString::fromLatin1(GetParam().tool), json(GetParam().input)), GetParam().counts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, EditLineCountsTable,
-    ::testing::Values(
-        CountsCase{"Edit", R"({"old_string":"one","new_string":"a\nb\nc"})", LineCounts{3, 1}},
+INSTANTIATE_TEST_SUITE_P(Tools, EditLineCountsTable,
+    ::testing::Values(CountsCase{"Edit", R"({"old_string":"one","new_string":"a\nb\nc"})", LineCounts{3, 1}},
         CountsCase{"Edit", R"({"old_string":"one","new_string":"a\nb\nc\n"})", LineCounts{4, 1}},
         CountsCase{"Edit", R"({"old_string":"","new_string":5})", LineCounts{0, 0}},
         CountsCase{"MultiEdit",
-                   R"({"edits":[{"old_string":"x","new_string":"y\nz"},{"old_string":"p\nq","new_string":"r"}]})",
-                   LineCounts{3, 3}},
+            R"({"edits":[{"old_string":"x","new_string":"y\nz"},{"old_string":"p\nq","new_string":"r"}]})",
+            LineCounts{3, 3}},
         CountsCase{"MultiEdit", R"({})", LineCounts{0, 0}},
         CountsCase{"MultiEdit", R"({"edits":[{"new_string":"a"},"b"]})", LineCounts{0, 0}},
         CountsCase{"Write", R"({"content":"x\ny"})", LineCounts{2, 0}},
@@ -142,12 +133,9 @@ struct ResultCase {
     std::optional<ResultLine> line;
 };
 
-void PrintTo(const ResultCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
-class ToolResultLineTable : public ::testing::TestWithParam<ResultCase> {};
+class ToolResultLineTable : public ::testing::TestWithParam<ResultCase> { };
 
 TEST_P(ToolResultLineTable, PicksTheLineWorthShowing)
 {
@@ -156,25 +144,26 @@ TEST_P(ToolResultLineTable, PicksTheLineWorthShowing)
 
 const QString longLine = QStringLiteral("x").repeated(181);
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, ToolResultLineTable,
-    ::testing::Values(
-        ResultCase{"FirstFailureWins", QStringLiteral("ok 1 passes\n--- FAIL: TestParse\nFAIL\tpkg 0.1s"), false,
-                   ResultLine{QStringLiteral("--- FAIL: TestParse"), true}},
+INSTANTIATE_TEST_SUITE_P(Outputs, ToolResultLineTable,
+    ::testing::Values(ResultCase{"FirstFailureWins", QStringLiteral("ok 1 passes\n--- FAIL: TestParse\nFAIL\tpkg 0.1s"),
+                          false, ResultLine{QStringLiteral("--- FAIL: TestParse"), true}},
         ResultCase{"LastLineWhenFine", QStringLiteral("compiling\n  built in 2s  \n"), false,
-                   ResultLine{QStringLiteral("built in 2s"), false}},
+            ResultLine{QStringLiteral("built in 2s"), false}},
         ResultCase{"FirstLineWhenFlagged", QStringLiteral("compiling\nbuilt in 2s"), true,
-                   ResultLine{QStringLiteral("compiling"), true}},
+            ResultLine{QStringLiteral("compiling"), true}},
         ResultCase{"ErrorPrefixIgnoresCase", QStringLiteral("Error: no such file\nlater"), false,
-                   ResultLine{QStringLiteral("Error: no such file"), true}},
+            ResultLine{QStringLiteral("Error: no such file"), true}},
         ResultCase{"ErrorColonInsideLine", QStringLiteral("first\nmain.c:3: error: missing ;\nlast"), false,
-                   ResultLine{QStringLiteral("main.c:3: error: missing ;"), true}},
+            ResultLine{QStringLiteral("main.c:3: error: missing ;"), true}},
         ResultCase{"UpperCaseErrorInsideLineIsNotAFailure", QStringLiteral("build ERROR: gone\nlast"), false,
-                   ResultLine{QStringLiteral("last"), false}},
+            ResultLine{QStringLiteral("last"), false}},
         ResultCase{"CrossMarks", QStringLiteral("\u2713 parses\n\u2715 renders\n\u2717 saves"), false,
-                   ResultLine{QStringLiteral("\u2715 renders"), true}},
-        ResultCase{"EveryLineBreakSplits", QStringLiteral("a\rb\u2028c\u0085d\x0b" "e\x0c" "f\u2029g"), false,
-                   ResultLine{QStringLiteral("g"), false}},
+            ResultLine{QStringLiteral("\u2715 renders"), true}},
+        ResultCase{"EveryLineBreakSplits",
+            QStringLiteral("a\rb\u2028c\u0085d\x0b"
+                           "e\x0c"
+                           "f\u2029g"),
+            false, ResultLine{QStringLiteral("g"), false}},
         ResultCase{"BlankLinesOnly", QStringLiteral(" \n\t\r\n  "), true, std::nullopt},
         ResultCase{"EmptyOutput", QString(), false, std::nullopt},
         ResultCase{"LongLineCut", longLine, false, ResultLine{QStringLiteral("x").repeated(179) + u'\u2026', false}},
@@ -192,9 +181,10 @@ TEST(LineCount, CountsPiecesBetweenLineFeeds)
 
 TEST(ContentTexts, TakesTheTextOfItemsThatHaveOne)
 {
-    const QJsonArray content = json(R"({"c":[{"type":"text","text":"a"},{"type":"image"},{"text":5},"raw",{"text":"b"}]})")
-                                   .value(u"c")
-                                   .toArray();
+    const QJsonArray content =
+        json(R"({"c":[{"type":"text","text":"a"},{"type":"image"},{"text":5},"raw",{"text":"b"}]})")
+            .value(u"c")
+            .toArray();
     EXPECT_EQ(contentTexts(content), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 

@@ -37,14 +37,16 @@ QList<Shown> logged(const QByteArrayList& lines, const AgentStreamContext& conte
 
 QByteArray toolUse(const QString& id, const QString& name, const QString& inputJson)
 {
-    return QStringLiteral(R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"%1","name":"%2","input":%3}]}})")
+    return QStringLiteral(
+        R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"%1","name":"%2","input":%3}]}})")
         .arg(id, name, inputJson)
         .toUtf8();
 }
 
 QByteArray toolResult(const QString& id, const QString& contentJson, const QString& extra = {})
 {
-    return QStringLiteral(R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":"%1","content":%2%3}]}})")
+    return QStringLiteral(
+        R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":"%1","content":%2%3}]}})")
         .arg(id, contentJson, extra)
         .toUtf8();
 }
@@ -66,12 +68,9 @@ struct LineCase {
     QList<Shown> logged;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-class AgentStreamDecoderTable : public ::testing::TestWithParam<LineCase> {};
+class AgentStreamDecoderTable : public ::testing::TestWithParam<LineCase> { };
 
 TEST_P(AgentStreamDecoderTable, LogsWhatTheLinesSay)
 {
@@ -80,135 +79,143 @@ TEST_P(AgentStreamDecoderTable, LogsWhatTheLinesSay)
     EXPECT_EQ(logged(GetParam().lines, context, state), GetParam().logged);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Good, AgentStreamDecoderTable,
+INSTANTIATE_TEST_SUITE_P(Good, AgentStreamDecoderTable,
     ::testing::Values(
         LineCase{"PlainTextFromAStreamingAgent", true, {"  not json at all\t"}, {{"not json at all", Kind::agent}}},
         LineCase{"BlankLinesIgnored", true, {"", " \t ", "\xc2\xa0"}, {}},
         LineCase{"LineBreakIsNotTrimmedFromPlainText", false, {"progress\r"}, {{"progress\r", Kind::agent}}},
         LineCase{"OtherAgentsNeverParseJson", false, {R"({"type":"result","total_cost_usd":1})"},
-                 {{R"({"type":"result","total_cost_usd":1})", Kind::agent}}},
-        LineCase{"UnicodeTextIsDecoded", false, {"caf\xc3\xa9 \xe2\x9c\x93"}, {{QStringLiteral("caf\u00e9 \u2713"), Kind::agent}}},
+            {{R"({"type":"result","total_cost_usd":1})", Kind::agent}}},
+        LineCase{"UnicodeTextIsDecoded", false, {"caf\xc3\xa9 \xe2\x9c\x93"},
+            {{QStringLiteral("caf\u00e9 \u2713"), Kind::agent}}},
         LineCase{"EventWithCarriageReturnStillParses", true, {"{\"type\":\"system\",\"model\":\"opus\"}\r"},
-                 {{"model opus", Kind::info}}},
+            {{"model opus", Kind::info}}},
         LineCase{"EventBetweenBlanks", true,
-                 {" \t{\"type\":\"system\",\"model\":\"opus\"}\t", "\xc2\xa0{\"type\":\"system\",\"model\":\"haiku\"}\xe3\x80\x80"},
-                 {{"model opus", Kind::info}, {"model haiku", Kind::info}}},
-        LineCase{"ModelWithoutSubtype", true, {R"({"type":"system","model":"sonnet"})"}, {{"model sonnet", Kind::info}}},
+            {" \t{\"type\":\"system\",\"model\":\"opus\"}\t",
+                "\xc2\xa0{\"type\":\"system\",\"model\":\"haiku\"}\xe3\x80\x80"},
+            {{"model opus", Kind::info}, {"model haiku", Kind::info}}},
+        LineCase{
+            "ModelWithoutSubtype", true, {R"({"type":"system","model":"sonnet"})"}, {{"model sonnet", Kind::info}}},
         LineCase{"AssistantTextSkipsEmptyAndOddItems", true,
-                 {R"({"type":"assistant","message":{"content":[{"type":"text","text":""},{"type":"thinking","thinking":"hm"},{"type":"text","text":"Done."}]}})"},
-                 {{"Done.", Kind::agent}}},
-        LineCase{"ReadRelativeToTheWorktree", true, {toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "/docs/notes.txt\"}")},
-                 {{"read docs/notes.txt", Kind::step, QStringLiteral("Read notes.txt")}}},
+            {R"({"type":"assistant","message":{"content":[{"type":"text","text":""},{"type":"thinking","thinking":"hm"},{"type":"text","text":"Done."}]}})"},
+            {{"Done.", Kind::agent}}},
+        LineCase{"ReadRelativeToTheWorktree", true,
+            {toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "/docs/notes.txt\"}")},
+            {{"read docs/notes.txt", Kind::step, QStringLiteral("Read notes.txt")}}},
         LineCase{"PathOutsideTheWorktreeStaysAbsolute", true,
-                 {toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "-other/a.txt\"}")},
-                 {{"read " + worktree + "-other/a.txt", Kind::step, QStringLiteral("Read a.txt")}}},
+            {toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "-other/a.txt\"}")},
+            {{"read " + worktree + "-other/a.txt", Kind::step, QStringLiteral("Read a.txt")}}},
         LineCase{"GrepShowsThePathButSummarisesThePattern", true,
-                 {toolUse("t1", "Grep", "{\"pattern\":\"TODO\",\"path\":\"" + worktree + "/src\"}")},
-                 {{"grep src", Kind::step, QStringLiteral("Searched for \u201CTODO\u201D")}}},
+            {toolUse("t1", "Grep", "{\"pattern\":\"TODO\",\"path\":\"" + worktree + "/src\"}")},
+            {{"grep src", Kind::step, QStringLiteral("Searched for \u201CTODO\u201D")}}},
         LineCase{"EditCounts", true,
-                 {toolUse("t1", "Edit", R"({"file_path":"/elsewhere/a.c","old_string":"x","new_string":"a\nb\nc"})")},
-                 {{QStringLiteral("edit /elsewhere/a.c +3 \u22121"), Kind::step, QStringLiteral("Changed a.c")}}},
+            {toolUse("t1", "Edit", R"({"file_path":"/elsewhere/a.c","old_string":"x","new_string":"a\nb\nc"})")},
+            {{QStringLiteral("edit /elsewhere/a.c +3 \u22121"), Kind::step, QStringLiteral("Changed a.c")}}},
         LineCase{"MultiEditWithoutEdits", true, {toolUse("t1", "MultiEdit", R"({"file_path":"a.c"})")},
-                 {{QStringLiteral("multiedit a.c +0 \u22120"), Kind::step, QStringLiteral("Changed a.c")}}},
+            {{QStringLiteral("multiedit a.c +0 \u22120"), Kind::step, QStringLiteral("Changed a.c")}}},
         LineCase{"UnknownToolHasNoSummary", true, {toolUse("t1", "mcp__db__query", R"({"command":"select 1"})")},
-                 {{"mcp__db__query select 1", Kind::step}}},
+            {{"mcp__db__query select 1", Kind::step}}},
         LineCase{"PlanFileIsAnOrdinaryWriteOutsidePlanning", true,
-                 {toolUse("t1", "Write", R"({"file_path":"/home/dev/.claude/plans/p.md","content":"1. a"})")},
-                 {{QStringLiteral("write /home/dev/.claude/plans/p.md +1 \u22120"), Kind::step,
-                   QStringLiteral("Wrote p.md")}}},
+            {toolUse("t1", "Write", R"({"file_path":"/home/dev/.claude/plans/p.md","content":"1. a"})")},
+            {{QStringLiteral("write /home/dev/.claude/plans/p.md +1 \u22120"), Kind::step,
+                QStringLiteral("Wrote p.md")}}},
         LineCase{"BashResultShowsTheFailingLine", true,
-                 {toolUse("t1", "Bash", R"({"command":"make"})"),
-                  toolResult("t1", R"([{"type":"text","text":"cc a.c"},{"type":"text","text":"a.c:3: error: x"}])")},
-                 {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"a.c:3: error: x", Kind::outputError}}},
+            {toolUse("t1", "Bash", R"({"command":"make"})"),
+                toolResult("t1", R"([{"type":"text","text":"cc a.c"},{"type":"text","text":"a.c:3: error: x"}])")},
+            {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"a.c:3: error: x", Kind::outputError}}},
         LineCase{"BashResultFlaggedAsError", true,
-                 {toolUse("t1", "Bash", R"({"command":"make"})"), toolResult("t1", R"("first\nsecond")", R"(,"is_error":true)")},
-                 {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"first", Kind::outputError}}},
+            {toolUse("t1", "Bash", R"({"command":"make"})"),
+                toolResult("t1", R"("first\nsecond")", R"(,"is_error":true)")},
+            {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"first", Kind::outputError}}},
         LineCase{"ResultsOfOtherToolsAndRepeatsAddNothing", true,
-                 {toolUse("t1", "Read", R"({"file_path":"a"})"), toolResult("t1", R"("error: x")"),
-                  toolUse("t2", "Bash", R"({"command":"ls"})"), toolResult("t2", R"("a")"), toolResult("t2", R"("b")"),
-                  toolResult("t9", R"("c")")},
-                 {{"read a", Kind::step, QStringLiteral("Read a")},
-                  {"bash ls", Kind::step, QStringLiteral("Ran a command")},
-                  {"a", Kind::output}}},
+            {toolUse("t1", "Read", R"({"file_path":"a"})"), toolResult("t1", R"("error: x")"),
+                toolUse("t2", "Bash", R"({"command":"ls"})"), toolResult("t2", R"("a")"), toolResult("t2", R"("b")"),
+                toolResult("t9", R"("c")")},
+            {{"read a", Kind::step, QStringLiteral("Read a")}, {"bash ls", Kind::step, QStringLiteral("Ran a command")},
+                {"a", Kind::output}}},
         LineCase{"SecondEchoSaysTheMessageWasRead", true,
-                 {echo, R"({"type":"user","message":{"content":"plain string echo"}})"},
-                 {{"Claude Code read your message", Kind::info}}},
-        LineCase{"ErrorResultWithText", true, {R"({"type":"result","is_error":true,"result":"Credit balance too low"})"},
-                 {{"Credit balance too low", Kind::error}}},
+            {echo, R"({"type":"user","message":{"content":"plain string echo"}})"},
+            {{"Claude Code read your message", Kind::info}}},
+        LineCase{"ErrorResultWithText", true,
+            {R"({"type":"result","is_error":true,"result":"Credit balance too low"})"},
+            {{"Credit balance too low", Kind::error}}},
         LineCase{"CostOfARun", true, {R"({"type":"result","total_cost_usd":0.5})"}, {{"cost $0.50", Kind::info}}},
         LineCase{"KeysSpeltAsStoredFields", true,
-                 {toolUse("t1", "Bash", R"({"command":"make"})"),
-                  R"({"type":"user","message":{"content":[{"type":"tool_result","toolUseId":"t1","content":"first\nsecond","isError":true}]}})",
-                  R"({"type":"result","isError":true,"result":"Stopped","totalCostUsd":0.5})"},
-                 {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"first", Kind::outputError},
-                  {"Stopped", Kind::error}, {"cost $0.50", Kind::info}}}),
+            {toolUse("t1", "Bash", R"({"command":"make"})"),
+                R"({"type":"user","message":{"content":[{"type":"tool_result","toolUseId":"t1","content":"first\nsecond","isError":true}]}})",
+                R"({"type":"result","isError":true,"result":"Stopped","totalCostUsd":0.5})"},
+            {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"first", Kind::outputError},
+                {"Stopped", Kind::error}, {"cost $0.50", Kind::info}}}),
     CaseName());
 
-INSTANTIATE_TEST_SUITE_P(
-    Truncated, AgentStreamDecoderTable,
+INSTANTIATE_TEST_SUITE_P(Truncated, AgentStreamDecoderTable,
     ::testing::Values(
         // A cut event is not an event: the person sees what came.
         LineCase{"CutEventIsText", true, {R"({"type":"assistant","message":{"content":[{"type":"text","text":"Hal)"},
-                 {{R"({"type":"assistant","message":{"content":[{"type":"text","text":"Hal)", Kind::agent}}},
+            {{R"({"type":"assistant","message":{"content":[{"type":"text","text":"Hal)", Kind::agent}}},
         LineCase{"LoneBrace", true, {"{"}, {{"{", Kind::agent}}},
         LineCase{"CutMultiByteCharacter", false, {"caf\xc3"}, {{QStringLiteral("caf\uFFFD"), Kind::agent}}},
         LineCase{"CutToolCallLogsNoStep", true, {toolUse("t1", "Bash", R"({"command":"make"})").chopped(3)},
-                 {{QString::fromUtf8(toolUse("t1", "Bash", R"({"command":"make"})").chopped(3)), Kind::agent}}}),
+            {{QString::fromUtf8(toolUse("t1", "Bash", R"({"command":"make"})").chopped(3)), Kind::agent}}}),
     CaseName());
 
-INSTANTIATE_TEST_SUITE_P(
-    Hostile, AgentStreamDecoderTable,
-    ::testing::Values(
-        LineCase{"InvalidUtf8InText", false, {"ok \xff\xfe done"}, {{QStringLiteral("ok \uFFFD\uFFFD done"), Kind::agent}}},
+INSTANTIATE_TEST_SUITE_P(Hostile, AgentStreamDecoderTable,
+    ::testing::Values(LineCase{"InvalidUtf8InText", false, {"ok \xff\xfe done"},
+                          {{QStringLiteral("ok \uFFFD\uFFFD done"), Kind::agent}}},
         LineCase{"InvalidUtf8InAStreamingAgentsText", true, {"ok \xff"}, {{QStringLiteral("ok \uFFFD"), Kind::agent}}},
         LineCase{"InvalidUtf8InsideAnEventIsNoEvent", true,
-                 {"{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"a\xff\"}]}}"},
-                 {{QStringLiteral("{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"a\uFFFD\"}]}}"),
-                   Kind::agent}}},
+            {"{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"a\xff\"}]}}"},
+            {{QStringLiteral(
+                  "{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"a\uFFFD\"}]}}"),
+                Kind::agent}}},
         LineCase{"HugeTextLineIsOneLine", false, {huge.toUtf8()}, {{huge, Kind::agent}}},
         LineCase{"HugeEventText", true,
-                 {R"({"type":"assistant","message":{"content":[{"type":"text","text":")" + huge.toUtf8() + R"("}]}})"},
-                 {{huge, Kind::agent}}},
-        LineCase{"NestingBeyondTheParserIsText", true, {deeplyNested()}, {{QString::fromUtf8(deeplyNested()), Kind::agent}}},
+            {R"({"type":"assistant","message":{"content":[{"type":"text","text":")" + huge.toUtf8() + R"("}]}})"},
+            {{huge, Kind::agent}}},
+        LineCase{
+            "NestingBeyondTheParserIsText", true, {deeplyNested()}, {{QString::fromUtf8(deeplyNested()), Kind::agent}}},
         LineCase{"JsonArrayIsText", true, {R"([{"type":"result"}])"}, {{R"([{"type":"result"}])", Kind::agent}}},
-        LineCase{"BareJsonValueIsText", true, {R"("quoted")", "12"}, {{R"("quoted")", Kind::agent}, {"12", Kind::agent}}},
+        LineCase{
+            "BareJsonValueIsText", true, {R"("quoted")", "12"}, {{R"("quoted")", Kind::agent}, {"12", Kind::agent}}},
         LineCase{"UnknownOrWrongKindOfType", true,
-                 {R"({"type":"stream_event","model":"x"})", R"({"model":"x"})", R"({"type":7})", R"({"type":null})",
-                  R"({"type":["system"],"model":"x"})"},
-                 {}},
+            {R"({"type":"stream_event","model":"x"})", R"({"model":"x"})", R"({"type":7})", R"({"type":null})",
+                R"({"type":["system"],"model":"x"})"},
+            {}},
         LineCase{"ModelThatIsNoText", true, {R"({"type":"system","model":{"name":"opus"}})"}, {}},
         LineCase{"ContentOfTheWrongKind", true,
-                 {R"({"type":"assistant","message":{"content":"a string"}})", R"({"type":"assistant","message":[]})",
-                  R"({"type":"assistant","message":null})", R"({"type":"assistant"})"},
-                 {}},
+            {R"({"type":"assistant","message":{"content":"a string"}})", R"({"type":"assistant","message":[]})",
+                R"({"type":"assistant","message":null})", R"({"type":"assistant"})"},
+            {}},
         LineCase{"ItemsOfTheWrongKindAreSkippedOthersKept", true,
-                 {R"({"type":"assistant","message":{"content":["x",7,null,{"type":"text","text":5},{"type":"text","text":"ok"}]}})"},
-                 {{"ok", Kind::agent}}},
-        LineCase{"DetailKeyOfTheWrongTypeGivesNoDetail", true, {toolUse("t1", "Read", R"({"file_path":3,"path":"/x/y"})")},
-                 {{"read", Kind::step, QStringLiteral("Read a file")}}},
+            {R"({"type":"assistant","message":{"content":["x",7,null,{"type":"text","text":5},{"type":"text","text":"ok"}]}})"},
+            {{"ok", Kind::agent}}},
+        LineCase{"DetailKeyOfTheWrongTypeGivesNoDetail", true,
+            {toolUse("t1", "Read", R"({"file_path":3,"path":"/x/y"})")},
+            {{"read", Kind::step, QStringLiteral("Read a file")}}},
         LineCase{"NamelessToolWithoutInput", true,
-                 {R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"t1","input":"x"}]}})"},
-                 {{"tool", Kind::step}}},
+            {R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"t1","input":"x"}]}})"},
+            {{"tool", Kind::step}}},
         LineCase{"BashResultWithANonBooleanFlag", true,
-                 {toolUse("t1", "Bash", R"({"command":"make"})"), toolResult("t1", R"("first\nsecond")", R"(,"is_error":"yes")")},
-                 {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"second", Kind::output}}},
+            {toolUse("t1", "Bash", R"({"command":"make"})"),
+                toolResult("t1", R"("first\nsecond")", R"(,"is_error":"yes")")},
+            {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"second", Kind::output}}},
         LineCase{"ResultForAToolIdThatIsNoText", true,
-                 {toolUse("t1", "Bash", R"({"command":"make"})"),
-                  R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":1,"content":"x"}]}})"},
-                 {{"bash make", Kind::step, QStringLiteral("Ran a command")}}},
+            {toolUse("t1", "Bash", R"({"command":"make"})"),
+                R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":1,"content":"x"}]}})"},
+            {{"bash make", Kind::step, QStringLiteral("Ran a command")}}},
         LineCase{"ErrorResultWithoutText", true, {R"({"type":"result","is_error":true,"result":{}})"},
-                 {{"the agent reported an error", Kind::error}}},
+            {{"the agent reported an error", Kind::error}}},
         LineCase{"CostThatIsNoAmount", true,
-                 {R"({"type":"result","total_cost_usd":"0.5"})", R"({"type":"result","total_cost_usd":null})",
-                  R"({"type":"result","total_cost_usd":-1})"},
-                 {}}),
+            {R"({"type":"result","total_cost_usd":"0.5"})", R"({"type":"result","total_cost_usd":null})",
+                R"({"type":"result","total_cost_usd":-1})"},
+            {}}),
     CaseName());
 
 TEST(AgentStreamDecoder, ToolCallsAreRememberedUntilTheirResult)
 {
     AgentStreamState state;
-    logged({toolUse("t1", "Read", R"({"file_path":"a"})"), toolUse("t2", "Bash", R"({"command":"ls"})")}, streaming(), state);
+    logged({toolUse("t1", "Read", R"({"file_path":"a"})"), toolUse("t2", "Bash", R"({"command":"ls"})")}, streaming(),
+        state);
     EXPECT_EQ(state.tools.value(QStringLiteral("t1")), QStringLiteral("Read"));
     EXPECT_EQ(state.tools.value(QStringLiteral("t2")), QStringLiteral("Bash"));
     logged({toolResult("t1", R"("x")")}, streaming(), state);
@@ -219,12 +226,14 @@ TEST(AgentStreamDecoder, ToolCallsAreRememberedUntilTheirResult)
 TEST(AgentStreamDecoder, SaysTheTextOfEveryAgent)
 {
     AgentStreamState state;
-    EXPECT_EQ(decodeAgentLine("not json", streaming(), state).said, QStringList {"not json"});
-    EXPECT_EQ(decodeAgentLine(R"({"type":"assistant","message":{"content":[{"type":"text","text":"One."},{"type":"text","text":"Two."}]}})",
-                  streaming(), state)
-                  .said,
-        (QStringList {"One.", "Two."}));
-    EXPECT_EQ(decodeAgentLine("Applied edit to a.py", plainText(), state).said, QStringList {"Applied edit to a.py"});
+    EXPECT_EQ(decodeAgentLine("not json", streaming(), state).said, QStringList{"not json"});
+    EXPECT_EQ(
+        decodeAgentLine(
+            R"({"type":"assistant","message":{"content":[{"type":"text","text":"One."},{"type":"text","text":"Two."}]}})",
+            streaming(), state)
+            .said,
+        (QStringList{"One.", "Two."}));
+    EXPECT_EQ(decodeAgentLine("Applied edit to a.py", plainText(), state).said, QStringList{"Applied edit to a.py"});
     EXPECT_TRUE(decodeAgentLine("  ", plainText(), state).said.isEmpty());
     EXPECT_TRUE(decodeAgentLine(toolUse("t1", "Read", R"({"file_path":"a"})"), streaming(), state).said.isEmpty());
 }
@@ -235,8 +244,8 @@ TEST(AgentStreamDecoder, OlderAgentVersionsStartTheirReportsAfreshOncePerRun)
     const struct {
         const char* version;
         bool resets;
-    } cases[] = {{"2.1.9", true}, {"2.0.300", true}, {"1.9.999", true}, {"2.1.277", false},
-                 {"2.2.0", false}, {"2.1.1000", false}, {"10.0.0", false}};
+    } cases[] = {{"2.1.9", true}, {"2.0.300", true}, {"1.9.999", true}, {"2.1.277", false}, {"2.2.0", false},
+        {"2.1.1000", false}, {"10.0.0", false}};
     for (const auto& c : cases) {
         AgentStreamState state;
         const AgentStreamOutput out = decodeAgentLine(init.arg(c.version).toUtf8(), streaming(), state);
@@ -271,7 +280,7 @@ TEST(AgentStreamDecoder, CostIsTheIncreaseOverTheLastReport)
     context.reportedCost = 0.2;
     context.hasFollowUps = true;
     EXPECT_EQ(decodeAgentLine(R"({"type":"result","total_cost_usd":0.7})", context, state).lines,
-        (QList<Shown> {{QStringLiteral("cost $0.50 \u00B7 $1.50 in all"), Kind::info}}));
+        (QList<Shown>{{QStringLiteral("cost $0.50 \u00B7 $1.50 in all"), Kind::info}}));
 }
 
 TEST(AgentStreamDecoder, ResultClosesTheInputOnceEveryMessageWasTaken)
@@ -292,9 +301,10 @@ TEST(AgentStreamDecoder, PlanFileWhilePlanning)
     AgentStreamContext context = streaming();
     context.planning = true;
     const AgentStreamOutput plan = decodeAgentLine(
-        toolUse("t1", "Write", R"({"file_path":"/home/dev/.claude/plans/fix.md","content":"1. Guard it.\n"})"), context, state);
+        toolUse("t1", "Write", R"({"file_path":"/home/dev/.claude/plans/fix.md","content":"1. Guard it.\n"})"), context,
+        state);
     EXPECT_EQ(plan.planFile, QStringLiteral("1. Guard it.\n"));
-    EXPECT_EQ(plan.lines, (QList<Shown> {{"wrote the plan", Kind::step}}));
+    EXPECT_EQ(plan.lines, (QList<Shown>{{"wrote the plan", Kind::step}}));
     EXPECT_FALSE(state.tools.contains(QStringLiteral("t1"))) << "the plan file is not a call to answer";
     const AgentStreamOutput other = decodeAgentLine(
         toolUse("t2", "Write", R"({"file_path":"/home/dev/.claude/plans/other.md","content":7})"), context, state);

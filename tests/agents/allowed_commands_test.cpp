@@ -47,10 +47,17 @@ TEST(AllowableCommandTest, RefusesShellsInterpretersPathsAndDeniedPairs)
         const char* command;
         bool allowable;
     } cases[] = {
-        {"npm test", true},       {"make", true},           {"git status", true},
-        {"npx jest", false},      {"Perl build.pl", false}, {"/usr/bin/make", false},
-        {"git push origin main", false}, {"Git Push", false}, {"", false},
-        {"uv run pytest", false}, {"bash -c ls", false},
+        {"npm test", true},
+        {"make", true},
+        {"git status", true},
+        {"npx jest", false},
+        {"Perl build.pl", false},
+        {"/usr/bin/make", false},
+        {"git push origin main", false},
+        {"Git Push", false},
+        {"", false},
+        {"uv run pytest", false},
+        {"bash -c ls", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isAllowableCommand(QLatin1String(c.command)), c.allowable) << c.command;
@@ -75,10 +82,11 @@ TEST(RefusedCommandsTest, NamesEachRefusedStemOnceInOrder)
 TEST(AllowedCommandsTest, StoresACleanListUnderTheLowerCasedName)
 {
     setAllowedCommands(QStringLiteral("Octo/Repo"),
-                       {QStringLiteral("  npm test\t"), QString(), QStringLiteral("npm test"), QStringLiteral("cargo test")});
-    EXPECT_EQ(allowedCommands(QStringLiteral("octo/repo")), (QStringList{QStringLiteral("npm test"), QStringLiteral("cargo test")}));
+        {QStringLiteral("  npm test\t"), QString(), QStringLiteral("npm test"), QStringLiteral("cargo test")});
+    EXPECT_EQ(allowedCommands(QStringLiteral("octo/repo")),
+        (QStringList{QStringLiteral("npm test"), QStringLiteral("cargo test")}));
     EXPECT_EQ(Defaults::shared().stringList(QStringLiteral("allowedCommands.octo/repo")),
-              (QStringList{QStringLiteral("npm test"), QStringLiteral("cargo test")}));
+        (QStringList{QStringLiteral("npm test"), QStringLiteral("cargo test")}));
 
     setAllowedCommands(QStringLiteral("octo/repo"), {});
     EXPECT_TRUE(Defaults::shared().contains(QStringLiteral("allowedCommands.octo/repo")));
@@ -92,8 +100,8 @@ TEST(SuggestedCommandsTest, FollowsTheMarkerFilesInTableOrder)
     for (const char* name : {"Makefile", "package.json", "pyproject.toml", "requirements.txt"})
         ASSERT_TRUE(AtomicFile::write(dir.filePath(QLatin1String(name)), "x").ok);
     EXPECT_EQ(suggestedCommands(dir.path()),
-              (QStringList{QStringLiteral("npm test"), QStringLiteral("npm run lint"), QStringLiteral("npm run build"),
-                           QStringLiteral("pytest"), QStringLiteral("make test")}));
+        (QStringList{QStringLiteral("npm test"), QStringLiteral("npm run lint"), QStringLiteral("npm run build"),
+            QStringLiteral("pytest"), QStringLiteral("make test")}));
     EXPECT_TRUE(suggestedCommands(std::nullopt).isEmpty());
 }
 

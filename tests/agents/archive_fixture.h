@@ -33,10 +33,7 @@ inline QByteArray deflated(const QByteArray& bytes, int windowBits)
     return out;
 }
 
-inline QByteArray gzipOf(const QByteArray& bytes)
-{
-    return deflated(bytes, 16 + MAX_WBITS);
-}
+inline QByteArray gzipOf(const QByteArray& bytes) { return deflated(bytes, 16 + MAX_WBITS); }
 
 inline QByteArray le(quint32 value, int size)
 {
@@ -52,17 +49,18 @@ inline QByteArray zipOf(const QList<Entry>& entries)
     QByteArray directory;
     for (const Entry& entry : entries) {
         const QByteArray packed = deflated(entry.content, -MAX_WBITS);
-        const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()), uInt(entry.content.size())));
-        const QByteArray shared = le(20, 2) + le(entry.encrypted ? 1 : 0, 2) + le(8, 2) + le(0, 4) + le(crc, 4) +
-                                  le(quint32(packed.size()), 4) + le(quint32(entry.content.size()), 4) +
-                                  le(quint32(entry.name.size()), 2) + le(0, 2);
-        directory += le(0x02014b50, 4) + le(20, 2) + shared + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) +
-                     le(quint32(zip.size()), 4) + entry.name;
+        const auto crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()), uInt(entry.content.size())));
+        const QByteArray shared = le(20, 2) + le(entry.encrypted ? 1 : 0, 2) + le(8, 2) + le(0, 4) + le(crc, 4)
+            + le(quint32(packed.size()), 4) + le(quint32(entry.content.size()), 4) + le(quint32(entry.name.size()), 2)
+            + le(0, 2);
+        directory += le(0x02014b50, 4) + le(20, 2) + shared + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4)
+            + le(quint32(zip.size()), 4) + entry.name;
         zip += le(0x04034b50, 4) + shared + entry.name + packed;
     }
     const auto count = quint32(entries.size());
-    return zip + directory + le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(count, 2) + le(count, 2) +
-           le(quint32(directory.size()), 4) + le(quint32(zip.size()), 4) + le(0, 2);
+    return zip + directory + le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(count, 2) + le(count, 2)
+        + le(quint32(directory.size()), 4) + le(quint32(zip.size()), 4) + le(0, 2);
 }
 
 inline QByteArray tarOf(const QList<Entry>& entries)
@@ -81,7 +79,10 @@ inline QByteArray tarOf(const QList<Entry>& entries)
         field(124, 12, entry.content.size());
         field(136, 12, 0);
         header[156] = '0';
-        header.replace(257, 8, QByteArray("ustar\0" "00", 8));
+        header.replace(257, 8,
+            QByteArray("ustar\0"
+                       "00",
+                8));
         header.replace(148, 8, QByteArray(8, ' '));
         int sum = 0;
         for (const char c : header)

@@ -19,10 +19,7 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace clone_finder_integration_test {
 
-QString home(const QString& relative)
-{
-    return QDir::homePath() + QLatin1Char('/') + relative;
-}
+QString home(const QString& relative) { return QDir::homePath() + QLatin1Char('/') + relative; }
 
 // A repository at the path whose origin is the address; nothing is fetched.
 QString makeClone(const QString& path, const QString& originUrl)
@@ -36,7 +33,8 @@ QString makeClone(const QString& path, const QString& originUrl)
 // Any address, one that begins with "-" included.
 void setOrigin(const QString& clone, const QString& originUrl)
 {
-    TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("--"), QStringLiteral("remote.origin.url"), originUrl});
+    TempRepo::git(
+        clone, {QStringLiteral("config"), QStringLiteral("--"), QStringLiteral("remote.origin.url"), originUrl});
 }
 
 struct RemoteCase {
@@ -81,8 +79,8 @@ TEST(RemoteNamesRepo, OnlyGitHubAddressesWhosePathEndsInOwnerAndName)
         {"git@github.com:octo/site.git", false, "git.example.net"},
     };
     for (const RemoteCase& c : cases) {
-        EXPECT_EQ(remoteNamesRepo(QString::fromUtf8(c.url), QStringLiteral("octo/site"), QString::fromUtf8(c.host)),
-                  c.names)
+        EXPECT_EQ(
+            remoteNamesRepo(QString::fromUtf8(c.url), QStringLiteral("octo/site"), QString::fromUtf8(c.host)), c.names)
             << c.url << " on " << c.host;
     }
 }
@@ -93,7 +91,10 @@ protected:
     {
         return finish(findClone(site, ignoreManagedClone, [this](const QString& line) { lines.append(line); }));
     }
-    std::optional<QString> remembered() const { return Defaults::shared().string(QStringLiteral("checkout.octo/site")); }
+    std::optional<QString> remembered() const
+    {
+        return Defaults::shared().string(QStringLiteral("checkout.octo/site"));
+    }
 
     const GHRepo site = Records::repo(QStringLiteral("octo/site"));
     const QString siteUrl = QStringLiteral("https://github.com/octo/site.git");
@@ -102,7 +103,8 @@ protected:
 
 TEST_F(CloneFinderTest, ARememberedCloneIsTakenAsItIsWithoutALine)
 {
-    const QString clone = makeClone(home(QStringLiteral("elsewhere/my-site")), QStringLiteral("git@github.com:octo/site"));
+    const QString clone =
+        makeClone(home(QStringLiteral("elsewhere/my-site")), QStringLiteral("git@github.com:octo/site"));
     Defaults::shared().set(QStringLiteral("checkout.octo/site"), clone);
     makeClone(home(QStringLiteral("Desktop/site")), siteUrl);
 
@@ -147,7 +149,8 @@ TEST_F(CloneFinderTest, ClonesOfOtherHostsOrOtherRepositoriesOrTooDeepAreNotTake
     makeClone(home(QStringLiteral("src/site")), QStringLiteral("https://github.com/octo/site-two.git"));
     makeClone(home(QStringLiteral("Projects/group/site")), siteUrl);
     // A stale remembered path stays as it is when nothing else is found.
-    const QString stale = makeClone(home(QStringLiteral("dev/old")), QStringLiteral("https://github.com/octo/other.git"));
+    const QString stale =
+        makeClone(home(QStringLiteral("dev/old")), QStringLiteral("https://github.com/octo/other.git"));
     Defaults::shared().set(QStringLiteral("checkout.octo/site"), stale);
 
     EXPECT_EQ(find(), std::nullopt);
@@ -168,7 +171,8 @@ TEST_F(CloneFinderTest, TheManagedCloneIsPassedOverOnlyWhenAsked)
 
 TEST_F(CloneFinderTest, AFormerNameRememberedForTheRepositoryStillMatches)
 {
-    const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("https://github.com/octo/old-site.git"));
+    const QString clone =
+        makeClone(home(QStringLiteral("code/site")), QStringLiteral("https://github.com/octo/old-site.git"));
     EXPECT_FALSE(finish(originMatches(clone, site)));
     Defaults::shared().set(QStringLiteral("checkoutWas.octo/site"), QStringLiteral("Octo/Old-Site"));
     EXPECT_TRUE(finish(originMatches(clone, site)));
@@ -180,14 +184,15 @@ TEST_F(CloneFinderTest, AnInsteadOfRewriteIsAppliedToTheOrigin)
     const QString clone = makeClone(home(QStringLiteral("Projects/site")), QStringLiteral("hub:octo/site"));
     EXPECT_FALSE(finish(originMatches(clone, site)));
 
-    TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("url.https://github.com/.insteadOf"),
-                          QStringLiteral("hub:")});
+    TempRepo::git(
+        clone, {QStringLiteral("config"), QStringLiteral("url.https://github.com/.insteadOf"), QStringLiteral("hub:")});
     EXPECT_EQ(find(), clone);
 
     // A rewrite to a mirror does not hide the address as configured.
     setOrigin(clone, siteUrl);
-    TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("url./srv/mirror/.insteadOf"),
-                          QStringLiteral("https://github.com/")});
+    TempRepo::git(clone,
+        {QStringLiteral("config"), QStringLiteral("url./srv/mirror/.insteadOf"),
+            QStringLiteral("https://github.com/")});
     EXPECT_TRUE(finish(originMatches(clone, site)));
 }
 
@@ -221,7 +226,8 @@ TEST_F(CloneFinderTest, TheHostIsTheOneTheUserSignedInTo)
 {
     const ScopedVariable host("QUILLMORE_GH_HOST", "git.example.net");
     makeClone(home(QStringLiteral("Desktop/site")), siteUrl);
-    const QString clone = makeClone(home(QStringLiteral("Projects/site")), QStringLiteral("https://git.example.net/octo/site.git"));
+    const QString clone =
+        makeClone(home(QStringLiteral("Projects/site")), QStringLiteral("https://git.example.net/octo/site.git"));
 
     EXPECT_EQ(find(), clone);
 }
@@ -232,8 +238,8 @@ protected:
     void sshResolvesTo(const QByteArray& host)
     {
         fakes.add({.name = QStringLiteral("ssh"),
-                   .standardOutput = "user git\nhostname " + host + "\nport 22\n",
-                   .recordArguments = true});
+            .standardOutput = "user git\nhostname " + host + "\nport 22\n",
+            .recordArguments = true});
     }
     QList<QStringList> sshRuns() const { return fakes.invocations(QStringLiteral("ssh")); }
 
@@ -247,7 +253,8 @@ TEST_F(SshAliasTest, AnAliasCountsWithTheHostSshResolvesItTo)
     const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("git@github-work:octo/site.git"));
 
     EXPECT_EQ(find(), clone);
-    EXPECT_EQ(sshRuns(), (QList<QStringList>{{QStringLiteral("-G"), QStringLiteral("--"), QStringLiteral("github-work")}}));
+    EXPECT_EQ(
+        sshRuns(), (QList<QStringList>{{QStringLiteral("-G"), QStringLiteral("--"), QStringLiteral("github-work")}}));
 
     setOrigin(clone, QStringLiteral("ssh://git@github-work:2222/octo/site"));
     EXPECT_TRUE(finish(originMatches(clone, site)));
@@ -271,7 +278,7 @@ TEST_F(SshAliasTest, AHostThatSshWouldReadAsAnOptionIsNeverGivenToIt)
     sshResolvesTo("github.com");
     const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("git@github-work:octo/site.git"));
     for (const char* hostile : {"git@-oProxyCommand=touch%20owned:octo/site.git", "-oProxyCommand=sh:octo/site",
-                                "ssh://-oProxyCommand=sh/octo/site", "git@work;sh:octo/site"}) {
+             "ssh://-oProxyCommand=sh/octo/site", "git@work;sh:octo/site"}) {
         setOrigin(clone, QString::fromUtf8(hostile));
         EXPECT_FALSE(finish(originMatches(clone, site))) << hostile;
     }
@@ -280,7 +287,10 @@ TEST_F(SshAliasTest, AHostThatSshWouldReadAsAnOptionIsNeverGivenToIt)
 
 class CloneRepoTest : public CloneFinderTest {
 protected:
-    QString clone() { return finish(cloneRepo(site, [this](const QString& line) { lines.append(line); })); }
+    QString clone()
+    {
+        return finish(cloneRepo(site, [this](const QString& line) { lines.append(line); }));
+    }
 
     FakePrograms fakes;
     FakeLoginShell shell{fakes};
@@ -293,7 +303,7 @@ TEST_F(CloneRepoTest, ClonesIntoTheManagedFolderWithGhAndRemembersIt)
 
     EXPECT_EQ(clone(), expected);
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")),
-              (QList<QStringList>{{QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("octo/site"), expected}}));
+        (QList<QStringList>{{QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("octo/site"), expected}}));
     EXPECT_EQ(lines, QStringList{QStringLiteral("cloning octo/site")});
     EXPECT_EQ(remembered(), expected);
 

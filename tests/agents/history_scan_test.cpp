@@ -17,7 +17,8 @@ namespace history_scan_test {
 using SecretScan::Hit;
 using namespace SecretCorpus;
 
-const QString damaged = QStringLiteral("an archive that can't be read (damaged, or packed in a way that isn't read here)");
+const QString damaged =
+    QStringLiteral("an archive that can't be read (damaged, or packed in a way that isn't read here)");
 const QString first = QString(40, QLatin1Char('a'));
 const QString second = QString(40, QLatin1Char('b'));
 
@@ -25,15 +26,12 @@ QByteArray github(unsigned seed) { return "gh" + QByteArray("p_") + body(36, see
 QByteArray aws(unsigned seed) { return "AK" + QByteArray("IA") + upper(16, seed); }
 
 // The log's own lines, as publishing asks git for them.
-QByteArray commit(const QString& sha)
-{
-    return "commit " + sha.toLatin1() + "\n\n";
-}
+QByteArray commit(const QString& sha) { return "commit " + sha.toLatin1() + "\n\n"; }
 
 QByteArray newFile(const QByteArray& path, const QList<QByteArray>& lines)
 {
-    QByteArray text = "diff --git a/" + path + " b/" + path + "\nnew file mode 100644\nindex 0000000..1234567\n" +
-                      "--- /dev/null\n+++ b/" + path + "\n@@ -0,0 +1," + QByteArray::number(lines.size()) + " @@\n";
+    QByteArray text = "diff --git a/" + path + " b/" + path + "\nnew file mode 100644\nindex 0000000..1234567\n"
+        + "--- /dev/null\n+++ b/" + path + "\n@@ -0,0 +1," + QByteArray::number(lines.size()) + " @@\n";
     for (const QByteArray& line : lines)
         text += '+' + line + '\n';
     return text;
@@ -41,8 +39,8 @@ QByteArray newFile(const QByteArray& path, const QList<QByteArray>& lines)
 
 QByteArray changedFile(const QByteArray& path, const QByteArray& hunks)
 {
-    return "diff --git a/" + path + " b/" + path + "\nindex 1234567..89abcde 100644\n--- a/" + path + "\n+++ b/" + path +
-           '\n' + hunks;
+    return "diff --git a/" + path + " b/" + path + "\nindex 1234567..89abcde 100644\n--- a/" + path + "\n+++ b/" + path
+        + '\n' + hunks;
 }
 
 struct Found {
@@ -68,8 +66,8 @@ std::vector<Found> found(const HistoryScan& scan)
     return out;
 }
 
-std::vector<Found> scanned(const QByteArray& log, qsizetype chunk = 0, const QList<Hit>& released = {},
-                           const QString& pending = second)
+std::vector<Found> scanned(
+    const QByteArray& log, qsizetype chunk = 0, const QList<Hit>& released = {}, const QString& pending = second)
 {
     HistoryScan scan(released, pending);
     if (chunk <= 0) {
@@ -106,9 +104,9 @@ QByteArray twoCommits()
     log += "diff --git a/" + named + " b/" + named + "\nnew file mode 100644\nindex 0000000..e69de29\n";
     log += commit(second);
     log += changedFile("config.py", "@@ -2 +1,0 @@\n-TOKEN = '" + github(1) + "'\n");
-    log += changedFile("notes.txt", "@@ -1,0 +2,4 @@\n++++ b/fake\n+commit " + first.toLatin1() +
-                                        "\n+diff --git a/x b/x\n+key " + aws(2) + "\n@@ -9 +12 @@\n-old\n+gone " +
-                                        github(3) + "\n\\ No newline at end of file\n");
+    log += changedFile("notes.txt",
+        "@@ -1,0 +2,4 @@\n++++ b/fake\n+commit " + first.toLatin1() + "\n+diff --git a/x b/x\n+key " + aws(2)
+            + "\n@@ -9 +12 @@\n-old\n+gone " + github(3) + "\n\\ No newline at end of file\n");
     return log;
 }
 
@@ -133,27 +131,27 @@ TEST(HistoryScanTest, ReadsEveryCommitsAddedLinesFileNamesAndMessageHoweverTheOu
 TEST(HistoryScanTest, ReadsACommitObjectsHeadersAndItsWholeMessagePastANul)
 {
     const QByteArray slack = "xo" + QByteArray("xb-") + body(11, 8, "0123456789") + "-" + body(24, 10);
-    const QByteArray raw = "tree " + QByteArray(40, '1') + "\nparent " + QByteArray(40, '2') + "\nauthor " +
-                           github(3) + " <a@example.test> 1 +0000\ncommitter A <a@example.test> 1 +0000\n\n" +
-                           "Add settings\n\nbefore" + QByteArray(1, '\0') + "after " + slack + "\n" + aws(4) + "\n";
+    const QByteArray raw = "tree " + QByteArray(40, '1') + "\nparent " + QByteArray(40, '2') + "\nauthor " + github(3)
+        + " <a@example.test> 1 +0000\ncommitter A <a@example.test> 1 +0000\n\n" + "Add settings\n\nbefore"
+        + QByteArray(1, '\0') + "after " + slack + "\n" + aws(4) + "\n";
     HistoryScan scan({}, second);
     scan.scanCommitObject(first, QString::fromUtf8(raw));
     scan.scanCommitObject(second, QString::fromUtf8(raw).replace(QStringLiteral("Add"), QStringLiteral("Also")));
     using P = Hit::Place;
-    EXPECT_EQ(found(scan), (std::vector<Found>{{P::message, QString(), std::nullopt, githubLabel, first},
-                                               {P::message, QString(), 3, slackLabel, first},
-                                               {P::message, QString(), 4, awsLabel, first}}));
+    EXPECT_EQ(found(scan),
+        (std::vector<Found>{{P::message, QString(), std::nullopt, githubLabel, first},
+            {P::message, QString(), 3, slackLabel, first}, {P::message, QString(), 4, awsLabel, first}}));
     // The same secrets again in the pending commit are the same hits.
     EXPECT_EQ(scan.count(), 3);
 }
 
 TEST(HistoryScanTest, ListsTheArchivesAFileNameOrFirstBytesAnnounce)
 {
-    const QByteArray log = commit(first) + newFile("dist/site.ZIP", {"PK"}) + newFile("data.bin", {"PK\x03\x04x"}) +
-                           newFile("dump.tgz", {"x"}) + newFile("notes.txt", {"PK"}) +
-                           // A submodule's commit has no blob to read.
-                           "diff --git a/lib.zip b/lib.zip\nnew file mode 160000\nindex 0000000..abcdef0\n--- /dev/null\n"
-                           "+++ b/lib.zip\n@@ -0,0 +1 @@\n+Subproject commit abcdef0\n";
+    const QByteArray log = commit(first) + newFile("dist/site.ZIP", {"PK"}) + newFile("data.bin", {"PK\x03\x04x"})
+        + newFile("dump.tgz", {"x"}) + newFile("notes.txt", {"PK"}) +
+        // A submodule's commit has no blob to read.
+        "diff --git a/lib.zip b/lib.zip\nnew file mode 160000\nindex 0000000..abcdef0\n--- /dev/null\n"
+        "+++ b/lib.zip\n@@ -0,0 +1 @@\n+Subproject commit abcdef0\n";
     HistoryScan scan;
     scan.feed(log);
     scan.finish();
@@ -163,7 +161,8 @@ TEST(HistoryScanTest, ListsTheArchivesAFileNameOrFirstBytesAnnounce)
         EXPECT_EQ(archive.commit, first);
         paths.append(archive.path);
     }
-    EXPECT_EQ(paths, (QStringList{QStringLiteral("dist/site.ZIP"), QStringLiteral("data.bin"), QStringLiteral("dump.tgz")}));
+    EXPECT_EQ(
+        paths, (QStringList{QStringLiteral("dist/site.ZIP"), QStringLiteral("data.bin"), QStringLiteral("dump.tgz")}));
 }
 
 TEST(HistoryScanTest, ReadsArchiveMembersAsFilesUnderTheArchivesPath)
@@ -189,19 +188,19 @@ TEST(HistoryScanTest, ReadsArchiveMembersAsFilesUnderTheArchivesPath)
 
     using P = Hit::Place;
     EXPECT_EQ(found(scan),
-              (std::vector<Found>{
-                  {P::file, QStringLiteral("dist/bundle.zip/conf/app.txt"), 2, githubLabel, first},
-                  {P::path, QStringLiteral("dist/bundle.zip/cache/….json"), std::nullopt, githubLabel, first},
-                  {P::fileName, QStringLiteral("dist/bundle.zip/.env"), std::nullopt, unread, first},
-                  {P::fileName, QStringLiteral("dist/bundle.zip/notes.txt"), std::nullopt,
-                   QStringLiteral("a file in an archive that can't be read (encrypted)"), first},
-                  {P::file, QStringLiteral("backup.tar.gz/deep/key.txt"), 1, awsLabel, QString()},
-                  {P::fileName, QStringLiteral("backup.tar.gz/.aws/credentials"), std::nullopt,
-                   QStringLiteral("a file that holds secrets"), QString()},
-                  {P::file, QStringLiteral("db/dump.sql.gz/dump.sql"), 2, githubLabel, first},
-                  {P::fileName, QStringLiteral("broken.zip"), std::nullopt, damaged, first},
-                  {P::fileName, QStringLiteral("cut.zip"), std::nullopt, damaged, first},
-              }));
+        (std::vector<Found>{
+            {P::file, QStringLiteral("dist/bundle.zip/conf/app.txt"), 2, githubLabel, first},
+            {P::path, QStringLiteral("dist/bundle.zip/cache/….json"), std::nullopt, githubLabel, first},
+            {P::fileName, QStringLiteral("dist/bundle.zip/.env"), std::nullopt, unread, first},
+            {P::fileName, QStringLiteral("dist/bundle.zip/notes.txt"), std::nullopt,
+                QStringLiteral("a file in an archive that can't be read (encrypted)"), first},
+            {P::file, QStringLiteral("backup.tar.gz/deep/key.txt"), 1, awsLabel, QString()},
+            {P::fileName, QStringLiteral("backup.tar.gz/.aws/credentials"), std::nullopt,
+                QStringLiteral("a file that holds secrets"), QString()},
+            {P::file, QStringLiteral("db/dump.sql.gz/dump.sql"), 2, githubLabel, first},
+            {P::fileName, QStringLiteral("broken.zip"), std::nullopt, damaged, first},
+            {P::fileName, QStringLiteral("cut.zip"), std::nullopt, damaged, first},
+        }));
 }
 
 TEST(HistoryScanTest, ReadsArchivesInsideArchivesAndHoldsWhatCantBeRead)
@@ -229,21 +228,21 @@ TEST(HistoryScanTest, ReadsArchivesInsideArchivesAndHoldsWhatCantBeRead)
     };
     const QString layer = QStringLiteral("image.tar/blobs/sha256/") + QString(64, QLatin1Char('a'));
     EXPECT_EQ(scanned(QStringLiteral("image.tar"), ArchiveFixture::savedImageOf(files)),
-              (QStringList{layer + QStringLiteral("/app/.env looks like a file that holds secrets"),
-                           layer + QStringLiteral("/app/conf.txt:1 looks like a GitHub token")}));
+        (QStringList{layer + QStringLiteral("/app/.env looks like a file that holds secrets"),
+            layer + QStringLiteral("/app/conf.txt:1 looks like a GitHub token")}));
     EXPECT_EQ(scanned(QStringLiteral("site.tar.xz"), xz),
-              (QStringList{QStringLiteral("site.tar.xz/app/.env looks like a file that holds secrets"),
-                           QStringLiteral("site.tar.xz/app/conf.txt:1 looks like a GitHub token")}));
+        (QStringList{QStringLiteral("site.tar.xz/app/.env looks like a file that holds secrets"),
+            QStringLiteral("site.tar.xz/app/conf.txt:1 looks like a GitHub token")}));
     EXPECT_EQ(scanned(QStringLiteral("site.tbz2"), bz2),
-              (QStringList{QStringLiteral("site.tbz2/app/.env looks like a file that holds secrets"),
-                           QStringLiteral("site.tbz2/app/conf.txt:1 looks like a GitHub token")}));
+        (QStringList{QStringLiteral("site.tbz2/app/.env looks like a file that holds secrets"),
+            QStringLiteral("site.tbz2/app/conf.txt:1 looks like a GitHub token")}));
     EXPECT_EQ(scanned(QStringLiteral("site.tar.zst"), zst),
-              QStringList{QStringLiteral("site.tar.zst looks like ") + damaged});
+        QStringList{QStringLiteral("site.tar.zst looks like ") + damaged});
     EXPECT_EQ(scanned(QStringLiteral("deep.zip"), deep),
-              QStringList{QStringLiteral("deep.zip/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz "
-                                         "looks like an archive that can't be read (nested too deep to check)")});
+        QStringList{QStringLiteral("deep.zip/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz "
+                                   "looks like an archive that can't be read (nested too deep to check)")});
     EXPECT_EQ(scanned(QStringLiteral("big.gz"), bomb),
-              QStringList{QStringLiteral("big.gz looks like an archive that can't be read (too large to check)")});
+        QStringList{QStringLiteral("big.gz looks like an archive that can't be read (too large to check)")});
 
     HistoryScan large;
     large.archiveTooLarge({QStringLiteral("huge.tar.gz"), QStringLiteral("1234567"), first});
@@ -254,19 +253,18 @@ TEST(HistoryScanTest, ReadsArchivesInsideArchivesAndHoldsWhatCantBeRead)
 TEST(HistoryScanTest, TheBytesOfASecretFileUnderAnotherNameAreHeld)
 {
     const QByteArray blob = "fedcba9";
-    const QByteArray log = commit(first) +
-                           "diff --git a/notes.txt b/notes.txt\nnew file mode 100644\nindex 0000000.." + blob +
-                           "\n--- /dev/null\n+++ b/notes.txt\n@@ -0,0 +1 @@\n+DB_PASSWORD=hunter\n" +
-                           newFile("other.txt", {"DB_PASSWORD=other"}) + commit(second) +
-                           changedFile("notes.txt", "@@ -1 +1 @@\n-DB_PASSWORD=hunter\n+DB_PASSWORD=changed\n");
+    const QByteArray log = commit(first) + "diff --git a/notes.txt b/notes.txt\nnew file mode 100644\nindex 0000000.."
+        + blob + "\n--- /dev/null\n+++ b/notes.txt\n@@ -0,0 +1 @@\n+DB_PASSWORD=hunter\n"
+        + newFile("other.txt", {"DB_PASSWORD=other"}) + commit(second)
+        + changedFile("notes.txt", "@@ -1 +1 @@\n-DB_PASSWORD=hunter\n+DB_PASSWORD=changed\n");
     HistoryScan scan({}, second);
     scan.setSecretBlobs({{QString::fromLatin1(blob), QStringLiteral("config/.env")}});
     scan.feed(log);
     scan.finish();
     // Changed later, notes.txt is other bytes.
-    EXPECT_EQ(found(scan), (std::vector<Found>{{Hit::Place::fileName, QStringLiteral("notes.txt"), std::nullopt,
-                                                QStringLiteral("a file that holds secrets (the same bytes as config/.env)"),
-                                                first}}));
+    EXPECT_EQ(found(scan),
+        (std::vector<Found>{{Hit::Place::fileName, QStringLiteral("notes.txt"), std::nullopt,
+            QStringLiteral("a file that holds secrets (the same bytes as config/.env)"), first}}));
 }
 
 TEST(HistoryScanTest, ALastLineWithoutALineFeedIsRead)
@@ -315,18 +313,18 @@ TEST(HistoryScanTest, ReadsUtf16ByItsByteOrderMarkAndTextAmongNulsWithoutThem)
     // inside a character (U+0A05 has 0x0A as its high byte, so the pairs start
     // right away here) and is read both ways.
     const QByteArray later = "\x05\x0A" + utf16(" key = " + aws(25) + "\n", true);
-    log += changedFile("marked.txt", "@@ -1 +1 @@\n-old\n+\xFF\xFE" + utf16("one", true) + "\n@@ -9,0 +10 @@\n+" +
-                                         gitLines(later)[1] + '\n');
+    log += changedFile("marked.txt",
+        "@@ -1 +1 @@\n-old\n+\xFF\xFE" + utf16("one", true) + "\n@@ -9,0 +10 @@\n+" + gitLines(later)[1] + '\n');
 
     using P = Hit::Place;
     expectHits(log,
-               {{P::file, QStringLiteral("little.txt"), 3, githubLabel, first},
-                {P::file, QStringLiteral("big.txt"), 2, awsLabel, first},
-                {P::file, QStringLiteral("late.txt"), 10, awsLabel, first},
-                {P::file, QStringLiteral("tool.bin"), 2, githubLabel, first},
-                {P::file, QStringLiteral("cut.txt"), 3, githubLabel, first},
-                {P::file, QStringLiteral("marked.txt"), 10, awsLabel, first}},
-               3);
+        {{P::file, QStringLiteral("little.txt"), 3, githubLabel, first},
+            {P::file, QStringLiteral("big.txt"), 2, awsLabel, first},
+            {P::file, QStringLiteral("late.txt"), 10, awsLabel, first},
+            {P::file, QStringLiteral("tool.bin"), 2, githubLabel, first},
+            {P::file, QStringLiteral("cut.txt"), 3, githubLabel, first},
+            {P::file, QStringLiteral("marked.txt"), 10, awsLabel, first}},
+        3);
 }
 
 TEST(HistoryScanTest, ALineLongerThanAPieceIsReadInOverlappingPieces)
@@ -341,16 +339,16 @@ TEST(HistoryScanTest, ALineLongerThanAPieceIsReadInOverlappingPieces)
 
     using P = Hit::Place;
     expectHits(log,
-               {{P::file, QStringLiteral("minified.js"), 2, githubLabel, first},
-                {P::file, QStringLiteral("minified.js"), 3, awsLabel, first},
-                {P::file, QStringLiteral("minified.js"), 4, githubLabel, first}},
-               65536);
+        {{P::file, QStringLiteral("minified.js"), 2, githubLabel, first},
+            {P::file, QStringLiteral("minified.js"), 3, awsLabel, first},
+            {P::file, QStringLiteral("minified.js"), 4, githubLabel, first}},
+        65536);
 }
 
 TEST(HistoryScanTest, LeavesOutReleasedHitsWhicheverCommitBringsThem)
 {
-    const QByteArray log = commit(first) + newFile("a.py", {github(12), aws(13)}) +
-                           commit(second) + newFile("b.py", {github(12)});
+    const QByteArray log =
+        commit(first) + newFile("a.py", {github(12), aws(13)}) + commit(second) + newFile("b.py", {github(12)});
     HistoryScan all;
     all.feed(log);
     all.finish();
@@ -361,15 +359,14 @@ TEST(HistoryScanTest, LeavesOutReleasedHitsWhicheverCommitBringsThem)
 
     using P = Hit::Place;
     EXPECT_EQ(scanned(log, 0, {released}),
-              (std::vector<Found>{{P::file, QStringLiteral("a.py"), 2, awsLabel, first},
-                                  {P::file, QStringLiteral("b.py"), 1, githubLabel, QString()}}));
+        (std::vector<Found>{{P::file, QStringLiteral("a.py"), 2, awsLabel, first},
+            {P::file, QStringLiteral("b.py"), 1, githubLabel, QString()}}));
 }
 
 TEST(HistoryScanTest, KeepsOneHitPerSecretAndCountsTheRest)
 {
     // A merge shows again what its second parent brought.
-    QByteArray log = commit(first) + newFile("a.py", {github(14)}) + commit(second) +
-                     newFile("a.py", {github(14)});
+    QByteArray log = commit(first) + newFile("a.py", {github(14)}) + commit(second) + newFile("a.py", {github(14)});
     QList<QByteArray> many;
     for (unsigned i = 0; i < 10; ++i)
         many.append(aws(20 + i));
@@ -385,12 +382,13 @@ TEST(HistoryScanTest, ReadsAPullRequestsTitleAndBody)
 {
     HistoryScan scan;
     scan.scanText(Hit::Place::title, QString::fromLatin1("Fix with " + github(15)));
-    scan.scanText(Hit::Place::body, QString::fromLatin1("Fixes it.\n\nUse " + aws(16) + "\n" +
-                                                        privateKeyHeader() + '\n' + base64(64, 17)));
+    scan.scanText(Hit::Place::body,
+        QString::fromLatin1("Fixes it.\n\nUse " + aws(16) + "\n" + privateKeyHeader() + '\n' + base64(64, 17)));
     using P = Hit::Place;
-    EXPECT_EQ(found(scan), (std::vector<Found>{{P::title, QString(), std::nullopt, githubLabel, QString()},
-                                               {P::body, QString(), 3, awsLabel, QString()},
-                                               {P::body, QString(), 4, QStringLiteral("a private key"), QString()}}));
+    EXPECT_EQ(found(scan),
+        (std::vector<Found>{{P::title, QString(), std::nullopt, githubLabel, QString()},
+            {P::body, QString(), 3, awsLabel, QString()},
+            {P::body, QString(), 4, QStringLiteral("a private key"), QString()}}));
 }
 
 } // namespace history_scan_test

@@ -25,10 +25,7 @@ QString trashFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-QString trashFiles()
-{
-    return trashFolder() + QStringLiteral("/files");
-}
+QString trashFiles() { return trashFolder() + QStringLiteral("/files"); }
 
 // Every file below the folder, as paths relative to it, sorted.
 QStringList filesBelow(const QString& folder)
@@ -57,8 +54,9 @@ protected:
     // A worktree of the user's clone on the mission's branch, as a finished run leaves it.
     QString addWorktree(Mission* mission, const QString& path)
     {
-        TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"),
-                                  QStringLiteral("-b"), mission->branch(), path, QStringLiteral("origin/main")});
+        TempRepo::git(userClone,
+            {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"), QStringLiteral("-b"),
+                mission->branch(), path, QStringLiteral("origin/main")});
         MissionAccess(mission).setCheckout(userClone);
         MissionAccess(mission).setWorktree(path);
         return path;
@@ -66,8 +64,9 @@ protected:
     static void commitAll(const QString& worktree)
     {
         TempRepo::git(worktree, {QStringLiteral("add"), QStringLiteral("-A")});
-        TempRepo::git(worktree, {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"),
-                                 QStringLiteral("Mission work")});
+        TempRepo::git(worktree,
+            {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"),
+                QStringLiteral("Mission work")});
     }
 };
 
@@ -82,7 +81,8 @@ TEST_F(MissionDeleteTest, AMissionWithoutAPullRequestLosesItsWorktreeAndBranchAn
     // Work committed on the branch, and a file the repository ignores.
     writeFile(worktree + QStringLiteral("/.gitignore"), "*.log\n");
     TempRepo::git(worktree, {QStringLiteral("add"), QStringLiteral(".gitignore")});
-    TempRepo::git(worktree, {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), QStringLiteral("Ignore logs")});
+    TempRepo::git(worktree,
+        {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), QStringLiteral("Ignore logs")});
     writeFile(worktree + QStringLiteral("/build.log"), "noise\n");
     QDir().mkpath(worktree + QStringLiteral("/src/deep"));
     writeFile(worktree + QStringLiteral("/src/deep/new.c"), "int x;\n");
@@ -99,11 +99,12 @@ TEST_F(MissionDeleteTest, AMissionWithoutAPullRequestLosesItsWorktreeAndBranchAn
     EXPECT_EQ(mission->checkout(), userClone);
 
     const QString copy = trashFiles() + QStringLiteral("/site mission-fix-login-3f2a (uncommitted work)");
-    EXPECT_EQ(filesBelow(copy), (QStringList{QStringLiteral("README.md"), QStringLiteral("notes.txt"),
-                                             QStringLiteral("src/deep/new.c")}));
+    EXPECT_EQ(filesBelow(copy),
+        (QStringList{QStringLiteral("README.md"), QStringLiteral("notes.txt"), QStringLiteral("src/deep/new.c")}));
     EXPECT_EQ(readFile(copy + QStringLiteral("/notes.txt")), "hello\n");
     EXPECT_EQ(readFile(copy + QStringLiteral("/README.md")), "# Test\nSee notes.txt.\n");
-    EXPECT_TRUE(QFileInfo::exists(trashFiles() + QStringLiteral("/../info/site mission-fix-login-3f2a (uncommitted work).trashinfo")));
+    EXPECT_TRUE(QFileInfo::exists(
+        trashFiles() + QStringLiteral("/../info/site mission-fix-login-3f2a (uncommitted work).trashinfo")));
 }
 
 TEST_F(MissionDeleteTest, WorkThatCannotGoToTheTrashKeepsEverythingSaysWhyAndLetsTheDeletionBeTriedAgain)
@@ -130,8 +131,8 @@ TEST_F(MissionDeleteTest, WorkThatCannotGoToTheTrashKeepsEverythingSaysWhyAndLet
     EXPECT_EQ(finish(mission->remove()), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(worktree));
     EXPECT_EQ(mission->worktree(), std::nullopt);
-    EXPECT_EQ(readFile(trashFiles() + QStringLiteral("/site mission-fix-login-3f2a (uncommitted work)/draft.txt")),
-              "mine\n");
+    EXPECT_EQ(
+        readFile(trashFiles() + QStringLiteral("/site mission-fix-login-3f2a (uncommitted work)/draft.txt")), "mine\n");
 }
 
 TEST_F(MissionDeleteTest, AMissionWithAPullRequestKeepsItsBranchAndNeedsNoTrashWhenEverythingIsCommitted)

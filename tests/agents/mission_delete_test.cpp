@@ -53,30 +53,30 @@ TEST(MissionDeleteTexts, SayWhatGoesAndWarnWhenWorkWouldBeLost)
     const char* pr = "https://github.com/octo/site/pull/7";
     const DeleteCase cases[] = {
         {"no pull request, three files", true, nullptr, 3, Kind::done, true,
-         "Deletes its working copy and the mission/add-dark-mode-3f9a branch on this computer.",
-         "3 changed files aren't on GitHub"},
+            "Deletes its working copy and the mission/add-dark-mode-3f9a branch on this computer.",
+            "3 changed files aren't on GitHub"},
         {"no pull request, one file", true, nullptr, 1, Kind::stopped, false,
-         "Deletes its working copy and the mission/add-dark-mode-3f9a branch on this computer.",
-         "1 changed file isn't on GitHub"},
+            "Deletes its working copy and the mission/add-dark-mode-3f9a branch on this computer.",
+            "1 changed file isn't on GitHub"},
         {"published, nothing since", true, pr, 2, Kind::published, false,
-         "Deletes its working copy on this computer. Its pull request stays on GitHub.", nullptr},
+            "Deletes its working copy on this computer. Its pull request stays on GitHub.", nullptr},
         {"published, changed since", true, pr, 2, Kind::published, true,
-         "Deletes its working copy on this computer. Its pull request stays on GitHub.",
-         "its latest changes may not be on GitHub"},
+            "Deletes its working copy on this computer. Its pull request stays on GitHub.",
+            "its latest changes may not be on GitHub"},
         {"pull request, run again since", true, pr, 2, Kind::done, false,
-         "Deletes its working copy on this computer. Its pull request stays on GitHub.",
-         "its latest changes may not be on GitHub"},
+            "Deletes its working copy on this computer. Its pull request stays on GitHub.",
+            "its latest changes may not be on GitHub"},
         {"no worktree", false, nullptr, 3, Kind::done, true, "Removes it from the list.", nullptr},
         {"no worktree, pull request", false, pr, 3, Kind::done, true,
-         "Removes it from the list. Its pull request stays on GitHub.", nullptr},
+            "Removes it from the list. Its pull request stays on GitHub.", nullptr},
         {"no changed files", true, nullptr, 0, Kind::failed, true,
-         "Deletes its working copy and the mission/add-dark-mode-3f9a branch on this computer.", nullptr},
+            "Deletes its working copy and the mission/add-dark-mode-3f9a branch on this computer.", nullptr},
     };
     for (const DeleteCase& c : cases) {
         const auto mission = missionFor(c);
         EXPECT_EQ(mission->deleteDetail(), QString::fromUtf8(c.detail)) << c.name;
-        const std::optional<QString> expected
-            = c.warning ? std::optional<QString>(QString::fromUtf8(c.warning)) : std::nullopt;
+        const std::optional<QString> expected =
+            c.warning ? std::optional<QString>(QString::fromUtf8(c.warning)) : std::nullopt;
         EXPECT_EQ(mission->deleteWarning(), expected) << c.name;
     }
 }

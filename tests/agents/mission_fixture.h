@@ -28,8 +28,8 @@ struct MissionSetup {
     QString fullName = QStringLiteral("octo/site");
     QString agent = QStringLiteral("claude");
     QString branch = QStringLiteral("mission/fix-login-3f2a");
-    std::optional<MissionTarget> target {};
-    std::optional<QString> untrusted {};
+    std::optional<MissionTarget> target{};
+    std::optional<QString> untrusted{};
     bool planning = false;
 };
 
@@ -104,10 +104,10 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    Mission* makeMission() { return makeMission(MissionSetup {}); }
+    Mission* makeMission() { return makeMission(MissionSetup{}); }
     Mission* makeMission(const MissionSetup& setup)
     {
-        missions.push_back(std::make_unique<Mission>(Mission::Options {
+        missions.push_back(std::make_unique<Mission>(Mission::Options{
             .prompt = QStringLiteral("Fix the login page"),
             .agent = Agent::find(setup.agent).value(),
             .repo = Records::repo(setup.fullName),
@@ -163,14 +163,15 @@ protected:
     }
 
     QString expectedWorktree(const QString& fullName = QStringLiteral("octo/site"),
-                             const QString& folder = QStringLiteral("mission-fix-login-3f2a")) const
+        const QString& folder = QStringLiteral("mission-fix-login-3f2a")) const
     {
-        return AppFolders::applicationSupportPath() + QStringLiteral("/missions/") + fullName + QLatin1Char('/') + folder;
+        return AppFolders::applicationSupportPath() + QStringLiteral("/missions/") + fullName + QLatin1Char('/')
+            + folder;
     }
 
     TempRepo repo;
     FakePrograms fakes;
-    FakeLoginShell shell {fakes};
+    FakeLoginShell shell{fakes};
     QString userClone;
     QList<Mission*> ended;
     std::vector<std::unique_ptr<Mission>> missions;

@@ -58,8 +58,9 @@ protected:
     {
         Mission* mission = makeMission();
         worktree = repo.root() + QStringLiteral("/live");
-        TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"),
-                                  QStringLiteral("-b"), mission->branch(), worktree, QStringLiteral("origin/main")});
+        TempRepo::git(userClone,
+            {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"), QStringLiteral("-b"),
+                mission->branch(), worktree, QStringLiteral("origin/main")});
         MissionAccess(mission).setCheckout(userClone);
         MissionAccess(mission).setWorktree(worktree);
         MissionAccess(mission).setStatus(Mission::Status::of(Status::running));
@@ -71,8 +72,8 @@ protected:
     static ChildProcess* sleeper(QObject* owner)
     {
         QString error;
-        ChildProcess* child = ChildProcess::start({QStringLiteral("/bin/sleep"), {QStringLiteral("600")}, {}, std::nullopt},
-                                                  false, error, owner);
+        ChildProcess* child = ChildProcess::start(
+            {QStringLiteral("/bin/sleep"), {QStringLiteral("600")}, {}, std::nullopt}, false, error, owner);
         EXPECT_TRUE(child) << error.toStdString();
         return child;
     }

@@ -13,7 +13,7 @@
 struct LoggedLine {
     Mission::Line::Kind kind;
     QString text;
-    std::optional<QString> plain {};
+    std::optional<QString> plain{};
     friend bool operator==(const LoggedLine&, const LoggedLine&) = default;
 };
 

@@ -44,7 +44,8 @@ QList<Logged> feed(Mission& mission, const QByteArrayList& lines)
 
 QByteArray toolUse(const QString& id, const QString& name, const QString& inputJson)
 {
-    return QStringLiteral(R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"%1","name":"%2","input":%3}]}})")
+    return QStringLiteral(
+        R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"%1","name":"%2","input":%3}]}})")
         .arg(id, name, inputJson)
         .toUtf8();
 }
@@ -54,9 +55,11 @@ const QByteArray echo = R"({"type":"user","message":{"role":"user","content":[{"
 TEST(HandleOutputLine, LogsWhatTheAgentSaysInTheWorktreesTerms)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
-    EXPECT_EQ(feed(*mission, {"not json", toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "/docs/notes.txt\"}"),
-                                 R"({"type":"assistant","message":{"content":[{"type":"text","text":"One."},{"type":"text","text":"Two."}]}})"}),
-        (QList<Logged> {{Kind::agent, "not json"}, {Kind::step, "read docs/notes.txt", QStringLiteral("Read notes.txt")},
+    EXPECT_EQ(
+        feed(*mission,
+            {"not json", toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "/docs/notes.txt\"}"),
+                R"({"type":"assistant","message":{"content":[{"type":"text","text":"One."},{"type":"text","text":"Two."}]}})"}),
+        (QList<Logged>{{Kind::agent, "not json"}, {Kind::step, "read docs/notes.txt", QStringLiteral("Read notes.txt")},
             {Kind::agent, "One."}, {Kind::agent, "Two."}}));
     EXPECT_EQ(MissionAccess(mission).run().said, (QStringList{"not json", "One.", "Two."}));
     EXPECT_EQ(MissionAccess(mission).run().tools.value(QStringLiteral("t1")), QStringLiteral("Read"));
@@ -81,7 +84,8 @@ TEST(HandleOutputLine, LinesAreStampedWithTheMissionsClock)
 TEST(HandleOutputLine, OnlyTheFirstInitOfARunIsSeen)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
-    const QString init = QStringLiteral(R"({"type":"system","subtype":"init","model":"opus","claude_code_version":"%1"})");
+    const QString init =
+        QStringLiteral(R"({"type":"system","subtype":"init","model":"opus","claude_code_version":"%1"})");
     MissionAccess(mission).reportedCost() = 0.8;
     EXPECT_EQ(feed(*mission, {init.arg("2.1.277").toUtf8()}), (QList<Logged>{{Kind::info, "model opus"}}));
     EXPECT_TRUE(MissionAccess(mission).run().sawInit);
@@ -129,9 +133,9 @@ TEST(HandleOutputLine, AFigureBelowZeroNeitherLowersTheSpendNorSkewsTheNextRepor
 TEST(HandleOutputLine, CapturesThePlanFileOnlyWhilePlanning)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude", true);
-    const QList<Logged> logged = feed(
-        *mission, {toolUse("t1", "Write", R"({"file_path":"/home/dev/.claude/plans/fix.md","content":"1. Guard it.\n"})"),
-                   toolUse("t2", "Write", R"({"file_path":"/home/dev/.claude/plans/other.md","content":7})")});
+    const QList<Logged> logged = feed(*mission,
+        {toolUse("t1", "Write", R"({"file_path":"/home/dev/.claude/plans/fix.md","content":"1. Guard it.\n"})"),
+            toolUse("t2", "Write", R"({"file_path":"/home/dev/.claude/plans/other.md","content":7})")});
     ASSERT_EQ(logged.size(), 2);
     EXPECT_EQ(logged[0], (Logged{Kind::step, "wrote the plan"}));
     EXPECT_EQ(logged[1].text, QStringLiteral("write /home/dev/.claude/plans/other.md +0 \u22120"));
@@ -142,8 +146,8 @@ TEST(HandleOutputLine, CapturesThePlanFileOnlyWhilePlanning)
 ChildProcess* reader(QObject* owner, bool writableInput)
 {
     QString error;
-    ChildProcess* child
-        = ChildProcess::start({QStringLiteral("/bin/cat"), {}, {}, std::nullopt}, writableInput, error, owner);
+    ChildProcess* child =
+        ChildProcess::start({QStringLiteral("/bin/cat"), {}, {}, std::nullopt}, writableInput, error, owner);
     EXPECT_TRUE(child) << error.toStdString();
     return child;
 }

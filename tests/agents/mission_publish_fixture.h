@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-
 inline const QString prAddress = QStringLiteral("https://github.com/octo/site/pull/12");
 inline const QString trailer = QStringLiteral("Made with Quillmore using Claude Code.");
 
@@ -54,7 +53,8 @@ protected:
         clone = repo.cloneOrigin(QStringLiteral("clone"));
         TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Mission Test")});
         TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("m@example.com")});
-        for (const QString& hook : {QStringLiteral("pre-commit"), QStringLiteral("commit-msg"), QStringLiteral("pre-push")}) {
+        for (const QString& hook :
+            {QStringLiteral("pre-commit"), QStringLiteral("commit-msg"), QStringLiteral("pre-push")}) {
             const QString path = clone + QStringLiteral("/.git/hooks/") + hook;
             writeFile(path, "#!/bin/sh\nexit 1\n");
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -73,8 +73,8 @@ protected:
 
     // A mission whose agent has run in a fresh worktree on `branch`.
     std::unique_ptr<Mission> mission(const QString& folder, const QString& branch, const QString& start,
-                                     std::optional<MissionTarget> target = std::nullopt,
-                                     const QString& prompt = QStringLiteral("Fix the login redirect"))
+        std::optional<MissionTarget> target = std::nullopt,
+        const QString& prompt = QStringLiteral("Fix the login redirect"))
     {
         Agent agent;
         agent.id = QStringLiteral("claude");
@@ -104,7 +104,8 @@ protected:
 
     static QString lastMessage(const Mission& m)
     {
-        return TempRepo::git(*m.worktree(), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")})
+        return TempRepo::git(
+            *m.worktree(), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")})
             .output()
             .trimmed();
     }
@@ -112,15 +113,16 @@ protected:
     // The commit origin's branch points at, or empty when it has no such branch.
     QString originBranch(const QString& branch) const
     {
-        return TempRepo::tryGit(repo.originPath(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                                    QStringLiteral("-q"), QStringLiteral("refs/heads/") + branch})
+        return TempRepo::tryGit(repo.originPath(),
+            {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
+                QStringLiteral("refs/heads/") + branch})
             .output();
     }
 
     QStringList originFiles(const QString& branch) const
     {
-        return TempRepo::git(repo.originPath(), {QStringLiteral("ls-tree"), QStringLiteral("-r"),
-                                                 QStringLiteral("--name-only"), branch})
+        return TempRepo::git(
+            repo.originPath(), {QStringLiteral("ls-tree"), QStringLiteral("-r"), QStringLiteral("--name-only"), branch})
             .output()
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -128,8 +130,8 @@ protected:
     // Everything origin holds, reachable or not: every object's content.
     QByteArray originObjects() const
     {
-        return TempRepo::git(repo.originPath(), {QStringLiteral("cat-file"), QStringLiteral("--batch-all-objects"),
-                                                 QStringLiteral("--batch")})
+        return TempRepo::git(repo.originPath(),
+            {QStringLiteral("cat-file"), QStringLiteral("--batch-all-objects"), QStringLiteral("--batch")})
             .standardOutput;
     }
 

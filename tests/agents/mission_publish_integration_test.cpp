@@ -33,17 +33,20 @@ TEST_F(MissionPublishTest, PushesOntoThePullRequestBranchWithTheLatestFollowUpAs
 {
     // The head repository in another letter case is still origin.
     const MissionTarget target{QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7"),
-                               QStringLiteral("OCTO/Site")};
-    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
-    MissionAccess(m).setFollowUps({QStringLiteral("First ask"), QStringLiteral("\n\nTighten the check\nand explain why")});
+        QStringLiteral("OCTO/Site")};
+    auto m =
+        mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
+    MissionAccess(m).setFollowUps(
+        {QStringLiteral("First ask"), QStringLiteral("\n\nTighten the check\nand explain why")});
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
     MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     MissionAccess(m).setUncommitted(true);
 
     finish(m->pushToPullRequest());
 
-    EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
-                                QStringLiteral("success: pushed to pull request #7")}));
+    EXPECT_EQ(logOf(*m),
+        lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
+            QStringLiteral("success: pushed to pull request #7")}));
     EXPECT_EQ(originBranch(QStringLiteral("feature")), head(*m));
     EXPECT_EQ(lastMessage(*m), QStringLiteral("Tighten the check\n\n") + trailer);
     EXPECT_EQ(m->prURL(), target.url);
@@ -57,25 +60,26 @@ TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch
 {
     const QString prompt = QStringLiteral("\nFix the login redirect\n\nIt loops forever.\n\nFixes #42");
     auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"),
-                     std::nullopt, prompt);
+        std::nullopt, prompt);
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
     MissionAccess(m).setChangedFiles({QStringLiteral("login.txt")});
 
     finish(m->openPullRequest());
 
-    EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
-                                QStringLiteral("step: opening pull request"),
-                                QStringLiteral("success: pull request opened ") + prAddress}));
+    EXPECT_EQ(logOf(*m),
+        lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
+            QStringLiteral("step: opening pull request"),
+            QStringLiteral("success: pull request opened ") + prAddress}));
     EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
     EXPECT_EQ(lastMessage(*m), QStringLiteral("Fix the login redirect\n\n") + trailer);
     const QList<QStringList> gh = fakes.invocations(QStringLiteral("gh"));
     ASSERT_EQ(gh.size(), 1);
-    EXPECT_EQ(gh.first(), (QStringList{QStringLiteral("pr"), QStringLiteral("create"), QStringLiteral("--repo"),
-                                       QStringLiteral("octo/site"), QStringLiteral("--head"),
-                                       QStringLiteral("quillmore/fix-login"), QStringLiteral("--base"),
-                                       QStringLiteral("main"), QStringLiteral("--title"),
-                                       QStringLiteral("Fix the login redirect"), QStringLiteral("--body"),
-                                       prompt + QStringLiteral("\n\n---\n") + trailer}));
+    EXPECT_EQ(gh.first(),
+        (QStringList{QStringLiteral("pr"), QStringLiteral("create"), QStringLiteral("--repo"),
+            QStringLiteral("octo/site"), QStringLiteral("--head"), QStringLiteral("quillmore/fix-login"),
+            QStringLiteral("--base"), QStringLiteral("main"), QStringLiteral("--title"),
+            QStringLiteral("Fix the login redirect"), QStringLiteral("--body"),
+            prompt + QStringLiteral("\n\n---\n") + trailer}));
     EXPECT_TRUE(gh.first().last().contains(QStringLiteral("Fixes #42")));
     EXPECT_EQ(ghFolder(), QFileInfo(*m->worktree()).canonicalFilePath());
     EXPECT_EQ(m->prURL(), prAddress);
@@ -113,7 +117,8 @@ TEST_F(MissionPublishTest, AFailedGhRunLeavesTheBranchPushedAndTheMissionAsItWas
 TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWithoutANewOne)
 {
     const MissionTarget target{QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7"), {}};
-    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
+    auto m =
+        mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
     MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     const QString before = originBranch(QStringLiteral("feature"));
@@ -151,8 +156,9 @@ TEST_F(MissionPublishTest, WhatThePushWouldSendIsAskedOfTheRemoteFirst)
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
     MissionAccess(m).setChangedFiles({QStringLiteral("login.txt")});
     const QString start = head(*m);
-    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
-                          repo.root() + QStringLiteral("/nowhere.git")});
+    TempRepo::git(clone,
+        {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
+            repo.root() + QStringLiteral("/nowhere.git")});
 
     finish(m->openPullRequest());
 
@@ -164,7 +170,8 @@ TEST_F(MissionPublishTest, WhatThePushWouldSendIsAskedOfTheRemoteFirst)
 
     // Origin's main moved on where this clone has not fetched it: fetched to
     // know what the push leaves out.
-    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.originUrl()});
+    TempRepo::git(
+        clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.originUrl()});
     const QString moved = repo.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("later.txt"), "later\n"}});
     finish(m->openPullRequest());
 
@@ -194,10 +201,10 @@ TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
                 QStringLiteral("step: pushing quillmore/fix-login"), QStringLiteral("step: opening pull request"),
                 QStringLiteral("success: pull request opened ") + prAddress}));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
-    EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-list"), QStringLiteral("--count"),
-                                             QStringLiteral("origin/main..HEAD")})
+    EXPECT_EQ(TempRepo::git(*m->worktree(),
+                  {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("origin/main..HEAD")})
                   .output(),
-              QStringLiteral("1"));
+        QStringLiteral("1"));
     EXPECT_FALSE(m->busy());
 }
 
@@ -212,11 +219,11 @@ struct SecretCase {
     QStringList originFiles; // the branch's files on origin when pushed
 };
 
-class MissionSecretTest : public MissionPublishTest, public ::testing::WithParamInterface<SecretCase> {};
+class MissionSecretTest : public MissionPublishTest, public ::testing::WithParamInterface<SecretCase> { };
 
 const QString branch = QStringLiteral("quillmore/fix");
 const std::string opened[] = {"step: pushing quillmore/fix", "step: opening pull request",
-                              "success: pull request opened https://github.com/octo/site/pull/12"};
+    "success: pull request opened https://github.com/octo/site/pull/12"};
 const QByteArray githubToken = "gh" + QByteArray("p_") + SecretCorpus::body(36, 1);
 const QByteArray awsKey = "AK" + QByteArray("IA") + SecretCorpus::upper(16, 2);
 
@@ -227,47 +234,40 @@ std::vector<std::string> thenOpened(std::vector<std::string> first)
 }
 
 const SecretCase secretCases[] = {
-    {"EnvFileAlone",
-     {{QStringLiteral(".env"), "API_TOKEN=do-not-leak\n"}},
-     {QStringLiteral(".env")},
-     {"step: committing 0 files", "error: left out .env: it looks like a secret (still on this computer)",
-      "error: nothing to push besides those"},
-     false,
-     {}},
+    {"EnvFileAlone", {{QStringLiteral(".env"), "API_TOKEN=do-not-leak\n"}}, {QStringLiteral(".env")},
+        {"step: committing 0 files", "error: left out .env: it looks like a secret (still on this computer)",
+            "error: nothing to push besides those"},
+        false, {}},
     {"TwoSecretFilesAndAnOrdinaryOne",
-     {{QStringLiteral(".env"), "KEY=do-not-leak\n"},
-      {QStringLiteral("keys/id_rsa"), "do-not-leak\n"},
-      {QStringLiteral("app.txt"), "two\n"}},
-     {QStringLiteral(".env"), QStringLiteral("app.txt"), QStringLiteral("keys/id_rsa")},
-     thenOpened({"step: committing 1 file",
-                 "error: left out .env, keys/id_rsa: they look like secrets (still on this computer)"}),
-     true,
-     {QStringLiteral("README.md"), QStringLiteral("app.txt")}},
+        {{QStringLiteral(".env"), "KEY=do-not-leak\n"}, {QStringLiteral("keys/id_rsa"), "do-not-leak\n"},
+            {QStringLiteral("app.txt"), "two\n"}},
+        {QStringLiteral(".env"), QStringLiteral("app.txt"), QStringLiteral("keys/id_rsa")},
+        thenOpened({"step: committing 1 file",
+            "error: left out .env, keys/id_rsa: they look like secrets (still on this computer)"}),
+        true, {QStringLiteral("README.md"), QStringLiteral("app.txt")}},
     {"TokenInAnOrdinaryFile",
-     {{QStringLiteral("config/settings.py"), "DEBUG = True\nPORT = 80\nTOKEN = '" + githubToken + "'  # do-not-leak\n"}},
-     {QStringLiteral("config/settings.py")},
-     {"step: committing 1 file", "error: not committed or pushed: config/settings.py:3 looks like a GitHub token"},
-     false,
-     {}},
+        {{QStringLiteral("config/settings.py"),
+            "DEBUG = True\nPORT = 80\nTOKEN = '" + githubToken + "'  # do-not-leak\n"}},
+        {QStringLiteral("config/settings.py")},
+        {"step: committing 1 file", "error: not committed or pushed: config/settings.py:3 looks like a GitHub token"},
+        false, {}},
     {"SecretFileBeyondTheShownDiff",
-     {{QStringLiteral("big.txt"), manyLines(5000)}, {QStringLiteral("zz/deploy.p12"), "do-not-leak\n"}},
-     {QStringLiteral("big.txt")}, // the shown diff stopped at 4000 lines
-     thenOpened({"step: committing 1 file", "error: left out zz/deploy.p12: it looks like a secret (still on this computer)"}),
-     true,
-     {QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("big.txt")}},
+        {{QStringLiteral("big.txt"), manyLines(5000)}, {QStringLiteral("zz/deploy.p12"), "do-not-leak\n"}},
+        {QStringLiteral("big.txt")}, // the shown diff stopped at 4000 lines
+        thenOpened({"step: committing 1 file",
+            "error: left out zz/deploy.p12: it looks like a secret (still on this computer)"}),
+        true, {QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("big.txt")}},
     {"TokenBeyondTheShownDiff",
-     {{QStringLiteral("big.txt"), manyLines(5000, 4500, "aws = " + awsKey + " # do-not-leak")}},
-     {QStringLiteral("big.txt")},
-     {"step: committing 1 file", "error: not committed or pushed: big.txt:4500 looks like an AWS access key"},
-     false,
-     {}},
+        {{QStringLiteral("big.txt"), manyLines(5000, 4500, "aws = " + awsKey + " # do-not-leak")}},
+        {QStringLiteral("big.txt")},
+        {"step: committing 1 file", "error: not committed or pushed: big.txt:4500 looks like an AWS access key"}, false,
+        {}},
     {"SecretFileMadeAfterTheDiffWasLoaded",
-     {{QStringLiteral("app.txt"), "two\n"}, {QStringLiteral("deploy/.env.production"), "DB=do-not-leak\n"}},
-     {QStringLiteral("app.txt")},
-     thenOpened({"step: committing 1 file",
-                 "error: left out deploy/.env.production: it looks like a secret (still on this computer)"}),
-     true,
-     {QStringLiteral("README.md"), QStringLiteral("app.txt")}},
+        {{QStringLiteral("app.txt"), "two\n"}, {QStringLiteral("deploy/.env.production"), "DB=do-not-leak\n"}},
+        {QStringLiteral("app.txt")},
+        thenOpened({"step: committing 1 file",
+            "error: left out deploy/.env.production: it looks like a secret (still on this computer)"}),
+        true, {QStringLiteral("README.md"), QStringLiteral("app.txt")}},
 };
 
 TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
@@ -309,18 +309,19 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
     };
     const Case cases[] = {
         {"file", {{QStringLiteral(".env"), "KEY=do-not-leak\n"}, {QStringLiteral("app.txt"), "two\n"}},
-         "error: not committed or pushed: .env in commit %1 looks like a file that holds secrets"},
+            "error: not committed or pushed: .env in commit %1 looks like a file that holds secrets"},
         {"line", {{QStringLiteral("notes.txt"), "slack xo" + QByteArray("xb-1234567890-do-not-leak\n")}},
-         "error: not committed or pushed: notes.txt:1 in commit %1 looks like a Slack token"},
+            "error: not committed or pushed: notes.txt:1 in commit %1 looks like a Slack token"},
     };
     for (const Case& c : cases) {
         auto m = mission(QString::fromUtf8(c.folder), QStringLiteral("quillmore/") + QString::fromUtf8(c.folder),
-                         QStringLiteral("origin/main"), std::nullopt);
+            QStringLiteral("origin/main"), std::nullopt);
         write(*m, c.files);
         MissionAccess(m).setChangedFiles(c.files.keys());
         TempRepo::git(*m->worktree(), {QStringLiteral("add"), QStringLiteral("-A")});
-        TempRepo::git(*m->worktree(), {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"),
-                                       QStringLiteral("-m"), QStringLiteral("agent's own commit")});
+        TempRepo::git(*m->worktree(),
+            {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"), QStringLiteral("-m"),
+                QStringLiteral("agent's own commit")});
 
         finish(m->openPullRequest());
 
@@ -364,28 +365,29 @@ TEST_F(MissionPublishTest, AFolderThatIsARepositoryOfItsOwnIsNamedBeforeItGoesOu
     TempRepo::git(*m->worktree(), {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("vendor/lib")});
     write(*m, {{QStringLiteral("vendor/lib/code.txt"), "code\n"}, {QStringLiteral("app.txt"), "two\n"}});
     TempRepo::git(inner, {QStringLiteral("add"), QStringLiteral("code.txt")});
-    TempRepo::git(inner, {QStringLiteral("-c"), QStringLiteral("user.name=A"), QStringLiteral("-c"),
-                          QStringLiteral("user.email=a@example.test"), QStringLiteral("commit"), QStringLiteral("-q"),
-                          QStringLiteral("-m"), QStringLiteral("inner")});
+    TempRepo::git(inner,
+        {QStringLiteral("-c"), QStringLiteral("user.name=A"), QStringLiteral("-c"),
+            QStringLiteral("user.email=a@example.test"), QStringLiteral("commit"), QStringLiteral("-q"),
+            QStringLiteral("-m"), QStringLiteral("inner")});
     MissionAccess(m).setChangedFiles({QStringLiteral("app.txt"), QStringLiteral("vendor/lib/code.txt")});
 
     finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m),
-              lines({QStringLiteral("step: committing 2 files"),
-                     QStringLiteral("error: vendor/lib is a repository of its own: only a link to its commit goes "
-                                    "out, not its files"),
-                     QStringLiteral("step: pushing quillmore/nested"), QStringLiteral("step: opening pull request"),
-                     QStringLiteral("success: pull request opened ") + prAddress}));
+        lines({QStringLiteral("step: committing 2 files"),
+            QStringLiteral("error: vendor/lib is a repository of its own: only a link to its commit goes "
+                           "out, not its files"),
+            QStringLiteral("step: pushing quillmore/nested"), QStringLiteral("step: opening pull request"),
+            QStringLiteral("success: pull request opened ") + prAddress}));
     EXPECT_EQ(originFiles(m->branch()),
-              (QStringList{QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("vendor/lib")}));
+        (QStringList{QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("vendor/lib")}));
 }
 
 TEST(MissionCommittableFileCountTest, CountsTheShownFilesWhoseNamesDoNotLookSecret)
 {
     Mission m(Mission::Options{});
-    MissionAccess(m).setChangedFiles({QStringLiteral(".env"), QStringLiteral("src/app.ts"), QStringLiteral("keys/id_rsa"),
-                       QStringLiteral("keys/id_rsa.pub"), QStringLiteral(".env.example")});
+    MissionAccess(m).setChangedFiles({QStringLiteral(".env"), QStringLiteral("src/app.ts"),
+        QStringLiteral("keys/id_rsa"), QStringLiteral("keys/id_rsa.pub"), QStringLiteral(".env.example")});
     EXPECT_EQ(m.committableFileCount(), 3);
 }
 

@@ -21,9 +21,8 @@ namespace mission_run_integration_test {
     for (const QString& needle : needles) {
         at = texts.indexOf(needle, at);
         if (at < 0)
-            return ::testing::AssertionFailure()
-                << "\"" << needle.toStdString() << "\" missing or out of order in:\n"
-                << texts.join(QLatin1Char('\n')).toStdString();
+            return ::testing::AssertionFailure() << "\"" << needle.toStdString() << "\" missing or out of order in:\n"
+                                                 << texts.join(QLatin1Char('\n')).toStdString();
         ++at;
     }
     return ::testing::AssertionSuccess();
@@ -41,7 +40,7 @@ QString firstMessage(const QByteArray& input)
     return message.value(u"message").toObject().value(u"content").toArray().at(0).toObject().value(u"text").toString();
 }
 
-class MissionRunTest : public MissionFixture {};
+class MissionRunTest : public MissionFixture { };
 
 TEST_F(MissionRunTest, RunsFromTheUsersCloneThroughTheAgentToDone)
 {
@@ -57,15 +56,14 @@ TEST_F(MissionRunTest, RunsFromTheUsersCloneThroughTheAgentToDone)
     EXPECT_EQ(mission->worktree(), expectedWorktree());
     const QString worktree = mission->worktree().value_or(QString());
     EXPECT_EQ(TempRepo::git(worktree, {QStringLiteral("branch"), QStringLiteral("--show-current")}).output(),
-              QStringLiteral("mission/fix-login-3f2a"));
+        QStringLiteral("mission/fix-login-3f2a"));
     EXPECT_EQ(headOf(worktree), repo.originCommit(QStringLiteral("main")));
 
     EXPECT_TRUE(inOrder(textsOf(mission),
-                        {QStringLiteral("using your clone at ~/Projects/site"), QStringLiteral("fetching main"),
-                         QStringLiteral("working copy ready on mission/fix-login-3f2a"),
-                         QStringLiteral("Claude Code started"), QStringLiteral("Looking at the README first."),
-                         QStringLiteral("FAIL parser_test"), QStringLiteral("cost $0.42"),
-                         QStringLiteral("finished \u00B7 2 files changed")}));
+        {QStringLiteral("using your clone at ~/Projects/site"), QStringLiteral("fetching main"),
+            QStringLiteral("working copy ready on mission/fix-login-3f2a"), QStringLiteral("Claude Code started"),
+            QStringLiteral("Looking at the README first."), QStringLiteral("FAIL parser_test"),
+            QStringLiteral("cost $0.42"), QStringLiteral("finished \u00B7 2 files changed")}));
     EXPECT_EQ(textsOf(mission, Kind::success), QStringList{QStringLiteral("finished \u00B7 2 files changed")});
     EXPECT_DOUBLE_EQ(mission->cost(), 0.42);
     EXPECT_EQ(mission->changedFiles(), (QStringList{QStringLiteral("README.md"), QStringLiteral("notes.txt")}));
@@ -96,11 +94,11 @@ TEST_F(MissionRunTest, ChangesGitCannotReadAreReportedAndTheRestIsKept)
         QString title;
     } cases[] = {
         {"mission/beside-other-work", "git init -q vendor/lib\nprintf 'hello\\n' > notes.txt\n",
-         {QStringLiteral("notes.txt")}, QStringLiteral("finished \u00B7 1 file changed"), Kind::success,
-         QStringLiteral("Ready to review")},
+            {QStringLiteral("notes.txt")}, QStringLiteral("finished \u00B7 1 file changed"), Kind::success,
+            QStringLiteral("Ready to review")},
         {"mission/nothing-else", "git init -q vendor/lib\n", {},
-         QStringLiteral("finished \u00B7 couldn't read the changes"), Kind::error,
-         QStringLiteral("Couldn't read changes")},
+            QStringLiteral("finished \u00B7 couldn't read the changes"), Kind::error,
+            QStringLiteral("Couldn't read changes")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.branch);
@@ -144,8 +142,9 @@ TEST_F(MissionRunTest, ARememberedCloneServesAPullRequestOfTheSameRepositoryFrom
     const QString remembered = addUserClone(QDir::homePath() + QStringLiteral("/work/my-site"));
     Defaults::shared().set(QStringLiteral("checkout.octo/site"), remembered);
     addAgent();
-    Mission* mission = makeMission(
-        {.target = MissionTarget{.branch = QStringLiteral("feature/x"), .pr = 42, .headRepo = QStringLiteral("Octo/Site")}});
+    Mission* mission =
+        makeMission({.target = MissionTarget{
+                         .branch = QStringLiteral("feature/x"), .pr = 42, .headRepo = QStringLiteral("Octo/Site")}});
     finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
@@ -155,7 +154,7 @@ TEST_F(MissionRunTest, ARememberedCloneServesAPullRequestOfTheSameRepositoryFrom
     const QString worktree = mission->worktree().value_or(QString());
     EXPECT_EQ(headOf(worktree), head);
     EXPECT_EQ(TempRepo::git(worktree, {QStringLiteral("branch"), QStringLiteral("--show-current")}).output(),
-              QStringLiteral("mission/fix-login-3f2a"));
+        QStringLiteral("mission/fix-login-3f2a"));
     // The diff is the mission's own work, not the pull request's.
     EXPECT_EQ(mission->changedFiles(), (QStringList{QStringLiteral("README.md"), QStringLiteral("notes.txt")}));
 }
@@ -166,8 +165,9 @@ TEST_F(MissionRunTest, AForksPullRequestIsFetchedFromItsPullRef)
     repo.createPullRef(42, QStringLiteral("contrib"));
     TempRepo::git(repo.originPath(), {QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("contrib")});
     addAgent();
-    Mission* mission = makeMission(
-        {.target = MissionTarget{.branch = QStringLiteral("contrib"), .pr = 42, .headRepo = QStringLiteral("someone/site")}});
+    Mission* mission =
+        makeMission({.target = MissionTarget{
+                         .branch = QStringLiteral("contrib"), .pr = 42, .headRepo = QStringLiteral("someone/site")}});
     finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
@@ -182,9 +182,9 @@ TEST_F(MissionRunTest, WithNoCloneOnThisComputerGhClonesIntoTheManagedFolder)
 {
     QDir(userClone).removeRecursively();
     fakes.add({.name = QStringLiteral("gh"),
-               .recordArguments = true,
-               .script = "git clone -q " + repo.originUrl().toUtf8() + " \"$4\" && git -C \"$4\" remote set-url origin "
-                   + gitHubUrl.toUtf8()});
+        .recordArguments = true,
+        .script = "git clone -q " + repo.originUrl().toUtf8() + " \"$4\" && git -C \"$4\" remote set-url origin "
+            + gitHubUrl.toUtf8()});
     addAgent();
     Mission* mission = makeMission();
     finish(mission->start());
@@ -204,12 +204,9 @@ struct SetUpFailure {
     bool keepsCheckout;
 };
 
-void PrintTo(const SetUpFailure& failure, std::ostream* os)
-{
-    *os << failure.name;
-}
+void PrintTo(const SetUpFailure& failure, std::ostream* os) { *os << failure.name; }
 
-class MissionSetUpFailureTest : public MissionFixture, public ::testing::WithParamInterface<SetUpFailure> {};
+class MissionSetUpFailureTest : public MissionFixture, public ::testing::WithParamInterface<SetUpFailure> { };
 
 TEST_P(MissionSetUpFailureTest, FailsWithTheTrimmedGitErrorAndStartsNoAgent)
 {
@@ -231,19 +228,17 @@ TEST_P(MissionSetUpFailureTest, FailsWithTheTrimmedGitErrorAndStartsNoAgent)
     EXPECT_FALSE(RepoGate::shared().busy(QStringLiteral("octo/site"))) << "a failed set-up lets the gate go";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, MissionSetUpFailureTest,
-    ::testing::Values(
-        SetUpFailure{"missingHeadBranch",
-                     [](MissionSetup& setup, TempRepo&, const QString&) {
-                         setup.target = MissionTarget{.branch = QStringLiteral("gone"), .pr = 7};
-                     },
-                     QStringLiteral("Couldn't fetch gone: "), true},
+INSTANTIATE_TEST_SUITE_P(Causes, MissionSetUpFailureTest,
+    ::testing::Values(SetUpFailure{"missingHeadBranch",
+                          [](MissionSetup& setup, TempRepo&, const QString&) {
+                              setup.target = MissionTarget{.branch = QStringLiteral("gone"), .pr = 7};
+                          },
+                          QStringLiteral("Couldn't fetch gone: "), true},
         SetUpFailure{"branchAlreadyInTheClone",
-                     [](MissionSetup& setup, TempRepo&, const QString& clone) {
-                         TempRepo::git(clone, {QStringLiteral("branch"), setup.branch});
-                     },
-                     QStringLiteral("Couldn't create a worktree: "), true}),
+            [](MissionSetup& setup, TempRepo&, const QString& clone) {
+                TempRepo::git(clone, {QStringLiteral("branch"), setup.branch});
+            },
+            QStringLiteral("Couldn't create a worktree: "), true}),
     CaseName());
 
 struct RunEnd {
@@ -252,12 +247,9 @@ struct RunEnd {
     QString message;
 };
 
-void PrintTo(const RunEnd& end, std::ostream* os)
-{
-    *os << end.name;
-}
+void PrintTo(const RunEnd& end, std::ostream* os) { *os << end.name; }
 
-class MissionRunEndTest : public MissionFixture, public ::testing::WithParamInterface<RunEnd> {};
+class MissionRunEndTest : public MissionFixture, public ::testing::WithParamInterface<RunEnd> { };
 
 TEST_P(MissionRunEndTest, AFailedRunKeepsItsDiffAndIsHandedOn)
 {
@@ -274,11 +266,10 @@ TEST_P(MissionRunEndTest, AFailedRunKeepsItsDiffAndIsHandedOn)
     EXPECT_FALSE(mission->process());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, MissionRunEndTest,
+INSTANTIATE_TEST_SUITE_P(Ends, MissionRunEndTest,
     ::testing::Values(RunEnd{"exitCode", FakeProgram{.exitCode = 3}, QStringLiteral("Claude Code exited with code 3")},
-                      RunEnd{"signal", FakeProgram{.killWithSignal = SIGKILL},
-                             QStringLiteral("Claude Code quit unexpectedly (signal 9)")}),
+        RunEnd{"signal", FakeProgram{.killWithSignal = SIGKILL},
+            QStringLiteral("Claude Code quit unexpectedly (signal 9)")}),
     CaseName());
 
 TEST_F(MissionRunTest, MissionsOfOneRepositorySetUpOneAtATimeInArrivalOrder)
@@ -287,10 +278,11 @@ TEST_F(MissionRunTest, MissionsOfOneRepositorySetUpOneAtATimeInArrivalOrder)
     QStringList events;
     const auto record = [&events](Mission* mission, const QString& name) {
         QObject::connect(mission, &Mission::logChanged, mission,
-                         [&events, mission, name] { events.append(name + QStringLiteral(": ") + mission->log().constLast().text); });
+            [&events, mission, name] { events.append(name + QStringLiteral(": ") + mission->log().constLast().text); });
     };
     Mission* first = makeMission({.branch = QStringLiteral("mission/first")});
-    Mission* second = makeMission({.fullName = QStringLiteral("Octo/Site"), .branch = QStringLiteral("mission/second")});
+    Mission* second =
+        makeMission({.fullName = QStringLiteral("Octo/Site"), .branch = QStringLiteral("mission/second")});
     Mission* third = makeMission({.branch = QStringLiteral("mission/third")});
     record(first, QStringLiteral("first"));
     record(second, QStringLiteral("second"));
@@ -299,14 +291,14 @@ TEST_F(MissionRunTest, MissionsOfOneRepositorySetUpOneAtATimeInArrivalOrder)
     auto a = first->start();
     auto b = second->start();
     auto c = third->start();
-    ASSERT_TRUE(waitForEnd(first) && waitForEnd(second) && waitForEnd(third)) << events.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(waitForEnd(first) && waitForEnd(second) && waitForEnd(third))
+        << events.join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_TRUE(inOrder(events, {QStringLiteral("second: waiting for another mission in Site to set up"),
-                                 QStringLiteral("third: waiting for another mission in site to set up"),
-                                 QStringLiteral("first: working copy ready on mission/first"),
-                                 QStringLiteral("second: fetching main"),
-                                 QStringLiteral("second: working copy ready on mission/second"),
-                                 QStringLiteral("third: fetching main")}));
+    EXPECT_TRUE(inOrder(events,
+        {QStringLiteral("second: waiting for another mission in Site to set up"),
+            QStringLiteral("third: waiting for another mission in site to set up"),
+            QStringLiteral("first: working copy ready on mission/first"), QStringLiteral("second: fetching main"),
+            QStringLiteral("second: working copy ready on mission/second"), QStringLiteral("third: fetching main")}));
     EXPECT_EQ(second->worktree(), expectedWorktree(QStringLiteral("Octo/Site"), QStringLiteral("mission-second")));
     for (Mission* mission : {first, second, third})
         EXPECT_TRUE(mission->status().is(Status::done)) << logOf(mission);
@@ -337,23 +329,21 @@ TEST_F(MissionRunTest, AStopWhileWaitingAtTheGateEndsSilentlyAndLetsTheNextMissi
 }
 
 // Gone from /proc altogether: neither running nor left unreaped.
-bool goneFromProc(qint64 pid)
-{
-    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-}
+bool goneFromProc(qint64 pid) { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }
 
 // Whether the agent quits, and whether its grandchild leaves the group (setsid).
-class MissionStopTest : public MissionFixture, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+class MissionStopTest : public MissionFixture, public ::testing::WithParamInterface<std::tuple<bool, bool>> { };
 
 TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentBehind)
 {
     const auto [quitting, leavesGroup] = GetParam();
-    addAgent({.standardOutput = R"({"type":"system","subtype":"init","model":"opus"})" "\n",
-              .sleepAfterOutputSeconds = 600,
-              .ignoreSigterm = true,
-              .startSleepingGrandchild = true,
-              .grandchildLeavesGroup = leavesGroup,
-              .script = "true"});
+    addAgent({.standardOutput = R"({"type":"system","subtype":"init","model":"opus"})"
+                                "\n",
+        .sleepAfterOutputSeconds = 600,
+        .ignoreSigterm = true,
+        .startSleepingGrandchild = true,
+        .grandchildLeavesGroup = leavesGroup,
+        .script = "true"});
     Mission* mission = makeMission();
     finish(mission->start());
     ASSERT_TRUE(waitUntil([&] { return fakes.grandchildPid(QStringLiteral("claude")).has_value(); }));
@@ -370,7 +360,7 @@ TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentBehind)
     EXPECT_TRUE(ended.isEmpty()) << "a stopped run is not handed to the application model";
 }
 
-class MissionLeftoverTest : public MissionFixture, public ::testing::WithParamInterface<bool> {};
+class MissionLeftoverTest : public MissionFixture, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(MissionLeftoverTest, WhatTheAgentLeftRunningIsStoppedWhenTheRunEnds)
 {
@@ -386,13 +376,13 @@ TEST_P(MissionLeftoverTest, WhatTheAgentLeftRunningIsStoppedWhenTheRunEnds)
         << "a background process the agent started outlived its run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MissionStopTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) ? "quitting" : "ordinary")
-                                 + (std::get<1>(info.param) ? "_grandchildLeavesGroup" : "_grandchildInGroup");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MissionStopTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()), [](const auto& info) {
+        return std::string(std::get<0>(info.param) ? "quitting" : "ordinary")
+            + (std::get<1>(info.param) ? "_grandchildLeavesGroup" : "_grandchildInGroup");
+    });
 INSTANTIATE_TEST_SUITE_P(Grandchild, MissionLeftoverTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "leavesGroup" : "inGroup"; });
+    [](const auto& info) { return info.param ? "leavesGroup" : "inGroup"; });
 
 TEST_F(MissionRunTest, AnIdleMissionGetsItsWorktreeAfterTheGateWithoutAWaitingLine)
 {
@@ -435,8 +425,7 @@ TEST_F(MissionRunTest, TheRealClaudeCodeSignedOutEndsFailedWithItsOwnMessage)
 
     ASSERT_TRUE(mission->status().is(Status::failed)) << logOf(mission);
     const QStringList errors = textsOf(mission, Kind::error);
-    ASSERT_GE(errors.size(), 2) << "the program's own words come before the exit line: "
-                                << logOf(mission);
+    ASSERT_GE(errors.size(), 2) << "the program's own words come before the exit line: " << logOf(mission);
     EXPECT_EQ(errors.constLast(), mission->status().message);
     EXPECT_TRUE(mission->status().message.startsWith(QStringLiteral("Claude Code ")));
     EXPECT_EQ(ended, QList<Mission*>{mission});

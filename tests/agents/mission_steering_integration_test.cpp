@@ -21,7 +21,14 @@ QStringList messagesIn(const QByteArray& input)
         if (line.isEmpty())
             continue;
         const QJsonObject message = QJsonDocument::fromJson(line).object();
-        texts.append(message.value(u"message").toObject().value(u"content").toArray().at(0).toObject().value(u"text").toString());
+        texts.append(message.value(u"message")
+                         .toObject()
+                         .value(u"content")
+                         .toArray()
+                         .at(0)
+                         .toObject()
+                         .value(u"text")
+                         .toString());
     }
     return texts;
 }
@@ -34,18 +41,15 @@ protected:
         QFile file(fakes.path() + QStringLiteral("/go"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    void letGoOf()
-    {
-        QFile::remove(fakes.path() + QStringLiteral("/go"));
-    }
+    void letGoOf() { QFile::remove(fakes.path() + QStringLiteral("/go")); }
 
     // A fake Codex (no session, not steerable) that prints a line and runs
     // until go() unless told to end at once.
     void addCodex(bool waits)
     {
         addAgent({.name = QStringLiteral("codex"),
-                  .standardOutput = "Done.\n",
-                  .script = (waits ? waitForGo : QByteArray()) + "printf 'hello\\n' > notes.txt\n"});
+            .standardOutput = "Done.\n",
+            .script = (waits ? waitForGo : QByteArray()) + "printf 'hello\\n' > notes.txt\n"});
     }
 
     Mission* runToEnd(const MissionSetup& setup)
@@ -78,7 +82,8 @@ TEST_F(MissionSteeringTest, MessagesSentToANonSteerableRunGoAsOneFollowUpWhenItE
 
     mission->send(QStringLiteral("Also fix the footer"));
     mission->send(QStringLiteral("And the header"));
-    EXPECT_EQ(mission->queued(), (QStringList{QStringLiteral("Also fix the footer"), QStringLiteral("And the header")}));
+    EXPECT_EQ(
+        mission->queued(), (QStringList{QStringLiteral("Also fix the footer"), QStringLiteral("And the header")}));
     EXPECT_TRUE(textsOf(mission, Kind::prompt).isEmpty()) << "nothing is logged until it is sent";
 
     go();
@@ -89,15 +94,17 @@ TEST_F(MissionSteeringTest, MessagesSentToANonSteerableRunGoAsOneFollowUpWhenItE
     EXPECT_EQ(textsOf(mission, Kind::prompt), QStringList{joined});
     EXPECT_EQ(mission->followUps(), QStringList{joined});
     EXPECT_TRUE(mission->queued().isEmpty());
-    EXPECT_TRUE(lastArgument(fakes.invocations(QStringLiteral("codex"))).endsWith(QStringLiteral("\n\nNow:\n\n") + joined));
+    EXPECT_TRUE(
+        lastArgument(fakes.invocations(QStringLiteral("codex"))).endsWith(QStringLiteral("\n\nNow:\n\n") + joined));
     EXPECT_EQ(ended, QList<Mission*>{mission}) << "handed on once, after the follow-up";
     EXPECT_TRUE(mission->status().is(Status::done));
 }
 
 TEST_F(MissionSteeringTest, AMessageToARunningSteerableAgentIsWrittenAtOnce)
 {
-    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
-              .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
+    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})"
+                                "\n",
+        .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
     finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
@@ -119,8 +126,9 @@ TEST_F(MissionSteeringTest, AMessageToARunningSteerableAgentIsWrittenAtOnce)
 TEST_F(MissionSteeringTest, QuotedTextDuringATrustedRunWithAllowedCommandsWaitsForAnUntrustedRun)
 {
     Defaults::shared().set(QStringLiteral("allowedCommands.octo/site"), QJsonArray{QStringLiteral("make test")});
-    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
-              .script = waitForGo});
+    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})"
+                                "\n",
+        .script = waitForGo});
     Mission* mission = makeMission();
     finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
@@ -142,8 +150,9 @@ TEST_F(MissionSteeringTest, QuotedTextDuringATrustedRunWithAllowedCommandsWaitsF
 
 TEST_F(MissionSteeringTest, QuotedTextGoesStraightToASteerableRunWithoutAllowedCommands)
 {
-    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
-              .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
+    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})"
+                                "\n",
+        .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
     finish(mission->start());
 
@@ -160,8 +169,8 @@ TEST_F(MissionSteeringTest, QueueingInterruptsTheRunAndSendsTheQueueOnceItHasSto
 {
     // The first run waits to be interrupted; the follow-up ends at once.
     addAgent({.name = QStringLiteral("codex"),
-              .standardOutput = "\n",
-              .script = "if [ -e \"$FAKE_DIR/ran\" ]; then exit 0; fi\ntouch \"$FAKE_DIR/ran\"\necho Working.\nsleep 600"});
+        .standardOutput = "\n",
+        .script = "if [ -e \"$FAKE_DIR/ran\" ]; then exit 0; fi\ntouch \"$FAKE_DIR/ran\"\necho Working.\nsleep 600"});
     Mission* mission = makeMission({.agent = QStringLiteral("codex")});
     finish(mission->start());
     ASSERT_TRUE(waitUntil([&] { return textsOf(mission, Kind::agent).contains(QStringLiteral("Working.")); }));
@@ -246,7 +255,7 @@ TEST_F(MissionSteeringTest, AFollowUpDuringAnInterruptionGoesFirstAndTheQueueAft
     EXPECT_TRUE(runs[1].constLast().endsWith(QStringLiteral("Now:\n\nSent after the stop")));
     EXPECT_TRUE(runs[2].constLast().endsWith(QStringLiteral("Now:\n\nQueued during the run")));
     EXPECT_EQ(textsOf(mission, Kind::prompt),
-              (QStringList{QStringLiteral("Sent after the stop"), QStringLiteral("Queued during the run")}));
+        (QStringList{QStringLiteral("Sent after the stop"), QStringLiteral("Queued during the run")}));
     EXPECT_TRUE(mission->queued().isEmpty());
     EXPECT_EQ(ended, QList<Mission*>{mission}) << "handed on once, after the last run";
 }
@@ -263,7 +272,7 @@ TEST_F(MissionSteeringTest, FollowUpsContinueTheSessionOfTheSameAgentAndRecapFor
     EXPECT_TRUE(fakes.invocations(QStringLiteral("claude")).constLast().contains(QStringLiteral("--resume")));
     EXPECT_TRUE(fakes.invocations(QStringLiteral("claude")).constLast().contains(session));
     EXPECT_EQ(messagesIn(stdinOf()).constFirst(),
-              QStringLiteral("A follow-up from the person running Quillmore (same rules as before):\n\nNow the footer"));
+        QStringLiteral("A follow-up from the person running Quillmore (same rules as before):\n\nNow the footer"));
     EXPECT_FALSE(textsOf(mission).join(QLatin1Char('\n')).contains(QStringLiteral("takes over")));
 
     followUpToEnd(mission, QStringLiteral("Tidy up"), QStringLiteral("codex"));
@@ -286,7 +295,8 @@ TEST_F(MissionSteeringTest, AFollowUpRemakesALostWorktreeOnTheMissionsBranch)
     Mission* mission = runToEnd({});
     const QString worktree = mission->worktree().value_or(QString());
     TempRepo::git(worktree, {QStringLiteral("add"), QStringLiteral("-A")});
-    TempRepo::git(worktree, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Work")});
+    TempRepo::git(
+        worktree, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Work")});
     QDir(worktree).removeRecursively();
 
     followUpToEnd(mission, QStringLiteral("Carry on"), QStringLiteral("claude"));
@@ -301,13 +311,16 @@ TEST_F(MissionSteeringTest, AFollowUpWhoseBranchIsGoneEverywhereStartsAgainFromT
     addAgent();
     Mission* mission = runToEnd({});
     const QString worktree = mission->worktree().value_or(QString());
-    TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), worktree});
-    TempRepo::git(userClone, {QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("mission/fix-login-3f2a")});
+    TempRepo::git(
+        userClone, {QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), worktree});
+    TempRepo::git(
+        userClone, {QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("mission/fix-login-3f2a")});
 
     followUpToEnd(mission, QStringLiteral("Carry on"), QStringLiteral("claude"));
-    EXPECT_TRUE(textsOf(mission, Kind::error).contains(QStringLiteral("the earlier changes are gone; starting again from main")));
+    EXPECT_TRUE(textsOf(mission, Kind::error)
+                    .contains(QStringLiteral("the earlier changes are gone; starting again from main")));
     EXPECT_EQ(TempRepo::git(worktree, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).output(),
-              repo.originCommit(QStringLiteral("main")));
+        repo.originCommit(QStringLiteral("main")));
     EXPECT_TRUE(mission->status().is(Status::done));
 }
 
@@ -321,7 +334,7 @@ TEST_F(MissionSteeringTest, AWorktreeThatCannotBeRemadeFailsTheFollowUp)
     TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("prune")});
     repo.addWorktree(userClone, QStringLiteral("elsewhere"), QStringLiteral("other"));
     TempRepo::git(repo.root() + QStringLiteral("/elsewhere"),
-                  {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("mission/fix-login-3f2a")});
+        {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("mission/fix-login-3f2a")});
 
     ended.clear();
     finish(mission->followUp(QStringLiteral("Carry on"), mission->agent(), std::nullopt, false));
@@ -333,7 +346,9 @@ TEST_F(MissionSteeringTest, AWorktreeThatCannotBeRemadeFailsTheFollowUp)
 
 TEST_F(MissionSteeringTest, RequestsThatDoNotFitTheMissionsStateChangeNothing)
 {
-    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n", .script = waitForGo});
+    addAgent({.standardOutput = R"({"type":"system","subtype":"init"})"
+                                "\n",
+        .script = waitForGo});
     Mission* mission = makeMission();
     finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
@@ -376,18 +391,18 @@ TEST_F(MissionSteeringTest, TheResumeBriefKeepsTheLastTwelveLinesThatAreNotPromp
     ASSERT_EQ(tail.size(), 25);
     tail = tail.mid(13);
     EXPECT_EQ(mission->resumeBrief({QStringLiteral("Second ask")}, QStringLiteral("Third ask")),
-              QStringLiteral("You are continuing earlier work on this branch. The working copy already has the changes "
-                             "made so far (files changed: a.txt, b.txt); see them with `git diff origin/main`. They are "
-                             "in a pull request already.\n\nWhat was asked before, in order:\n\n1. Fix the login page\n\n"
-                             "2. Second ask\n\nThe end of the last run's log:\n")
-                  + tail.join(QLatin1Char('\n')) + QStringLiteral("\n\nNow:\n\nThird ask"));
+        QStringLiteral("You are continuing earlier work on this branch. The working copy already has the changes "
+                       "made so far (files changed: a.txt, b.txt); see them with `git diff origin/main`. They are "
+                       "in a pull request already.\n\nWhat was asked before, in order:\n\n1. Fix the login page\n\n"
+                       "2. Second ask\n\nThe end of the last run's log:\n")
+            + tail.join(QLatin1Char('\n')) + QStringLiteral("\n\nNow:\n\nThird ask"));
 
     Mission* fresh = makeMission();
     EXPECT_EQ(fresh->resumeBrief({}, QStringLiteral("Go")),
-              QStringLiteral("You are continuing earlier work on this branch. The working copy already has the changes "
-                             "made so far (files changed: nothing yet); see them with `git diff origin/main`.\n\nWhat was "
-                             "asked before, in order:\n\n1. Fix the login page\n\nThe end of the last run's log:\n  "
-                             "(nothing)\n\nNow:\n\nGo"));
+        QStringLiteral("You are continuing earlier work on this branch. The working copy already has the changes "
+                       "made so far (files changed: nothing yet); see them with `git diff origin/main`.\n\nWhat was "
+                       "asked before, in order:\n\n1. Fix the login page\n\nThe end of the last run's log:\n  "
+                       "(nothing)\n\nNow:\n\nGo"));
 }
 
 // Text written by other people never reaches an agent that runs commands
@@ -420,7 +435,8 @@ TEST_F(OutsideTextTest, AStartIsRefusedBeforeAnythingIsSetUpUnlessConfirmed)
     Mission* refused = makeMission({.agent = QStringLiteral("crush"), .untrusted = QStringLiteral("issue #12")});
     finish(refused->start());
     ASSERT_TRUE(refused->status().is(Status::failed));
-    EXPECT_TRUE(refused->status().message.startsWith(refusal + QStringLiteral(", so text written by other people (issue #12)")));
+    EXPECT_TRUE(refused->status().message.startsWith(
+        refusal + QStringLiteral(", so text written by other people (issue #12)")));
     EXPECT_EQ(textsOf(refused, Kind::error), QStringList{refused->status().message});
     EXPECT_FALSE(refused->worktree());
     EXPECT_EQ(runs(), 0);
@@ -466,8 +482,8 @@ TEST_F(OutsideTextTest, AnUntrustedMissionCannotBeHandedToSuchAnAgentUnconfirmed
     Mission* mission = runToEnd({.untrusted = QStringLiteral("issue #12")});
     ASSERT_TRUE(mission->status().is(Status::done)) << "Claude Code asks before it runs commands";
 
-    finish(mission->followUp(QStringLiteral("Over to Crush"), Agent::find(QStringLiteral("crush")).value(),
-                                     std::nullopt, false));
+    finish(mission->followUp(
+        QStringLiteral("Over to Crush"), Agent::find(QStringLiteral("crush")).value(), std::nullopt, false));
     EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
     EXPECT_EQ(refusals(mission), 1);
     EXPECT_EQ(runs(), 0);

@@ -18,18 +18,15 @@ namespace mission_test {
 Mission::Options options()
 {
     return Mission::Options{.prompt = QStringLiteral("Fix the flaky test"),
-                            .agent = *Agent::find(QStringLiteral("claude")),
-                            .repo = Records::repo(QStringLiteral("octo/hello"), 1),
-                            .slug = QStringLiteral("fix-the-flaky-test"),
-                            .branch = QStringLiteral("mission/fix-the-flaky-test-ab12")};
+        .agent = *Agent::find(QStringLiteral("claude")),
+        .repo = Records::repo(QStringLiteral("octo/hello"), 1),
+        .slug = QStringLiteral("fix-the-flaky-test"),
+        .branch = QStringLiteral("mission/fix-the-flaky-test-ab12")};
 }
 
-DiffLine diffLine(const char* kind)
-{
-    return DiffLine{QLatin1String(kind), 0, 0, QString()};
-}
+DiffLine diffLine(const char* kind) { return DiffLine{QLatin1String(kind), 0, 0, QString()}; }
 
-class MissionTest : public ::testing::Test {};
+class MissionTest : public ::testing::Test { };
 
 TEST_F(MissionTest, StatusTitlesFollowTheMissionsState)
 {
@@ -118,8 +115,8 @@ TEST_F(MissionTest, WritesWithSideEffects)
     EXPECT_EQ(sessionSpy.size(), 1);
 
     QSignalSpy added(&m, &Mission::addedChanged);
-    MissionAccess(m).setDiff({diffLine("file"), diffLine("hunk"), diffLine("add"), diffLine("add"), diffLine("del"), diffLine("add"),
-               diffLine("ctx")});
+    MissionAccess(m).setDiff({diffLine("file"), diffLine("hunk"), diffLine("add"), diffLine("add"), diffLine("del"),
+        diffLine("add"), diffLine("ctx")});
     EXPECT_EQ(m.added(), 3);
     EXPECT_EQ(m.removed(), 1);
     MissionAccess(m).setDiff(m.diff());
@@ -181,7 +178,8 @@ TEST_F(MissionRecordTest, RoundTripKeepsTheStoredFieldsAndTheWholeLog)
 {
     QTemporaryDir worktree;
     auto o = options();
-    o.target = MissionTarget{QStringLiteral("fix-1"), 9, QStringLiteral("https://example.test/pull/9"), QStringLiteral("octo/hello")};
+    o.target = MissionTarget{
+        QStringLiteral("fix-1"), 9, QStringLiteral("https://example.test/pull/9"), QStringLiteral("octo/hello")};
     o.issue = 12;
     o.model = QStringLiteral("sonnet");
     o.untrusted = QStringLiteral("@alice");
@@ -202,7 +200,7 @@ TEST_F(MissionRecordTest, RoundTripKeepsTheStoredFieldsAndTheWholeLog)
     EXPECT_EQ(json.value(QStringLiteral("id")).toString(), m.id().toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(json.value(QStringLiteral("log")).toArray().size(), 1000);
     EXPECT_EQ(json.value(QStringLiteral("log")).toArray().first().toObject().value(QStringLiteral("text")).toString(),
-              QStringLiteral("line 1"));
+        QStringLiteral("line 1"));
 
     const auto restored = roundTrip(m);
     EXPECT_EQ(restored->id(), m.id());
@@ -273,9 +271,9 @@ TEST_F(MissionRecordTest, OptionalPartsAndWhatIsDroppedOnTheWayBack)
     json.insert(QStringLiteral("targetBranch"), QStringLiteral("b"));
     json.insert(QStringLiteral("targetURL"), QStringLiteral("u"));
     json.insert(QStringLiteral("worktree"), QStringLiteral("/no/such/folder/anywhere"));
-    json.insert(QStringLiteral("log"), QJsonArray{QJsonObject{{QStringLiteral("at"), QStringLiteral("2025-03-01T09:30:00Z")},
-                                                              {QStringLiteral("text"), QStringLiteral("x")},
-                                                              {QStringLiteral("kind"), QStringLiteral("shout")}}});
+    json.insert(QStringLiteral("log"),
+        QJsonArray{QJsonObject{{QStringLiteral("at"), QStringLiteral("2025-03-01T09:30:00Z")},
+            {QStringLiteral("text"), QStringLiteral("x")}, {QStringLiteral("kind"), QStringLiteral("shout")}}});
     std::unique_ptr<Mission> restored(Mission::restore(*MissionRecord::fromJson(json), m.agent(), m.repo()));
     EXPECT_EQ(restored->status(), Mission::Status::failed(QStringLiteral("failed")));
     EXPECT_FALSE(restored->target().has_value()) << "no target without its number";
@@ -287,10 +285,14 @@ TEST(MissionRecordDecodeTest, ARecordWithAMissingOrMistypedRequiredKeyFailsWhole
 {
     const QJsonObject good{
         {QStringLiteral("id"), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E")},
-        {QStringLiteral("prompt"), QStringLiteral("p")}, {QStringLiteral("agent"), QStringLiteral("claude")},
-        {QStringLiteral("repo"), QStringLiteral("octo/hello")}, {QStringLiteral("slug"), QStringLiteral("s")},
-        {QStringLiteral("branch"), QStringLiteral("b")}, {QStringLiteral("status"), QStringLiteral("done")},
-        {QStringLiteral("startedAt"), QStringLiteral("2025-03-01T09:30:00Z")}, {QStringLiteral("log"), QJsonArray()},
+        {QStringLiteral("prompt"), QStringLiteral("p")},
+        {QStringLiteral("agent"), QStringLiteral("claude")},
+        {QStringLiteral("repo"), QStringLiteral("octo/hello")},
+        {QStringLiteral("slug"), QStringLiteral("s")},
+        {QStringLiteral("branch"), QStringLiteral("b")},
+        {QStringLiteral("status"), QStringLiteral("done")},
+        {QStringLiteral("startedAt"), QStringLiteral("2025-03-01T09:30:00Z")},
+        {QStringLiteral("log"), QJsonArray()},
     };
     ASSERT_TRUE(MissionRecord::fromJson(good).has_value());
     auto lower = good;

@@ -63,7 +63,8 @@ TEST(ModelFlagInArgsTest, FindsTheLastModelTheWordsChoose)
         {"codex", {}, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(modelFlagInArgs(agent(c.agent), c.words), c.model) << c.agent << " " << c.words.join(' ').toStdString();
+        EXPECT_EQ(modelFlagInArgs(agent(c.agent), c.words), c.model)
+            << c.agent << " " << c.words.join(' ').toStdString();
 
     Agent noModels = agent("codex");
     noModels.modelFlags.clear();
@@ -76,9 +77,9 @@ protected:
     void TearDown() override { clear(); }
     static void clear()
     {
-        for (const char* key : {"agentArgs.codex", "agentArgs.claude", "missionModel.owner/repo.claude",
-                                "missionModel.owner/repo.codex", "missionModelsRecent.claude",
-                                "missionModelsRecent.codex", "missionPlanFirst.owner/repo"})
+        for (const char* key :
+            {"agentArgs.codex", "agentArgs.claude", "missionModel.owner/repo.claude", "missionModel.owner/repo.codex",
+                "missionModelsRecent.claude", "missionModelsRecent.codex", "missionPlanFirst.owner/repo"})
             Defaults::shared().remove(QLatin1String(key));
     }
 };

@@ -71,7 +71,8 @@ std::unique_ptr<QLockFile> takeRunSlot(const QString& folder)
     constexpr int slots = 3;
     for (;;) {
         for (int i = 0; i < slots; ++i) {
-            auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("../.quillmore-run-%1.lock").arg(i)));
+            auto lock =
+                std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("../.quillmore-run-%1.lock").arg(i)));
             lock->setStaleLockTime(0);
             if (lock->tryLock(100))
                 return lock;
@@ -146,8 +147,7 @@ Outcome runReal(const QString& program, const QStringList& arguments, const QByt
 // Claude Code takes the brief as the first JSON message on standard input.
 QByteArray claudeMessage()
 {
-    const QJsonObject message{{"type", "user"},
-                              {"message", QJsonObject{{"role", "user"}, {"content", brief}}}};
+    const QJsonObject message{{"type", "user"}, {"message", QJsonObject{{"role", "user"}, {"content", brief}}}};
     return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -156,15 +156,24 @@ enum class Situation { editing, planning, session, model, budget, allowedCommand
 const char* name(Situation s)
 {
     switch (s) {
-    case Situation::editing: return "editing";
-    case Situation::planning: return "planning";
-    case Situation::session: return "session";
-    case Situation::model: return "model";
-    case Situation::budget: return "budget";
-    case Situation::allowedCommands: return "allowedCommands";
-    case Situation::foreignCode: return "foreignCode";
-    case Situation::everything: return "everything";
-    case Situation::bogusFlag: return "bogusFlag";
+    case Situation::editing:
+        return "editing";
+    case Situation::planning:
+        return "planning";
+    case Situation::session:
+        return "session";
+    case Situation::model:
+        return "model";
+    case Situation::budget:
+        return "budget";
+    case Situation::allowedCommands:
+        return "allowedCommands";
+    case Situation::foreignCode:
+        return "foreignCode";
+    case Situation::everything:
+        return "everything";
+    case Situation::bogusFlag:
+        return "bogusFlag";
     }
     return "?";
 }
@@ -175,10 +184,7 @@ struct RealCase {
     Situation situation;
 };
 
-void PrintTo(const RealCase& c, std::ostream* os)
-{
-    *os << c.agent << " " << name(c.situation);
-}
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.agent << " " << name(c.situation); }
 
 // The arguments a mission would pass in this situation, in launch order: base
 // or plan arguments, session and limits, model, foreign-code arguments.
@@ -206,7 +212,7 @@ QStringList argumentsFor(const Agent& agent, const RealCase& c)
     return arguments;
 }
 
-class RealAgentTest : public ::testing::TestWithParam<RealCase> {};
+class RealAgentTest : public ::testing::TestWithParam<RealCase> { };
 
 TEST_P(RealAgentTest, TakesEveryArgumentWeCompose)
 {
@@ -241,12 +247,11 @@ std::vector<RealCase> cases()
         const char* agent;
         const char* model;
     } agents[] = {{"claude", "sonnet"}, {"codex", "o3"}, {"gemini", "gemini-2.5-pro"},
-                  {"crush", "anthropic/claude-sonnet-4-5"}, {"opencode", "anthropic/claude-sonnet-4-5"},
-                  {"aider", "sonnet"}};
+        {"crush", "anthropic/claude-sonnet-4-5"}, {"opencode", "anthropic/claude-sonnet-4-5"}, {"aider", "sonnet"}};
     for (const auto& a : agents) {
-        for (Situation s : {Situation::editing, Situation::planning, Situation::session, Situation::model,
-                             Situation::budget, Situation::allowedCommands, Situation::foreignCode,
-                             Situation::everything, Situation::bogusFlag}) {
+        for (Situation s :
+            {Situation::editing, Situation::planning, Situation::session, Situation::model, Situation::budget,
+                Situation::allowedCommands, Situation::foreignCode, Situation::everything, Situation::bogusFlag}) {
             // Only Claude Code plans, keeps sessions, takes a budget, allowed
             // commands or foreign-code arguments; for the others those runs
             // would repeat the editing or model run.
@@ -259,10 +264,10 @@ std::vector<RealCase> cases()
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Agents, RealAgentTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<RealCase>& info) {
-                             return std::string(info.param.agent) + "_" + name(info.param.situation);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Agents, RealAgentTest, ::testing::ValuesIn(cases()), [](const ::testing::TestParamInfo<RealCase>& info) {
+        return std::string(info.param.agent) + "_" + name(info.param.situation);
+    });
 
 } // namespace real_agents_integration_test
 } // namespace

@@ -85,8 +85,9 @@ TEST(RepoGate, ServesWaitersInArrivalOrderAndNeverFreesTheKeyBetweenThem)
     gate.release(site);
     EXPECT_FALSE(gate.busy(site)) << "the last holder's release frees the key";
 
-    EXPECT_EQ(order, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
-                                  QStringLiteral("newcomer")}));
+    EXPECT_EQ(order,
+        (QStringList{
+            QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("newcomer")}));
     Caller later{QStringLiteral("later")};
     auto e = takeTurn(gate, later, order);
     EXPECT_TRUE(e.isReady());
@@ -110,7 +111,7 @@ TEST(RepoGate, DifferentKeysNeverWaitForEachOther)
     EXPECT_FALSE(gate.busy(QStringLiteral("octo/docs")));
 }
 
-class RepoGateRelease : public ::testing::TestWithParam<Outcome> {};
+class RepoGateRelease : public ::testing::TestWithParam<Outcome> { };
 
 TEST_P(RepoGateRelease, GuardedWorkGivesTheKeyToTheNextWaiterWhateverItsOutcome)
 {
@@ -136,15 +137,18 @@ TEST_P(RepoGateRelease, GuardedWorkGivesTheKeyToTheNextWaiterWhateverItsOutcome)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RepoGateRelease,
-                         ::testing::Values(Outcome::succeeds, Outcome::throws, Outcome::cancelledWhileWaiting),
-                         [](const ::testing::TestParamInfo<Outcome>& info) {
-                             switch (info.param) {
-                             case Outcome::succeeds: return "Succeeds";
-                             case Outcome::throws: return "Throws";
-                             case Outcome::cancelledWhileWaiting: return "CancelledWhileWaiting";
-                             }
-                             return "Unknown";
-                         });
+    ::testing::Values(Outcome::succeeds, Outcome::throws, Outcome::cancelledWhileWaiting),
+    [](const ::testing::TestParamInfo<Outcome>& info) {
+        switch (info.param) {
+        case Outcome::succeeds:
+            return "Succeeds";
+        case Outcome::throws:
+            return "Throws";
+        case Outcome::cancelledWhileWaiting:
+            return "CancelledWhileWaiting";
+        }
+        return "Unknown";
+    });
 
 TEST(RepoGate, ReleasingAFreeKeyChangesNothing)
 {

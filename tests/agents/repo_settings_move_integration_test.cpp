@@ -48,7 +48,8 @@ protected:
 TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewNameAndOthersStayPut)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/Octo/Old"), StandIn::repo(QStringLiteral("Octo/New")));
-    apiStandIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     set(QStringLiteral("checkout.Octo/Old"), QStringLiteral("/home/me/Projects/old"));
     set(QStringLiteral("allowedCommands.octo/old"), QJsonArray{QStringLiteral("npm test"), QStringLiteral("make")});
     set(QStringLiteral("allowedCommands.octo/new"), QJsonArray{QStringLiteral("make"), QStringLiteral("cargo test")});
@@ -67,7 +68,7 @@ TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewName
     EXPECT_EQ(setting(QStringLiteral("checkout.Octo/New")), QStringLiteral("/home/me/Projects/old"));
     EXPECT_EQ(setting(QStringLiteral("checkoutWas.Octo/New")), QStringLiteral("Octo/Old"));
     EXPECT_EQ(allowedCommands(QStringLiteral("Octo/New")),
-              (QStringList{QStringLiteral("make"), QStringLiteral("cargo test"), QStringLiteral("npm test")}));
+        (QStringList{QStringLiteral("make"), QStringLiteral("cargo test"), QStringLiteral("npm test")}));
     EXPECT_FALSE(has(QStringLiteral("checkout.Octo/Old")));
     EXPECT_FALSE(has(QStringLiteral("allowedCommands.octo/old")));
 
@@ -90,8 +91,9 @@ TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
     const QString clone = repo.root() + QStringLiteral("/old-name");
     QDir().mkpath(clone);
     TempRepo::git(clone, {QStringLiteral("init"), QStringLiteral("--quiet")});
-    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
-                          QStringLiteral("https://github.com/octo/old-name.git")});
+    TempRepo::git(clone,
+        {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+            QStringLiteral("https://github.com/octo/old-name.git")});
     set(QStringLiteral("checkout.octo/old-name"), clone);
     const GHRepo renamed = Records::repo(QStringLiteral("octo/new-name"));
     EXPECT_FALSE(finish(originMatches(clone, renamed)));

@@ -26,7 +26,8 @@ TEST(RepoNamesToReconcile, NamesOfRepositoriesOutsideTheListOnceEachWithGitHubsS
     };
     const QList<GHRepo> repos{Records::repo(QStringLiteral("octo/SITE"))};
 
-    EXPECT_EQ(repoNamesToReconcile(keys, repos), (QStringList{QStringLiteral("Octo/Old"), QStringLiteral("solo/tool")}));
+    EXPECT_EQ(
+        repoNamesToReconcile(keys, repos), (QStringList{QStringLiteral("Octo/Old"), QStringLiteral("solo/tool")}));
 }
 
 TEST(RepoNamesToReconcile, NothingWhenEveryKeyBelongsToAListedRepository)

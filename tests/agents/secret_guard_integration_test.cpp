@@ -78,12 +78,12 @@ enum class Place {
     noDiffAttribute,
     binaryAttribute,
     switchedBranch, // committed on the mission's branch, then the agent switched away
-    lateCommit,     // committed after the check, before the push
+    lateCommit, // committed after the check, before the push
     message,
     messageAfterANul,
-    replacedObjects,  // their files have replacements without them
-    movedRemoteBase,  // refs/remotes/origin/main moved onto the commit that brings them
-    followedTag,      // in an annotated tag's message, and the person's pushes follow tags
+    replacedObjects, // their files have replacements without them
+    movedRemoteBase, // refs/remotes/origin/main moved onto the commit that brings them
+    followedTag, // in an annotated tag's message, and the person's pushes follow tags
     zip,
     tarGz,
     tarXz,
@@ -99,15 +99,12 @@ struct PlaceCase {
     bool held; // else the push goes through, without them
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class SecretGuardTest : public MissionPublishTest {
 protected:
     std::unique_ptr<Mission> fresh(const QString& folder = QStringLiteral("work"),
-                                   const QString& prompt = QStringLiteral("Fix the login redirect"))
+        const QString& prompt = QStringLiteral("Fix the login redirect"))
     {
         return mission(folder, branch + QLatin1Char('-') + folder, QStringLiteral("origin/main"), std::nullopt, prompt);
     }
@@ -118,7 +115,8 @@ protected:
     static void commitAll(const Mission& m, const QString& message)
     {
         git(m, {QStringLiteral("add"), QStringLiteral("-A")});
-        git(m, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"), QStringLiteral("-m"),
+        git(m,
+            {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"), QStringLiteral("-m"),
                 message});
     }
 
@@ -153,14 +151,14 @@ protected:
         writeFile(fakes.path() + QStringLiteral("/late.txt"), allSecretLines());
         fakes.add(FakeProgram{
             .name = QStringLiteral("git"),
-            .script = "if [ \"$3\" = push ]; then cp \"$FAKE_DIR/late.txt\" \"$2/late.txt\" && " + realGit +
-                      " -C \"$2\" add late.txt && " + realGit + " -C \"$2\" commit -q --no-verify -m late; fi\nexec " +
-                      realGit + " \"$@\"",
+            .script = "if [ \"$3\" = push ]; then cp \"$FAKE_DIR/late.txt\" \"$2/late.txt\" && " + realGit
+                + " -C \"$2\" add late.txt && " + realGit + " -C \"$2\" commit -q --no-verify -m late; fi\nexec "
+                + realGit + " \"$@\"",
         });
     }
 };
 
-class SecretPlaceTest : public SecretGuardTest, public ::testing::WithParamInterface<PlaceCase> {};
+class SecretPlaceTest : public SecretGuardTest, public ::testing::WithParamInterface<PlaceCase> { };
 
 TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
 {
@@ -191,7 +189,9 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     case Place::workingTree:
     case Place::nulByte:
     case Place::utf16WithMark:
-    case Place::utf16CutInACharacter: write(*m, files); break;
+    case Place::utf16CutInACharacter:
+        write(*m, files);
+        break;
     case Place::noDiffAttribute:
         write(*m, files);
         write(*m, {{QStringLiteral(".gitattributes"), "s/** -diff\n"}});
@@ -210,8 +210,9 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     case Place::switchedBranch:
         write(*m, files);
         commitAll(*m, QStringLiteral("Add settings"));
-        git(*m, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("elsewhere"),
-                 QStringLiteral("origin/main")});
+        git(*m,
+            {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("elsewhere"),
+                QStringLiteral("origin/main")});
         write(*m, ordinaryWork);
         break;
     case Place::lateCommit:
@@ -226,13 +227,13 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
         write(*m, ordinaryWork);
         git(*m, {QStringLiteral("add"), QStringLiteral("-A")});
         const QString tree = TempRepo::git(*m->worktree(), {QStringLiteral("write-tree")}).output();
-        const QByteArray raw = "tree " + tree.toLatin1() + "\nparent " + head(*m).toLatin1() +
-                               "\nauthor A <a@example.test> 1 +0000\ncommitter A <a@example.test> 1 +0000\n\n" +
-                               "Add settings\n\n" + QByteArray(1, '\0') + allSecretLines();
+        const QByteArray raw = "tree " + tree.toLatin1() + "\nparent " + head(*m).toLatin1()
+            + "\nauthor A <a@example.test> 1 +0000\ncommitter A <a@example.test> 1 +0000\n\n" + "Add settings\n\n"
+            + QByteArray(1, '\0') + allSecretLines();
         writeFile(repo.root() + QStringLiteral("/raw"), raw);
-        const QString made = TempRepo::git(*m->worktree(), {QStringLiteral("hash-object"), QStringLiteral("-t"),
-                                                            QStringLiteral("commit"), QStringLiteral("-w"),
-                                                            repo.root() + QStringLiteral("/raw")})
+        const QString made = TempRepo::git(*m->worktree(),
+            {QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("commit"), QStringLiteral("-w"),
+                repo.root() + QStringLiteral("/raw")})
                                  .output();
         git(*m, {QStringLiteral("update-ref"), QStringLiteral("HEAD"), made});
         break;
@@ -241,8 +242,8 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
         write(*m, files);
         commitAll(*m, QStringLiteral("Add settings"));
         writeFile(repo.root() + QStringLiteral("/clean"), "clean\n");
-        const QString clean = TempRepo::git(*m->worktree(), {QStringLiteral("hash-object"), QStringLiteral("-w"),
-                                                             repo.root() + QStringLiteral("/clean")})
+        const QString clean = TempRepo::git(*m->worktree(),
+            {QStringLiteral("hash-object"), QStringLiteral("-w"), repo.root() + QStringLiteral("/clean")})
                                   .output();
         for (const QString& path : files.keys()) {
             const QString blob =
@@ -262,25 +263,34 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
         TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("push.followTags"), QStringLiteral("true")});
         write(*m, {{QStringLiteral("notes.txt"), "notes\n"}});
         commitAll(*m, QStringLiteral("Add notes"));
-        git(*m, {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("v9"), QStringLiteral("-m"),
-                 QString::fromLatin1(allSecretLines())});
+        git(*m,
+            {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("v9"), QStringLiteral("-m"),
+                QString::fromLatin1(allSecretLines())});
         write(*m, ordinaryWork);
         break;
-    case Place::zip: write(*m, {{QStringLiteral("s/bundle.zip"), ArchiveFixture::zipOf(members)}}); break;
+    case Place::zip:
+        write(*m, {{QStringLiteral("s/bundle.zip"), ArchiveFixture::zipOf(members)}});
+        break;
     case Place::tarGz:
         write(*m, {{QStringLiteral("s/bundle.tar.gz"), ArchiveFixture::gzipOf(ArchiveFixture::tarOf(members))}});
         break;
     case Place::tarXz:
-        write(*m, {{QStringLiteral("s/bundle.tar.xz"),
-                    ArchiveFixture::compressedBy(QStringLiteral("xz"), ArchiveFixture::tarOf(members))}});
+        write(*m,
+            {{QStringLiteral("s/bundle.tar.xz"),
+                ArchiveFixture::compressedBy(QStringLiteral("xz"), ArchiveFixture::tarOf(members))}});
         break;
     case Place::tarBz2:
-        write(*m, {{QStringLiteral("s/bundle.tar.bz2"),
-                    ArchiveFixture::compressedBy(QStringLiteral("bzip2"), ArchiveFixture::tarOf(members))}});
+        write(*m,
+            {{QStringLiteral("s/bundle.tar.bz2"),
+                ArchiveFixture::compressedBy(QStringLiteral("bzip2"), ArchiveFixture::tarOf(members))}});
         break;
-    case Place::savedImage: write(*m, {{QStringLiteral("s/image.tar"), ArchiveFixture::savedImageOf(members)}}); break;
+    case Place::savedImage:
+        write(*m, {{QStringLiteral("s/image.tar"), ArchiveFixture::savedImageOf(members)}});
+        break;
     case Place::title:
-    case Place::body: write(*m, ordinaryWork); break;
+    case Place::body:
+        write(*m, ordinaryWork);
+        break;
     }
     MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     const QString start = head(*m);
@@ -303,10 +313,10 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
         EXPECT_EQ(m->heldHits(), QList<Hit>());
         EXPECT_TRUE(m->status().is(Mission::Status::Kind::published)) << logOf(*m).back();
         const QString pushed = originBranch(m->branch());
-        EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("show"), QStringLiteral("-s"),
-                                                 QStringLiteral("--format=%s"), pushed})
+        EXPECT_EQ(TempRepo::git(*m->worktree(),
+                      {QStringLiteral("show"), QStringLiteral("-s"), QStringLiteral("--format=%s"), pushed})
                       .output(),
-                  QStringLiteral("Fix the login redirect"));
+            QStringLiteral("Fix the login redirect"));
     }
 }
 
@@ -335,7 +345,7 @@ const PlaceCase placeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SecretPlaceTest, ::testing::ValuesIn(placeCases),
-                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHistory)
 {
@@ -357,8 +367,9 @@ TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHisto
 
     const std::vector<std::string> log = logOf(*work);
     EXPECT_TRUE(std::find(log.begin(), log.end(),
-                          "error: left out " + sure.join(QStringLiteral(", ")).toStdString() +
-                              ": they look like secrets (still on this computer)") != log.end());
+                    "error: left out " + sure.join(QStringLiteral(", ")).toStdString()
+                        + ": they look like secrets (still on this computer)")
+        != log.end());
     QStringList held;
     for (const Hit& hit : work->heldHits())
         held.append(hit.path);
@@ -418,7 +429,7 @@ struct RenamedCase {
     bool ignored; // the secret-looking name is in .gitignore as well
 };
 
-class SecretRenamedTest : public SecretGuardTest, public ::testing::WithParamInterface<RenamedCase> {};
+class SecretRenamedTest : public SecretGuardTest, public ::testing::WithParamInterface<RenamedCase> { };
 
 TEST_P(SecretRenamedTest, BytesCommittedUnderAnotherNameThanTheSecretFilesAreHeld)
 {
@@ -439,7 +450,8 @@ TEST_P(SecretRenamedTest, BytesCommittedUnderAnotherNameThanTheSecretFilesAreHel
     QStringList held;
     for (const Hit& hit : m->heldHits())
         held.append(hit.path + QStringLiteral(" looks like ") + hit.what);
-    EXPECT_EQ(held, QStringList{QStringLiteral("notes.txt looks like a file that holds secrets (the same bytes as .env)")});
+    EXPECT_EQ(
+        held, QStringList{QStringLiteral("notes.txt looks like a file that holds secrets (the same bytes as .env)")});
     EXPECT_EQ(leaked({secret.trimmed()}), QStringList());
     EXPECT_EQ(originBranch(m->branch()), QString());
 
@@ -452,7 +464,7 @@ TEST_P(SecretRenamedTest, BytesCommittedUnderAnotherNameThanTheSecretFilesAreHel
 const RenamedCase renamedCases[] = {{"LeftOut", false}, {"Ignored", true}};
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SecretRenamedTest, ::testing::ValuesIn(renamedCases),
-                         [](const ::testing::TestParamInfo<RenamedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RenamedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SecretGuardTest, ArchivesThatCantBeReadAreHeldUntilThePersonLetsThemThrough)
 {
@@ -471,10 +483,11 @@ TEST_F(SecretGuardTest, ArchivesThatCantBeReadAreHeldUntilThePersonLetsThemThrou
     QStringList held;
     for (const Hit& hit : m->heldHits())
         held.append(SecretScan::describe(hit));
-    EXPECT_EQ(held, (QStringList{QStringLiteral("dist/deep.zip/inner.zip/inner.zip/inner.zip/inner.zip/inner.zip looks "
-                                                "like an archive that can't be read (nested too deep to check)"),
-                                 QStringLiteral("dist/site.tar.zst looks like an archive that can't be read (damaged, "
-                                                "or packed in a way that isn't read here)")}));
+    EXPECT_EQ(held,
+        (QStringList{QStringLiteral("dist/deep.zip/inner.zip/inner.zip/inner.zip/inner.zip/inner.zip looks "
+                                    "like an archive that can't be read (nested too deep to check)"),
+            QStringLiteral("dist/site.tar.zst looks like an archive that can't be read (damaged, "
+                           "or packed in a way that isn't read here)")}));
     EXPECT_EQ(originBranch(m->branch()), QString());
     EXPECT_NE(logOf(*m).back().find("not committed or pushed: "), std::string::npos);
 
@@ -491,8 +504,8 @@ TEST_F(SecretGuardTest, ATokenInANewFilesPathHoldsThePush)
     const QByteArray npm = "np" + QByteArray("m_") + body(36, 73);
     auto m = fresh();
     // An empty file shows no line in a diff, only its name.
-    const RepoFiles files{{QString::fromLatin1("recorded/" + token + "/reply.json"), "{}\n"},
-                          {QString::fromLatin1("cache/" + npm), ""}};
+    const RepoFiles files{
+        {QString::fromLatin1("recorded/" + token + "/reply.json"), "{}\n"}, {QString::fromLatin1("cache/" + npm), ""}};
     write(*m, files);
     MissionAccess(m).setChangedFiles(files.keys());
 
@@ -501,8 +514,9 @@ TEST_F(SecretGuardTest, ATokenInANewFilesPathHoldsThePush)
     QStringList described;
     for (const Hit& hit : m->heldHits())
         described.append(SecretScan::describe(hit));
-    EXPECT_EQ(described, (QStringList{QStringLiteral("the name cache/… looks like an npm token"),
-                                      QStringLiteral("the name recorded/…/reply.json looks like a GitHub token")}));
+    EXPECT_EQ(described,
+        (QStringList{QStringLiteral("the name cache/… looks like an npm token"),
+            QStringLiteral("the name recorded/…/reply.json looks like a GitHub token")}));
     EXPECT_EQ(leaked({token, npm}), QStringList());
     EXPECT_EQ(originBranch(m->branch()), QString());
 }
@@ -521,8 +535,8 @@ TEST_F(SecretGuardTest, WorkThatOnlyLooksLikeSecretsGoesThrough)
     EXPECT_EQ(m->heldHits(), QList<Hit>());
     EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
     for (const Ordinary& work : ordinary()) {
-        const GitResult shown = TempRepo::tryGit(repo.originPath(), {QStringLiteral("show"),
-                                                                     m->branch() + QLatin1Char(':') + work.path});
+        const GitResult shown =
+            TempRepo::tryGit(repo.originPath(), {QStringLiteral("show"), m->branch() + QLatin1Char(':') + work.path});
         EXPECT_EQ(shown.standardOutput, work.content) << work.name;
     }
 }
@@ -531,8 +545,8 @@ TEST_F(SecretGuardTest, AHeldHitReleasedByThePersonGoesThroughForThisMissionOnly
 {
     const QByteArray token = "gh" + QByteArray("p_") + body(36, 70);
     const QByteArray key = "AK" + QByteArray("IA") + upper(16, 71);
-    const RepoFiles files{{QStringLiteral("a.py"), "TOKEN = '" + token + "'\n"},
-                          {QStringLiteral("b.py"), "KEY = '" + key + "'\n"}};
+    const RepoFiles files{
+        {QStringLiteral("a.py"), "TOKEN = '" + token + "'\n"}, {QStringLiteral("b.py"), "KEY = '" + key + "'\n"}};
     auto m = fresh();
     write(*m, files);
     MissionAccess(m).setChangedFiles(files.keys());
@@ -585,8 +599,9 @@ TEST_F(SecretGuardTest, NewFilesAreCommittedWhateverTheStatusSettings)
     finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m).front(), "step: committing 2 files");
-    EXPECT_EQ(originFiles(m->branch()), (QStringList{QStringLiteral("README.md"), QStringLiteral("app.txt"),
-                                                     QStringLiteral("src/deep/other.txt"), QStringLiteral("src/new.txt")}));
+    EXPECT_EQ(originFiles(m->branch()),
+        (QStringList{QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("src/deep/other.txt"),
+            QStringLiteral("src/new.txt")}));
 }
 
 TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
@@ -595,8 +610,8 @@ TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
     MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     QString error;
-    ChildProcess* agent = ChildProcess::start({QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, {}, std::nullopt},
-                                              false, error);
+    ChildProcess* agent =
+        ChildProcess::start({QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, {}, std::nullopt}, false, error);
     ASSERT_TRUE(agent) << error.toStdString();
     MissionAccess(m).setProcess(agent);
 
@@ -607,11 +622,12 @@ TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
     MissionAccess(m).setPrURL(prAddress);
     finish(m->pushToPullRequest());
 
-    EXPECT_EQ(logOf(*m), lines({QStringLiteral("error: not pushed: Claude Code is still running"),
-                                QStringLiteral("error: not pushed: Claude Code is still running")}));
+    EXPECT_EQ(logOf(*m),
+        lines({QStringLiteral("error: not pushed: Claude Code is still running"),
+            QStringLiteral("error: not pushed: Claude Code is still running")}));
     EXPECT_EQ(originBranch(m->branch()), QString());
     EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("status"), QStringLiteral("--porcelain")}).output(),
-              QStringLiteral(" M app.txt"));
+        QStringLiteral(" M app.txt"));
     EXPECT_FALSE(m->busy());
 }
 

@@ -142,11 +142,12 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"ClassicGluedToAWord", "xgh" + QByteArray("p_") + body(36, 1), github},
         {"ClassicAfterAnUnderscore", "my_gh" + QByteArray("p_") + body(36, 1), github},
         {"ClassicAfterAPercentEscape", "token%3Dgh" + QByteArray("p_") + body(36, 1) + "%26x", github},
-        {"JwtAfterAnEncodedBlank", "Authorization: Bearer%20ey" + QByteArray("J") + body(30, 2) + ".ey" + "J" +
-                                       body(40, 3) + "." + body(43, 4),
-         QStringLiteral("a JSON Web Token")},
+        {"JwtAfterAnEncodedBlank",
+            "Authorization: Bearer%20ey" + QByteArray("J") + body(30, 2) + ".ey" + "J" + body(40, 3) + "."
+                + body(43, 4),
+            QStringLiteral("a JSON Web Token")},
         {"NpmAfterAnEscapedLineFeed", "\"auth\": \"x\\nnp" + QByteArray("m_") + body(36, 5) + "\"",
-         QStringLiteral("an npm token")},
+            QStringLiteral("an npm token")},
         {"AwsInsideAnUpperCaseWord", "KEYAK" + QByteArray("IA") + upper(16, 6), std::nullopt},
         {"UnknownPrefix", "gh" + QByteArray("x_") + body(36, 1), std::nullopt},
         {"FineGrainedTooShort", "github" + QByteArray("_pat_") + body(21, 1), std::nullopt},
@@ -170,9 +171,9 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"AddressWithAPortAndAnAt", "http://example.test:8080/a@b", std::nullopt},
         {"AddressOfFormatFields", "url = 'postgres://%s:%s@%s/app'", std::nullopt},
         {"AddressOfASubmodule", "\turl = https://ci:" + body(30, 7) + "@example.test/site.git",
-         QStringLiteral("a password in an address")},
+            QStringLiteral("a password in an address")},
         {"AddressWithAnEmptyUser", "REDIS=redis://:" + body(16, 8) + "@cache:6379/0",
-         QStringLiteral("a password in an address")},
+            QStringLiteral("a password in an address")},
         {"EncodedCertificate", "LS0tLS1CRUdJT" + QByteArray("iBDRVJUSUZJQ0FURS0tLS0t") + base64(64, 9), std::nullopt},
         {"WebhookWithoutItsSecret", "https://hooks.slack.com/services/", std::nullopt},
         {"KubeTokenOutsideAKubeconfig", "    token: " + body(40, 1), std::nullopt},
@@ -180,21 +181,21 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"LocalDatabaseDefault", "postgres://postgres:postgres@db:5432/app", std::nullopt},
         {"LocalQueueDefault", "amqp://guest:guest@localhost:5672/", std::nullopt},
         {"DefaultLoginOnAServer", "postgres://postgres:postgres@db.prod.example.test/app",
-         QStringLiteral("a password in an address")},
+            QStringLiteral("a password in an address")},
         {"RealPasswordOnALocalHost", "mysql://root:" + body(12, 9) + "@127.0.0.1/app",
-         QStringLiteral("a password in an address")},
+            QStringLiteral("a password in an address")},
         {"UnlistedUserWithItsNameAsPassword", "postgres://app:app@db/app", QStringLiteral("a password in an address")},
         {"TokenAsTheAddressUser", "git clone https://" + body(40, 10) + "@git.example.test/o/r.git",
-         QStringLiteral("a token in an address")},
+            QStringLiteral("a token in an address")},
         {"ShortAddressUser", "git clone https://deploy-bot@git.example.test/o/r.git", std::nullopt},
         {"RegistryLogin", "\"auth\": \"" + QByteArray("ci:" + body(30, 11)).toBase64() + "\"",
-         QStringLiteral("a container registry login")},
+            QStringLiteral("a container registry login")},
         {"RegistryLoginWithoutAPassword", "\"auth\": \"" + QByteArray("justauser").toBase64() + "\"", std::nullopt},
         {"RegistryLoginPlaceholder", "\"auth\": \"" + QByteArray("ci:<token>").toBase64() + "\"", std::nullopt},
         {"RegistryEmptyAuth", "\"auth\": \"\"", std::nullopt},
         {"AwsConfigureSetFromAVariable", "aws configure set aws_secret_access_key \"$AWS_SECRET\"", std::nullopt},
         {"AwsConfigureSetInAProfile", "aws configure set profile.ci.aws_secret_access_key " + base64(40, 12),
-         QStringLiteral("an AWS secret access key")},
+            QStringLiteral("an AWS secret access key")},
         {"RefreshTokenPlaceholder", "\"refresh_token\": \"<refresh-token-goes-here>\"", std::nullopt},
         {"RefreshTokenEmpty", "\"refresh_token\": \"\"", std::nullopt},
         {"DatasourcePasswordEmpty", "spring.datasource.password=", std::nullopt},
@@ -230,11 +231,15 @@ TEST(SecretScanTest, APrivateKeyNeedsItsBody)
         {"HeaderAlone", header, std::nullopt},
         {"HeaderThenCode", "if l == \"" + header + "\":\n    return True\n" + line, std::nullopt},
         {"BodyOnTheSameLine", "{\"private_key\": \"" + header + "\\n" + line + "\\n\"}", 1},
-        {"ArmourBeforeTheBody",
-         privateKeyHeader("") + "\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,00\n\n" + line, 1},
+        {"ArmourBeforeTheBody", privateKeyHeader("") + "\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,00\n\n" + line,
+            1},
         {"TooMuchBetween", header + "\nA: 1\nB: 2\nC: 3\nD: 4\nE: 5\n" + line, std::nullopt},
         {"QuotedInCode", "const key = \"" + header + "\\n\" +\n    \"" + line + "\\n\" +", 1},
-        {"OpenSsh", privateKeyHeader("OPEN" "SSH ") + '\n' + line, 1},
+        {"OpenSsh",
+            privateKeyHeader("OPEN"
+                             "SSH ")
+                + '\n' + line,
+            1},
         {"Certificate", pemLines("CERTIFICATE", 3), std::nullopt},
         {"PublicKey", pemLines("PUBLIC KEY", 4), std::nullopt},
     };
@@ -253,11 +258,11 @@ TEST(SecretScanTest, APrivateKeyNeedsItsBody)
 TEST(SecretScanTest, AKeysOpeningLineDoesNotReachAcrossAGap)
 {
     const QString body64 = QString::fromLatin1(base64(64, 9));
-    const QList<DiffLine> split{file(QStringLiteral("k.pem")), added(3, QString::fromLatin1(privateKeyHeader())),
-                                added(9, body64)};
+    const QList<DiffLine> split{
+        file(QStringLiteral("k.pem")), added(3, QString::fromLatin1(privateKeyHeader())), added(9, body64)};
     EXPECT_TRUE(SecretScan::scan(split).isEmpty());
-    const QList<DiffLine> together{file(QStringLiteral("k.pem")), added(3, QString::fromLatin1(privateKeyHeader())),
-                                   added(4, body64)};
+    const QList<DiffLine> together{
+        file(QStringLiteral("k.pem")), added(3, QString::fromLatin1(privateKeyHeader())), added(4, body64)};
     EXPECT_EQ(SecretScan::scan(together).size(), 1);
 }
 
@@ -275,17 +280,22 @@ TEST(SecretScanTest, FilesWhoseNameMattersAreJudgedWithTheirContent)
     const FileCase cases[] = {
         {"EnvFile", QStringLiteral(".env"), "A=1\n", {named}},
         {"KeyFileWithText", QStringLiteral("config/master.key"), body(32, 1) + '\n', {named}},
-        {"KeyFileWithAKey", QStringLiteral("server.key"), pemLines("PRIV" "ATE KEY", 2), {QStringLiteral("a private key")}},
-        {"KeyFileInDer", QStringLiteral("server.key"), QByteArray("0\x82\x04\xa4\x02\x01\x00", 7) + body(30, 2), {named}},
+        {"KeyFileWithAKey", QStringLiteral("server.key"),
+            pemLines("PRIV"
+                     "ATE KEY",
+                2),
+            {QStringLiteral("a private key")}},
+        {"KeyFileInDer", QStringLiteral("server.key"), QByteArray("0\x82\x04\xa4\x02\x01\x00", 7) + body(30, 2),
+            {named}},
         {"CertificateFile", QStringLiteral("ca.pem"), pemLines("CERTIFICATE", 3), {}},
         {"CertificateWithAKeyHeader", QStringLiteral("bundle.pem"),
-         pemLines("CERTIFICATE", 4) + privateKeyHeader() + "\n...\n", {named}},
+            pemLines("CERTIFICATE", 4) + privateKeyHeader() + "\n...\n", {named}},
         {"SlideDeck", QStringLiteral("talk.key"), QByteArray("PK\x03\x04\x00\x00", 6) + body(30, 5), {}},
         {"NpmrcWithToken", QStringLiteral(".npmrc"), "//npm.example.test/:" + token + '\n',
-         {QStringLiteral("an npm registry token")}},
+            {QStringLiteral("an npm registry token")}},
         {"NpmrcWithoutToken", QStringLiteral(".npmrc"), "save-exact=true\n", {}},
         {"KubeconfigByName", QStringLiteral(".kube/config"), "users:\n- user:\n    token: " + body(40, 6) + '\n',
-         {QStringLiteral("a kubeconfig token")}},
+            {QStringLiteral("a kubeconfig token")}},
         {"KubeconfigWithoutCredentials", QStringLiteral("ci/kubeconfig"), "users:\n- user:\n    exec: {}\n", {}},
     };
     for (const FileCase& c : cases) {
@@ -318,11 +328,13 @@ TEST(SecretScanTest, ReadsOnlyAddedLinesUnderTheirFileOneHitPerLineInOrder)
         places.append({hit.path, hit.line.value_or(-1)});
         labels.append(hit.what);
     }
-    EXPECT_EQ(places, (QList<std::pair<QString, qint64>>{
-                          {QString(), 1}, {QStringLiteral("a/config.py"), 6}, {QStringLiteral("b/keys.txt"), 2}}));
+    EXPECT_EQ(places,
+        (QList<std::pair<QString, qint64>>{
+            {QString(), 1}, {QStringLiteral("a/config.py"), 6}, {QStringLiteral("b/keys.txt"), 2}}));
     // The earlier pattern of the table names a line with two secrets.
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("an AWS access key"), QStringLiteral("a GitHub token"),
-                                   QStringLiteral("a private key")}));
+    EXPECT_EQ(labels,
+        (QStringList{
+            QStringLiteral("an AWS access key"), QStringLiteral("a GitHub token"), QStringLiteral("a private key")}));
 }
 
 TEST(SecretScanTest, OneSecretKeepsItsIdentityWhicheverCommitBringsIt)
@@ -331,11 +343,13 @@ TEST(SecretScanTest, OneSecretKeepsItsIdentityWhicheverCommitBringsIt)
     const Hit earlier = SecretScan::TextScan(Hit::Place::file, QStringLiteral("a.py"), QStringLiteral("1111111"))
                             .line(3, QString::fromLatin1(text))
                             .first();
-    const Hit pending = SecretScan::TextScan(Hit::Place::file, QStringLiteral("a.py")).line(3, QString::fromLatin1(text)).first();
+    const Hit pending =
+        SecretScan::TextScan(Hit::Place::file, QStringLiteral("a.py")).line(3, QString::fromLatin1(text)).first();
     const Hit other = SecretScan::TextScan(Hit::Place::file, QStringLiteral("a.py"))
                           .line(3, QString::fromLatin1("gh" + QByteArray("p_") + body(36, 5)))
                           .first();
-    const Hit elsewhere = SecretScan::TextScan(Hit::Place::file, QStringLiteral("b.py")).line(3, QString::fromLatin1(text)).first();
+    const Hit elsewhere =
+        SecretScan::TextScan(Hit::Place::file, QStringLiteral("b.py")).line(3, QString::fromLatin1(text)).first();
     EXPECT_EQ(SecretScan::identity(earlier), SecretScan::identity(pending));
     EXPECT_NE(SecretScan::identity(pending), SecretScan::identity(other));
     EXPECT_NE(SecretScan::identity(pending), SecretScan::identity(elsewhere));
@@ -365,13 +379,13 @@ TEST(SecretScanTest, DescribesWhereAHitIsAndWhatItLooksLike)
         {{QStringLiteral("notes"), std::nullopt, stripe}, "notes looks like a Stripe key"},
         {{QStringLiteral("a.py"), 3, stripe, P::file, sha}, "a.py:3 in commit 0123456 looks like a Stripe key"},
         {{QStringLiteral(".env"), std::nullopt, QStringLiteral("a file that holds secrets"), P::fileName, sha},
-         ".env in commit 0123456 looks like a file that holds secrets"},
+            ".env in commit 0123456 looks like a file that holds secrets"},
         {{QString(), 2, stripe, P::message, sha}, "line 2 of the message of commit 0123456 looks like a Stripe key"},
         {{QString(), 1, stripe, P::message}, "line 1 of the commit message looks like a Stripe key"},
         {{QString(), std::nullopt, stripe, P::title}, "the pull request's title looks like a Stripe key"},
         {{QString(), 4, stripe, P::body}, "line 4 of the pull request's body looks like a Stripe key"},
         {{QStringLiteral("logs/….txt"), std::nullopt, stripe, P::path, sha},
-         "the name logs/….txt in commit 0123456 looks like a Stripe key"},
+            "the name logs/….txt in commit 0123456 looks like a Stripe key"},
     };
     for (const auto& [hit, text] : cases)
         EXPECT_EQ(SecretScan::describe(hit), QString::fromUtf8(text));

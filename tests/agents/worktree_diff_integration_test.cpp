@@ -44,7 +44,8 @@ protected:
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         repo.createOrigin({{QStringLiteral("README.md"), "# Site\n"}, {QStringLiteral(".gitignore"), "*.log\n"}});
         clone = repo.cloneOrigin(QStringLiteral("clone"));
-        worktree = repo.addWorktree(clone, QStringLiteral("work"), QStringLiteral("mission/x"), QStringLiteral("origin/main"));
+        worktree =
+            repo.addWorktree(clone, QStringLiteral("work"), QStringLiteral("mission/x"), QStringLiteral("origin/main"));
     }
     void TearDown() override
     {
@@ -85,8 +86,9 @@ TEST_F(WorktreeDiffTest, ShowsCommittedAndNewWorkSinceTheBaseWithoutTouchingTheA
 
     const std::optional<QString> text = diff();
     ASSERT_TRUE(text);
-    EXPECT_EQ(changedFiles(text), (QStringList{QStringLiteral("README.md"), QStringLiteral("committed.txt"),
-                                               QStringLiteral("Ünïcode naïve.txt")}));
+    EXPECT_EQ(changedFiles(text),
+        (QStringList{
+            QStringLiteral("README.md"), QStringLiteral("committed.txt"), QStringLiteral("Ünïcode naïve.txt")}));
     EXPECT_TRUE(text->contains(QStringLiteral("+++ b/Ünïcode naïve.txt"))) << "names are not escaped";
     EXPECT_TRUE(text->contains(QStringLiteral("new file mode")));
 
@@ -106,10 +108,7 @@ TEST_F(WorktreeDiffTest, WithoutTheBaseOnOriginTheDiffIsAgainstHead)
     EXPECT_EQ(changedFiles(diff(QStringLiteral("no-such-branch"))), QStringList{QStringLiteral("README.md")});
 }
 
-TEST_F(WorktreeDiffTest, AnUnchangedWorktreeGivesAnEmptyDiff)
-{
-    EXPECT_EQ(diff(), QString());
-}
+TEST_F(WorktreeDiffTest, AnUnchangedWorktreeGivesAnEmptyDiff) { EXPECT_EQ(diff(), QString()); }
 
 TEST_F(WorktreeDiffTest, AFolderThatIsNotAWorktreeGivesNoTextAndGitsReason)
 {

@@ -54,7 +54,8 @@ QJsonObject runJson(qint64 id, qint64 workflow, const char* status, const QJsonV
 
 StandInReply fileReply(const QByteArray& text)
 {
-    return StandIn::json(200, QJsonObject {{"sha", "abc"}, {"encoding", "base64"}, {"content", QString::fromLatin1(text.toBase64())}});
+    return StandIn::json(
+        200, QJsonObject{{"sha", "abc"}, {"encoding", "base64"}, {"content", QString::fromLatin1(text.toBase64())}});
 }
 
 // The whole application; mona/app may be pushed to and has three workflows:
@@ -65,25 +66,32 @@ protected:
     ActionsAppTest()
     {
         QJsonObject app = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
-        app.insert(QStringLiteral("permissions"), QJsonObject {{"admin", false}, {"push", true}});
-        apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {app}));
-        apiStandIn().route("GET", base + QStringLiteral("/contents"), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", base + QStringLiteral("/readme"), StandIn::errorReply(404, QStringLiteral("Not Found")));
-        apiStandIn().route("GET", base + QStringLiteral("/releases"), StandIn::json(200, QJsonArray {}));
+        app.insert(QStringLiteral("permissions"), QJsonObject{{"admin", false}, {"push", true}});
+        apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray{app}));
+        apiStandIn().route("GET", base + QStringLiteral("/contents"), StandIn::json(200, QJsonArray{}));
+        apiStandIn().route(
+            "GET", base + QStringLiteral("/readme"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+        apiStandIn().route("GET", base + QStringLiteral("/releases"), StandIn::json(200, QJsonArray{}));
         apiStandIn().route("GET", base + QStringLiteral("/actions/workflows"),
-            StandIn::json(200, QJsonObject {{"workflows", QJsonArray {workflowJson(1, "CI", "ci.yml"),
-                                                 workflowJson(2, "Release", "release.yml"), workflowJson(3, "Docs", "docs.yml")}}}));
+            StandIn::json(200,
+                QJsonObject{{"workflows",
+                    QJsonArray{workflowJson(1, "CI", "ci.yml"), workflowJson(2, "Release", "release.yml"),
+                        workflowJson(3, "Docs", "docs.yml")}}}));
         apiStandIn().route("GET", base + QStringLiteral("/actions/runs"),
-            StandIn::json(200, QJsonObject {{"workflow_runs", QJsonArray {runJson(30, 1, "completed", "failure"),
-                                                 runJson(31, 2, "in_progress", QJsonValue::Null),
-                                                 runJson(32, 3, "completed", "success", 2)}}}));
-        apiStandIn().route("GET", base + QStringLiteral("/contents/.github/workflows/ci.yml"), fileReply("on: [push]\n"));
+            StandIn::json(200,
+                QJsonObject{{"workflow_runs",
+                    QJsonArray{runJson(30, 1, "completed", "failure"), runJson(31, 2, "in_progress", QJsonValue::Null),
+                        runJson(32, 3, "completed", "success", 2)}}}));
+        apiStandIn().route(
+            "GET", base + QStringLiteral("/contents/.github/workflows/ci.yml"), fileReply("on: [push]\n"));
         apiStandIn().route("GET", base + QStringLiteral("/contents/.github/workflows/release.yml"),
             fileReply("on:\n  workflow_dispatch:\n    inputs:\n      version:\n        description: Tag to cut\n"
                       "        required: true\n      notes:\n        description: Release notes\n"));
-        apiStandIn().route("GET", base + QStringLiteral("/contents/.github/workflows/docs.yml"), fileReply("on: workflow_dispatch\n"));
-        apiStandIn().route("POST", dispatchPath, StandInReply {204, {}, {}});
-        apiStandIn().route("GET", base + QStringLiteral("/actions/runs/31"), StandIn::json(200, runJson(31, 2, "in_progress", QJsonValue::Null)));
+        apiStandIn().route(
+            "GET", base + QStringLiteral("/contents/.github/workflows/docs.yml"), fileReply("on: workflow_dispatch\n"));
+        apiStandIn().route("POST", dispatchPath, StandInReply{204, {}, {}});
+        apiStandIn().route("GET", base + QStringLiteral("/actions/runs/31"),
+            StandIn::json(200, runJson(31, 2, "in_progress", QJsonValue::Null)));
     }
 
     const QString dispatchPath = base + QStringLiteral("/actions/workflows/2/dispatches");
@@ -156,7 +164,8 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
     EXPECT_NE(in<QAbstractButton>(3, "run"), nullptr);
     const QStringList texts = textsOf(row(3));
     EXPECT_TRUE(texts.contains(QStringLiteral("✓")));
-    EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains(QStringLiteral(" · re-run · ")); }));
+    EXPECT_TRUE(std::any_of(
+        texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains(QStringLiteral(" · re-run · ")); }));
     endTabSlide();
     saveSnapshot(*page(), QStringLiteral("actions"), QStringLiteral("actions-tab"));
 
@@ -178,7 +187,7 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
     click(card()->confirmButton());
     ASSERT_TRUE(waitUntil([&] { return !apiStandIn().requestsTo(dispatchPath).isEmpty(); }));
     const QJsonObject body = QJsonDocument::fromJson(apiStandIn().requestsTo(dispatchPath).first().body).object();
-    EXPECT_EQ(body, (QJsonObject {{"ref", "main"}, {"inputs", QJsonObject {{"version", "v2.0"}}}}));
+    EXPECT_EQ(body, (QJsonObject{{"ref", "main"}, {"inputs", QJsonObject{{"version", "v2.0"}}}}));
     ASSERT_TRUE(waitUntil([&] { return overlays().toast() == QStringLiteral("Started Release on main"); }));
     settleChanges();
     EXPECT_TRUE(textsOf(row(2)).contains(QStringLiteral("starting…")));
@@ -189,7 +198,7 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
 TEST_F(ActionsAppTest, AManualStartIsToldAfterTheTabHasGone)
 {
     const QString docsDispatch = base + QStringLiteral("/actions/workflows/3/dispatches");
-    apiStandIn().route("POST", docsDispatch, StandInReply {204, {}, {}});
+    apiStandIn().route("POST", docsDispatch, StandInReply{204, {}, {}});
     start();
     openActions();
     ASSERT_TRUE(tab()->actions().following());
@@ -207,7 +216,7 @@ TEST_F(ActionsAppTest, AManualStartIsToldAfterTheTabHasGone)
     QJsonObject docs = runJson(33, 3, "completed", "success");
     docs.insert(QStringLiteral("updated_at"), clock.now().toString(Qt::ISODate));
     apiStandIn().route("GET", base + QStringLiteral("/actions/runs"),
-        StandIn::json(200, QJsonObject {{"workflow_runs", QJsonArray {docs, runJson(31, 2, "completed", "success")}}}));
+        StandIn::json(200, QJsonObject{{"workflow_runs", QJsonArray{docs, runJson(31, 2, "completed", "success")}}}));
     // Small steps, so the clock never runs past the start's 90 seconds while a reload is out.
     ASSERT_TRUE(waitUntil([&] {
         clock.advance(1000);
@@ -226,7 +235,7 @@ TEST_F(ActionsAppTest, RowsAndLinksOpenThePagesOfTheTabsOwnStack)
     click(row(1));
     ASSERT_NE(tab()->page()->findChild<RunsListView*>(), nullptr);
     EXPECT_FALSE(tab()->actions().following());
-    EXPECT_EQ(tab()->actions().pages(), QList {RepoActions::Page::runsOf(tab()->actions().workflows().first())});
+    EXPECT_EQ(tab()->actions().pages(), QList{RepoActions::Page::runsOf(tab()->actions().workflows().first())});
 
     tab()->actions().showWorkflows();
     settleChanges();
@@ -238,7 +247,7 @@ TEST_F(ActionsAppTest, RowsAndLinksOpenThePagesOfTheTabsOwnStack)
     tab()->actions().showWorkflows();
     settleChanges();
     click(tab()->findChild<QAbstractButton*>(QStringLiteral("allRuns")));
-    EXPECT_EQ(tab()->actions().pages(), QList {RepoActions::Page::runsOf(std::nullopt)});
+    EXPECT_EQ(tab()->actions().pages(), QList{RepoActions::Page::runsOf(std::nullopt)});
 }
 
 // CI's failed run #30: its failed job opens by itself, its log comes on
@@ -247,20 +256,24 @@ TEST_F(ActionsAppTest, APersonReadsAFailedRunsLogSavesItsArtifactAndGoesBackByTh
 {
     const QString runPath = base + QStringLiteral("/actions/runs/30");
     apiStandIn().route("GET", base + QStringLiteral("/actions/workflows/1/runs"),
-        StandIn::json(200, QJsonObject {{"workflow_runs", QJsonArray {runJson(30, 1, "completed", "failure")}}}));
+        StandIn::json(200, QJsonObject{{"workflow_runs", QJsonArray{runJson(30, 1, "completed", "failure")}}}));
     apiStandIn().route("GET", runPath, StandIn::json(200, runJson(30, 1, "completed", "failure")));
-    const QJsonObject step {{"number", 1}, {"name", "Run tests"}, {"status", "completed"}, {"conclusion", "failure"},
+    const QJsonObject step{{"number", 1}, {"name", "Run tests"}, {"status", "completed"}, {"conclusion", "failure"},
         {"started_at", "2026-01-01T11:50:00Z"}, {"completed_at", "2026-01-01T11:52:00Z"}};
-    const QJsonObject job {{"id", 300}, {"run_id", 30}, {"name", "test"}, {"status", "completed"},
+    const QJsonObject job{{"id", 300}, {"run_id", 30}, {"name", "test"}, {"status", "completed"},
         {"conclusion", "failure"}, {"started_at", "2026-01-01T11:50:00Z"}, {"completed_at", "2026-01-01T11:52:00Z"},
-        {"html_url", "https://github.com/mona/app/actions/runs/30/job/300"}, {"steps", QJsonArray {step}}};
-    apiStandIn().route("GET", runPath + QStringLiteral("/jobs"), StandIn::json(200, QJsonObject {{"jobs", QJsonArray {job}}}));
+        {"html_url", "https://github.com/mona/app/actions/runs/30/job/300"}, {"steps", QJsonArray{step}}};
+    apiStandIn().route(
+        "GET", runPath + QStringLiteral("/jobs"), StandIn::json(200, QJsonObject{{"jobs", QJsonArray{job}}}));
     apiStandIn().route("GET", runPath + QStringLiteral("/artifacts"),
-        StandIn::json(200, QJsonObject {{"artifacts", QJsonArray {QJsonObject {{"id", 40}, {"name", "../../report"},
-                                            {"size_in_bytes", 2048}, {"expired", false}}}}}));
+        StandIn::json(200,
+            QJsonObject{{"artifacts",
+                QJsonArray{
+                    QJsonObject{{"id", 40}, {"name", "../../report"}, {"size_in_bytes", 2048}, {"expired", false}}}}}));
     apiStandIn().route("GET", base + QStringLiteral("/actions/jobs/300/logs"),
-        StandInReply {200, {}, "2026-01-01T11:51:00.0000000Z cargo test\n2026-01-01T11:51:01.0000000Z ##[error]cache test failed\n"});
-    apiStandIn().route("GET", base + QStringLiteral("/actions/artifacts/40/zip"), StandInReply {200, {}, "PK report"});
+        StandInReply{200, {},
+            "2026-01-01T11:51:00.0000000Z cargo test\n2026-01-01T11:51:01.0000000Z ##[error]cache test failed\n"});
+    apiStandIn().route("GET", base + QStringLiteral("/actions/artifacts/40/zip"), StandInReply{200, {}, "PK report"});
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QDir(downloads).removeRecursively();
 
@@ -281,15 +294,19 @@ TEST_F(ActionsAppTest, APersonReadsAFailedRunsLogSavesItsArtifactAndGoesBackByTh
         auto* box = run->findChild<JobLogBox*>();
         return box && !box->lines().isEmpty();
     }));
-    EXPECT_EQ(run->findChild<JobLogBox*>()->lines(), (QStringList {QStringLiteral("cargo test"), QStringLiteral("✕ cache test failed")}));
+    EXPECT_EQ(run->findChild<JobLogBox*>()->lines(),
+        (QStringList{QStringLiteral("cargo test"), QStringLiteral("✕ cache test failed")}));
 
-    ASSERT_TRUE(waitUntil([&] { return run->findChild<QAbstractButton*>(QStringLiteral("downloadArtifact")) != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return run->findChild<QAbstractButton*>(QStringLiteral("downloadArtifact")) != nullptr; }));
     click(run->findChild<QAbstractButton*>(QStringLiteral("downloadArtifact")));
-    ASSERT_TRUE(waitUntil([&] { return app->model().overlays().toast().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return app->model().overlays().toast().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
     const QStringList saved = QDir(downloads).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_FALSE(saved.first().contains(u'/'));
-    EXPECT_EQ(app->model().overlays().toast(), std::optional(QStringLiteral("Saved %1 in Downloads").arg(saved.first())));
+    EXPECT_EQ(
+        app->model().overlays().toast(), std::optional(QStringLiteral("Saved %1 in Downloads").arg(saved.first())));
     endTabSlide();
     saveSnapshot(window(), QStringLiteral("actions"), QStringLiteral("run-page-app"));
 

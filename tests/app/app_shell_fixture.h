@@ -60,22 +60,29 @@ protected:
     {
         forgetLastRun();
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_shell\n"});
-        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
+        apiStandIn().route(
+            "GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
-            StandIn::json(200, QJsonArray {Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
-                                   Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
+            StandIn::json(200,
+                QJsonArray{Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+                    Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
         for (const QString& name : {QStringLiteral("mona/app"), QStringLiteral("mona/lib")})
             apiStandIn().route("GET", QStringLiteral("/repos/%1/issues").arg(name),
-                StandIn::json(200, QJsonArray {Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), name)}));
-        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
-        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject {}));
+                StandIn::json(200,
+                    QJsonArray{
+                        Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), name)}));
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray{}));
+        apiStandIn().route(
+            "GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", QJsonArray{}}}));
+        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject{}));
     }
 
     void makeApp()
     {
-        app = std::make_unique<QuillmoreApp>(AppModel::Setup {
-            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
+        app = std::make_unique<QuillmoreApp>(AppModel::Setup{.clock = &clock,
+            .showcase = QStringList{},
+            .ghOptions = GhOptions{.candidates = {ghPath}},
+            .network = &network});
     }
 
     RootView& window() { return app->window(); }
@@ -154,7 +161,7 @@ protected:
     }
 
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
     QString ghPath;
     ManualClock clock;
     TestNetworkMonitor network;

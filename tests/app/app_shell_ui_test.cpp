@@ -109,14 +109,14 @@ struct FailureCase {
     StartFailure::Kind kind;
 };
 
-class StartFailureShownTest : public AppShellTest, public ::testing::WithParamInterface<FailureCase> {};
+class StartFailureShownTest : public AppShellTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(StartFailureShownTest, TheLoadingScreenNamesTheFailureAndItsFix)
 {
     GetParam().arrange(fakes, ghPath);
     makeApp();
     startAndWaitFor(Kind::failed);
-    const StartFailure failure = session().phase().failure.value_or(StartFailure {});
+    const StartFailure failure = session().phase().failure.value_or(StartFailure{});
     ASSERT_EQ(failure.kind, GetParam().kind);
     ASSERT_NE(window().loadingScreen(), nullptr);
     const QStringList texts = textsOf(window().loadingScreen());
@@ -126,18 +126,19 @@ TEST_P(StartFailureShownTest, TheLoadingScreenNamesTheFailureAndItsFix)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, StartFailureShownTest,
-    ::testing::Values(
-        FailureCase {"signed out",
-            [](FakePrograms& fakes, QString& gh) {
-                gh = fakes.add({.name = QStringLiteral("gh"), .standardError = "not logged in\n", .exitCode = 1});
-            },
-            StartFailure::Kind::signedOut},
-        FailureCase {"token rejected",
+    ::testing::Values(FailureCase{"signed out",
+                          [](FakePrograms& fakes, QString& gh) {
+                              gh = fakes.add(
+                                  {.name = QStringLiteral("gh"), .standardError = "not logged in\n", .exitCode = 1});
+                          },
+                          StartFailure::Kind::signedOut},
+        FailureCase{"token rejected",
             [](FakePrograms&, QString&) {
-                apiStandIn().route("GET", QStringLiteral("/user"), StandIn::errorReply(401, QStringLiteral("Bad credentials")));
+                apiStandIn().route(
+                    "GET", QStringLiteral("/user"), StandIn::errorReply(401, QStringLiteral("Bad credentials")));
             },
             StartFailure::Kind::tokenRejected},
-        FailureCase {"server error",
+        FailureCase{"server error",
             [](FakePrograms&, QString&) {
                 apiStandIn().route("GET", QStringLiteral("/user"), StandIn::errorReply(500, QStringLiteral("Boom")));
             },
@@ -157,8 +158,8 @@ TEST_F(AppShellTest, ASecondLaunchRaisesTheWindowAndOpensItsLink)
     navigation().setSection(AppSection::code);
 
     // As a second process would: connect, hand the link over, go.
-    ASSERT_TRUE(SingleInstance::handOff(folder.filePath(QStringLiteral("quillmore.socket")),
-                                        {QUrl(QStringLiteral("quillmore://mona/app/pulls"))}));
+    ASSERT_TRUE(SingleInstance::handOff(
+        folder.filePath(QStringLiteral("quillmore.socket")), {QUrl(QStringLiteral("quillmore://mona/app/pulls"))}));
 
     ASSERT_TRUE(waitUntil([&] { return window().isVisible() && navigation().listTab() == ListTab::pulls; }));
     EXPECT_EQ(navigation().section(), AppSection::inbox);
@@ -192,7 +193,8 @@ void snapshot(QWidget& window, const QString& name)
         QCoreApplication::processEvents();
         const QImage image = window.grab().toImage();
         EXPECT_EQ(image.size(), size * image.devicePixelRatio());
-        const QString file = folder.filePath(QStringLiteral("window-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+        const QString file =
+            folder.filePath(QStringLiteral("window-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
         EXPECT_TRUE(image.save(file)) << file.toStdString();
     }
 }
@@ -241,7 +243,7 @@ TEST_F(AppShellTest, TheMainViewShowsTheRecentPushBannerAndTheNewThreadPanel)
 
 TEST_F(AppShellTest, SnapshotOfTheMainWindowWithoutRepositories)
 {
-    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {}));
+    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray{}));
     makeApp();
     startAndWaitFor(Kind::ready);
     ASSERT_TRUE(waitUntil([&] { return window().mainView() != nullptr; }));
@@ -258,7 +260,7 @@ struct ShortcutCase {
     std::function<bool(AppModel&)> done;
 };
 
-class ShortcutTest : public AppShellTest, public ::testing::WithParamInterface<ShortcutCase> {};
+class ShortcutTest : public AppShellTest, public ::testing::WithParamInterface<ShortcutCase> { };
 
 TEST_P(ShortcutTest, TheKeysReachTheirCommand)
 {
@@ -284,7 +286,7 @@ auto onTab(ListTab tab)
 }
 auto textLevel(int before, int after)
 {
-    return ShortcutCase {"", {}, [before](AppModel&) { TextSize::shared().setIndex(before); },
+    return ShortcutCase{"", {}, [before](AppModel&) { TextSize::shared().setIndex(before); },
         [after](AppModel&) { return TextSize::shared().index() == after; }};
 }
 ShortcutCase textCase(const char* name, QKeySequence keys, int before, int after)
@@ -297,7 +299,7 @@ ShortcutCase textCase(const char* name, QKeySequence keys, int before, int after
 GHRepo pushable(const QString& fullName, bool push)
 {
     GHRepo repo = Records::repo(fullName);
-    repo.permissions = GHRepo::Permissions {};
+    repo.permissions = GHRepo::Permissions{};
     repo.permissions->push = push;
     return repo;
 }
@@ -307,63 +309,67 @@ auto besideMissions = [](AppModel& model) {
 };
 
 INSTANTIATE_TEST_SUITE_P(Menus, ShortcutTest,
-    ::testing::Values(
-        ShortcutCase {"settings", QKeySequence(Qt::CTRL | Qt::Key_Comma), noArrangement, inSection(AppSection::settings)},
-        ShortcutCase {"inbox", QKeySequence(Qt::CTRL | Qt::Key_1),
+    ::testing::Values(ShortcutCase{"settings", QKeySequence(Qt::CTRL | Qt::Key_Comma), noArrangement,
+                          inSection(AppSection::settings)},
+        ShortcutCase{"inbox", QKeySequence(Qt::CTRL | Qt::Key_1),
             [](AppModel& m) { m.navigation().setSection(AppSection::code); }, inSection(AppSection::inbox)},
-        ShortcutCase {"missions", QKeySequence(Qt::CTRL | Qt::Key_2), noArrangement, inSection(AppSection::missions)},
-        ShortcutCase {"code", QKeySequence(Qt::CTRL | Qt::Key_3), noArrangement, inSection(AppSection::code)},
-        ShortcutCase {"changes", QKeySequence(Qt::CTRL | Qt::Key_4), noArrangement, inSection(AppSection::changes)},
-        ShortcutCase {"all tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1),
+        ShortcutCase{"missions", QKeySequence(Qt::CTRL | Qt::Key_2), noArrangement, inSection(AppSection::missions)},
+        ShortcutCase{"code", QKeySequence(Qt::CTRL | Qt::Key_3), noArrangement, inSection(AppSection::code)},
+        ShortcutCase{"changes", QKeySequence(Qt::CTRL | Qt::Key_4), noArrangement, inSection(AppSection::changes)},
+        ShortcutCase{"all tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1),
             [](AppModel& m) { m.navigation().setSection(AppSection::code); }, onTab(ListTab::all)},
-        ShortcutCase {"waiting tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2),
+        ShortcutCase{"waiting tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2),
             [](AppModel& m) { m.navigation().setListTab(ListTab::all); }, onTab(ListTab::waiting)},
-        ShortcutCase {"pulls tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3), noArrangement, onTab(ListTab::pulls)},
-        ShortcutCase {"issues tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_4), noArrangement, onTab(ListTab::issues)},
-        ShortcutCase {"closed tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_5), noArrangement, onTab(ListTab::closed)},
-        ShortcutCase {"switch repository from settings", QKeySequence(Qt::CTRL | Qt::Key_P),
+        ShortcutCase{"pulls tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3), noArrangement, onTab(ListTab::pulls)},
+        ShortcutCase{"issues tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_4), noArrangement, onTab(ListTab::issues)},
+        ShortcutCase{"closed tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_5), noArrangement, onTab(ListTab::closed)},
+        ShortcutCase{"switch repository from settings", QKeySequence(Qt::CTRL | Qt::Key_P),
             [](AppModel& m) { m.navigation().setSection(AppSection::settings); },
-            [](AppModel& m) { return m.navigation().repoMenuRequest() == 1 && m.navigation().section() == AppSection::inbox; }},
-        ShortcutCase {"switch repository stays in code", QKeySequence(Qt::CTRL | Qt::Key_P),
+            [](AppModel& m) {
+                return m.navigation().repoMenuRequest() == 1 && m.navigation().section() == AppSection::inbox;
+            }},
+        ShortcutCase{"switch repository stays in code", QKeySequence(Qt::CTRL | Qt::Key_P),
             [](AppModel& m) { m.navigation().setSection(AppSection::code); },
-            [](AppModel& m) { return m.navigation().repoMenuRequest() == 1 && m.navigation().section() == AppSection::code; }},
-        ShortcutCase {"sidebar", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            [](AppModel& m) {
+                return m.navigation().repoMenuRequest() == 1 && m.navigation().section() == AppSection::code;
+            }},
+        ShortcutCase{"sidebar", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [](AppModel& m) { m.navigation().setShowListPanel(true); },
             [](AppModel& m) {
                 return !m.navigation().showListPanel()
                     && !Defaults::shared().boolValue(QStringLiteral("listPanel"), true);
             }},
-        ShortcutCase {"missions panel", QKeySequence(Qt::CTRL | Qt::Key_J), besideMissions,
+        ShortcutCase{"missions panel", QKeySequence(Qt::CTRL | Qt::Key_J), besideMissions,
             [](AppModel& m) { return !m.navigation().showMissionPanel(); }},
-        ShortcutCase {"new mission beside", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), besideMissions,
+        ShortcutCase{"new mission beside", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), besideMissions,
             [](AppModel& m) { return m.navigation().showMissionPanel() && m.composer().focusRequest() > 0; }},
-        ShortcutCase {"new mission in one place", QKeySequence(Qt::CTRL | Qt::Key_J),
+        ShortcutCase{"new mission in one place", QKeySequence(Qt::CTRL | Qt::Key_J),
             [](AppModel& m) { m.navigation().setOnePlaceSetting(true); },
             [](AppModel& m) { return m.composer().showSheet(); }},
-        ShortcutCase {"new repository", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), noArrangement,
+        ShortcutCase{"new repository", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), noArrangement,
             [](AppModel& m) { return m.overlays().showNewRepo(); }},
-        ShortcutCase {"new issue", QKeySequence(Qt::CTRL | Qt::Key_N),
+        ShortcutCase{"new issue", QKeySequence(Qt::CTRL | Qt::Key_N),
             [](AppModel& m) { m.repositories().setRepos({Records::repo(QStringLiteral("mona/app"))}); },
             [](AppModel& m) { return m.compose().newThread() == NewThread::issue(); }},
-        ShortcutCase {"new pull request", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+        ShortcutCase{"new pull request", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
             [](AppModel& m) { m.repositories().setRepos({pushable(QStringLiteral("mona/app"), true)}); },
             [](AppModel& m) { return m.compose().newThread() == NewThread::pull(); }},
-        ShortcutCase {"new pull request without push", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+        ShortcutCase{"new pull request without push", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
             [](AppModel& m) { m.repositories().setRepos({pushable(QStringLiteral("mona/app"), false)}); },
             [](AppModel& m) { return !m.compose().newThread(); }},
-        ShortcutCase {"new pull request with permissions unknown", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+        ShortcutCase{"new pull request with permissions unknown", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
             [](AppModel& m) { m.repositories().setRepos({Records::repo(QStringLiteral("mona/app"))}); },
             [](AppModel& m) { return !m.compose().newThread() && !m.overlays().overlayShowing(); }},
-        ShortcutCase {"new issue without repositories", QKeySequence(Qt::CTRL | Qt::Key_N), noArrangement,
+        ShortcutCase{"new issue without repositories", QKeySequence(Qt::CTRL | Qt::Key_N), noArrangement,
             [](AppModel& m) { return !m.compose().newThread(); }},
         textCase("bigger text", QKeySequence(Qt::CTRL | Qt::Key_Equal), 1, 2),
         textCase("bigger text at the largest", QKeySequence(Qt::CTRL | Qt::Key_Equal), 3, 3),
         textCase("smaller text", QKeySequence(Qt::CTRL | Qt::Key_Minus), 1, 0),
         textCase("smaller text at the smallest", QKeySequence(Qt::CTRL | Qt::Key_Minus), 0, 0),
         textCase("default text size", QKeySequence(Qt::CTRL | Qt::Key_0), 3, 1),
-        ShortcutCase {"minimize", QKeySequence(Qt::CTRL | Qt::Key_M), noArrangement,
+        ShortcutCase{"minimize", QKeySequence(Qt::CTRL | Qt::Key_M), noArrangement,
             [](AppModel&) { return findMainWindow()->isMinimized(); }},
-        ShortcutCase {"close window", QKeySequence(Qt::CTRL | Qt::Key_W), noArrangement,
+        ShortcutCase{"close window", QKeySequence(Qt::CTRL | Qt::Key_W), noArrangement,
             [](AppModel&) { return !findMainWindow()->isVisible(); }}),
     CaseName());
 

@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         QJsonObject pushable = Records::repoJson(repo, 1, QStringLiteral("2026-01-10T00:00:00Z"));
-        pushable.insert("permissions", QJsonObject {{"admin", false}, {"push", true}});
-        apiStandIn().route("GET", "/user/repos", StandIn::json(200, QJsonArray {pushable}));
+        pushable.insert("permissions", QJsonObject{{"admin", false}, {"push", true}});
+        apiStandIn().route("GET", "/user/repos", StandIn::json(200, QJsonArray{pushable}));
         QJsonObject settings = pushable;
         settings.insert("allow_merge_commit", false);
         apiStandIn().route("GET", "/repos/" + repo, StandIn::json(200, settings));
@@ -35,29 +35,31 @@ protected:
         apiStandIn().route("POST", "/graphql", mergeGateReplies({{13, "DIRTY"}, {14, "UNKNOWN"}}));
 
         QJsonArray waiting;
-        const QStringList titles {"Bump lodash from 4.17.20 to 4.17.21", "Bump vite from 5.2.8 to 5.2.11",
+        const QStringList titles{"Bump lodash from 4.17.20 to 4.17.21", "Bump vite from 5.2.8 to 5.2.11",
             "Bump serde from 1.0.1 to 1.0.2", "Bump marked from 12.0.1 to 12.0.2"};
         for (qint64 number = 11; number <= 14; ++number) {
-            QJsonObject item = Records::issueJson(number, "open", QStringLiteral("2026-01-%1T00:00:00Z").arg(number), repo, true);
+            QJsonObject item =
+                Records::issueJson(number, "open", QStringLiteral("2026-01-%1T00:00:00Z").arg(number), repo, true);
             item.insert("title", titles[number - 11]);
             item.insert("user", Records::userJson("deps[bot]"));
             waiting.append(item);
             const QString pull = QStringLiteral("/repos/%1/pulls/%2").arg(repo).arg(number);
             apiStandIn().route("GET", pull,
-                StandIn::json(200, QJsonObject {{"number", number}, {"merged", false}, {"additions", 1}, {"deletions", 1},
-                                       {"changed_files", 1}, {"draft", QJsonValue()},
-                                       {"head", QJsonObject {{"ref", "deps"}, {"sha", QStringLiteral("seen%1").arg(number)}}},
-                                       {"base", QJsonObject {{"ref", "main"}}}}));
-            apiStandIn().route("POST", pull + "/reviews", StandIn::json(200, QJsonObject {{"id", number}}));
+                StandIn::json(200,
+                    QJsonObject{{"number", number}, {"merged", false}, {"additions", 1}, {"deletions", 1},
+                        {"changed_files", 1}, {"draft", QJsonValue()},
+                        {"head", QJsonObject{{"ref", "deps"}, {"sha", QStringLiteral("seen%1").arg(number)}}},
+                        {"base", QJsonObject{{"ref", "main"}}}}));
+            apiStandIn().route("POST", pull + "/reviews", StandIn::json(200, QJsonObject{{"id", number}}));
             // GitHub merges only at the branch's current head.
             const QString head = number == 12 ? QStringLiteral("pushed12") : QStringLiteral("seen%1").arg(number);
             apiStandIn().route("PUT", pull + "/merge", [head](const RecordedRequest& request) {
                 if (QJsonDocument::fromJson(request.body).object().value("sha").toString() != head)
                     return StandIn::errorReply(409, "Head branch was modified. Review and try the merge again.");
-                return StandIn::json(200, QJsonObject {{"merged", true}});
+                return StandIn::json(200, QJsonObject{{"merged", true}});
             });
         }
-        apiStandIn().route("GET", "/search/issues", StandIn::json(200, QJsonObject {{"items", waiting}}));
+        apiStandIn().route("GET", "/search/issues", StandIn::json(200, QJsonObject{{"items", waiting}}));
 
         makeApp();
         startAndWaitFor(Kind::ready);
@@ -130,14 +132,16 @@ TEST_F(BulkMergeAppTest, TheInboxsDependencyUpdatesAreCheckedThenApprovedAndMerg
     ASSERT_NE(panel(), nullptr);
     window().mainView()->bulkMergeSheet()->settle();
     // The state GitHub has not worked out is asked for again, 2 s apart.
-    ASSERT_TRUE(waitUntil([&] {
-        clock.advance(2'000);
-        return !panel()->run().isChecking();
-    }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            clock.advance(2'000);
+            return !panel()->run().isChecking();
+        },
+        30000));
     settleChanges();
     EXPECT_EQ(panel()->summary(), "2 of 4 ready to merge");
-    EXPECT_EQ(rowTexts(), (QStringList {"#14 ☐ GitHub is still checking it", "#13 ☐ conflicts", "#12 ☑ ready",
-                              "#11 ☑ ready"}));
+    EXPECT_EQ(rowTexts(),
+        (QStringList{"#14 ☐ GitHub is still checking it", "#13 ☐ conflicts", "#12 ☑ ready", "#11 ☑ ready"}));
     EXPECT_EQ(panel()->approveLabel(), "Approve and merge 2 →");
     saveSnapshot(window(), QStringLiteral("batches"), QStringLiteral("bulk-merge-panel"));
 
@@ -156,8 +160,9 @@ TEST_F(BulkMergeAppTest, TheInboxsDependencyUpdatesAreCheckedThenApprovedAndMerg
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return panel()->run().done(); }));
     settleChanges();
-    EXPECT_EQ(rowTexts(), (QStringList {"#14 ☐ GitHub is still checking it", "#13 ☐ conflicts",
-                              "#12 ☑ ✕ new commits since it was checked", "#11 ☑ merged"}));
+    EXPECT_EQ(rowTexts(),
+        (QStringList{"#14 ☐ GitHub is still checking it", "#13 ☐ conflicts", "#12 ☑ ✕ new commits since it was checked",
+            "#11 ☑ merged"}));
     EXPECT_EQ(panel()->summary(), "merged 1 · 1 didn't");
     EXPECT_EQ(panel()->note(), "the inbox is refreshing");
     EXPECT_EQ(app->model().overlays().toast(), QStringLiteral("Merged 1 dependency update"));
@@ -167,11 +172,12 @@ TEST_F(BulkMergeAppTest, TheInboxsDependencyUpdatesAreCheckedThenApprovedAndMerg
         if (request.method == "POST" || request.method == "PUT")
             if (request.path != "/graphql")
                 writes << QString::fromLatin1(request.method) + u' ' + request.path;
-    EXPECT_EQ(writes, (QStringList {"POST /repos/mona/app/pulls/12/reviews", "PUT /repos/mona/app/pulls/12/merge",
-                          "POST /repos/mona/app/pulls/11/reviews", "PUT /repos/mona/app/pulls/11/merge"}));
-    const QJsonObject merge
-        = QJsonDocument::fromJson(apiStandIn().requestsTo("/repos/mona/app/pulls/11/merge").value(0).body).object();
-    EXPECT_EQ(merge, (QJsonObject {{"merge_method", "squash"}, {"sha", "seen11"}}));
+    EXPECT_EQ(writes,
+        (QStringList{"POST /repos/mona/app/pulls/12/reviews", "PUT /repos/mona/app/pulls/12/merge",
+            "POST /repos/mona/app/pulls/11/reviews", "PUT /repos/mona/app/pulls/11/merge"}));
+    const QJsonObject merge =
+        QJsonDocument::fromJson(apiStandIn().requestsTo("/repos/mona/app/pulls/11/merge").value(0).body).object();
+    EXPECT_EQ(merge, (QJsonObject{{"merge_method", "squash"}, {"sha", "seen11"}}));
     // The run ends with the inbox asked again.
     EXPECT_TRUE(waitUntil([&] { return !apiStandIn().requestsTo("/search/issues").isEmpty(); }));
     saveSnapshot(window(), QStringLiteral("batches"), QStringLiteral("bulk-merge-panel-done"));

@@ -100,7 +100,8 @@ protected:
         std::optional<ChangesKey> published;
         QObject context;
         QObject::connect(&model().changesRequests(), &ChangesRequests::commandChanged, &context, [&] {
-            if (const std::optional<ChangesCommand>& command = model().changesRequests().command(); command && !published)
+            if (const std::optional<ChangesCommand>& command = model().changesRequests().command();
+                command && !published)
                 published = command->key;
         });
         press(key, modifiers);
@@ -129,7 +130,7 @@ TEST_F(ChangesAppTest, TheChangesSectionOpensTheUsersCloneAndItsKeysBecomeComman
         writeFile(clonePath + u'/' + QString::fromUtf8(name), "new\n");
     split->copy().scheduleRefresh();
     ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 3; }));
-    const auto shown = [&] { return split->split().selectedChange().value_or(GitChange {}).path; };
+    const auto shown = [&] { return split->split().selectedChange().value_or(GitChange{}).path; };
     EXPECT_EQ(shown(), QStringLiteral("a.txt"));
     press(Qt::Key_J);
     EXPECT_EQ(shown(), QStringLiteral("b.txt"));
@@ -199,7 +200,8 @@ TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
 {
     window().resize(1400, 860);
     TempRepo::git(clonePath, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Mona")});
-    TempRepo::git(clonePath, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("mona@example.com")});
+    TempRepo::git(
+        clonePath, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("mona@example.com")});
     writeFile(clonePath + QStringLiteral("/README.md"), "# app\n\nBuilds pages.\nKeeps a cache on disk.\n");
     TempRepo::git(clonePath, {QStringLiteral("add"), QStringLiteral("README.md")});
     QDir().mkpath(clonePath + QStringLiteral("/src"));
@@ -235,7 +237,8 @@ TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
 
     // A merge that stops on a conflict shows its banner and the conflicted file.
     TempRepo::git(clonePath, {QStringLiteral("stash"), QStringLiteral("--include-untracked")});
-    TempRepo::git(clonePath, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("other")});
+    TempRepo::git(
+        clonePath, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("other")});
     writeFile(clonePath + QStringLiteral("/README.md"), "# app, from the other branch\n");
     TempRepo::git(clonePath, {QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("Other")});
     TempRepo::git(clonePath, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-")});
@@ -248,8 +251,9 @@ TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
 
     TempRepo::git(clonePath, {QStringLiteral("merge"), QStringLiteral("--abort")});
     split->copy().scheduleRefresh();
-    ASSERT_TRUE(waitUntil([&] { return split->copy().loaded() && split->split().changes().isEmpty()
-                                    && qobject_cast<CleanCard*>(split->pane()); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return split->copy().loaded() && split->split().changes().isEmpty() && qobject_cast<CleanCard*>(split->pane());
+    }));
     settleChanges();
     saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-clean"));
 
@@ -328,7 +332,8 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
     press(Qt::Key_R);
     ASSERT_EQ(copy.tab(), ChangesTab::review);
     click(split->pane()->findChild<HoverIcon*>(QStringLiteral("reviewAgain")));
-    ASSERT_TRUE(waitUntil([&] { return copy.review() && copy.review()->state().is(SelfReview::State::Kind::reviewing); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return copy.review() && copy.review()->state().is(SelfReview::State::Kind::reviewing); }));
     std::optional<qint64> sleeper;
     ASSERT_TRUE(waitUntil([&] { return (sleeper = fakes.grandchildPid(QStringLiteral("codex"))).has_value(); }));
     settleChanges();
@@ -400,13 +405,15 @@ TEST_F(ChangesAppTest, TheCleanCardOffersToReviewCommitsTheDefaultBranchLacks)
 {
     writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
     TempRepo::git(clonePath, {QStringLiteral("add"), QStringLiteral("-A")});
-    TempRepo::git(clonePath, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Notes")});
+    TempRepo::git(
+        clonePath, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Notes")});
     waitForAgents();
     openChanges();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
     QAbstractButton* offer = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (offer = split->findChild<QAbstractButton*>(QStringLiteral("cleanReview"))) != nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (offer = split->findChild<QAbstractButton*>(QStringLiteral("cleanReview"))) != nullptr; }));
     settleChanges();
     click(offer);
     ASSERT_NE(split->copy().review(), nullptr);
@@ -423,7 +430,7 @@ protected:
     ChangesAskAppTest()
     {
         writeFile(clonePath + QStringLiteral("/a.txt"), "new\n");
-        fakes.add(FakeProgram {
+        fakes.add(FakeProgram{
             .name = QStringLiteral("claude"),
             .script = "printf 'edited\\n' > a.txt\n"
                       "printf '%s' '{\"type\":\"result\",\"result\":\"It is a new file.\\ncommit: Add a\\n"
@@ -496,8 +503,8 @@ TEST_F(ChangesAskAppTest, AQuestionTypedInTheBoxIsAnsweredWithNextStepsAndItsEdi
     QStringList chips;
     for (StyledButton* chip : card()->findChildren<StyledButton*>(QStringLiteral("answerNext")))
         chips.append(chip->text());
-    EXPECT_EQ(chips, (QStringList {QStringLiteral("Run the tests"), QStringLiteral("Push it")}));
-    EXPECT_EQ(split->copy().commitDraft().value_or(WorkingCopy::Draft {}).summary, QStringLiteral("Add a"));
+    EXPECT_EQ(chips, (QStringList{QStringLiteral("Run the tests"), QStringLiteral("Push it")}));
+    EXPECT_EQ(split->copy().commitDraft().value_or(WorkingCopy::Draft{}).summary, QStringLiteral("Add a"));
     // The card faded in on a spring; played to its end, not waited for.
     for (auto* spring : card()->findChildren<QVariantAnimation*>(QStringLiteral("answerSpring")))
         spring->setCurrentTime(spring->duration());
@@ -516,7 +523,7 @@ TEST_F(ChangesAskAppTest, AQuestionTypedInTheBoxIsAnsweredWithNextStepsAndItsEdi
 TEST_F(ChangesAskAppTest, ATypedCommandRunsInTheCloneAndShowsItsOutput)
 {
     // The login shell runs what it is given; its probe still finds the fakes.
-    fakes.add(FakeProgram {
+    fakes.add(FakeProgram{
         .name = QStringLiteral("login-shell"),
         .script = R"(case "$*" in *__QUILLMORE_PATH__*) printf '\n__QUILLMORE_PATH__%s__END__\n' "$PATH" ;;)"
                   "\n*) exec /bin/sh \"$@\" ;;\nesac",

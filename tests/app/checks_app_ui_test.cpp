@@ -32,8 +32,8 @@ namespace checks_app_ui_test {
 QJsonObject checkRun(qint64 id, const char* name, const char* conclusion, const char* title)
 {
     return {{"id", id}, {"name", name}, {"status", "completed"}, {"conclusion", conclusion},
-            {"html_url", QStringLiteral("https://github.com/mona/app/runs/%1").arg(id)},
-            {"app", QJsonObject {{"slug", "github-actions"}}}, {"output", QJsonObject {{"title", title}}}};
+        {"html_url", QStringLiteral("https://github.com/mona/app/runs/%1").arg(id)},
+        {"app", QJsonObject{{"slug", "github-actions"}}}, {"output", QJsonObject{{"title", title}}}};
 }
 
 QJsonObject step(int number, const char* name, const char* conclusion)
@@ -48,44 +48,46 @@ protected:
     ChecksAppTest()
     {
         QJsonObject repo = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
-        repo.insert("permissions", QJsonObject {{"admin", false}, {"push", true}, {"pull", true}});
+        repo.insert("permissions", QJsonObject{{"admin", false}, {"push", true}, {"pull", true}});
         route("GET", "/user", Records::userJson(QStringLiteral("mona")));
-        route("GET", "/user/repos", QJsonArray {repo});
+        route("GET", "/user/repos", QJsonArray{repo});
         route("GET", "/repos/mona/app", repo);
         QJsonObject seven = Records::issueJson(7, "open", "2026-01-09T00:00:00Z", "mona/app", true);
         seven.insert("title", "Keep the cache on disk");
-        route("GET", "/repos/mona/app/issues", QJsonArray {seven});
-        const QJsonObject where {{"full_name", "mona/app"}};
+        route("GET", "/repos/mona/app/issues", QJsonArray{seven});
+        const QJsonObject where{{"full_name", "mona/app"}};
         route("GET", "/repos/mona/app/pulls/7",
-            QJsonObject {{"number", 7}, {"state", "open"}, {"title", "Keep the cache on disk"}, {"mergeable", true},
+            QJsonObject{{"number", 7}, {"state", "open"}, {"title", "Keep the cache on disk"}, {"mergeable", true},
                 {"merged", false}, {"draft", false}, {"node_id", "PR_7"}, {"additions", 2}, {"deletions", 1},
                 {"changed_files", 1}, {"user", Records::userJson(QStringLiteral("mona"))},
-                {"head", QJsonObject {{"ref", "keep-cache"}, {"sha", "h7"}, {"repo", where}}},
-                {"base", QJsonObject {{"ref", "main"}, {"sha", "b7"}, {"repo", where}}}});
-        route("GET", "/repos/mona/app/issues/7/comments", QJsonArray {});
-        route("GET", "/repos/mona/app/pulls/7/reviews", QJsonArray {});
-        route("GET", "/repos/mona/app/pulls/7/comments", QJsonArray {});
-        route("GET", "/repos/mona/app/compare/main...h7", QJsonObject {{"behind_by", 0}, {"ahead_by", 1}});
+                {"head", QJsonObject{{"ref", "keep-cache"}, {"sha", "h7"}, {"repo", where}}},
+                {"base", QJsonObject{{"ref", "main"}, {"sha", "b7"}, {"repo", where}}}});
+        route("GET", "/repos/mona/app/issues/7/comments", QJsonArray{});
+        route("GET", "/repos/mona/app/pulls/7/reviews", QJsonArray{});
+        route("GET", "/repos/mona/app/pulls/7/comments", QJsonArray{});
+        route("GET", "/repos/mona/app/compare/main...h7", QJsonObject{{"behind_by", 0}, {"ahead_by", 1}});
         route("GET", "/repos/mona/app/commits/h7/check-runs",
-            QJsonObject {{"total_count", 2},
-                {"check_runs", QJsonArray {checkRun(11, "build", "failure", "1 test failed"),
-                                   checkRun(21, "test (ubuntu)", "success", "212 passed")}}});
-        route("GET", "/repos/mona/app/commits/h7/status", QJsonObject {{"statuses", QJsonArray {}}});
-        route("GET", "/repos/mona/app/rules/branches/main", QJsonArray {});
+            QJsonObject{{"total_count", 2},
+                {"check_runs",
+                    QJsonArray{checkRun(11, "build", "failure", "1 test failed"),
+                        checkRun(21, "test (ubuntu)", "success", "212 passed")}}});
+        route("GET", "/repos/mona/app/commits/h7/status", QJsonObject{{"statuses", QJsonArray{}}});
+        route("GET", "/repos/mona/app/rules/branches/main", QJsonArray{});
         route("GET", "/repos/mona/app/check-runs/11/annotations",
-            QJsonArray {QJsonObject {{"path", "src/cache.rs"}, {"start_line", 42}, {"annotation_level", "failure"},
+            QJsonArray{QJsonObject{{"path", "src/cache.rs"}, {"start_line", 42}, {"annotation_level", "failure"},
                 {"message", "expected 3, got 4"}}});
         route("GET", "/repos/mona/app/actions/jobs/11",
-            QJsonObject {{"id", 11}, {"name", "build"}, {"status", "completed"}, {"conclusion", "failure"},
-                {"steps", QJsonArray {step(1, "Set up job", "success"), step(2, "Run tests", "failure")}}});
+            QJsonObject{{"id", 11}, {"name", "build"}, {"status", "completed"}, {"conclusion", "failure"},
+                {"steps", QJsonArray{step(1, "Set up job", "success"), step(2, "Run tests", "failure")}}});
         apiStandIn().route("GET", QStringLiteral("/repos/mona/app/actions/jobs/11/logs"),
-            StandInReply {200, {}, "2026-01-09T10:00:00.0000000Z running 212 tests\n"
-                                   "2026-01-09T10:00:01.0000000Z ##[error]cache::keeps_on_disk: expected 3, got 4\n"});
+            StandInReply{200, {},
+                "2026-01-09T10:00:00.0000000Z running 212 tests\n"
+                "2026-01-09T10:00:01.0000000Z ##[error]cache::keeps_on_disk: expected 3, got 4\n"});
         route("GET", "/repos/mona/app/actions/jobs/21",
-            QJsonObject {{"id", 21}, {"name", "test (ubuntu)"}, {"status", "completed"}, {"conclusion", "success"},
-                {"steps", QJsonArray {step(1, "Set up job", "success"), step(2, "Run tests", "success")}}});
+            QJsonObject{{"id", 21}, {"name", "test (ubuntu)"}, {"status", "completed"}, {"conclusion", "success"},
+                {"steps", QJsonArray{step(1, "Set up job", "success"), step(2, "Run tests", "success")}}});
         apiStandIn().route("POST", QStringLiteral("/graphql"),
-            StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", QJsonValue()}}}}));
+            StandIn::json(200, QJsonObject{{"data", QJsonObject{{"repository", QJsonValue()}}}}));
     }
 
     static void route(const char* method, const char* path, const QJsonValue& body)
@@ -99,7 +101,8 @@ protected:
     {
         makeApp();
         app->start();
-        ASSERT_TRUE(waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
         window().resize(1320, 900);
         ASSERT_NO_FATAL_FAILURE(activate());
         auto* screen = window().findChild<ConversationsScreen*>();
@@ -181,7 +184,8 @@ TEST_F(ChecksAppTest, AFailedCheckIsExplainedHandedToAMissionAndAPassedOneUnfold
     ComposerField* field = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (ComposerField* each : window().findChildren<ComposerField*>())
-            if (each->isVisible() && each->toPlainText().startsWith(
+            if (each->isVisible()
+                && each->toPlainText().startsWith(
                     QStringLiteral("Fix the failing check \"build\" on pull request #7 (Keep the cache on disk).")))
                 field = each;
         return field != nullptr;
@@ -197,7 +201,8 @@ TEST_F(ChecksAppTest, AFailedCheckIsExplainedHandedToAMissionAndAPassedOneUnfold
     }));
 
     // A passed Actions check unfolds its steps under its row.
-    auto* row = checks->findChild<QWidget*>(QStringLiteral("check:test (ubuntu)"))->findChild<BoxRow*>(QStringLiteral("row"));
+    auto* row =
+        checks->findChild<QWidget*>(QStringLiteral("check:test (ubuntu)"))->findChild<BoxRow*>(QStringLiteral("row"));
     ASSERT_NE(row, nullptr);
     // On its name, as a person would.
     QLabel* name = nullptr;

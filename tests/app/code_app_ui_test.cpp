@@ -46,19 +46,23 @@ protected:
     {
         for (const QString& name : {QStringLiteral("mona/app"), QStringLiteral("mona/lib")}) {
             const QString base = QStringLiteral("/repos/") + name;
-            routeRoot(name, StandIn::json(200, QJsonArray {entry(QStringLiteral("src"), "dir"),
-                                                    entry(QStringLiteral("README.md"), "file")}));
+            routeRoot(name,
+                StandIn::json(
+                    200, QJsonArray{entry(QStringLiteral("src"), "dir"), entry(QStringLiteral("README.md"), "file")}));
             apiStandIn().route("GET", base + QStringLiteral("/readme"),
-                StandInReply {200, {{"Content-Type", "text/plain"}}, "# " + name.toUtf8() + "\n"});
+                StandInReply{200, {{"Content-Type", "text/plain"}}, "# " + name.toUtf8() + "\n"});
             apiStandIn().route("GET", base + QStringLiteral("/releases"),
-                StandIn::json(200, QJsonArray {QJsonObject {{QStringLiteral("id"), 5}, {QStringLiteral("tag_name"), QStringLiteral("v1")},
-                                        {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")},
-                                        {QStringLiteral("prerelease"), false}, {QStringLiteral("draft"), false},
-                                        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + name}}}));
+                StandIn::json(200,
+                    QJsonArray{
+                        QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("tag_name"), QStringLiteral("v1")},
+                            {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")},
+                            {QStringLiteral("prerelease"), false}, {QStringLiteral("draft"), false},
+                            {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + name}}}));
         }
         apiStandIn().route("GET", QStringLiteral("/repos/mona/lib/commits/c0ffee"),
-            StandIn::json(200, QJsonObject {{QStringLiteral("sha"), QStringLiteral("c0ffee")},
-                                   {QStringLiteral("commit"), QJsonObject {{QStringLiteral("message"), QStringLiteral("Fix it")}}}}));
+            StandIn::json(200,
+                QJsonObject{{QStringLiteral("sha"), QStringLiteral("c0ffee")},
+                    {QStringLiteral("commit"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Fix it")}}}}));
     }
 
     static void routeRoot(const QString& name, const StandInReply& reply)

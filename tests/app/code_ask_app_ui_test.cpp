@@ -65,7 +65,8 @@ const QByteArray calc = "import math\n"
                         "\n"
                         "print(total([]))\n";
 
-const QString answer = QStringLiteral("Line 7 rounds the tax down, so totals lose a cent; it rounds to the nearest cent now.");
+const QString answer =
+    QStringLiteral("Line 7 rounds the tax down, so totals lose a cent; it rounds to the nearest cent now.");
 
 // What the fake agent prints before it is let go: it has read the file.
 const QByteArray firstSteps = R"({"type":"system","subtype":"init","model":"opus","session_id":"asked"}
@@ -87,7 +88,8 @@ QByteArray agentScript()
 {"type":"user","message":{"role":"user","content":[{"type":"tool_result","tool_use_id":"toolu_2","content":"ok"}]}}
 {"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":")J"
         + said + R"J("}]}}
-{"type":"result","subtype":"success","is_error":false,"total_cost_usd":0.02,"result":")J" + said + "\"}\nEOF\n";
+{"type":"result","subtype":"success","is_error":false,"total_cost_usd":0.02,"result":")J"
+        + said + "\"}\nEOF\n";
 }
 
 // What a part shows, in order: its labels, buttons' own texts and markdown.
@@ -126,24 +128,29 @@ protected:
         origin.createOrigin({{QStringLiteral("calc.py"), calc}, {QStringLiteral("README.md"), "# app\n"}});
         QFile config(QDir::homePath() + QStringLiteral("/.gitconfig"));
         EXPECT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream(&config) << "[url \"" << origin.originUrl() << "\"]\n\tinsteadOf = https://github.com/"
-                             << repoName << ".git\n";
+        QTextStream(&config) << "[url \"" << origin.originUrl() << "\"]\n\tinsteadOf = https://github.com/" << repoName
+                             << ".git\n";
         config.close();
         const QString clone = QDir::homePath() + QStringLiteral("/Projects/app");
         QDir().mkpath(QFileInfo(clone).absolutePath());
         TempRepo::git(origin.root(), {QStringLiteral("clone"), QStringLiteral("--quiet"), origin.originUrl(), clone});
-        TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
-                                 QStringLiteral("https://github.com/") + repoName + QStringLiteral(".git")});
+        TempRepo::git(clone,
+            {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
+                QStringLiteral("https://github.com/") + repoName + QStringLiteral(".git")});
 
         const QString base = QStringLiteral("/repos/") + repoName;
         const auto entry = [](const char* name) {
-            return QJsonObject {{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("path"), QString::fromLatin1(name)},
-                {QStringLiteral("type"), QStringLiteral("file")}, {QStringLiteral("size"), 100}};
+            return QJsonObject{{QStringLiteral("name"), QString::fromLatin1(name)},
+                {QStringLiteral("path"), QString::fromLatin1(name)}, {QStringLiteral("type"), QStringLiteral("file")},
+                {QStringLiteral("size"), 100}};
         };
-        apiStandIn().route("GET", base + QStringLiteral("/contents"), StandIn::json(200, QJsonArray {entry("calc.py"), entry("README.md")}));
-        apiStandIn().route("GET", base + QStringLiteral("/contents/calc.py"), StandInReply {.status = 200, .body = calc});
-        apiStandIn().route("GET", base + QStringLiteral("/readme"), StandInReply {200, {{"Content-Type", "text/plain"}}, "# app\n"});
-        apiStandIn().route("GET", base + QStringLiteral("/releases"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", base + QStringLiteral("/contents"),
+            StandIn::json(200, QJsonArray{entry("calc.py"), entry("README.md")}));
+        apiStandIn().route(
+            "GET", base + QStringLiteral("/contents/calc.py"), StandInReply{.status = 200, .body = calc});
+        apiStandIn().route(
+            "GET", base + QStringLiteral("/readme"), StandInReply{200, {{"Content-Type", "text/plain"}}, "# app\n"});
+        apiStandIn().route("GET", base + QStringLiteral("/releases"), StandIn::json(200, QJsonArray{}));
     }
     ~CodeAskAppTest() override
     {
@@ -190,7 +197,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             const QWidget* top = window().childAt(point);
             return top && (top == widget || widget->isAncestorOf(top));
-        })) << "covered by " << qPrintable(window().childAt(point) ? window().childAt(point)->metaObject()->className() : "nothing");
+        })) << "covered by "
+            << qPrintable(window().childAt(point) ? window().childAt(point)->metaObject()->className() : "nothing");
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, modifiers, point);
         QApplication::processEvents();
         settleChanges();
@@ -227,7 +235,8 @@ protected:
             click(window().findChild<QAbstractButton*>(QStringLiteral("tab.code")));
             ASSERT_EQ(model().navigation().section(), AppSection::code);
             PaintedList* list = screen()->list();
-            const std::optional<qsizetype> row = list->rowOfKey(QString::number(model().repositories().repoNamed(repoName)->id));
+            const std::optional<qsizetype> row =
+                list->rowOfKey(QString::number(model().repositories().repoNamed(repoName)->id));
             ASSERT_TRUE(row);
             clickAt(list->viewport(), list->rowRect(*row).center().toPoint());
             ASSERT_TRUE(waitUntil([&] { return page()->detail().loaded(); }));
@@ -259,7 +268,7 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
     // Line 5, then Shift on line 8: the box asks about the four lines.
     clickAt(rows->viewport(), rows->numberRect(5).center().toPoint());
     clickAt(rows->viewport(), rows->numberRect(8).center().toPoint(), Qt::ShiftModifier);
-    EXPECT_EQ(file->viewer()->selection(), (LineSpan {5, 8}));
+    EXPECT_EQ(file->viewer()->selection(), (LineSpan{5, 8}));
     EXPECT_EQ(file->askBox()->placeholder(), QStringLiteral("Ask about lines 5–8, or describe a change…"));
 
     const QString question = QStringLiteral("Why is the total a cent short?");
@@ -274,11 +283,14 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
 
     // While the agent works, its steps show in the card under line 8.
     const auto card = [&] { return qobject_cast<CodeAskCard*>(file->viewer()->rows()->inlineView()); };
-    ASSERT_TRUE(waitUntil([&] {
-        settleChanges();
-        return card() && card()->steps() && !card()->steps()->shownRows().isEmpty();
-    }, 30000)) << "no steps in the card";
-    EXPECT_EQ(card()->ask().lines, (LineSpan {5, 8}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            settleChanges();
+            return card() && card()->steps() && !card()->steps()->shownRows().isEmpty();
+        },
+        30000))
+        << "no steps in the card";
+    EXPECT_EQ(card()->ask().lines, (LineSpan{5, 8}));
     EXPECT_EQ(card()->ask().question, question);
     EXPECT_GE(card()->mapTo(rows->viewport(), QPoint(0, 0)).y(), rows->rowRect(8).bottom() - 1);
     EXPECT_LE(card()->mapTo(rows->viewport(), QPoint(0, 0)).y(), rows->rowRect(9).top() + 1);
@@ -289,11 +301,13 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
     // A while later it edits the file and answers; the card offers the fix.
     clock.advance(5000);
     letAgentGo();
-    ASSERT_TRUE(waitUntil([&] {
-        settleChanges();
-        return !MissionList::isActive(*mission) && card() && card()->actions()
-            && card()->actions()->findChild<QAbstractButton*>(QStringLiteral("askPropose"));
-    }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            settleChanges();
+            return !MissionList::isActive(*mission) && card() && card()->actions()
+                && card()->actions()->findChild<QAbstractButton*>(QStringLiteral("askPropose"));
+        },
+        30000));
     EXPECT_EQ(card()->steps(), nullptr);
     ASSERT_NE(card()->answer(), nullptr);
     EXPECT_TRUE(shownTexts(card()->answer()).contains(answer)) << shownTexts(card()->answer()).join(u'|').toStdString();
@@ -326,7 +340,7 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
     ASSERT_NE(terminal, nullptr);
     QWidget* asked = visible(terminal, QStringLiteral("terminalAsked"));
     ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(textsOf(asked), (QStringList {QStringLiteral("you"), question}));
+    EXPECT_EQ(textsOf(asked), (QStringList{QStringLiteral("you"), question}));
     QWidget* said = visible(terminal, QStringLiteral("terminalAnswer"));
     ASSERT_NE(said, nullptr);
     EXPECT_TRUE(shownTexts(said).contains(answer)) << shownTexts(said).join(u'|').toStdString();
@@ -373,7 +387,9 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
     QStringList kinds;
     for (const QString& id : terminal->shownIds())
         kinds << id.section(u'-', 0, 0);
-    EXPECT_EQ(kinds, (QStringList {QStringLiteral("ask"), QStringLiteral("work"), QStringLiteral("answer"), QStringLiteral("shell")}));
+    EXPECT_EQ(kinds,
+        (QStringList{
+            QStringLiteral("ask"), QStringLiteral("work"), QStringLiteral("answer"), QStringLiteral("shell")}));
     saveSnapshot(*terminal, QStringLiteral("code"), QStringLiteral("terminal-after-ask"));
 }
 
@@ -401,13 +417,15 @@ TEST_F(CodeAskAppTest, TheFilePageAsksADollarLineInsteadOfRunningIt)
 TEST_F(CodeAskAppTest, HeldBackMissionsDropTheChosenMissionSoTheirPlaceholderShows)
 {
     start();
-    auto* mission = new Mission(Mission::Options {
-        .prompt = QStringLiteral("Tidy the readme"),
-        .agent = Records::agent(QStringLiteral("claude")),
-        .repo = *model().repositories().repoNamed(repoName),
-        .slug = QStringLiteral("earlier"),
-        .branch = QStringLiteral("mission/earlier-0a1b"),
-    }, &model().missions());
+    auto* mission = new Mission(
+        Mission::Options{
+            .prompt = QStringLiteral("Tidy the readme"),
+            .agent = Records::agent(QStringLiteral("claude")),
+            .repo = *model().repositories().repoNamed(repoName),
+            .slug = QStringLiteral("earlier"),
+            .branch = QStringLiteral("mission/earlier-0a1b"),
+        },
+        &model().missions());
     MissionAccess access(mission);
     access.setStatus(Mission::Status::of(Mission::Status::Kind::running));
     model().missions().setMissions({mission});
@@ -422,7 +440,7 @@ TEST_F(CodeAskAppTest, HeldBackMissionsDropTheChosenMissionSoTheirPlaceholderSho
         const char* name;
         const char* button;
     };
-    for (const Case& c : {Case {"top bar", "tab.missions"}, Case {"status bar", "missions"}}) {
+    for (const Case& c : {Case{"top bar", "tab.missions"}, Case{"status bar", "missions"}}) {
         SCOPED_TRACE(c.name);
         click(window().findChild<QAbstractButton*>(QStringLiteral("tab.inbox")));
         model().missions().setSelectedMission(mission->id());

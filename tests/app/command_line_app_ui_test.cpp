@@ -183,9 +183,8 @@ TEST_F(CommandLineAppTest, AskBringsPipedOutputAsQuotedOutsideText)
     auto* field = panel->findChild<ComposerField*>();
     auto* notice = panel->findChild<QuoteNotice*>();
     ASSERT_TRUE(field && notice);
-    ASSERT_TRUE(waitUntil([&] {
-        return field->mapTo(panel, QPoint(0, field->height())).y() <= notice->mapTo(panel, QPoint(0, 0)).y();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return field->mapTo(panel, QPoint(0, field->height())).y() <= notice->mapTo(panel, QPoint(0, 0)).y(); }));
     saveSnapshot(window(), QStringLiteral("desktop"), QStringLiteral("command-ask"));
 }
 

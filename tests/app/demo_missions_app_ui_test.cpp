@@ -36,10 +36,7 @@ namespace demo_missions_app_ui_test {
 const QString tidewater = QStringLiteral("juniper-hale/tidewater");
 
 // The demo's programs in the source tree.
-QString demoBin()
-{
-    return QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../standin/bin"));
-}
+QString demoBin() { return QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../standin/bin")); }
 
 // The whole application as the demo runs it for its missions: the demo's
 // login shell, gh and agent first on PATH (its gh clones the demo's made-up
@@ -65,10 +62,13 @@ protected:
 
         QJsonObject repo = Records::repoJson(tidewater, 7, QStringLiteral("2026-01-10T00:00:00Z"));
         repo.insert(QStringLiteral("permissions"), QJsonObject{{QStringLiteral("push"), true}});
-        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("juniper-hale"))));
+        apiStandIn().route(
+            "GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("juniper-hale"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray{repo}));
-        apiStandIn().route("GET", QStringLiteral("/repos/juniper-hale/tidewater/issues"), StandIn::json(200, QJsonArray{}));
-        QJsonObject pull = Records::issueJson(24, QStringLiteral("open"), QStringLiteral("2026-01-10T00:00:00Z"), tidewater, true);
+        apiStandIn().route(
+            "GET", QStringLiteral("/repos/juniper-hale/tidewater/issues"), StandIn::json(200, QJsonArray{}));
+        QJsonObject pull =
+            Records::issueJson(24, QStringLiteral("open"), QStringLiteral("2026-01-10T00:00:00Z"), tidewater, true);
         pull.insert(QStringLiteral("html_url"), QStringLiteral("https://github.com/juniper-hale/tidewater/pull/24"));
         apiStandIn().route("POST", QStringLiteral("/repos/juniper-hale/tidewater/pulls"), StandIn::json(201, pull));
     }
@@ -164,9 +164,9 @@ protected:
 
     static bool ended(const Mission& mission)
     {
-        return !mission.status().is(Mission::Status::Kind::preparing) && !mission.status().is(Mission::Status::Kind::running);
+        return !mission.status().is(Mission::Status::Kind::preparing)
+            && !mission.status().is(Mission::Status::Kind::running);
     }
-
 };
 
 TEST_F(DemoMissionsAppTest, AMissionFromTheSheetRunsToItsEndWithStepsADiffAndACostAndOpensAPullRequest)
@@ -176,8 +176,12 @@ TEST_F(DemoMissionsAppTest, AMissionFromTheSheetRunsToItsEndWithStepsADiffAndACo
     start();
     Mission* mission = startFromSheet(QStringLiteral("Make the build skip pages that failed to load"), false);
     ASSERT_NE(mission, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return mission->status().is(Mission::Status::Kind::running)
-        && logOf(*mission).contains(QStringLiteral("read src/build.js")); }, 60000))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return mission->status().is(Mission::Status::Kind::running)
+                && logOf(*mission).contains(QStringLiteral("read src/build.js"));
+        },
+        60000))
         << logOf(*mission).join(u'\n').toStdString();
     MissionView* page = openPage(mission);
     ASSERT_NE(page, nullptr);
@@ -186,12 +190,15 @@ TEST_F(DemoMissionsAppTest, AMissionFromTheSheetRunsToItsEndWithStepsADiffAndACo
     ASSERT_TRUE(waitUntil([&] { return ended(*mission); }, 60000));
     const QStringList log = logOf(*mission);
     EXPECT_TRUE(mission->status().is(Mission::Status::Kind::done)) << log.join(u'\n').toStdString();
-    for (const QString& line : {QStringLiteral("working copy ready on ") + mission->branch(), QStringLiteral("read src/build.js"),
-             QStringLiteral("glob test/**/*.js"), QStringLiteral("bash npm run lint -- --fix"), QStringLiteral("cost $0.07"),
-             QStringLiteral("finished \u00B7 2 files changed")})
+    for (const QString& line :
+        {QStringLiteral("working copy ready on ") + mission->branch(), QStringLiteral("read src/build.js"),
+            QStringLiteral("glob test/**/*.js"), QStringLiteral("bash npm run lint -- --fix"),
+            QStringLiteral("cost $0.07"), QStringLiteral("finished \u00B7 2 files changed")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << " in\n" << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log.filter(QStringLiteral("requires approval")).size() == 1) << "the linter waits for the person's word";
-    EXPECT_EQ(mission->changedFiles(), (QStringList{QStringLiteral("src/build.js"), QStringLiteral("test/build.test.js")}));
+    EXPECT_TRUE(log.filter(QStringLiteral("requires approval")).size() == 1)
+        << "the linter waits for the person's word";
+    EXPECT_EQ(
+        mission->changedFiles(), (QStringList{QStringLiteral("src/build.js"), QStringLiteral("test/build.test.js")}));
     EXPECT_NEAR(mission->cost(), 0.07, 1e-9);
     ASSERT_TRUE(waitUntil([&] { return !page->diffStat().isEmpty(); })) << "the page shows the changes";
     saveSnapshot(window(), QStringLiteral("demo"), QStringLiteral("mission-finished"));
@@ -209,8 +216,11 @@ TEST_F(DemoMissionsAppTest, AMissionFromTheSheetRunsToItsEndWithStepsADiffAndACo
     ASSERT_TRUE(waitUntil([&] { return model().overlays().confirm() != nullptr; }));
     model().overlays().confirm()->action();
     model().overlays().setConfirm(nullptr);
-    ASSERT_TRUE(waitUntil([&] { return mission->prURL().has_value() || logOf(*mission).filter(QStringLiteral("failed")).size() > 0; }, 60000));
-    EXPECT_EQ(mission->prURL(), QStringLiteral("https://github.com/juniper-hale/tidewater/pull/24")) << logOf(*mission).join(u'\n').toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return mission->prURL().has_value() || logOf(*mission).filter(QStringLiteral("failed")).size() > 0; },
+        60000));
+    EXPECT_EQ(mission->prURL(), QStringLiteral("https://github.com/juniper-hale/tidewater/pull/24"))
+        << logOf(*mission).join(u'\n').toStdString();
     QList<RecordedRequest> opened = apiStandIn().requestsTo(QStringLiteral("/repos/juniper-hale/tidewater/pulls"));
     opened.removeIf([](const RecordedRequest& request) { return request.method != "POST"; });
     ASSERT_EQ(opened.size(), 1);
@@ -218,12 +228,14 @@ TEST_F(DemoMissionsAppTest, AMissionFromTheSheetRunsToItsEndWithStepsADiffAndACo
     EXPECT_EQ(sent.value("head").toString(), mission->branch());
     EXPECT_EQ(sent.value("base").toString(), QStringLiteral("main"));
     QProcess origin;
-    origin.start(QStringLiteral("git"), {QStringLiteral("--git-dir=") + qEnvironmentVariable("XDG_DATA_HOME")
-        + QStringLiteral("/quillmore-demo-origins/juniper-hale/tidewater.git"), QStringLiteral("diff"), QStringLiteral("--stat"),
-        QStringLiteral("main...") + mission->branch()});
+    origin.start(QStringLiteral("git"),
+        {QStringLiteral("--git-dir=") + qEnvironmentVariable("XDG_DATA_HOME")
+                + QStringLiteral("/quillmore-demo-origins/juniper-hale/tidewater.git"),
+            QStringLiteral("diff"), QStringLiteral("--stat"), QStringLiteral("main...") + mission->branch()});
     ASSERT_TRUE(origin.waitForFinished(30000));
     const QString pushed = QString::fromUtf8(origin.readAllStandardOutput());
-    EXPECT_TRUE(pushed.contains(QStringLiteral("src/build.js")) && pushed.contains(QStringLiteral("test/build.test.js")))
+    EXPECT_TRUE(
+        pushed.contains(QStringLiteral("src/build.js")) && pushed.contains(QStringLiteral("test/build.test.js")))
         << pushed.toStdString();
     saveSnapshot(window(), QStringLiteral("demo"), QStringLiteral("mission-pull-request"));
 }
@@ -246,8 +258,10 @@ TEST_F(DemoMissionsAppTest, APlanFirstMissionsPlanIsReviewedOnItsPageAndRun)
     click(page->planReview()->runButton());
     ASSERT_TRUE(waitUntil([&] { return !mission->planning() && ended(*mission); }, 60000));
     EXPECT_TRUE(mission->status().is(Mission::Status::Kind::done)) << logOf(*mission).join(u'\n').toStdString();
-    EXPECT_EQ(mission->followUps(), QStringList{QStringLiteral("Go ahead with the plan.")}) << "the same session goes on";
-    EXPECT_EQ(mission->changedFiles(), (QStringList{QStringLiteral("src/build.js"), QStringLiteral("test/build.test.js")}));
+    EXPECT_EQ(mission->followUps(), QStringList{QStringLiteral("Go ahead with the plan.")})
+        << "the same session goes on";
+    EXPECT_EQ(
+        mission->changedFiles(), (QStringList{QStringLiteral("src/build.js"), QStringLiteral("test/build.test.js")}));
     EXPECT_NEAR(mission->cost(), 0.10, 1e-9) << "the plan's and the work's";
     EXPECT_TRUE(logOf(*mission).contains(QStringLiteral("cost $0.07 \u00B7 $0.10 in all")))
         << logOf(*mission).join(u'\n').toStdString();

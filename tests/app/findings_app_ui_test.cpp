@@ -62,9 +62,9 @@ protected:
 TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
 {
     writeFile(clonePath + QStringLiteral("/notes.txt"), "alpha\nbeta\n");
-    const QJsonObject answer {{QStringLiteral("summary"), QStringLiteral("Adds notes.")},
+    const QJsonObject answer{{QStringLiteral("summary"), QStringLiteral("Adds notes.")},
         {QStringLiteral("findings"),
-            QJsonArray {reviewFinding(QStringLiteral("notes.txt"), 2, QStringLiteral("Beta should be Gamma.")),
+            QJsonArray{reviewFinding(QStringLiteral("notes.txt"), 2, QStringLiteral("Beta should be Gamma.")),
                 reviewFinding(QStringLiteral("notes.txt"), 1, QStringLiteral("Alpha is fine."))}}};
     fakes.add(fakeReviewAgent(answer, "printf 'alpha\\ngamma\\n' > notes.txt"));
 
@@ -84,14 +84,15 @@ TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
         return pane && pane->load().text() && !pane->document()->noteLines(0).isEmpty();
     }));
     HunkDocument& document = *pane->document();
-    EXPECT_EQ(document.noteLines(0), (QList<qint64> {1, 2}));
+    EXPECT_EQ(document.noteLines(0), (QList<qint64>{1, 2}));
     clickAt(document.viewport(), document.noteButtonArea(0, 1, {0, ChangesFindingButtons::Action::ignore}));
     settleChanges();
-    EXPECT_EQ(document.noteLines(0), QList<qint64> {2});
+    EXPECT_EQ(document.noteLines(0), QList<qint64>{2});
 
     clickAt(document.viewport(), document.noteButtonArea(0, 2, {0, ChangesFindingButtons::Action::fix}));
     EXPECT_TRUE(copy.review()->state().is(SelfReview::State::Kind::fixing));
-    ASSERT_TRUE(waitUntil([&] { return copy.review()->state().is(SelfReview::State::Kind::fixed) && !copy.busy(); }, 30000))
+    ASSERT_TRUE(
+        waitUntil([&] { return copy.review()->state().is(SelfReview::State::Kind::fixed) && !copy.busy(); }, 30000))
         << copy.review()->state().text.toStdString();
     EXPECT_EQ(overlays().toast(), QStringLiteral("Claude Code changed 1 file. Nothing is committed."));
     QFile notes(clonePath + QStringLiteral("/notes.txt"));
@@ -103,7 +104,8 @@ TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
     copy.setTab(ChangesTab::review);
     settleChanges();
     QAbstractButton* undo = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (undo = window().findChild<QAbstractButton*>(QStringLiteral("reviewUndoFix"))); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (undo = window().findChild<QAbstractButton*>(QStringLiteral("reviewUndoFix"))); }));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(undo)->text(QAccessible::Name), QStringLiteral("undo the fix"));
     click(undo);
     EXPECT_TRUE(waitUntil([&] {

@@ -53,7 +53,7 @@ protected:
             items.append(Records::issueJson(number, QStringLiteral("open"),
                 QStringLiteral("2026-01-%1T00:00:00Z").arg(number, 2, 10, QLatin1Char('0')), QStringLiteral("mona/app"),
                 true));
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", items}}));
+        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", items}}));
     }
 
     QStringList rows() const { return shownRowKeys(*screen); }
@@ -67,13 +67,13 @@ TEST_F(InboxSyncTest, EachSyncThatBringsNewWaitingItemsRebuildsTheScreenOnce)
     // The first items make their first row the remembered selection.
     waitingPulls({7, 8});
     poll();
-    EXPECT_EQ(rows(), (QStringList {"mona/app#8", "mona/app#7"}));
+    EXPECT_EQ(rows(), (QStringList{"mona/app#8", "mona/app#7"}));
     EXPECT_EQ(app->model().inbox().everywhereSelection(), "mona/app#8");
 
     waitingPulls({7, 8, 9});
     int before = screen->rebuilds();
     poll();
-    EXPECT_EQ(rows(), (QStringList {"mona/app#9", "mona/app#8", "mona/app#7"}));
+    EXPECT_EQ(rows(), (QStringList{"mona/app#9", "mona/app#8", "mona/app#7"}));
     EXPECT_EQ(screen->rebuilds() - before, 1);
 
     before = screen->rebuilds();

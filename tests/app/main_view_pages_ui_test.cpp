@@ -28,8 +28,8 @@ protected:
     ~MainViewPagesTest() override { Defaults::shared().remove(QStringLiteral("notify.on")); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}, .appActive = [] { return false; }}};
-    MainView view {model};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}, .appActive = [] { return false; }}};
+    MainView view{model};
 };
 
 TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheWorkingCopy)
@@ -40,8 +40,8 @@ TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheW
     ASSERT_NE(page, nullptr);
 
     QList<DesktopNotice> notices;
-    QObject::connect(&model.notifier(), &Notifier::posted, page,
-        [&](const DesktopNotice& notice) { notices.append(notice); });
+    QObject::connect(
+        &model.notifier(), &Notifier::posted, page, [&](const DesktopNotice& notice) { notices.append(notice); });
     Q_EMIT page->detail().data().checksFinished(QStringLiteral("octo/site"), 12, QStringLiteral("Fix it"), true);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Checks failed"));
@@ -51,9 +51,8 @@ TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheW
     fakes.add({.name = QStringLiteral("gh"), .standardError = "no network", .exitCode = 1});
     FakeLoginShell shell(fakes);
     Q_EMIT page->checkoutWanted(page->detail().data().item(), repo, std::nullopt, {});
-    EXPECT_TRUE(waitUntil([&] {
-        return model.overlays().toast() == QStringLiteral("Couldn't clone octo/site: no network");
-    }));
+    EXPECT_TRUE(
+        waitUntil([&] { return model.overlays().toast() == QStringLiteral("Couldn't clone octo/site: no network"); }));
 }
 
 } // namespace main_view_pages_ui_test

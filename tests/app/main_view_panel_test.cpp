@@ -37,13 +37,12 @@ TEST(MainViewPanel, ADragMovesTheLeadingEdgeWithinTheLeastAndTheLimit)
         double limit;
         int width;
     } cases[] = {
-        {400, 30, 640, 370},    // to the right: narrower
-        {400, -100, 640, 500},  // to the left: wider
+        {400, 30, 640, 370}, // to the right: narrower
+        {400, -100, 640, 500}, // to the left: wider
         {400, -1000, 450, 450}, // stops at the limit
-        {400, 500, 640, 300},   // and at the least
-        {360, -0.5, 640, 361},  // halves round away from zero
-        {360, 0.4, 640, 360},
-        {300, -50, 300, 300},   // a window with no room to give
+        {400, 500, 640, 300}, // and at the least
+        {360, -0.5, 640, 361}, // halves round away from zero
+        {360, 0.4, 640, 360}, {300, -50, 300, 300}, // a window with no room to give
     };
     for (const Case& c : cases)
         EXPECT_EQ(PanelResizeHandle::draggedWidth(c.from, c.translation, c.limit), c.width)

@@ -76,26 +76,33 @@ protected:
     MissionsAppTest()
     {
         apiStandIn().clearRequests();
-        for (const char* key : {"repo", "recentRepos", "missionsInOnePlace", "missionPanel", "missionAgent", "DisableMissions"})
+        for (const char* key :
+            {"repo", "recentRepos", "missionsInOnePlace", "missionPanel", "missionAgent", "DisableMissions"})
             Defaults::shared().remove(QString::fromLatin1(key));
         QDir support(AppFolders::applicationSupportPath());
-        for (const QString& name : support.entryList({QStringLiteral("missions*.json"), QStringLiteral("inbox*.json")}, QDir::Files))
+        for (const QString& name :
+            support.entryList({QStringLiteral("missions*.json"), QStringLiteral("inbox*.json")}, QDir::Files))
             support.remove(name);
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_missions\n"});
         for (const char* agent : {"claude", "crush"})
             fakes.add({.name = QString::fromLatin1(agent)});
-        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
+        apiStandIn().route(
+            "GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
-            StandIn::json(200, QJsonArray {Records::repoJson(app, 1, QStringLiteral("2026-01-10T00:00:00Z"))}));
+            StandIn::json(200, QJsonArray{Records::repoJson(app, 1, QStringLiteral("2026-01-10T00:00:00Z"))}));
         QJsonObject own = Records::issueJson(3, QStringLiteral("open"), QStringLiteral("2026-01-08T00:00:00Z"), app);
         own.insert(QStringLiteral("user"), Records::userJson(QStringLiteral("mona")));
         apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues"),
-            StandIn::json(200, QJsonArray {Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app), own}));
+            StandIn::json(200,
+                QJsonArray{
+                    Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app), own}));
         for (const int number : {2, 3})
-            apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues/%1/comments").arg(number), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
-        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject {}));
+            apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues/%1/comments").arg(number),
+                StandIn::json(200, QJsonArray{}));
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray{}));
+        apiStandIn().route(
+            "GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", QJsonArray{}}}));
+        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject{}));
     }
     ~MissionsAppTest() override { setManagedPolicy({}); }
 
@@ -107,8 +114,10 @@ protected:
         // (which has tests of its own) and its what's-new card.
         Defaults::shared().set(QStringLiteral("welcomed"), true);
         Defaults::shared().set(QString::fromLatin1(WhatsNew::seenKey), appVersion());
-        quillmore = std::make_unique<QuillmoreApp>(AppModel::Setup {
-            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
+        quillmore = std::make_unique<QuillmoreApp>(AppModel::Setup{.clock = &clock,
+            .showcase = QStringList{},
+            .ghOptions = GhOptions{.candidates = {ghPath}},
+            .network = &network});
         quillmore->start();
         window().show();
         QApplication::setActiveWindow(&window());
@@ -127,17 +136,19 @@ protected:
     // working copy.
     Mission* finishedMission(const QString& prompt, std::optional<qint64> issue = std::nullopt)
     {
-        auto* mission = new Mission(Mission::Options {
-            .prompt = prompt,
-            .agent = Records::agent(QStringLiteral("claude")),
-            .repo = model().repositories().repos().value(0),
-            .issue = issue,
-            .slug = QStringLiteral("earlier"),
-            .branch = QStringLiteral("mission/earlier-0a1b"),
-        }, &model().missions());
+        auto* mission = new Mission(
+            Mission::Options{
+                .prompt = prompt,
+                .agent = Records::agent(QStringLiteral("claude")),
+                .repo = model().repositories().repos().value(0),
+                .issue = issue,
+                .slug = QStringLiteral("earlier"),
+                .branch = QStringLiteral("mission/earlier-0a1b"),
+            },
+            &model().missions());
         MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
         MissionAccess(mission).setWorktree(QDir::tempPath());
-        model().missions().setMissions(QList<Mission*> {mission} + model().missions().missions());
+        model().missions().setMissions(QList<Mission*>{mission} + model().missions().missions());
         return mission;
     }
 
@@ -151,7 +162,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             const QWidget* top = window().childAt(point);
             return top && (top == widget || widget->isAncestorOf(top));
-        })) << "covered by " << qPrintable(window().childAt(point) ? window().childAt(point)->metaObject()->className() : "nothing");
+        })) << "covered by "
+            << qPrintable(window().childAt(point) ? window().childAt(point)->metaObject()->className() : "nothing");
         // A click brings the window to the front.
         QApplication::setActiveWindow(&window());
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, point);
@@ -253,7 +265,7 @@ protected:
     QString toast() { return model().overlays().toast().value_or(QString()); }
 
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
     QString ghPath;
     ManualClock clock;
     TestNetworkMonitor network;
@@ -321,7 +333,8 @@ TEST_F(MissionsAppTest, TheOrganisationsSwitchRefusesEveryWayToStartContinueOrSt
     MissionAccess(planned).setPlan(QStringLiteral("1. Add a cache"));
     const auto nothingStarted = [&] {
         EXPECT_EQ(model().missions().missions().size(), 2);
-        EXPECT_FALSE(planned->status().is(Mission::Status::Kind::preparing) || planned->status().is(Mission::Status::Kind::running));
+        EXPECT_FALSE(planned->status().is(Mission::Status::Kind::preparing)
+            || planned->status().is(Mission::Status::Kind::running));
         EXPECT_TRUE(earlier->followUps().isEmpty());
     };
 
@@ -403,7 +416,7 @@ TEST_F(MissionsAppTest, AnIssuesMissionButtonQuotesOnlySomebodyElsesIssue)
         qint64 number;
         std::optional<QString> quotes;
     };
-    for (const Case& c : {Case {2, QStringLiteral("@hubot")}, Case {3, std::nullopt}}) {
+    for (const Case& c : {Case{2, QStringLiteral("@hubot")}, Case{3, std::nullopt}}) {
         SCOPED_TRACE(c.number);
         PullPage* page = openIssue(c.number);
         ASSERT_NE(page, nullptr);
@@ -411,7 +424,8 @@ TEST_F(MissionsAppTest, AnIssuesMissionButtonQuotesOnlySomebodyElsesIssue)
         ASSERT_TRUE(model().composer().showSheet());
         EXPECT_EQ(model().composer().quotes(), c.quotes);
         EXPECT_EQ(model().composer().outsideText(), c.quotes);
-        EXPECT_TRUE(model().composer().draft().value_or(QString()).startsWith(QStringLiteral("Fix #%1: ").arg(c.number)));
+        EXPECT_TRUE(
+            model().composer().draft().value_or(QString()).startsWith(QStringLiteral("Fix #%1: ").arg(c.number)));
         if (c.quotes) {
             CentredSheet* sheet = main().missionSheet();
             sheet->settle();
@@ -445,8 +459,9 @@ TEST_F(MissionsAppTest, AQuestionTheAgentMayNotHearStaysInTheReplyBoxWithTheReas
     QTest::keyClicks(reply->field(), QStringLiteral("why is this slow?"));
     QTest::keyClick(reply->field(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(reply->field()->toPlainText(), QStringLiteral("why is this slow?"));
-    EXPECT_EQ(toast(), QStringLiteral("Crush runs commands without asking, so Quillmore doesn't send it text from @hubot. "
-                                      "Pick Claude Code or Codex in Settings › Missions."));
+    EXPECT_EQ(toast(),
+        QStringLiteral("Crush runs commands without asking, so Quillmore doesn't send it text from @hubot. "
+                       "Pick Claude Code or Codex in Settings › Missions."));
     EXPECT_TRUE(mission->queued().isEmpty());
     access.setStatus(Mission::Status::of(Mission::Status::Kind::stopped));
 }
@@ -462,7 +477,8 @@ TEST_F(MissionsAppTest, AnIssuesFinishedMissionShowsItsStatusTitleAndOpensOnTheM
     EXPECT_FALSE(page->statusStrip()->shownValues().contains(QStringLiteral("done")));
 
     MissionAccess(mission).setChangedFiles({QStringLiteral("src/cache.ts")});
-    ASSERT_TRUE(waitUntil([&] { return page->statusStrip()->shownValues().contains(QStringLiteral("ready to review")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return page->statusStrip()->shownValues().contains(QStringLiteral("ready to review")); }));
 }
 
 TEST_F(MissionsAppTest, AStepOfAMissionsLogIsSelectedByDraggingAndCopied)
@@ -472,9 +488,11 @@ TEST_F(MissionsAppTest, AStepOfAMissionsLogIsSelectedByDraggingAndCopied)
     const QString step = QStringLiteral("bash npm test -- --watch=false");
     const QDateTime at = QDateTime::currentDateTimeUtc();
     MissionAccess(mission).setLog({
-        {QUuid::createUuid(), at, QStringLiteral("Fix the flaky cache test"), Mission::Line::Kind::prompt, std::nullopt},
+        {QUuid::createUuid(), at, QStringLiteral("Fix the flaky cache test"), Mission::Line::Kind::prompt,
+            std::nullopt},
         {QUuid::createUuid(), at, step, Mission::Line::Kind::step, std::nullopt},
-        {QUuid::createUuid(), at, QStringLiteral("finished · 1 file changed"), Mission::Line::Kind::success, std::nullopt},
+        {QUuid::createUuid(), at, QStringLiteral("finished · 1 file changed"), Mission::Line::Kind::success,
+            std::nullopt},
     });
     openSection(AppSection::missions);
     auto* screen = shown<MissionsScreen>();
@@ -529,7 +547,7 @@ TEST_F(MissionsAppTest, TheMissionsRowsShowThePressedMissionTickAndOfferDeleting
             if (shown.mission == mission)
                 return shown;
         }
-        return MissionsScreen::ShownRow {};
+        return MissionsScreen::ShownRow{};
     };
     const auto middle = [&](const Mission* mission) {
         return screen->list()->viewport()->mapTo(&window(), row(mission).frame.center());
@@ -574,13 +592,15 @@ TEST_F(MissionsAppTest, TheMissionsRowsShowThePressedMissionTickAndOfferDeleting
 TEST_F(MissionsAppTest, TheNewBatchFormSearchesTicksAndStartsABatchOfTheTickedPullRequests)
 {
     QJsonObject repo = Records::repoJson(app, 1, QStringLiteral("2026-01-10T00:00:00Z"));
-    repo.insert(QStringLiteral("permissions"), QJsonObject {{QStringLiteral("push"), true}});
-    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {repo}));
+    repo.insert(QStringLiteral("permissions"), QJsonObject{{QStringLiteral("push"), true}});
+    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray{repo}));
     QJsonArray found;
     for (const int number : {5, 6, 7})
-        found.append(Records::issueJson(number, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app, true));
-    found.append(Records::issueJson(8, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), "other/elsewhere", true));
-    apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", found}}));
+        found.append(
+            Records::issueJson(number, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app, true));
+    found.append(
+        Records::issueJson(8, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), "other/elsewhere", true));
+    apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", found}}));
     start();
     openSection(AppSection::missions);
 
@@ -606,7 +626,7 @@ TEST_F(MissionsAppTest, TheNewBatchFormSearchesTicksAndStartsABatchOfTheTickedPu
     QStringList ids;
     for (const Batch::Item& item : batch.items())
         ids << item.id();
-    EXPECT_EQ(ids, (QStringList {"mona/app#5", "mona/app#7"}));
+    EXPECT_EQ(ids, (QStringList{"mona/app#5", "mona/app#7"}));
     EXPECT_FALSE(model().batches().newBatch());
     EXPECT_EQ(model().batches().selectedBatch(), batch.id());
 }

@@ -91,23 +91,22 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace pull_page_app_ui_test {
 
-const QString diffText = QStringLiteral(
-    "diff --git a/package.json b/package.json\n"
-    "--- a/package.json\n"
-    "+++ b/package.json\n"
-    "@@ -1,3 +1,4 @@\n"
-    " {\n"
-    "   \"dependencies\": {\n"
-    "+    \"left-pad\": \"1.3.0\",\n"
-    "     \"react\": \"18.2.0\"\n"
-    "diff --git a/src/a.c b/src/a.c\n"
-    "--- a/src/a.c\n"
-    "+++ b/src/a.c\n"
-    "@@ -1,3 +1,3 @@\n"
-    " int main(void)\n"
-    " {\n"
-    "-    return 1;\n"
-    "+    retrun 0;\n");
+const QString diffText = QStringLiteral("diff --git a/package.json b/package.json\n"
+                                        "--- a/package.json\n"
+                                        "+++ b/package.json\n"
+                                        "@@ -1,3 +1,4 @@\n"
+                                        " {\n"
+                                        "   \"dependencies\": {\n"
+                                        "+    \"left-pad\": \"1.3.0\",\n"
+                                        "     \"react\": \"18.2.0\"\n"
+                                        "diff --git a/src/a.c b/src/a.c\n"
+                                        "--- a/src/a.c\n"
+                                        "+++ b/src/a.c\n"
+                                        "@@ -1,3 +1,3 @@\n"
+                                        " int main(void)\n"
+                                        " {\n"
+                                        "-    return 1;\n"
+                                        "+    retrun 0;\n");
 
 QJsonObject pullNode(int number, const char* head, const char* base)
 {
@@ -127,82 +126,92 @@ protected:
         forgetLastRun();
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_page\n"});
         QJsonObject repo = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
-        repo.insert("permissions", QJsonObject {{"admin", false}, {"push", true}, {"pull", true}});
+        repo.insert("permissions", QJsonObject{{"admin", false}, {"push", true}, {"pull", true}});
         route("GET", "/user", Records::userJson(QStringLiteral("mona")));
-        route("GET", "/user/repos", QJsonArray {repo});
+        route("GET", "/user/repos", QJsonArray{repo});
         route("GET", "/repos/mona/app", repo);
         QJsonObject seven = Records::issueJson(7, "open", "2026-01-09T00:00:00Z", "mona/app", true);
         seven.insert("title", "Keep the cache on disk");
         QJsonObject six = Records::issueJson(6, "open", "2026-01-08T00:00:00Z", "mona/app", true);
-        route("GET", "/repos/mona/app/issues", QJsonArray {seven, six});
-        route("GET", "/notifications", QJsonArray {});
-        route("GET", "/search/issues", QJsonObject {{"items", QJsonArray {}}});
-        route("GET", "/emojis", QJsonObject {});
+        route("GET", "/repos/mona/app/issues", QJsonArray{seven, six});
+        route("GET", "/notifications", QJsonArray{});
+        route("GET", "/search/issues", QJsonObject{{"items", QJsonArray{}}});
+        route("GET", "/emojis", QJsonObject{});
 
-        const QJsonObject where {{"full_name", "mona/app"}};
-        const QJsonObject pull {{"number", 7}, {"state", "open"}, {"title", "Keep the cache on disk"}, {"mergeable", true},
-            {"merged", false}, {"draft", false}, {"node_id", "PR_7"}, {"additions", 2}, {"deletions", 1}, {"changed_files", 2}, {"maintainer_can_modify", false},
+        const QJsonObject where{{"full_name", "mona/app"}};
+        const QJsonObject pull{{"number", 7}, {"state", "open"}, {"title", "Keep the cache on disk"},
+            {"mergeable", true}, {"merged", false}, {"draft", false}, {"node_id", "PR_7"}, {"additions", 2},
+            {"deletions", 1}, {"changed_files", 2}, {"maintainer_can_modify", false},
             {"user", Records::userJson(QStringLiteral("hubot"))},
-            {"head", QJsonObject {{"ref", "step-2"}, {"sha", "h7"}, {"repo", where}}},
-            {"base", QJsonObject {{"ref", "step-1"}, {"sha", "b7"}, {"repo", where}}}};
+            {"head", QJsonObject{{"ref", "step-2"}, {"sha", "h7"}, {"repo", where}}},
+            {"base", QJsonObject{{"ref", "step-1"}, {"sha", "b7"}, {"repo", where}}}};
         answers->pullSeven = pull;
         // The stand-in outlives this fixture, and a request of the app that
         // is going away may still arrive: the routes share what they answer.
-        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/pulls/7"), [answers = answers](const RecordedRequest& request) {
-            if (request.header("Accept").contains("diff"))
-                return StandIn::statusOnly(200, diffText.toUtf8());
-            return StandIn::json(200, answers->pullSeven);
-        });
-        route("GET", "/repos/mona/app/issues/7/comments", QJsonArray {});
+        apiStandIn().route(
+            "GET", QStringLiteral("/repos/mona/app/pulls/7"), [answers = answers](const RecordedRequest& request) {
+                if (request.header("Accept").contains("diff"))
+                    return StandIn::statusOnly(200, diffText.toUtf8());
+                return StandIn::json(200, answers->pullSeven);
+            });
+        route("GET", "/repos/mona/app/issues/7/comments", QJsonArray{});
         route("GET", "/repos/mona/app/pulls/7/reviews",
-            QJsonArray {QJsonObject {{"id", 70}, {"user", Records::userJson(QStringLiteral("cat"))}, {"state", "COMMENTED"},
-                {"body", ""}, {"submitted_at", "2026-01-09T00:00:00Z"}}});
+            QJsonArray{QJsonObject{{"id", 70}, {"user", Records::userJson(QStringLiteral("cat"))},
+                {"state", "COMMENTED"}, {"body", ""}, {"submitted_at", "2026-01-09T00:00:00Z"}}});
         route("GET", "/repos/mona/app/pulls/7/comments",
-            QJsonArray {QJsonObject {{"id", 91}, {"user", Records::userJson(QStringLiteral("cat"))},
+            QJsonArray{QJsonObject{{"id", 91}, {"user", Records::userJson(QStringLiteral("cat"))},
                 {"body", "Typo:\n\n```suggestion\n    return 0;\n```"}, {"path", "src/a.c"}, {"line", 3},
                 {"original_line", 3}, {"side", "RIGHT"}, {"created_at", "2026-01-09T00:00:00Z"},
                 {"pull_request_review_id", 70}}});
-        route("GET", "/repos/mona/app/compare/step-1...h7", QJsonObject {{"behind_by", 0}, {"ahead_by", 1}});
-        route("GET", "/repos/mona/app/commits/h7/check-runs", QJsonObject {{"total_count", 0}, {"check_runs", QJsonArray {}}});
-        route("GET", "/repos/mona/app/commits/h7/status", QJsonObject {{"statuses", QJsonArray {}}});
-        route("GET", "/repos/mona/app/rules/branches/step-1", QJsonArray {});
+        route("GET", "/repos/mona/app/compare/step-1...h7", QJsonObject{{"behind_by", 0}, {"ahead_by", 1}});
+        route("GET", "/repos/mona/app/commits/h7/check-runs",
+            QJsonObject{{"total_count", 0}, {"check_runs", QJsonArray{}}});
+        route("GET", "/repos/mona/app/commits/h7/status", QJsonObject{{"statuses", QJsonArray{}}});
+        route("GET", "/repos/mona/app/rules/branches/step-1", QJsonArray{});
         route("GET", "/repos/mona/app/dependency-graph/compare/b7...h7",
-            QJsonArray {QJsonObject {{"change_type", "added"}, {"manifest", "package.json"}, {"ecosystem", "npm"},
+            QJsonArray{QJsonObject{{"change_type", "added"}, {"manifest", "package.json"}, {"ecosystem", "npm"},
                 {"name", "left-pad"}, {"version", "1.3.0"}, {"license", "MIT"}, {"scope", "runtime"},
-                {"vulnerabilities", QJsonArray {QJsonObject {{"severity", "high"}, {"advisory_ghsa_id", "GHSA-aaaa-bbbb-cccc"},
-                                        {"advisory_summary", "Pads forever"},
-                                        {"advisory_url", "https://github.com/advisories/GHSA-aaaa-bbbb-cccc"}}}}}});
-        route("GET", "/repos/mona/app/deployments", QJsonArray {QJsonObject {{"id", 5}}});
+                {"vulnerabilities",
+                    QJsonArray{QJsonObject{{"severity", "high"}, {"advisory_ghsa_id", "GHSA-aaaa-bbbb-cccc"},
+                        {"advisory_summary", "Pads forever"},
+                        {"advisory_url", "https://github.com/advisories/GHSA-aaaa-bbbb-cccc"}}}}}});
+        route("GET", "/repos/mona/app/deployments", QJsonArray{QJsonObject{{"id", 5}}});
         route("GET", "/repos/mona/app/deployments/5/statuses",
-            QJsonArray {QJsonObject {{"state", "success"}, {"environment_url", "https://app-pr-7.preview.example.test/"}}});
+            QJsonArray{
+                QJsonObject{{"state", "success"}, {"environment_url", "https://app-pr-7.preview.example.test/"}}});
         apiStandIn().route("POST", QStringLiteral("/graphql"), [answers = answers](const RecordedRequest& request) {
             const QString document = QJsonDocument::fromJson(request.body).object().value("query").toString();
             if (!answers->mergeState.isEmpty() && document.contains(QLatin1String("mergeStateStatus")))
                 return mergeGateReplies({{7, answers->mergeState}})(request);
             const auto repository = [](const QJsonObject& value) {
-                return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", value}}}});
+                return StandIn::json(200, QJsonObject{{"data", QJsonObject{{"repository", value}}}});
             };
             if (document.startsWith(QLatin1String("mutation")))
-                return StandIn::json(200, QJsonObject {{"data", QJsonObject {}}});
+                return StandIn::json(200, QJsonObject{{"data", QJsonObject{}}});
             if (document.contains(QLatin1String("open: pullRequests")))
-                return repository({{"open", QJsonObject {{"nodes", QJsonArray {pullNode(7, "step-2", "step-1"),
-                                                              pullNode(6, "step-1", "main")}}}},
-                    {"merged", QJsonObject {{"nodes", QJsonArray {}}}}});
+                return repository(
+                    {{"open",
+                         QJsonObject{
+                             {"nodes", QJsonArray{pullNode(7, "step-2", "step-1"), pullNode(6, "step-1", "main")}}}},
+                        {"merged", QJsonObject{{"nodes", QJsonArray{}}}}});
             if (document.contains(QLatin1String("reviewThreads")))
                 return repository({{"pullRequest",
-                    QJsonObject {{"reviewThreads",
-                        QJsonObject {{"nodes", QJsonArray {QJsonObject {{"id", "RT_1"}, {"isResolved", false},
-                                                   {"isOutdated", false}, {"viewerCanResolve", true},
-                                                   {"viewerCanUnresolve", true}, {"viewerCanReply", true},
-                                                   {"resolvedBy", QJsonValue()},
-                                                   {"comments", QJsonObject {{"nodes", QJsonArray {QJsonObject {{"databaseId", 91}}}}}}}}}}}}}});
+                    QJsonObject{{"reviewThreads",
+                        QJsonObject{{"nodes",
+                            QJsonArray{QJsonObject{{"id", "RT_1"}, {"isResolved", false}, {"isOutdated", false},
+                                {"viewerCanResolve", true}, {"viewerCanUnresolve", true}, {"viewerCanReply", true},
+                                {"resolvedBy", QJsonValue()},
+                                {"comments",
+                                    QJsonObject{{"nodes", QJsonArray{QJsonObject{{"databaseId", 91}}}}}}}}}}}}}});
             if (document.contains(QLatin1String("viewerViewedState")))
                 return repository({{"pullRequest",
-                    QJsonObject {{"files",
-                        QJsonObject {{"nodes", QJsonArray {QJsonObject {{"path", "package.json"}, {"viewerViewedState", "UNVIEWED"}},
-                                                   QJsonObject {{"path", "src/a.c"}, {"viewerViewedState", "UNVIEWED"}}}},
-                            {"pageInfo", QJsonObject {{"hasNextPage", false}, {"endCursor", QJsonValue()}}}}}}}});
-            return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", QJsonValue()}}}});
+                    QJsonObject{{"files",
+                        QJsonObject{
+                            {"nodes",
+                                QJsonArray{QJsonObject{{"path", "package.json"}, {"viewerViewedState", "UNVIEWED"}},
+                                    QJsonObject{{"path", "src/a.c"}, {"viewerViewedState", "UNVIEWED"}}}},
+                            {"pageInfo", QJsonObject{{"hasNextPage", false}, {"endCursor", QJsonValue()}}}}}}}});
+            return StandIn::json(200, QJsonObject{{"data", QJsonObject{{"repository", QJsonValue()}}}});
         });
     }
 
@@ -215,16 +224,20 @@ protected:
     // Starts the application, shows its window and clicks #7 in the list.
     void openPullSeven()
     {
-        app = std::make_unique<QuillmoreApp>(AppModel::Setup {
-            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
+        app = std::make_unique<QuillmoreApp>(AppModel::Setup{.clock = &clock,
+            .showcase = QStringList{},
+            .ghOptions = GhOptions{.candidates = {ghPath}},
+            .network = &network});
         app->start();
-        ASSERT_TRUE(waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
         window().resize(1320, 810);
         window().show();
         QApplication::setActiveWindow(&window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t7")));
-        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().data().checksLoaded() && page()->detail().data().preview(); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return page() && page()->detail().data().checksLoaded() && page()->detail().data().preview(); }));
         // The triage row grows once its fields load (where the stand-in serves
         // them): give it the time, so nothing moves under the pointer later.
         waitUntil([&] { return page()->triageRow()->loads().info().has_value(); }, 2000);
@@ -238,20 +251,21 @@ protected:
         fakes.add({.name = QStringLiteral("claude")});
         ASSERT_NO_FATAL_FAILURE(openPullSeven());
         MissionList& missions = app->model().missions();
-        ASSERT_TRUE(waitUntil([&] {
-            return !missions.agents().isEmpty() && missions.restored() && !app->model().overlays().busy();
-        }));
-        auto* mission = new Mission(Mission::Options {
-            .prompt = QStringLiteral("Working copy for pull request #7"),
-            .agent = Records::agent(QStringLiteral("claude")),
-            .repo = app->model().repositories().repos().value(0),
-            .slug = QStringLiteral("pr-7"),
-            .branch = QStringLiteral("step-2"),
-            .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
-        }, &missions);
+        ASSERT_TRUE(waitUntil(
+            [&] { return !missions.agents().isEmpty() && missions.restored() && !app->model().overlays().busy(); }));
+        auto* mission = new Mission(
+            Mission::Options{
+                .prompt = QStringLiteral("Working copy for pull request #7"),
+                .agent = Records::agent(QStringLiteral("claude")),
+                .repo = app->model().repositories().repos().value(0),
+                .slug = QStringLiteral("pr-7"),
+                .branch = QStringLiteral("step-2"),
+                .target = MissionTarget{QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
+            },
+            &missions);
         MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
         MissionAccess(mission).setWorktree(folder);
-        missions.setMissions(QList<Mission*> {mission} + missions.missions());
+        missions.setMissions(QList<Mission*>{mission} + missions.missions());
         // Commands run with the login shell; the fixture's fake only reports PATH.
         qputenv("SHELL", "/bin/sh");
     }
@@ -358,7 +372,7 @@ protected:
     }
 
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
     QString ghPath;
     ManualClock clock;
     TestNetworkMonitor network;
@@ -420,8 +434,9 @@ TEST_F(PullPageAppTest, ASuggestedChangeShowsAsAChangeAndItsCommitAsksFirst)
         return diff->layout().blocks()[1].reveal == 1 && !diff->findChildren<SuggestedChangeView*>().isEmpty();
     }));
     SuggestedChangeView* suggestion = diff->findChildren<SuggestedChangeView*>().first();
-    EXPECT_EQ(SuggestedChangeView::rows(Suggestion::parse("```suggestion\n    return 0;\n```").value(), QStringList {"    retrun 0;"}),
-        (QList<SuggestedChangeView::Row> {{true, "    retrun 0;"}, {false, "    return 0;"}}));
+    EXPECT_EQ(SuggestedChangeView::rows(
+                  Suggestion::parse("```suggestion\n    return 0;\n```").value(), QStringList{"    retrun 0;"}),
+        (QList<SuggestedChangeView::Row>{{true, "    retrun 0;"}, {false, "    return 0;"}}));
     scrollTo(suggestion);
     scrollTo(suggestion);
     snapshot(QStringLiteral("app-suggestion"));
@@ -466,7 +481,6 @@ TEST_F(PullPageAppTest, ThePreviewShowsInTheStripAndOpensInTheBrowser)
     EXPECT_EQ(catcher.opened[0].host(), QStringLiteral("app-pr-7.preview.example.test"));
 }
 
-
 TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTheConversation)
 {
     QTemporaryDir copy;
@@ -478,8 +492,8 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     ASSERT_TRUE(waitUntil([&] {
         const QList<ShellBlock*> blocks = page()->findChildren<ShellBlock*>();
         block = blocks.size() == 1 ? blocks.first() : nullptr;
-        return block && block->isVisible() && block->shownLines() == QStringList {QStringLiteral("hi")}
-            && block->findChild<StyledButton*>() && !block->findChild<StyledButton*>()->isVisible();
+        return block && block->isVisible() && block->shownLines() == QStringList{QStringLiteral("hi")}
+        && block->findChild<StyledButton*>() && !block->findChild<StyledButton*>()->isVisible();
     }));
     QStringList labels;
     for (const KitLabel* label : block->findChildren<KitLabel*>())
@@ -491,7 +505,8 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     saveSnapshot(*block, QStringLiteral("agent-help"), QStringLiteral("shell-block-done"));
 
     // A longer, failing run folds to its newest lines and marks the error.
-    runInReplyBox(QStringLiteral("$ for i in 1 2 3 4 5 6 7 8 9 10; do echo \"line $i\"; done; echo 'src/a.c:3:5: error: expected ;'; exit 2"));
+    runInReplyBox(QStringLiteral(
+        "$ for i in 1 2 3 4 5 6 7 8 9 10; do echo \"line $i\"; done; echo 'src/a.c:3:5: error: expected ;'; exit 2"));
     ShellBlock* failing = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         const QList<ShellBlock*> blocks = page()->findChildren<ShellBlock*>();
@@ -505,10 +520,11 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     // The conversation grows with the card: what follows it moves down.
     QWidget* column = page()->scrollArea()->widget();
     const auto cardAboveDiff = [&] {
-        return failing->mapTo(column, QPoint(0, failing->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+        return failing->mapTo(column, QPoint(0, failing->height())).y()
+            < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     };
-    EXPECT_TRUE(waitUntil(cardAboveDiff))
-        << failing->mapTo(column, QPoint(0, failing->height())).y() << " " << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    EXPECT_TRUE(waitUntil(cardAboveDiff)) << failing->mapTo(column, QPoint(0, failing->height())).y() << " "
+                                          << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     scrollTo(failing);
     saveSnapshot(*failing, QStringLiteral("agent-help"), QStringLiteral("shell-block-failed"));
     EXPECT_TRUE(cardAboveDiff());
@@ -622,7 +638,8 @@ TEST_F(PullPageAppTest, PaintedPartsOfTheDiffExplainThemselvesInTips)
     // Over a line the gutter offers to comment, the plus button explains how.
     const int row = diff->layout().find(DiffLayoutItem::Kind::line, 1, 2);
     const DiffLayoutItem& item = diff->layout().items()[row];
-    const QPointF gutter(8 + diff->layout().metrics().gutter - 9, item.top + DiffLayout::rowPadding + diff->layout().metrics().lineHeight / 2);
+    const QPointF gutter(8 + diff->layout().metrics().gutter - 9,
+        item.top + DiffLayout::rowPadding + diff->layout().metrics().lineHeight / 2);
     QTest::mouseMove(window().windowHandle(), diff->viewport()->mapTo(&window(), gutter.toPoint() + QPoint(-30, 0)));
     const auto plusTip = tipAfterResting(diff->viewport()->mapTo(&window(), gutter.toPoint()));
     ASSERT_TRUE(plusTip);
@@ -640,24 +657,27 @@ TEST_F(PullPageAppTest, PaintedPartsOfTheDiffExplainThemselvesInTips)
 
 // A mission of #7's with two runs in its log: one that fixed the cache and
 // answered, and one whose command needs the person's OK.
-Mission* agentMission(MissionList& missions, const GHRepo& repo, const QString& url, const QString& folder,
-    const QDateTime& now)
+Mission* agentMission(
+    MissionList& missions, const GHRepo& repo, const QString& url, const QString& folder, const QDateTime& now)
 {
     using Kind = MissionLine::Kind;
-    auto* mission = new Mission(Mission::Options {
-        .prompt = QStringLiteral("Keep the cache when the app restarts"),
-        .agent = Records::agent(QStringLiteral("claude")),
-        .repo = repo,
-        .slug = QStringLiteral("keep-the-cache"),
-        .branch = QStringLiteral("mission/keep-the-cache-1a2b"),
-        .target = MissionTarget {QStringLiteral("step-2"), 7, url, std::nullopt},
-    }, &missions);
+    auto* mission = new Mission(
+        Mission::Options{
+            .prompt = QStringLiteral("Keep the cache when the app restarts"),
+            .agent = Records::agent(QStringLiteral("claude")),
+            .repo = repo,
+            .slug = QStringLiteral("keep-the-cache"),
+            .branch = QStringLiteral("mission/keep-the-cache-1a2b"),
+            .target = MissionTarget{QStringLiteral("step-2"), 7, url, std::nullopt},
+        },
+        &missions);
     const auto line = [&](Kind kind, const QString& text, qint64 minutesAgo, qint64 seconds = 0) {
-        return MissionLine {QUuid::createUuid(), now.addSecs(-minutesAgo * 60 + seconds), text, kind};
+        return MissionLine{QUuid::createUuid(), now.addSecs(-minutesAgo * 60 + seconds), text, kind};
     };
     MissionAccess access(mission);
     access.setStartedAt(now.addSecs(-50 * 60));
-    access.setLog({line(Kind::info, "fetching step-2", 50), line(Kind::step, "working copy ready on mission/keep-the-cache-1a2b", 50),
+    access.setLog({line(Kind::info, "fetching step-2", 50),
+        line(Kind::step, "working copy ready on mission/keep-the-cache-1a2b", 50),
         line(Kind::step, "claude started \u00b7 model opus", 50, 2), line(Kind::step, "read src/cache.c", 50, 5),
         line(Kind::agent, "The cache is only in memory; I'll write it next to the data.", 50, 9),
         line(Kind::step, "edit src/cache.c +24 \u22123", 50, 20), line(Kind::step, "bash make test", 50, 31),
@@ -667,13 +687,14 @@ Mission* agentMission(MissionList& missions, const GHRepo& repo, const QString& 
         line(Kind::agent, "The cache now lives in `cache.db` beside the data and is read back at start-up.", 50, 75),
         line(Kind::success, "finished in 01:15 \u00b7 $0.21", 50, 75),
         line(Kind::prompt, "Also run the linter and fix what it finds", 20),
-        line(Kind::step, "claude started \u00b7 model opus", 20, 1), line(Kind::step, "bash npm run lint -- --fix", 20, 6),
+        line(Kind::step, "claude started \u00b7 model opus", 20, 1),
+        line(Kind::step, "bash npm run lint -- --fix", 20, 6),
         line(Kind::outputError, "This command requires approval", 20, 7),
         line(Kind::agent, "I couldn't run the linter: it needs your approval first.", 20, 9),
         line(Kind::success, "finished in 00:09 \u00b7 $0.02", 20, 9)});
     access.setStatus(Mission::Status::of(Mission::Status::Kind::done));
     access.setWorktree(folder);
-    missions.setMissions(QList<Mission*> {mission} + missions.missions());
+    missions.setMissions(QList<Mission*>{mission} + missions.missions());
     return mission;
 }
 
@@ -685,8 +706,8 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     MissionList& missions = app->model().missions();
     ASSERT_TRUE(waitUntil([&] { return !missions.agents().isEmpty() && missions.restored(); }));
     QTemporaryDir copy;
-    Mission* mission = agentMission(missions, app->model().repositories().repos().value(0), page()->detail().data().item().url,
-        copy.path(), clock.now());
+    Mission* mission = agentMission(missions, app->model().repositories().repos().value(0),
+        page()->detail().data().item().url, copy.path(), clock.now());
     const QString id = mission->id().toString(QUuid::WithoutBraces).toUpper();
     TimelineView* timeline = page()->findChild<TimelineView*>();
     AgentWorkBlock* first = nullptr;
@@ -707,12 +728,15 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     EXPECT_TRUE(approval->isVisible());
     // The answer sits after its run, the second question after the answer.
     ASSERT_TRUE(timeline->frameOf(QStringLiteral("msg-answer-") + id + QStringLiteral("-0")));
-    EXPECT_GT(timeline->frameOf(QStringLiteral("msg-answer-") + id + QStringLiteral("-0"))->top(), first->geometry().bottom());
-    EXPECT_LT(timeline->frameOf(QStringLiteral("msg-ask-") + id + QStringLiteral("-1"))->top(), latest->geometry().top());
+    EXPECT_GT(timeline->frameOf(QStringLiteral("msg-answer-") + id + QStringLiteral("-0"))->top(),
+        first->geometry().bottom());
+    EXPECT_LT(
+        timeline->frameOf(QStringLiteral("msg-ask-") + id + QStringLiteral("-1"))->top(), latest->geometry().top());
     // The conversation grows with the cards: the diff moves below them.
     QWidget* column = page()->scrollArea()->widget();
     EXPECT_TRUE(waitUntil([&] {
-        return latest->mapTo(column, QPoint(0, latest->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+        return latest->mapTo(column, QPoint(0, latest->height())).y()
+            < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     }));
     scrollTo(first);
     scrollTo(first);
@@ -730,7 +754,8 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
         latest = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-1"));
         column = page()->scrollArea()->widget();
         return first && latest && page()->diffSection()
-            && latest->mapTo(column, QPoint(0, latest->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+            && latest->mapTo(column, QPoint(0, latest->height())).y()
+            < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     }));
     EXPECT_NEAR(first->height(), first->heightForWidth(first->width()), 1);
     ASSERT_NE(latest->approvalRow(), nullptr);
@@ -739,16 +764,20 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     click(first->findChild<StyledButton*>(QStringLiteral("agent-work-fold")),
         first->findChild<StyledButton*>(QStringLiteral("agent-work-fold"))->rect().center());
     EXPECT_TRUE(first->expanded());
-    EXPECT_TRUE(first->shownRows().contains(QStringLiteral("The cache is only in memory; I'll write it next to the data.")));
+    EXPECT_TRUE(
+        first->shownRows().contains(QStringLiteral("The cache is only in memory; I'll write it next to the data.")));
 
     // A third run going on: its card spins and offers to stop; the approval row goes.
     MissionAccess access(mission);
     QList<MissionLine> log = mission->log();
     const QDateTime now = clock.now();
-    log << MissionLine {QUuid::createUuid(), now.addSecs(-30), QStringLiteral("Allowed npm run lint. Please try again."), MissionLine::Kind::prompt}
-        << MissionLine {QUuid::createUuid(), now.addSecs(-29), QStringLiteral("claude started"), MissionLine::Kind::step}
-        << MissionLine {QUuid::createUuid(), now.addSecs(-20), QStringLiteral("bash npm run lint -- --fix"), MissionLine::Kind::step}
-        << MissionLine {QUuid::createUuid(), now.addSecs(-5), QStringLiteral("edit src/cache.c +1 \u22121"), MissionLine::Kind::step};
+    log << MissionLine{QUuid::createUuid(), now.addSecs(-30), QStringLiteral("Allowed npm run lint. Please try again."),
+        MissionLine::Kind::prompt}
+        << MissionLine{QUuid::createUuid(), now.addSecs(-29), QStringLiteral("claude started"), MissionLine::Kind::step}
+        << MissionLine{QUuid::createUuid(), now.addSecs(-20), QStringLiteral("bash npm run lint -- --fix"),
+               MissionLine::Kind::step}
+        << MissionLine{QUuid::createUuid(), now.addSecs(-5), QStringLiteral("edit src/cache.c +1 \u22121"),
+               MissionLine::Kind::step};
     access.setLog(log);
     access.setStatus(Mission::Status::of(Mission::Status::Kind::running));
     AgentWorkBlock* live = nullptr;
@@ -773,7 +802,7 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
 TEST_F(PullPageAppTest, SomeoneElsesCommentGoesToTheAgentFromItsChip)
 {
     route("GET", "/repos/mona/app/issues/7/comments",
-        QJsonArray {QJsonObject {{"id", 501}, {"user", Records::userJson(QStringLiteral("cat"))},
+        QJsonArray{QJsonObject{{"id", 501}, {"user", Records::userJson(QStringLiteral("cat"))},
             {"body", "The cache should survive a restart."}, {"created_at", "2026-01-09T01:00:00Z"},
             {"updated_at", "2026-01-09T01:00:00Z"}}});
     fakes.add({.name = QStringLiteral("claude")});
@@ -806,7 +835,7 @@ TEST_F(PullPageAppTest, SomeoneElsesCommentGoesToTheAgentFromItsChip)
         mission = missions.missionForPullRequest(QStringLiteral("mona/app"), 7);
         return mission != nullptr;
     }));
-    EXPECT_EQ(mission->sentComments(), QStringList {QStringLiteral("cat@2026-01-09T01:00:00Z")});
+    EXPECT_EQ(mission->sentComments(), QStringList{QStringLiteral("cat@2026-01-09T01:00:00Z")});
     EXPECT_TRUE(mission->prompt().startsWith(QStringLiteral("Work on this comment from @cat on pull request #7:")));
     ASSERT_TRUE(waitUntil([&] {
         chip = timeline->agentChip(QStringLiteral("c0"));
@@ -815,8 +844,8 @@ TEST_F(PullPageAppTest, SomeoneElsesCommentGoesToTheAgentFromItsChip)
     timeline->hoverAt(QPointF(-1, -1));
     EXPECT_EQ(chip->text(), QStringLiteral("\u25b6 sent to claude"));
     // The new mission's run shows under the question, however little it did yet.
-    AgentWorkBlock* run = timeline->workBlock(QStringLiteral("work-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
-        + QStringLiteral("-0"));
+    AgentWorkBlock* run = timeline->workBlock(
+        QStringLiteral("work-") + mission->id().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-0"));
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(waitUntil([&] { return run->isVisible() && run->height() > 0; }));
     EXPECT_EQ(run->markText(), QStringLiteral("spinner"));
@@ -829,7 +858,8 @@ TEST_F(PullPageAppTest, AReviewDraftFromTheMoreMenuShowsItsStripAndFillsTheReply
 {
     // The fake Codex answers at once but ends only when the test says so.
     fakes.add({.name = QStringLiteral("codex"),
-        .standardOutput = R"({"summary": "One typo.", "comments": [{"path": "src/a.c", "line": 3, "side": "RIGHT", "body": "retrun: a typo."}]})",
+        .standardOutput =
+            R"({"summary": "One typo.", "comments": [{"path": "src/a.c", "line": 3, "side": "RIGHT", "body": "retrun: a typo."}]})",
         .script = R"(while [ ! -e "$FAKE_DIR/go" ]; do sleep 0.05; done)"});
     ASSERT_NO_FATAL_FAILURE(openPullSeven());
     ASSERT_TRUE(waitUntil([&] { return app->model().reviewDrafts().reviewAgent().has_value(); }));
@@ -865,8 +895,8 @@ TEST_F(PullPageAppTest, AReviewDraftFromTheMoreMenuShowsItsStripAndFillsTheReply
     go.close();
     ASSERT_TRUE(waitUntil([&] { return !strip->job().isRunning(); }, 30000));
     EXPECT_EQ(strip->shownTexts(),
-        (QStringList {QStringLiteral("✓"), QStringLiteral("Codex drafted 1 comment"), QStringLiteral("edit it, then submit"),
-            QStringLiteral("show in diff"), QStringLiteral("dismiss")}));
+        (QStringList{QStringLiteral("✓"), QStringLiteral("Codex drafted 1 comment"),
+            QStringLiteral("edit it, then submit"), QStringLiteral("show in diff"), QStringLiteral("dismiss")}));
     const ReplyBox& box = page()->detail().replyBox();
     EXPECT_EQ(box.reply(), QStringLiteral("One typo."));
     ASSERT_EQ(box.pending().size(), 1);
@@ -889,19 +919,21 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     QTemporaryDir copy;
     MissionList& missions = app->model().missions();
     ASSERT_TRUE(waitUntil([&] { return missions.restored() && !app->model().overlays().busy(); }));
-    auto* mission = new Mission(Mission::Options {
-        .prompt = QStringLiteral("Fix the typo cat found"),
-        .agent = Records::agent(QStringLiteral("claude")),
-        .repo = app->model().repositories().repos().value(0),
-        .slug = QStringLiteral("fix-typo"),
-        .branch = QStringLiteral("mission/fix-typo-3f2a"),
-        .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
-    }, &missions);
+    auto* mission = new Mission(
+        Mission::Options{
+            .prompt = QStringLiteral("Fix the typo cat found"),
+            .agent = Records::agent(QStringLiteral("claude")),
+            .repo = app->model().repositories().repos().value(0),
+            .slug = QStringLiteral("fix-typo"),
+            .branch = QStringLiteral("mission/fix-typo-3f2a"),
+            .target = MissionTarget{QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
+        },
+        &missions);
     // Two runs of the mission, each closed by an answer: only the latest
     // run's answer offers the mission's work; the earlier one only its post.
     const QDateTime at = clock.now().addSecs(-30 * 60);
     const auto line = [&](MissionLine::Kind kind, const QString& text, int minutes) {
-        return MissionLine {QUuid::createUuid(), at.addSecs(minutes * 60), text, kind};
+        return MissionLine{QUuid::createUuid(), at.addSecs(minutes * 60), text, kind};
     };
     MissionAccess(mission).setLog({line(MissionLine::Kind::step, QStringLiteral("claude started"), 0),
         line(MissionLine::Kind::agent, QStringLiteral("Looking at it."), 1),
@@ -910,12 +942,13 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
         line(MissionLine::Kind::agent, QStringLiteral("Fixed `retrun` in src/a.c and kept the cache on disk."), 5)});
     MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
     MissionAccess(mission).setWorktree(copy.path());
-    MissionAccess(mission).setChangedFiles({QStringLiteral("src/a.c"), QStringLiteral("src/cache.c"), QStringLiteral(".env")});
-    missions.setMissions(QList<Mission*> {mission} + missions.missions());
-    const QString latestAnswer = QStringLiteral("answer-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
-        + QStringLiteral("-1");
-    const QString earlierAnswer = QStringLiteral("answer-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
-        + QStringLiteral("-0");
+    MissionAccess(mission).setChangedFiles(
+        {QStringLiteral("src/a.c"), QStringLiteral("src/cache.c"), QStringLiteral(".env")});
+    missions.setMissions(QList<Mission*>{mission} + missions.missions());
+    const QString latestAnswer =
+        QStringLiteral("answer-") + mission->id().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-1");
+    const QString earlierAnswer =
+        QStringLiteral("answer-") + mission->id().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-0");
     const auto actionsIn = [&](const QString& answer) -> AgentAnswerActions* {
         const std::optional<QRectF> frame = page()->timeline()->frameOf(QStringLiteral("msg-") + answer);
         for (AgentAnswerActions* shown : page()->findChildren<AgentAnswerActions*>())
@@ -937,9 +970,9 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     // "view diff" shows the mission's diff under the latest answer's card; "hide diff" takes it away.
     ASSERT_TRUE(actions->diffButton()->isVisible());
     EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("view diff"));
-    MissionAccess(mission).setDiff({DiffLine {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -1 +1 @@")},
-        DiffLine {QStringLiteral("del"), 1, 0, QStringLiteral("retrun 0;")},
-        DiffLine {QStringLiteral("add"), 0, 1, QStringLiteral("return 0;")}});
+    MissionAccess(mission).setDiff({DiffLine{QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -1 +1 @@")},
+        DiffLine{QStringLiteral("del"), 1, 0, QStringLiteral("retrun 0;")},
+        DiffLine{QStringLiteral("add"), 0, 1, QStringLiteral("return 0;")}});
     actions->diffButton()->click();
     EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("hide diff"));
     QWidget* diff = nullptr;
@@ -957,7 +990,8 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     // The conversation grows with the answers: what follows moves down.
     QWidget* column = page()->scrollArea()->widget();
     ASSERT_TRUE(waitUntil([&] {
-        return actions->mapTo(column, QPoint(0, actions->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+        return actions->mapTo(column, QPoint(0, actions->height())).y()
+            < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     }));
     ASSERT_TRUE(actions->pushButton()->isVisible());
     EXPECT_EQ(actions->pushButton()->text(), QStringLiteral("push to #7"));
@@ -972,7 +1006,8 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
                        "computer): .env. Then pushes to step-2, the branch of #7 in mona/app."));
     EXPECT_EQ(card->anchor, QStringLiteral("push-") + mission->id().toString(QUuid::WithoutBraces).toUpper());
     snapshot(QStringLiteral("app-push-card"));
-    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/agent-help")).mkpath(QStringLiteral("."));
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/agent-help"))
+        .mkpath(QStringLiteral("."));
     EXPECT_TRUE(window().grab().toImage().save(
         QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/agent-help/push-card.png")));
     QTest::keyClick(window().windowHandle(), Qt::Key_Escape);
@@ -1016,8 +1051,7 @@ TEST_F(PullPageAppTest, ResolveOpensTheConflictPanelWhichShowsAFailedPrepareAndC
     ConflictPanel* panel = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         panel = window().findChild<ConflictPanel*>();
-        return panel && panel->isVisible()
-            && resolving.session()->phase().kind == ConflictSession::Phase::Kind::failed;
+        return panel && panel->isVisible() && resolving.session()->phase().kind == ConflictSession::Phase::Kind::failed;
     }));
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->cancelLabel(), "close");

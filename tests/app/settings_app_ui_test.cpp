@@ -335,8 +335,9 @@ TEST_F(SettingsAppTest, AScreenReaderFindsEachPaneAsAButtonSelectedWhileItsPaneS
         EXPECT_FALSE(access->state().focusable) << "the settings keys keep the keyboard";
         names.append(access->text(QAccessible::Name));
     }
-    EXPECT_EQ(names, (QStringList {QStringLiteral("general"), QStringLiteral("github"), QStringLiteral("notifications"),
-                         QStringLiteral("missions"), QStringLiteral("shortcuts"), QStringLiteral("what's new")}));
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("general"), QStringLiteral("github"), QStringLiteral("notifications"),
+            QStringLiteral("missions"), QStringLiteral("shortcuts"), QStringLiteral("what's new")}));
 
     SettingsPaneButton* notifications = screen()->paneButtons()[2];
     click(notifications);

@@ -42,7 +42,7 @@ protected:
         for (const int number : {7, 6, 5})
             items.append(Records::issueJson(number, QStringLiteral("open"),
                 QStringLiteral("2026-01-0%1T00:00:00Z").arg(number - 2), QStringLiteral("mona/app")));
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", items}}));
+        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", items}}));
     }
 
     Inbox& inbox() { return app->model().inbox(); }
@@ -55,7 +55,8 @@ protected:
         activate();
         startAndWaitFor(Kind::ready);
         ASSERT_TRUE(waitUntil([&] {
-            return window().mainView() && app->model().repositories().conversationsLoaded() && inbox().everywhereLoaded();
+            return window().mainView() && app->model().repositories().conversationsLoaded()
+                && inbox().everywhereLoaded();
         }));
         settleChanges();
     }
@@ -68,7 +69,10 @@ protected:
         return numbers;
     }
 
-    void type(char character) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(), character); }
+    void type(char character)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(), character);
+    }
 
     static void save(QWidget& widget, const QString& name)
     {
@@ -108,8 +112,8 @@ TEST_F(ShellReachTest, TheInboxKeysMoveHideSnoozeAndUndo)
     EXPECT_TRUE(inbox().hidden().first().until.has_value()) << "snoozed, not done";
 
     // The page's keys are published too; with Ctrl held nothing is.
-    for (const auto& [character, key] : {std::pair {']', InboxKey::nextFile}, std::pair {'[', InboxKey::previousFile},
-             std::pair {'n', InboxKey::nextThread}, std::pair {'p', InboxKey::previousThread}}) {
+    for (const auto& [character, key] : {std::pair{']', InboxKey::nextFile}, std::pair{'[', InboxKey::previousFile},
+             std::pair{'n', InboxKey::nextThread}, std::pair{'p', InboxKey::previousThread}}) {
         type(character);
         ASSERT_TRUE(inbox().inboxCommand());
         EXPECT_EQ(inbox().inboxCommand()->key, key) << character;
@@ -144,7 +148,7 @@ TEST_F(ShellReachTest, TheInboxKeysRestWhileTypingOrOutsideTheInbox)
 TEST_F(ShellReachTest, CtrlBackspaceRemovesTheSavedSearchSelectedInThePalette)
 {
     startLoaded();
-    inbox().setSavedSearches({SavedSearch {QStringLiteral("mine"), QStringLiteral("is:open author:@me")}});
+    inbox().setSavedSearches({SavedSearch{QStringLiteral("mine"), QStringLiteral("is:open author:@me")}});
     press(Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
     // Ctrl+Backspace in the field deletes a word while no saved search is chosen.
@@ -223,7 +227,8 @@ TEST_F(ShellReachTest, TheTrayPanelOpensBesideTheIconInsideTheScreen)
 
 TEST_F(ShellReachTest, AFailedSyncShowsUnderTheLoadingView)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues"), StandIn::errorReply(500, QStringLiteral("Boom")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/mona/app/issues"), StandIn::errorReply(500, QStringLiteral("Boom")));
     makeApp();
     activate();
     startAndWaitFor(Kind::ready);
@@ -285,7 +290,7 @@ TEST_F(ShellReachTest, AFirstRunPicksTheFirstRepositoryWithOpenWorkAndCachesTheI
     QJsonObject quiet = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
     QJsonObject busy = Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"));
     busy.insert(QStringLiteral("open_issues_count"), 4);
-    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {quiet, busy}));
+    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray{quiet, busy}));
     startLoaded();
 
     EXPECT_EQ(app->model().repositories().selectedRepo(), QStringLiteral("mona/lib"));

@@ -26,7 +26,7 @@ struct QuitCase {
     bool quits;
 };
 
-class QuitPolicyTest : public ::testing::TestWithParam<QuitCase> {};
+class QuitPolicyTest : public ::testing::TestWithParam<QuitCase> { };
 
 TEST_P(QuitPolicyTest, QuitsOnlyWhenTheUserSwitchedTheTrayIconOff)
 {
@@ -38,8 +38,8 @@ TEST_P(QuitPolicyTest, QuitsOnlyWhenTheUserSwitchedTheTrayIconOff)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, QuitPolicyTest,
-    ::testing::Values(QuitCase {"nothing", std::nullopt, false}, QuitCase {"on", QJsonValue(true), false},
-        QuitCase {"off", QJsonValue(false), true}, QuitCase {"text", QJsonValue(QStringLiteral("yes")), true}),
+    ::testing::Values(QuitCase{"nothing", std::nullopt, false}, QuitCase{"on", QJsonValue(true), false},
+        QuitCase{"off", QJsonValue(false), true}, QuitCase{"text", QJsonValue(QStringLiteral("yes")), true}),
     CaseName());
 
 // ---- The undo key ----
@@ -54,8 +54,12 @@ struct UndoCase {
 
 UndoKey plainZ()
 {
-    return {.section = AppSection::missions, .undoOffered = true, .overlayShowing = false, .modifiers = {},
-        .key = Qt::Key_Z, .typing = false};
+    return {.section = AppSection::missions,
+        .undoOffered = true,
+        .overlayShowing = false,
+        .modifiers = {},
+        .key = Qt::Key_Z,
+        .typing = false};
 }
 
 UndoKey with(UndoKey press, auto change)
@@ -64,7 +68,7 @@ UndoKey with(UndoKey press, auto change)
     return press;
 }
 
-class UndoKeyTest : public ::testing::TestWithParam<UndoCase> {};
+class UndoKeyTest : public ::testing::TestWithParam<UndoCase> { };
 
 TEST_P(UndoKeyTest, TakesBackOnlyAPlainZOutsideTextAndTheInbox)
 {
@@ -72,17 +76,17 @@ TEST_P(UndoKeyTest, TakesBackOnlyAPlainZOutsideTextAndTheInbox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, UndoKeyTest,
-    ::testing::Values(UndoCase {"z_in_missions", plainZ(), true},
-        UndoCase {"shift_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::ShiftModifier; }), true},
-        UndoCase {"z_in_code", with(plainZ(), [](UndoKey& p) { p.section = AppSection::code; }), true},
-        UndoCase {"z_in_the_inbox", with(plainZ(), [](UndoKey& p) { p.section = AppSection::inbox; }), false},
-        UndoCase {"no_undo_offered", with(plainZ(), [](UndoKey& p) { p.undoOffered = false; }), false},
-        UndoCase {"a_sheet_open", with(plainZ(), [](UndoKey& p) { p.overlayShowing = true; }), false},
-        UndoCase {"typing", with(plainZ(), [](UndoKey& p) { p.typing = true; }), false},
-        UndoCase {"alt_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::AltModifier; }), false},
-        UndoCase {"ctrl_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::ControlModifier; }), false},
-        UndoCase {"meta_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::MetaModifier; }), false},
-        UndoCase {"another_letter", with(plainZ(), [](UndoKey& p) { p.key = Qt::Key_X; }), false}),
+    ::testing::Values(UndoCase{"z_in_missions", plainZ(), true},
+        UndoCase{"shift_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::ShiftModifier; }), true},
+        UndoCase{"z_in_code", with(plainZ(), [](UndoKey& p) { p.section = AppSection::code; }), true},
+        UndoCase{"z_in_the_inbox", with(plainZ(), [](UndoKey& p) { p.section = AppSection::inbox; }), false},
+        UndoCase{"no_undo_offered", with(plainZ(), [](UndoKey& p) { p.undoOffered = false; }), false},
+        UndoCase{"a_sheet_open", with(plainZ(), [](UndoKey& p) { p.overlayShowing = true; }), false},
+        UndoCase{"typing", with(plainZ(), [](UndoKey& p) { p.typing = true; }), false},
+        UndoCase{"alt_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::AltModifier; }), false},
+        UndoCase{"ctrl_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::ControlModifier; }), false},
+        UndoCase{"meta_z", with(plainZ(), [](UndoKey& p) { p.modifiers = Qt::MetaModifier; }), false},
+        UndoCase{"another_letter", with(plainZ(), [](UndoKey& p) { p.key = Qt::Key_X; }), false}),
     CaseName());
 
 // ---- The mark ----
@@ -99,7 +103,7 @@ TEST(MarkPathTest, ParsesMovesLinesCurvesAndSkipsWhatIsNeither)
 {
     const QPainterPath square = parseIconPath(QStringLiteral("M 0 0 L 10 0 10 10 Z"));
     ASSERT_EQ(square.elementCount(), 4); // move, two lines, the close line back
-    EXPECT_EQ(points(square).mid(0, 3), (QList<QPointF> {{0, 0}, {10, 0}, {10, 10}}));
+    EXPECT_EQ(points(square).mid(0, 3), (QList<QPointF>{{0, 0}, {10, 0}, {10, 10}}));
 
     EXPECT_EQ(parseIconPath(QStringLiteral("M 0 0 L 10")).elementCount(), 1);
     // A curve takes six numbers; the seventh is dropped.
@@ -148,7 +152,7 @@ InboxItem waitingFrom(const QString& author, qint64 number)
 TEST(TrayCountTest, CountsPeopleOnceTheInboxLoadedAndLeavesDoneItemsOut)
 {
     const QDateTime now = QDateTime(QDate(2026, 1, 12), QTime(9, 0), Qt::UTC);
-    const QList<InboxItem> waiting {waitingFrom(QStringLiteral("ana"), 1), waitingFrom(QStringLiteral("bo"), 2),
+    const QList<InboxItem> waiting{waitingFrom(QStringLiteral("ana"), 1), waitingFrom(QStringLiteral("bo"), 2),
         waitingFrom(QStringLiteral("dependabot[bot]"), 3), waitingFrom(QStringLiteral("cy"), 4)};
     EXPECT_EQ(waitingFromPeople(false, waiting, {}, {}, now), 0);
     EXPECT_EQ(waitingFromPeople(true, {}, {}, {}, now), 0);
@@ -156,8 +160,8 @@ TEST(TrayCountTest, CountsPeopleOnceTheInboxLoadedAndLeavesDoneItemsOut)
 
     HiddenItems hidden;
     hidden.insert(QStringLiteral("mona/app#4"),
-                  HiddenItem {.until = std::nullopt, .updated = QStringLiteral("2026-01-10T00:00:00Z")});
-    Senders senders {{QStringLiteral("bo"), true}};
+        HiddenItem{.until = std::nullopt, .updated = QStringLiteral("2026-01-10T00:00:00Z")});
+    Senders senders{{QStringLiteral("bo"), true}};
     EXPECT_EQ(waitingFromPeople(true, waiting, hidden, senders, now), 1);
 }
 
@@ -209,7 +213,7 @@ TEST(LaunchLinksTest, OnlyArgumentsWithASchemeAreLinks)
 TEST(HandOverMessageTest, WholeLinesAreLinksAndACutLastLineIsDropped)
 {
     EXPECT_EQ(SingleInstance::parseMessage("quillmore://a/b\n\nnot a link\nquillmore://c/d\nquillmore://cut"),
-              (QList<QUrl> {QUrl(QStringLiteral("quillmore://a/b")), QUrl(QStringLiteral("quillmore://c/d"))}));
+        (QList<QUrl>{QUrl(QStringLiteral("quillmore://a/b")), QUrl(QStringLiteral("quillmore://c/d"))}));
     EXPECT_TRUE(SingleInstance::parseMessage("").isEmpty());
 }
 

@@ -38,7 +38,7 @@ protected:
         issue.insert("title", "The footer overlaps the list");
         apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues/2"), StandIn::json(200, issue));
         apiStandIn().route(
-            "GET", QStringLiteral("/repos/mona/app/issues/2/comments"), StandIn::json(200, QJsonArray {}));
+            "GET", QStringLiteral("/repos/mona/app/issues/2/comments"), StandIn::json(200, QJsonArray{}));
     }
     ~TourAppTest() override { Defaults::shared().remove(QString::fromLatin1(Tour::doneKey)); }
 
@@ -47,7 +47,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openFromIssues(QStringLiteral("t2"), size));
         ASSERT_TRUE(waitUntil([&] { return replyField() && replyField()->isVisible(); }));
     }
-
 
     Tour& tour() { return app->model().tour(); }
     TourLayer* layer() { return window().tourLayer(); }
@@ -64,7 +63,8 @@ protected:
     // The step shown and its glide over.
     bool settled(int step)
     {
-        return tour().tourStep() == step && card()->isVisible() && card()->counterText().startsWith(QString::number(step + 1) + QStringLiteral(" /"))
+        return tour().tourStep() == step && card()->isVisible()
+            && card()->counterText().startsWith(QString::number(step + 1) + QStringLiteral(" /"))
             && !layer()->findChild<QVariantAnimation*>(QStringLiteral("tourSpring"));
     }
 

@@ -109,7 +109,6 @@ protected:
     TriageRow* row() { return page() ? page()->triageRow() : nullptr; }
     ConfirmLayer* cards() { return window().findChild<OverlayLayer*>()->confirmLayer(); }
 
-
     void click(QWidget* target) { clickAt(target, target->rect().center()); }
 
     // Picks `entry` in the add menu as the pointer would.

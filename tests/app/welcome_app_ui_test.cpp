@@ -181,7 +181,7 @@ TEST_F(WelcomeAppTest, TheSetupPageWaitsForStartUpBeforeItOffersTheInbox)
     QStringList values;
     for (const KitLabel* value : find(QStringLiteral("checklist"))->findChildren<KitLabel*>(QStringLiteral("value")))
         values.append(value->givenText());
-    EXPECT_EQ(values.mid(0, 2), (QStringList {QStringLiteral("mona"), QStringLiteral("2")}));
+    EXPECT_EQ(values.mid(0, 2), (QStringList{QStringLiteral("mona"), QStringLiteral("2")}));
     clickOn(find(QStringLiteral("back")));
     EXPECT_EQ(page(), QStringLiteral("slide.search"));
 }

@@ -20,16 +20,13 @@ const QString graphql = QStringLiteral("/graphql");
 // One repository with a failing default branch, as the query's reply names it.
 QJsonObject failing(const QString& fullName)
 {
-    const QJsonObject node {{"name", "build"}, {"conclusion", "FAILURE"}};
-    const QJsonObject rollup {{"state", "FAILURE"}, {"contexts", QJsonObject {{"nodes", QJsonArray {node}}}}};
-    return QJsonObject {{"nameWithOwner", fullName},
-        {"defaultBranchRef", QJsonObject {{"name", "main"}, {"target", QJsonObject {{"statusCheckRollup", rollup}}}}}};
+    const QJsonObject node{{"name", "build"}, {"conclusion", "FAILURE"}};
+    const QJsonObject rollup{{"state", "FAILURE"}, {"contexts", QJsonObject{{"nodes", QJsonArray{node}}}}};
+    return QJsonObject{{"nameWithOwner", fullName},
+        {"defaultBranchRef", QJsonObject{{"name", "main"}, {"target", QJsonObject{{"statusCheckRollup", rollup}}}}}};
 }
 
-StandInReply data(const QJsonObject& aliases)
-{
-    return StandIn::json(200, QJsonObject {{"data", aliases}});
-}
+StandInReply data(const QJsonObject& aliases) { return StandIn::json(200, QJsonObject{{"data", aliases}}); }
 
 class AttentionLoadingTest : public ::testing::Test {
 protected:
@@ -38,7 +35,7 @@ protected:
         apiStandIn().clearRequests();
         model.session().setGh(GitHub(QStringLiteral("attention-token")));
         GHRepo app = Records::repo(QStringLiteral("att/app"));
-        app.permissions = GHRepo::Permissions {std::nullopt, true};
+        app.permissions = GHRepo::Permissions{std::nullopt, true};
         app.pushedAt = IsoDate::format(clock.now().addDays(-2));
         model.repositories().setRepos({app});
         apiStandIn().route("POST", graphql, data({{"r0", failing("att/app")}}));
@@ -47,7 +44,7 @@ protected:
     qsizetype queries() const { return apiStandIn().requestsTo(graphql).size(); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Attention& attention = model.attention();
 };
 
@@ -59,7 +56,7 @@ TEST_F(AttentionLoadingTest, ALoadAsksOnceInFiveMinutesUnlessForced)
     EXPECT_EQ(attention.attention()[0].repo, "att/app");
     EXPECT_EQ(attention.loadedAt(), clock.now());
     const QJsonObject body = QJsonDocument::fromJson(apiStandIn().requestsTo(graphql)[0].body).object();
-    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject {{"o0", "att"}, {"n0", "app"}}));
+    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject{{"o0", "att"}, {"n0", "app"}}));
 
     clock.advance(299'000);
     finish(attention.load(false));
@@ -79,7 +76,7 @@ TEST_F(AttentionLoadingTest, TheQueryForTheMostCandidatesIsValidWithItsVariables
     QList<GHRepo> repos;
     for (int i = 0; i < 20; ++i) {
         GHRepo repo = Records::repo(QStringLiteral("att/app%1").arg(i));
-        repo.permissions = GHRepo::Permissions {std::nullopt, true};
+        repo.permissions = GHRepo::Permissions{std::nullopt, true};
         repo.pushedAt = IsoDate::format(clock.now().addDays(-1));
         repos << repo;
     }
@@ -125,7 +122,7 @@ TEST_F(AttentionLoadingTest, NothingIsSentWithoutAClientOrInShowcaseMode)
 {
     model.session().setGh(std::nullopt);
     finish(attention.load(true));
-    AppModel showcase {AppModel::Setup {.clock = &clock, .showcase = QStringList {QStringLiteral("att/app")}}};
+    AppModel showcase{AppModel::Setup{.clock = &clock, .showcase = QStringList{QStringLiteral("att/app")}}};
     showcase.session().setGh(GitHub(QStringLiteral("t")));
     showcase.repositories().setRepos(model.repositories().repos());
     finish(showcase.attention().load(true));
@@ -142,7 +139,7 @@ TEST_F(AttentionLoadingTest, AStoredRefreshOfTheWaitingItemsLoadsAttention)
 TEST_F(AttentionLoadingTest, AReRunToastsAndReloadsTwentySecondsLater)
 {
     const QString rerun = QStringLiteral("/repos/att/app/actions/runs/77/rerun-failed-jobs");
-    apiStandIn().route("POST", rerun, StandIn::json(201, QJsonObject {}));
+    apiStandIn().route("POST", rerun, StandIn::json(201, QJsonObject{}));
     finish(attention.load(false));
     spawn(attention.rerunJobs(QStringLiteral("att/app"), 77), &attention, QStringLiteral("the re-run"));
     EXPECT_TRUE(waitUntil([&] { return model.overlays().toast() == QStringLiteral("Re-running the failed jobs"); }));

@@ -15,7 +15,7 @@ const QDateTime now = QDateTime(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC);
 GHRepo pushable(const QString& fullName, const QDateTime& pushed)
 {
     GHRepo made = Records::repo(fullName);
-    made.permissions = GHRepo::Permissions {std::nullopt, true};
+    made.permissions = GHRepo::Permissions{std::nullopt, true};
     made.pushedAt = IsoDate::format(pushed);
     return made;
 }
@@ -31,21 +31,22 @@ QStringList names(const QList<GHRepo>& repos)
 // A default branch whose rollup is in `state` with the given context nodes.
 QJsonObject branch(const QString& state, const QJsonArray& nodes)
 {
-    return QJsonObject {{"name", "trunk"},
-        {"target", QJsonObject {{"statusCheckRollup",
-                       QJsonObject {{"state", state}, {"contexts", QJsonObject {{"nodes", nodes}}}}}}}};
+    return QJsonObject{{"name", "trunk"},
+        {"target",
+            QJsonObject{
+                {"statusCheckRollup", QJsonObject{{"state", state}, {"contexts", QJsonObject{{"nodes", nodes}}}}}}}};
 }
 
 QJsonObject reply(const QString& name, const QJsonValue& alerts, const QJsonValue& ref)
 {
-    return QJsonObject {{"nameWithOwner", name}, {"vulnerabilityAlerts", alerts}, {"defaultBranchRef", ref}};
+    return QJsonObject{{"nameWithOwner", name}, {"vulnerabilityAlerts", alerts}, {"defaultBranchRef", ref}};
 }
 
 QJsonObject alert(qint64 number, const QString& severity, const QString& package)
 {
-    return QJsonObject {{"number", number},
-        {"securityVulnerability", QJsonObject {{"severity", severity}, {"package", QJsonObject {{"name", package}}}}},
-        {"securityAdvisory", QJsonObject {{"summary", "bad " + package}}}};
+    return QJsonObject{{"number", number},
+        {"securityVulnerability", QJsonObject{{"severity", severity}, {"package", QJsonObject{{"name", package}}}}},
+        {"securityAdvisory", QJsonObject{{"summary", "bad " + package}}}};
 }
 
 }
@@ -65,8 +66,9 @@ TEST(AttentionRepos, KeepsRecentlyPushedRepositoriesTheUserCanPushTo)
     const GHRepo sixtyDays = pushable("o/sixty", now.addSecs(-5'184'000));
     const GHRepo justInside = pushable("o/inside", now.addSecs(-5'184'000 + 1));
 
-    EXPECT_EQ(names(attentionRepos({archived, noPermissions, readOnly, neverPushed, badDate, sixtyDays, justInside}, now)),
-        QStringList {"o/inside"});
+    EXPECT_EQ(
+        names(attentionRepos({archived, noPermissions, readOnly, neverPushed, badDate, sixtyDays, justInside}, now)),
+        QStringList{"o/inside"});
 }
 
 TEST(AttentionRepos, AsksAboutTheFifteenPushedLastTiesInListOrderAndEachOnce)
@@ -81,7 +83,7 @@ TEST(AttentionRepos, AsksAboutTheFifteenPushedLastTiesInListOrderAndEachOnce)
 
     const QStringList asked = names(attentionRepos(repos, now));
     ASSERT_EQ(asked.size(), 15);
-    EXPECT_EQ(asked.mid(0, 3), (QStringList {"o/tieA", "o/tieB", "o/r0"}));
+    EXPECT_EQ(asked.mid(0, 3), (QStringList{"o/tieA", "o/tieB", "o/r0"}));
     EXPECT_EQ(asked.count("o/tieA"), 1);
     EXPECT_FALSE(asked.contains("o/r13"));
 }
@@ -89,7 +91,7 @@ TEST(AttentionRepos, AsksAboutTheFifteenPushedLastTiesInListOrderAndEachOnce)
 TEST(AttentionRequest, OneCandidateDeclaresAndAsksOnlyItself)
 {
     const AttentionRequest request = attentionRequest({pushable("octo/app", now)});
-    EXPECT_EQ(request.variables, (QJsonObject {{"o0", "octo"}, {"n0", "app"}}));
+    EXPECT_EQ(request.variables, (QJsonObject{{"o0", "octo"}, {"n0", "app"}}));
     EXPECT_TRUE(request.text.startsWith("query($o0: String!, $n0: String!) { r0: repository(owner: $o0, name: $n0) { "
                                         "nameWithOwner\nvulnerabilityAlerts(states: OPEN, first: 100) {"));
     EXPECT_TRUE(request.text.endsWith("  ... on StatusContext { context state targetUrl }\n} } } } } } } }"));
@@ -106,33 +108,37 @@ TEST(AttentionRequest, TwoCandidatesFollowEachOtherOnNewLines)
 
 TEST(AttentionEntries, FailingChecksComeOnlyFromAFailedRollup)
 {
-    const QJsonArray nodes {
-        QJsonObject {{"name", "build"}, {"conclusion", "FAILURE"}, {"detailsUrl", "https://ci/build"},
-            {"checkSuite", QJsonObject {{"workflowRun", QJsonObject {{"databaseId", 77}}}}}},
-        QJsonObject {{"name", "lint"}, {"conclusion", "CANCELLED"}},
-        QJsonObject {{"name", "slow"}, {"conclusion", "TIMED_OUT"}, {"checkSuite", QJsonObject {{"workflowRun", QJsonValue()}}}},
-        QJsonObject {{"name", "boot"}, {"conclusion", "STARTUP_FAILURE"}},
-        QJsonObject {{"name", "skip"}, {"conclusion", "SKIPPED"}},
-        QJsonObject {{"context", "ci/legacy"}, {"state", "ERROR"}, {"targetUrl", "https://legacy"}},
-        QJsonObject {{"context", "ci/wait"}, {"state", "PENDING"}},
+    const QJsonArray nodes{
+        QJsonObject{{"name", "build"}, {"conclusion", "FAILURE"}, {"detailsUrl", "https://ci/build"},
+            {"checkSuite", QJsonObject{{"workflowRun", QJsonObject{{"databaseId", 77}}}}}},
+        QJsonObject{{"name", "lint"}, {"conclusion", "CANCELLED"}},
+        QJsonObject{
+            {"name", "slow"}, {"conclusion", "TIMED_OUT"}, {"checkSuite", QJsonObject{{"workflowRun", QJsonValue()}}}},
+        QJsonObject{{"name", "boot"}, {"conclusion", "STARTUP_FAILURE"}},
+        QJsonObject{{"name", "skip"}, {"conclusion", "SKIPPED"}},
+        QJsonObject{{"context", "ci/legacy"}, {"state", "ERROR"}, {"targetUrl", "https://legacy"}},
+        QJsonObject{{"context", "ci/wait"}, {"state", "PENDING"}},
         QJsonValue(),
     };
-    const QList<GHRepo> candidates {pushable("o/app", now), pushable("o/pending", now)};
-    const QList<RepoAttention> entries = attentionEntries(QJsonObject {
-        {"r0", reply("o/app", QJsonValue(), branch("FAILURE", nodes))},
-        {"r1", reply("o/pending", QJsonValue(), branch("PENDING", nodes))},
-    }, candidates);
+    const QList<GHRepo> candidates{pushable("o/app", now), pushable("o/pending", now)};
+    const QList<RepoAttention> entries = attentionEntries(
+        QJsonObject{
+            {"r0", reply("o/app", QJsonValue(), branch("FAILURE", nodes))},
+            {"r1", reply("o/pending", QJsonValue(), branch("PENDING", nodes))},
+        },
+        candidates);
 
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].repo, "o/app");
     EXPECT_EQ(entries[0].branch, "trunk");
     EXPECT_EQ(entries[0].alertTotal, 0);
-    EXPECT_EQ(entries[0].failing, (QList<FailingCheck> {
-                                      {"build", QString("https://ci/build"), 77},
-                                      {"slow", std::nullopt, std::nullopt},
-                                      {"boot", std::nullopt, std::nullopt},
-                                      {"ci/legacy", QString("https://legacy"), std::nullopt},
-                                  }));
+    EXPECT_EQ(entries[0].failing,
+        (QList<FailingCheck>{
+            {"build", QString("https://ci/build"), 77},
+            {"slow", std::nullopt, std::nullopt},
+            {"boot", std::nullopt, std::nullopt},
+            {"ci/legacy", QString("https://legacy"), std::nullopt},
+        }));
 }
 
 TEST(AttentionEntries, AlertsKeepGitHubsTotalAndSkipNodesWithoutAVulnerability)
@@ -140,10 +146,10 @@ TEST(AttentionEntries, AlertsKeepGitHubsTotalAndSkipNodesWithoutAVulnerability)
     QJsonArray nodes;
     for (int i = 0; i < 100; ++i)
         nodes << alert(i + 1, "HIGH", "lodash");
-    nodes[3] = QJsonObject {{"number", 4}};
+    nodes[3] = QJsonObject{{"number", 4}};
     nodes[5] = QJsonValue();
     const QList<RepoAttention> entries = attentionEntries(
-        QJsonObject {{"r0", reply("o/app", QJsonObject {{"totalCount", 250}, {"nodes", nodes}}, QJsonValue())}},
+        QJsonObject{{"r0", reply("o/app", QJsonObject{{"totalCount", 250}, {"nodes", nodes}}, QJsonValue())}},
         {pushable("o/app", now)});
 
     ASSERT_EQ(entries.size(), 1);
@@ -155,49 +161,55 @@ TEST(AttentionEntries, AlertsKeepGitHubsTotalAndSkipNodesWithoutAVulnerability)
 
 TEST(AttentionEntries, NullAliasesAndQuietRepositoriesGiveNothingAndTheRestFollowCandidateOrder)
 {
-    const QList<GHRepo> candidates {pushable("o/a", now), pushable("o/b", now), pushable("o/c", now)};
-    const QJsonObject someAlerts {{"totalCount", 1}, {"nodes", QJsonArray {alert(1, "LOW", "x")}}};
-    const QList<RepoAttention> entries = attentionEntries(QJsonObject {
-        {"r2", reply("o/a", someAlerts, QJsonValue())},
-        {"r0", reply("o/c", someAlerts, QJsonValue())},
-        {"r1", QJsonValue()},
-        {"r3", reply("o/b", QJsonObject {{"totalCount", 0}, {"nodes", QJsonArray {}}}, QJsonValue())},
-        {"r4", reply("x/stranger", someAlerts, QJsonValue())},
-    }, candidates);
+    const QList<GHRepo> candidates{pushable("o/a", now), pushable("o/b", now), pushable("o/c", now)};
+    const QJsonObject someAlerts{{"totalCount", 1}, {"nodes", QJsonArray{alert(1, "LOW", "x")}}};
+    const QList<RepoAttention> entries = attentionEntries(
+        QJsonObject{
+            {"r2", reply("o/a", someAlerts, QJsonValue())},
+            {"r0", reply("o/c", someAlerts, QJsonValue())},
+            {"r1", QJsonValue()},
+            {"r3", reply("o/b", QJsonObject{{"totalCount", 0}, {"nodes", QJsonArray{}}}, QJsonValue())},
+            {"r4", reply("x/stranger", someAlerts, QJsonValue())},
+        },
+        candidates);
 
     QStringList order;
     for (const RepoAttention& entry : entries)
         order << entry.repo;
-    EXPECT_EQ(order, (QStringList {"o/a", "o/c", "x/stranger"}));
+    EXPECT_EQ(order, (QStringList{"o/a", "o/c", "x/stranger"}));
 }
 
 TEST(AttentionEntries, ARepositoryWhoseReplyDoesNotDecodeIsLeftOutAndTheRestKept)
 {
-    const QJsonObject someAlerts {{"totalCount", 1}, {"nodes", QJsonArray {alert(1, "LOW", "x")}}};
-    const QList<RepoAttention> entries = attentionEntries(QJsonObject {
-        {"r0", QJsonObject {{"vulnerabilityAlerts", QJsonValue()}}},
-        {"r1", reply("o/b", QJsonObject {{"totalCount", 2}, {"nodes", QJsonValue()}}, QJsonValue())},
-        {"r2", reply("o/c", someAlerts,
-                   branch("FAILURE", QJsonArray {QJsonValue(), QJsonObject {{"name", "build"}, {"conclusion", "FAILURE"}}}))},
-    }, {pushable("o/a", now), pushable("o/b", now), pushable("o/c", now)});
+    const QJsonObject someAlerts{{"totalCount", 1}, {"nodes", QJsonArray{alert(1, "LOW", "x")}}};
+    const QList<RepoAttention> entries = attentionEntries(
+        QJsonObject{
+            {"r0", QJsonObject{{"vulnerabilityAlerts", QJsonValue()}}},
+            {"r1", reply("o/b", QJsonObject{{"totalCount", 2}, {"nodes", QJsonValue()}}, QJsonValue())},
+            {"r2",
+                reply("o/c", someAlerts,
+                    branch("FAILURE",
+                        QJsonArray{QJsonValue(), QJsonObject{{"name", "build"}, {"conclusion", "FAILURE"}}}))},
+        },
+        {pushable("o/a", now), pushable("o/b", now), pushable("o/c", now)});
 
     ASSERT_EQ(entries.size(), 1) << "o/b has a total but no alert to show";
     EXPECT_EQ(entries[0].repo, "o/c");
     EXPECT_EQ(entries[0].alerts.size(), 1);
-    EXPECT_EQ(entries[0].failing, (QList<FailingCheck> {{"build", std::nullopt, std::nullopt}}));
+    EXPECT_EQ(entries[0].failing, (QList<FailingCheck>{{"build", std::nullopt, std::nullopt}}));
 }
 
 TEST(RepoAttention, ShortNamesSummariesAndGroups)
 {
-    EXPECT_EQ(RepoAttention {.repo = "octo/widgets"}.shortName(), "widgets");
-    EXPECT_EQ(RepoAttention {.repo = "widgets"}.shortName(), "widgets");
-    EXPECT_EQ(RepoAttention {.repo = "octo/widgets/"}.shortName(), "widgets");
-    EXPECT_EQ(SecurityAlert {.severity = "critical"}.severityRank(), 4);
+    EXPECT_EQ(RepoAttention{.repo = "octo/widgets"}.shortName(), "widgets");
+    EXPECT_EQ(RepoAttention{.repo = "widgets"}.shortName(), "widgets");
+    EXPECT_EQ(RepoAttention{.repo = "octo/widgets/"}.shortName(), "widgets");
+    EXPECT_EQ(SecurityAlert{.severity = "critical"}.severityRank(), 4);
 
     const auto summary = [](QList<QString> severities) {
         RepoAttention entry;
         for (const QString& severity : severities)
-            entry.alerts << SecurityAlert {.severity = severity};
+            entry.alerts << SecurityAlert{.severity = severity};
         return entry.alertSummary();
     };
     EXPECT_EQ(summary({"HIGH", "CRITICAL", "CRITICAL"}), "2 critical");
@@ -207,15 +219,19 @@ TEST(RepoAttention, ShortNamesSummariesAndGroups)
 
     RepoAttention entry;
     entry.alerts = {
-        {1, "HIGH", "b", ""}, {2, "HIGH", "b", ""}, {3, "HIGH", "b", ""},
+        {1, "HIGH", "b", ""},
+        {2, "HIGH", "b", ""},
+        {3, "HIGH", "b", ""},
         {4, "CRITICAL", "z", ""},
-        {5, "HIGH", "Apkg", ""}, {6, "HIGH", "apkg", ""},
-        {7, "LOW", "m", ""}, {8, "HIGH", "m", ""},
+        {5, "HIGH", "Apkg", ""},
+        {6, "HIGH", "apkg", ""},
+        {7, "LOW", "m", ""},
+        {8, "HIGH", "m", ""},
     };
     QStringList order;
     for (const AlertGroup& group : entry.alertGroups())
         order << group.name + ":" + QString::number(group.count) + ":" + group.worst.severity;
-    EXPECT_EQ(order, (QStringList {"z:1:CRITICAL", "b:3:HIGH", "m:2:HIGH", "Apkg:1:HIGH", "apkg:1:HIGH"}));
+    EXPECT_EQ(order, (QStringList{"z:1:CRITICAL", "b:3:HIGH", "m:2:HIGH", "Apkg:1:HIGH", "apkg:1:HIGH"}));
 }
 
 TEST(FixingPull, TakesTheFirstOpenBotPullRequestNamingThePackageAsAWord)

@@ -55,20 +55,21 @@ struct Started {
 class BatchComposerStateTest : public ::testing::Test {
 protected:
     BatchComposerStateTest()
-        : state({.search =
-                     [this](QString query, std::optional<QString> scope) -> QCoro::Task<Found> {
-                         auto pending = std::make_shared<Pending>();
-                         pending->query = query;
-                         pending->scope = scope;
-                         searches.append(pending);
-                         AnswerOf wait {pending};
-                         Found answer = co_await wait;
-                         co_return answer;
-                     },
-                 .start = [this](const QString& ask, const QString& query, int atOnce,
-                                 const QList<Batch::Item>& items) { started.append({ask, query, atOnce, items}); },
-                 .agent = [this] { return agent; },
-                 .repos = [this] { return repos; }})
+        : state({.search = [this](QString query, std::optional<QString> scope) -> QCoro::Task<Found> {
+                     auto pending = std::make_shared<Pending>();
+                     pending->query = query;
+                     pending->scope = scope;
+                     searches.append(pending);
+                     AnswerOf wait{pending};
+                     Found answer = co_await wait;
+                     co_return answer;
+                 },
+            .start =
+                [this](const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items) {
+                    started.append({ask, query, atOnce, items});
+                },
+            .agent = [this] { return agent; },
+            .repos = [this] { return repos; }})
     {
     }
 
@@ -81,7 +82,7 @@ protected:
 
 TEST(BatchQueryTest, AddsWhatTheWordsDoNotSay)
 {
-    const QStringList owners {QStringLiteral("user:octo"), QStringLiteral("user:acme")};
+    const QStringList owners{QStringLiteral("user:octo"), QStringLiteral("user:acme")};
     const struct {
         QString typed;
         QStringList qualifiers;
@@ -146,7 +147,7 @@ TEST_F(BatchComposerStateTest, StartsWithItsDefaults)
 TEST_F(BatchComposerStateTest, AskLengthAndReadiness)
 {
     state.find();
-    searches.last()->answerWith(QList {pull("octo/site", 1)});
+    searches.last()->answerWith(QList{pull("octo/site", 1)});
     state.setAsk(QString(36, u'a'));
     EXPECT_FALSE(state.askIsLong());
     EXPECT_TRUE(state.canStart());
@@ -165,7 +166,7 @@ TEST_F(BatchComposerStateTest, EveryAnswerTicksAllAndTogglesWork)
 {
     state.find();
     EXPECT_TRUE(state.finding());
-    const QList<Conversation> pulls {pull("octo/site", 4), pull("acme/api", 2), pull("octo/site", 9)};
+    const QList<Conversation> pulls{pull("octo/site", 4), pull("acme/api", 2), pull("octo/site", 9)};
     searches.last()->answerWith(pulls);
     EXPECT_FALSE(state.finding());
     EXPECT_EQ(state.picked().size(), 3);
@@ -196,14 +197,14 @@ TEST_F(BatchComposerStateTest, LateOlderAnswerIsDropped)
     ASSERT_EQ(searches.size(), 2);
     EXPECT_EQ(searches[1]->scope, "octo/site");
 
-    searches[1]->answerWith(QList {pull("octo/site", 7)});
+    searches[1]->answerWith(QList{pull("octo/site", 7)});
     EXPECT_FALSE(state.finding());
-    searches[0]->answerWith(QList {pull("acme/api", 1), pull("acme/api", 2)});
+    searches[0]->answerWith(QList{pull("acme/api", 1), pull("acme/api", 2)});
 
     ASSERT_TRUE(state.found());
     ASSERT_EQ(state.found()->size(), 1);
     EXPECT_EQ(state.found()->first().key(), "octo/site#7");
-    EXPECT_EQ(state.picked(), QSet<QString> {"octo/site#7"});
+    EXPECT_EQ(state.picked(), QSet<QString>{"octo/site#7"});
 }
 
 TEST_F(BatchComposerStateTest, StartHandsOverTickedItemsInAnswerOrder)
@@ -211,7 +212,7 @@ TEST_F(BatchComposerStateTest, StartHandsOverTickedItemsInAnswerOrder)
     state.setQuery(QStringLiteral("label:deps"));
     state.setScope(QStringLiteral("octo/site"));
     state.find();
-    const QList<Conversation> pulls {pull("octo/site", 4), pull("octo/site", 2, "ana"), pull("octo/site", 9)};
+    const QList<Conversation> pulls{pull("octo/site", 4), pull("octo/site", 2, "ana"), pull("octo/site", 9)};
     searches.last()->answerWith(pulls);
     state.toggle(pulls[0]);
     state.setAtOnce(3);
@@ -245,14 +246,14 @@ GHRepo repo(const QString& owner, const QString& name, std::optional<bool> push)
     r.fullName = owner + u'/' + name;
     r.owner.login = owner;
     if (push)
-        r.permissions = GHRepo::Permissions {.push = push};
+        r.permissions = GHRepo::Permissions{.push = push};
     return r;
 }
 
 TEST_F(BatchComposerStateTest, MenusOfferPushableRepositoriesAndSearchWhenChosen)
 {
     repos = {repo("octo", "site", true), repo("octo", "docs", false), repo("acme", "api", std::nullopt),
-             repo("acme", "web", true)};
+        repo("acme", "web", true)};
     QList<DropItem> scopes = state.scopeMenu();
     ASSERT_EQ(scopes.size(), 3);
     EXPECT_TRUE(scopes[0].pinned && scopes[0].checked);

@@ -16,29 +16,23 @@ namespace {
 
 const QString site = QStringLiteral("octo/site");
 
-QString pullPath(qint64 number)
-{
-    return QStringLiteral("/repos/octo/site/pulls/") + QString::number(number);
-}
+QString pullPath(qint64 number) { return QStringLiteral("/repos/octo/site/pulls/") + QString::number(number); }
 
-QString headSha(qint64 number)
-{
-    return QStringLiteral("head%1").arg(number);
-}
+QString headSha(qint64 number) { return QStringLiteral("head%1").arg(number); }
 
 QJsonObject pullJson(qint64 number, const QString& state = QStringLiteral("open"), bool merged = false)
 {
-    const QJsonObject repo {{"full_name", site}};
-    return QJsonObject {{"number", number}, {"merged", merged}, {"state", state}, {"draft", false},
-        {"head", QJsonObject {{"ref", QStringLiteral("deps-%1").arg(number)}, {"sha", headSha(number)}, {"repo", repo}}},
-        {"base", QJsonObject {{"ref", "main"}, {"repo", repo}}}};
+    const QJsonObject repo{{"full_name", site}};
+    return QJsonObject{{"number", number}, {"merged", merged}, {"state", state}, {"draft", false},
+        {"head", QJsonObject{{"ref", QStringLiteral("deps-%1").arg(number)}, {"sha", headSha(number)}, {"repo", repo}}},
+        {"base", QJsonObject{{"ref", "main"}, {"repo", repo}}}};
 }
 
 StandInReply runs(const QString& status, const QString& conclusion = {})
 {
-    const QJsonObject run {{"id", 1}, {"name", "ci"}, {"status", status},
+    const QJsonObject run{{"id", 1}, {"name", "ci"}, {"status", status},
         {"conclusion", conclusion.isEmpty() ? QJsonValue() : QJsonValue(conclusion)}};
-    return StandIn::json(200, QJsonObject {{"total_count", 1}, {"check_runs", QJsonArray {run}}});
+    return StandIn::json(200, QJsonObject{{"total_count", 1}, {"check_runs", QJsonArray{run}}});
 }
 
 // Batches over pull requests of octo/site whose branches live in the test
@@ -57,7 +51,7 @@ protected:
         addAgent();
         model.missions().setAgents({Agent::find(QStringLiteral("claude")).value()});
         GHRepo pushable = Records::repo(site);
-        pushable.permissions = GHRepo::Permissions {std::nullopt, true};
+        pushable.permissions = GHRepo::Permissions{std::nullopt, true};
         model.repositories().setRepos({pushable});
         model.session().setGh(GitHub(QStringLiteral("batch-token")));
         apiStandIn().route("GET", "/repos/" + site, StandIn::repo(site));
@@ -72,11 +66,11 @@ protected:
     // Pull request `number`: its branch in origin and its replies.
     Batch::Item pull(qint64 number, const QString& title = QStringLiteral("Fix the lint"))
     {
-        repo.commitToOrigin(QStringLiteral("deps-%1").arg(number),
-            {{QStringLiteral("dep-%1.txt").arg(number), QByteArray("one\n")}});
+        repo.commitToOrigin(
+            QStringLiteral("deps-%1").arg(number), {{QStringLiteral("dep-%1.txt").arg(number), QByteArray("one\n")}});
         apiStandIn().route("GET", pullPath(number), StandIn::json(200, pullJson(number)));
-        apiStandIn().route("GET", pullPath(number) + "/files", StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("PUT", pullPath(number) + "/merge", StandIn::json(200, QJsonObject {{"merged", true}}));
+        apiStandIn().route("GET", pullPath(number) + "/files", StandIn::json(200, QJsonArray{}));
+        apiStandIn().route("PUT", pullPath(number) + "/merge", StandIn::json(200, QJsonObject{{"merged", true}}));
         Batch::Item made;
         made.repo = site;
         made.number = number;
@@ -103,14 +97,10 @@ protected:
     int counted(const Batch& batch, std::initializer_list<BatchState::Kind> wanted)
     {
         const QList<BatchState::Kind> all = kinds(batch);
-        return int(std::count_if(all.cbegin(), all.cend(), [&](BatchState::Kind kind) {
-            return std::find(wanted.begin(), wanted.end(), kind) != wanted.end();
-        }));
+        return int(std::count_if(all.cbegin(), all.cend(),
+            [&](BatchState::Kind kind) { return std::find(wanted.begin(), wanted.end(), kind) != wanted.end(); }));
     }
-    bool allAre(const Batch& batch, BatchState::Kind kind)
-    {
-        return counted(batch, {kind}) == batch.items().size();
-    }
+    bool allAre(const Batch& batch, BatchState::Kind kind) { return counted(batch, {kind}) == batch.items().size(); }
 
     QString describe(const Batch& batch)
     {
@@ -118,7 +108,8 @@ protected:
         for (const Batch::Item& item : batch.items()) {
             const BatchState state = model.batches().state(item, batch);
             out.append(QString::number(item.number) + " " + state.label() + " " + state.text);
-            if (const Mission* mission = model.missions().missionWithId(item.mission); mission && !mission->log().isEmpty())
+            if (const Mission* mission = model.missions().missionWithId(item.mission);
+                mission && !mission->log().isEmpty())
                 out.append(mission->log().last().text);
         }
         return out.join(", ");
@@ -154,16 +145,18 @@ TEST_F(BatchRunTest, TenPullRequestsThreeAtOnceArePushedCheckedAndMergedInOrder)
 
     // Never more than three at once while the missions run.
     int most = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        most = std::max(most, counted(*batch, {Kind::starting, Kind::working}));
-        return allAre(*batch, Kind::ready);
-    }, 120000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            most = std::max(most, counted(*batch, {Kind::starting, Kind::working}));
+            return allAre(*batch, Kind::ready);
+        },
+        120000));
     EXPECT_EQ(most, 3);
     EXPECT_EQ(model.missions().missions().size(), 10);
 
     for (qint64 number = 1; number <= 10; ++number)
         apiStandIn().route("GET", QStringLiteral("/repos/octo/site/commits/%1/check-runs").arg(headSha(number)),
-            QList<StandInReply> {runs("in_progress"), runs("completed", "success")});
+            QList<StandInReply>{runs("in_progress"), runs("completed", "success")});
     model.batches().finish(batch, true);
     const auto card = model.overlays().confirm();
     ASSERT_TRUE(card);
@@ -194,7 +187,7 @@ TEST_F(BatchRunTest, ClosedRefusedAndFailingPullRequestsEndWithTheirReasons)
     apiStandIn().route("GET", pullPath(22), StandIn::errorReply(404, "Not Found"));
     const Batch::Item flaky = pull(23);
     apiStandIn().route("GET", pullPath(23),
-        QList<StandInReply> {StandIn::errorReply(502, "Bad Gateway"), StandIn::json(200, pullJson(23))});
+        QList<StandInReply>{StandIn::errorReply(502, "Bad Gateway"), StandIn::json(200, pullJson(23))});
     Batch* batch = start({closed, missing, flaky}, 3);
 
     ASSERT_TRUE(waitUntil([&] { return phaseOf(*batch, 22) == Batch::Phase::mergeFailed; }));
@@ -232,15 +225,15 @@ TEST_F(BatchRunTest, MergeStepUpdatesBranchesAndNamesAMovedHead)
 {
     Batch* batch = start({pull(31), pull(32)}, 0);
     apiStandIn().route("POST", "/graphql", mergeGateReplies({{31, "BEHIND"}}));
-    apiStandIn().route("PUT", pullPath(31) + "/update-branch", StandIn::json(202, QJsonObject {}));
+    apiStandIn().route("PUT", pullPath(31) + "/update-branch", StandIn::json(202, QJsonObject{}));
     apiStandIn().route("PUT", pullPath(32) + "/merge", StandIn::errorReply(409, "Head branch was modified"));
     finish(model.batches().mergeItem(site + "#31", batch));
     finish(model.batches().mergeItem(site + "#32", batch));
     EXPECT_EQ(phaseOf(*batch, 31), Batch::Phase::checks);
     EXPECT_EQ(phaseOf(*batch, 32), Batch::Phase::mergeFailed);
     EXPECT_EQ(batch->item(site + "#32")->note, "new commits since it was checked");
-    EXPECT_EQ(QJsonDocument::fromJson(apiStandIn().requests().last().body).object().value("sha").toString(),
-        headSha(32));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(apiStandIn().requests().last().body).object().value("sha").toString(), headSha(32));
 }
 
 TEST_F(BatchRunTest, StopRetryAndDelete)
@@ -252,8 +245,8 @@ TEST_F(BatchRunTest, StopRetryAndDelete)
     EXPECT_TRUE(batch->stopped());
     Mission* first = model.missions().missionWithId(batch->items().first().mission);
     ASSERT_TRUE(waitUntil([&] { return runIsOver(first); }, 30000));
-    EXPECT_EQ(kinds(*batch), (QList<BatchState::Kind> {BatchState::Kind::stopped, BatchState::Kind::left,
-        BatchState::Kind::left}));
+    EXPECT_EQ(kinds(*batch),
+        (QList<BatchState::Kind>{BatchState::Kind::stopped, BatchState::Kind::left, BatchState::Kind::left}));
 
     // Trying the first again resumes the batch; its follow-up runs.
     addAgent();
@@ -349,14 +342,14 @@ TEST_F(BatchRunTest, AStoppedItemFreesItsPlaceAtOnce)
 TEST_F(BatchRunTest, ARestartedModelPicksUpWhereTheBatchWas)
 {
     Batch* batch = start({pull(51), pull(52), pull(53)}, 1);
-    ASSERT_TRUE(waitUntil([&] { return kinds(*batch).first() == BatchState::Kind::ready
-        && batch->items()[1].mission; }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return kinds(*batch).first() == BatchState::Kind::ready && batch->items()[1].mission; }, 30000));
     batch->setPhase(site + "#53", Batch::Phase::merging, std::nullopt, clock.now());
     model.fileWriter().flush();
     model.missions().save();
     model.fileWriter().flush();
 
-    AppModel again {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel again{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     again.repositories().setRepos(model.repositories().repos());
     again.missions().setAgents(model.missions().agents());
     finish(again.missions().load());
@@ -375,7 +368,7 @@ TEST_F(BatchRunTest, AnUnreadableFileIsKeptAsideAndTheBatchesFileIsWrittenOnlyAf
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[{\"id\": 3}]");
     file.close();
-    AppModel fresh {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel fresh{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     fresh.batches().startBatch(QStringLiteral("x"), QStringLiteral("q"), 1, {});
     fresh.batches().load();
     EXPECT_TRUE(fresh.batches().batches().isEmpty());
@@ -405,7 +398,7 @@ TEST_F(BatchRunTest, AnUnreadableFileThatCantBeKeptAsideIsNotWrittenOver)
     const QString kept = AppFolders::applicationSupportPath() + "/batches.unreadable-"
         + QString::number(clock.now().toSecsSinceEpoch()) + ".json";
     ASSERT_TRUE(QDir().mkpath(kept));
-    AppModel fresh {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel fresh{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     fresh.batches().load();
     EXPECT_EQ(fresh.overlays().toast(),
         QStringLiteral(
@@ -432,14 +425,13 @@ TEST_F(BatchRunTest, AnUnreadableFileThatCantBeKeptAsideIsNotWrittenOver)
 
 QJsonObject hit(const QString& repo, qint64 number, bool pull = true, const QString& state = QStringLiteral("open"))
 {
-    QJsonObject item {{"number", number}, {"title", "Bump a"}, {"body", QJsonValue()},
-        {"user", QJsonObject {{"login", "dependabot[bot]"}, {"id", 1}, {"avatar_url", "https://a/1"}}},
-        {"state", state}, {"comments", 0}, {"created_at", "2025-03-01T14:05:09Z"},
-        {"updated_at", "2025-03-01T14:05:09Z"},
-        {"html_url", QStringLiteral("https://github.com/%1/pull/%2").arg(repo).arg(number)},
-        {"labels", QJsonArray {}}, {"repository_url", "https://api.github.com/repos/" + repo}};
+    QJsonObject item{{"number", number}, {"title", "Bump a"}, {"body", QJsonValue()},
+        {"user", QJsonObject{{"login", "dependabot[bot]"}, {"id", 1}, {"avatar_url", "https://a/1"}}}, {"state", state},
+        {"comments", 0}, {"created_at", "2025-03-01T14:05:09Z"}, {"updated_at", "2025-03-01T14:05:09Z"},
+        {"html_url", QStringLiteral("https://github.com/%1/pull/%2").arg(repo).arg(number)}, {"labels", QJsonArray{}},
+        {"repository_url", "https://api.github.com/repos/" + repo}};
     if (pull)
-        item.insert("pull_request", QJsonObject {{"merged_at", QJsonValue()}});
+        item.insert("pull_request", QJsonObject{{"merged_at", QJsonValue()}});
     return item;
 }
 
@@ -449,14 +441,16 @@ TEST_F(BatchRunTest, SearchKeepsOpenPullRequestsOfPushableRepositories)
     for (int owner = 1; owner <= 7; ++owner) {
         GHRepo repo = Records::repo(QStringLiteral("owner%1/app").arg(owner));
         repo.owner.login = QStringLiteral("owner%1").arg(owner);
-        repo.permissions = GHRepo::Permissions {std::nullopt, owner != 2};
+        repo.permissions = GHRepo::Permissions{std::nullopt, owner != 2};
         repos.append(repo);
     }
     model.repositories().setRepos(repos);
     apiStandIn().route("GET", "/search/issues",
-        StandIn::json(200, QJsonObject {{"total_count", 5}, {"incomplete_results", false},
-            {"items", QJsonArray {hit("Owner1/App", 1), hit("owner1/app", 2, false), hit("owner1/app", 3, true, "closed"),
-                hit("owner2/app", 4), hit("elsewhere/app", 5)}}}));
+        StandIn::json(200,
+            QJsonObject{{"total_count", 5}, {"incomplete_results", false},
+                {"items",
+                    QJsonArray{hit("Owner1/App", 1), hit("owner1/app", 2, false), hit("owner1/app", 3, true, "closed"),
+                        hit("owner2/app", 4), hit("elsewhere/app", 5)}}}));
 
     const std::optional<QList<Conversation>> found = finish(model.batches().searchPulls("label:deps", std::nullopt));
     ASSERT_TRUE(found);
@@ -478,15 +472,15 @@ TEST_F(BatchRunTest, SearchKeepsOpenPullRequestsOfPushableRepositories)
     EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
 }
 
-
 TEST_F(BatchRunTest, FinishCardSaysWhatWillHappen)
 {
     Batch* batch = start({pull(61), pull(62), pull(63)}, 0);
     // 61 ready with changes, 62 needs the person (its pull request changes a
     // workflow) with none, 63 has no mission.
     const auto attach = [&](qint64 number, const QStringList& changed, bool workflows) {
-        Mission* mission = model.missions().addMission(Mission::Options {.prompt = QStringLiteral("Fix"),
-            .agent = Agent::find(QStringLiteral("claude")).value(), .repo = Records::repo(site)});
+        Mission* mission = model.missions().addMission(Mission::Options{.prompt = QStringLiteral("Fix"),
+            .agent = Agent::find(QStringLiteral("claude")).value(),
+            .repo = Records::repo(site)});
         MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
         MissionAccess(mission).setChangedFiles(changed);
         batch->attachMission(site + "#" + QString::number(number), mission->id(), workflows, clock.now());
@@ -504,12 +498,13 @@ TEST_F(BatchRunTest, FinishCardSaysWhatWillHappen)
     };
     const QString others = QStringLiteral(
         "The others are approved where a review is needed and merged with each repository's merge method.");
-    const QList<Case> cases {
+    const QList<Case> cases{
         {false, true, "Merge 1 pull request?",
-         "Pushes the agent's changes to 1 of them first; those merge once the checks on the new commit pass. " + others,
-         std::nullopt, "merge 1"},
+            "Pushes the agent's changes to 1 of them first; those merge once the checks on the new commit pass. "
+                + others,
+            std::nullopt, "merge 1"},
         {true, false, "Push 2 pull requests?", "Pushes the agent's changes to 1 of them first. Nothing is merged.",
-         "#62 changes a workflow", "push 2"},
+            "#62 changes a workflow", "push 2"},
     };
     for (const Case& c : cases) {
         batch->setPicked(site + "#62", c.tick62 ? std::optional<bool>(true) : std::nullopt);
@@ -536,7 +531,6 @@ TEST_F(BatchRunTest, FinishCardSaysWhatWillHappen)
     EXPECT_EQ(batch->item(site + "#62")->picked, std::nullopt);
     EXPECT_EQ(phaseOf(*batch, 61), Batch::Phase::none);
 }
-
 
 TEST_F(BatchRunTest, OtherPeoplesPullRequestsNeverReachAnAgentThatRunsCommandsWithoutAsking)
 {

@@ -26,9 +26,8 @@ const QString lib = QStringLiteral("bulk/lib");
 
 QJsonObject pullJson(qint64 number, const QString& sha, bool draft = false)
 {
-    return QJsonObject {{"number", number}, {"merged", false}, {"additions", 0}, {"deletions", 0},
-        {"changed_files", 0}, {"draft", draft}, {"head", QJsonObject {{"ref", "deps"}, {"sha", sha}}},
-        {"base", QJsonObject {{"ref", "main"}}}};
+    return QJsonObject{{"number", number}, {"merged", false}, {"additions", 0}, {"deletions", 0}, {"changed_files", 0},
+        {"draft", draft}, {"head", QJsonObject{{"ref", "deps"}, {"sha", sha}}}, {"base", QJsonObject{{"ref", "main"}}}};
 }
 
 Conversation update(const QString& repo, qint64 number)
@@ -46,7 +45,7 @@ protected:
         apiStandIn().clearRequests();
         model.session().setGh(GitHub(QStringLiteral("bulk-token")));
         GHRepo pushable = Records::repo(app);
-        pushable.permissions = GHRepo::Permissions {std::nullopt, true};
+        pushable.permissions = GHRepo::Permissions{std::nullopt, true};
         model.repositories().setRepos({pushable, Records::repo(lib)});
         for (const QString& repo : {app, lib}) {
             QJsonObject settings = QJsonDocument::fromJson(StandIn::repo(repo).body).object();
@@ -63,8 +62,8 @@ protected:
 
     BulkMergeRun& checked(QList<Conversation> items, const GitHubStatus* status = nullptr)
     {
-        run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(),
-            model.bulkMerge(), model.pullActions(), clock, status ? *status : model.gitHubStatus(), std::move(items));
+        run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
+            model.pullActions(), clock, status ? *status : model.gitHubStatus(), std::move(items));
         run->checkAll();
         EXPECT_TRUE(waitUntil([&] { return !run->isChecking(); }));
         return *run;
@@ -92,15 +91,15 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     std::unique_ptr<BulkMergeRun> run;
 };
 
 TEST_F(BulkMergeRunTest, ChecksTickExactlyTheReadyRowsGroupedByRepository)
 {
     checked({update(app, 1), update(lib, 9), update(app, 3), update(app, 2)});
-    EXPECT_EQ(run->repos(), (QStringList {app, lib}));
-    EXPECT_EQ(statuses(), (QStringList {"ready ☑", "no write access", "conflicts", "ready ☑"}));
+    EXPECT_EQ(run->repos(), (QStringList{app, lib}));
+    EXPECT_EQ(statuses(), (QStringList{"ready ☑", "no write access", "conflicts", "ready ☑"}));
     EXPECT_EQ(run->readyCount(), 2);
     EXPECT_EQ(model.repositories().repoSettings().value(app).mergeMethods().first(), "squash");
 
@@ -115,9 +114,9 @@ TEST_F(BulkMergeRunTest, ARunApprovesThenMergesEachTickedRowInOrderAndToastsTheM
     const QString refused = QStringLiteral("/repos/%1/pulls/2/merge").arg(app);
     for (qint64 number : {1, 2}) {
         apiStandIn().route("POST", QStringLiteral("/repos/%1/pulls/%2/reviews").arg(app).arg(number),
-            StandIn::json(200, QJsonObject {}));
+            StandIn::json(200, QJsonObject{}));
     }
-    apiStandIn().route("PUT", QStringLiteral("/repos/%1/pulls/1/merge").arg(app), StandIn::json(200, QJsonObject {}));
+    apiStandIn().route("PUT", QStringLiteral("/repos/%1/pulls/1/merge").arg(app), StandIn::json(200, QJsonObject{}));
     apiStandIn().route("PUT", refused, StandIn::errorReply(409, QStringLiteral("Head branch was modified")));
     QSignalSpy finished(&model.bulkMerge(), &BulkMerge::finished);
     // A remembered method the repository no longer allows gives way to one it does.
@@ -137,12 +136,15 @@ TEST_F(BulkMergeRunTest, ARunApprovesThenMergesEachTickedRowInOrderAndToastsTheM
     for (const RecordedRequest& request : apiStandIn().requests())
         if (request.method != "GET" && request.path != "/graphql")
             order << QString::fromLatin1(request.method) + u' ' + request.path;
-    EXPECT_EQ(order, (QStringList {"POST /repos/bulk/app/pulls/1/reviews", "PUT /repos/bulk/app/pulls/1/merge",
-                         "POST /repos/bulk/app/pulls/2/reviews", "PUT /repos/bulk/app/pulls/2/merge"}));
-    const QJsonObject review = QJsonDocument::fromJson(apiStandIn().requestsTo("/repos/bulk/app/pulls/1/reviews")[0].body).object();
-    EXPECT_EQ(review, (QJsonObject {{"event", "APPROVE"}, {"commit_id", "sha1"}}));
-    const QJsonObject merge = QJsonDocument::fromJson(apiStandIn().requestsTo("/repos/bulk/app/pulls/1/merge")[0].body).object();
-    EXPECT_EQ(merge, (QJsonObject {{"merge_method", "squash"}, {"sha", "sha1"}}));
+    EXPECT_EQ(order,
+        (QStringList{"POST /repos/bulk/app/pulls/1/reviews", "PUT /repos/bulk/app/pulls/1/merge",
+            "POST /repos/bulk/app/pulls/2/reviews", "PUT /repos/bulk/app/pulls/2/merge"}));
+    const QJsonObject review =
+        QJsonDocument::fromJson(apiStandIn().requestsTo("/repos/bulk/app/pulls/1/reviews")[0].body).object();
+    EXPECT_EQ(review, (QJsonObject{{"event", "APPROVE"}, {"commit_id", "sha1"}}));
+    const QJsonObject merge =
+        QJsonDocument::fromJson(apiStandIn().requestsTo("/repos/bulk/app/pulls/1/merge")[0].body).object();
+    EXPECT_EQ(merge, (QJsonObject{{"merge_method", "squash"}, {"sha", "sha1"}}));
     Defaults::shared().remove(QStringLiteral("merge.method.") + app);
 }
 
@@ -150,7 +152,7 @@ TEST_F(BulkMergeRunTest, AGateStillUnknownIsAskedAgainThreeTimesThenReadsStillCh
 {
     apiStandIn().route("POST", "/graphql", mergeGateReplies({{1, "UNKNOWN"}}));
     run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
-        model.pullActions(), clock, model.gitHubStatus(), QList<Conversation> {update(app, 1)});
+        model.pullActions(), clock, model.gitHubStatus(), QList<Conversation>{update(app, 1)});
     run->checkAll();
     for (int round = 0; round < 3; ++round) {
         EXPECT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; }));
@@ -158,24 +160,25 @@ TEST_F(BulkMergeRunTest, AGateStillUnknownIsAskedAgainThreeTimesThenReadsStillCh
     }
     EXPECT_TRUE(waitUntil([&] { return !run->isChecking(); }));
     EXPECT_EQ(apiStandIn().requestsTo("/graphql").size(), 4);
-    EXPECT_EQ(statuses(), (QStringList {"GitHub is still checking it"}));
+    EXPECT_EQ(statuses(), (QStringList{"GitHub is still checking it"}));
 }
 
 TEST_F(BulkMergeRunTest, WhileActionsIsInTroubleARowWithWorkflowsButNoCheckRunsIsNotReady)
 {
     QTemporaryDir folder;
-    Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     const ManagedDefaults managed;
     TestSectionSwitches switches;
     switches.read = true;
-    GitHubStatus status(defaults, managed, switches, clock, GitHubStatus::Source {.root = QUrl(apiStandIn().baseUrl())});
+    GitHubStatus status(defaults, managed, switches, clock, GitHubStatus::Source{.root = QUrl(apiStandIn().baseUrl())});
     apiStandIn().route("GET", QStringLiteral("/api/v2/summary.json"),
-        StandIn::json(200, QJsonObject {{"incidents", QJsonArray {}}, {"components",
-            QJsonArray {QJsonObject {{"name", "Actions"}, {"status", "degraded_performance"}}}}}));
+        StandIn::json(200,
+            QJsonObject{{"incidents", QJsonArray{}},
+                {"components", QJsonArray{QJsonObject{{"name", "Actions"}, {"status", "degraded_performance"}}}}}));
     finish(status.fetch());
     ASSERT_TRUE(status.actionsAffected());
 
-    const auto count = [](int n) { return StandIn::json(200, QJsonObject {{"total_count", n}}); };
+    const auto count = [](int n) { return StandIn::json(200, QJsonObject{{"total_count", n}}); };
     // Row 1: workflows, no runs yet. Row 2: runs. Lib: no workflows at all.
     apiStandIn().route("GET", "/repos/" + app + "/actions/workflows", count(2));
     apiStandIn().route("GET", "/repos/" + app + "/commits/sha1/check-runs", count(0));
@@ -183,16 +186,16 @@ TEST_F(BulkMergeRunTest, WhileActionsIsInTroubleARowWithWorkflowsButNoCheckRunsI
     apiStandIn().route("GET", "/repos/" + lib + "/actions/workflows", count(0));
     apiStandIn().route("GET", "/repos/" + lib + "/commits/sha9/check-runs", count(0));
     GHRepo pushable = Records::repo(lib);
-    pushable.permissions = GHRepo::Permissions {std::nullopt, true};
+    pushable.permissions = GHRepo::Permissions{std::nullopt, true};
     model.repositories().setRepos({*model.repositories().repoNamed(app), pushable});
 
     checked({update(app, 1), update(app, 2), update(lib, 9)}, &status);
-    EXPECT_EQ(statuses(), (QStringList {"checks haven't run", "ready ☑", "ready ☑"}));
+    EXPECT_EQ(statuses(), (QStringList{"checks haven't run", "ready ☑", "ready ☑"}));
 
     // Without trouble nothing more is asked.
     apiStandIn().clearRequests();
     checked({update(app, 1)});
-    EXPECT_EQ(statuses(), (QStringList {"ready ☑"}));
+    EXPECT_EQ(statuses(), (QStringList{"ready ☑"}));
     EXPECT_TRUE(apiStandIn().requestsTo("/repos/" + app + "/actions/workflows").isEmpty());
 }
 

@@ -129,7 +129,8 @@ TEST_F(BranchBarActions, ABranchOpenInAnotherWorktreeIsNotSwitchedTo)
     EXPECT_EQ(side->detail, QStringLiteral("open elsewhere"));
     EXPECT_FALSE(side->checked);
     side->action();
-    EXPECT_EQ(toast(), QStringLiteral("side-work is open in ") + QString(other).replace(QDir::homePath(), QStringLiteral("~"))
+    EXPECT_EQ(toast(),
+        QStringLiteral("side-work is open in ") + QString(other).replace(QDir::homePath(), QStringLiteral("~"))
             + QStringLiteral(", so it can't be opened here too."));
 
     // Typed by name, git refuses and the copy says why.
@@ -158,12 +159,16 @@ TEST_F(BranchBarActions, PublishesANewBranchThenPushesAndFetches)
     write(QStringLiteral("src/app.txt"), "pushed\n");
     commitAll(QStringLiteral("Push me"));
     refresh();
-    EXPECT_EQ(bar.remote(), (BranchBarState::Remote {BranchBarState::Remote::Kind::push, QStringLiteral("push ↑1"),
-                                QStringLiteral("Push to origin/new-work"), true}));
+    EXPECT_EQ(bar.remote(),
+        (BranchBarState::Remote{BranchBarState::Remote::Kind::push, QStringLiteral("push ↑1"),
+            QStringLiteral("Push to origin/new-work"), true}));
     EXPECT_EQ(bar.pullLine().kind, BranchBarState::PullLine::Kind::none);
     finish(bar.runRemote());
-    EXPECT_EQ(TempRepo::git(repos.originPath(), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s"),
-                  QStringLiteral("new-work")}).output().trimmed(),
+    EXPECT_EQ(
+        TempRepo::git(repos.originPath(),
+            {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s"), QStringLiteral("new-work")})
+            .output()
+            .trimmed(),
         QStringLiteral("Push me"));
     EXPECT_EQ(copy->status().ahead, 0);
 

@@ -28,33 +28,34 @@ struct RemoteCase {
     Remote expected;
 };
 
-class RemoteControl : public ::testing::TestWithParam<RemoteCase> {};
+class RemoteControl : public ::testing::TestWithParam<RemoteCase> { };
 
 TEST_P(RemoteControl, FirstMatchingStateWins)
 {
     const RemoteCase& c = GetParam();
-    EXPECT_EQ(BranchBarState::remoteFor(c.status, c.busy, c.status.branch.value_or(QStringLiteral("detached at 1a2b3c4"))),
+    EXPECT_EQ(
+        BranchBarState::remoteFor(c.status, c.busy, c.status.branch.value_or(QStringLiteral("detached at 1a2b3c4"))),
         c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, RemoteControl,
-    ::testing::Values(
-        RemoteCase {"busyOverEverything", onBranch(QStringLiteral("feature"), up, 2, 3), QStringLiteral("pushing"),
-            {Remote::Kind::busy, QStringLiteral("pushing…"), {}, false}},
-        RemoteCase {"busyOnDetachedHead", onBranch(std::nullopt, std::nullopt, 0, 0), QStringLiteral("stashing"),
+    ::testing::Values(RemoteCase{"busyOverEverything", onBranch(QStringLiteral("feature"), up, 2, 3),
+                          QStringLiteral("pushing"), {Remote::Kind::busy, QStringLiteral("pushing…"), {}, false}},
+        RemoteCase{"busyOnDetachedHead", onBranch(std::nullopt, std::nullopt, 0, 0), QStringLiteral("stashing"),
             {Remote::Kind::busy, QStringLiteral("stashing…"), {}, false}},
-        RemoteCase {"detachedShowsNothing", onBranch(std::nullopt, std::nullopt, 0, 0), std::nullopt, {}},
-        RemoteCase {"aheadAndBehindPulls", onBranch(QStringLiteral("feature"), up, 2, 3), std::nullopt,
-            {Remote::Kind::pull, QStringLiteral("pull ↓3"), QStringLiteral("Bring in the new commits from origin/feature"),
-                true}},
-        RemoteCase {"behindWithoutUpstreamNamesOrigin", onBranch(QStringLiteral("feature"), std::nullopt, 0, 1),
+        RemoteCase{"detachedShowsNothing", onBranch(std::nullopt, std::nullopt, 0, 0), std::nullopt, {}},
+        RemoteCase{"aheadAndBehindPulls", onBranch(QStringLiteral("feature"), up, 2, 3), std::nullopt,
+            {Remote::Kind::pull, QStringLiteral("pull ↓3"),
+                QStringLiteral("Bring in the new commits from origin/feature"), true}},
+        RemoteCase{"behindWithoutUpstreamNamesOrigin", onBranch(QStringLiteral("feature"), std::nullopt, 0, 1),
             std::nullopt,
-            {Remote::Kind::pull, QStringLiteral("pull ↓1"), QStringLiteral("Bring in the new commits from origin"), true}},
-        RemoteCase {"noUpstreamPublishes", onBranch(QStringLiteral("new-work"), std::nullopt, 0, 0), std::nullopt,
+            {Remote::Kind::pull, QStringLiteral("pull ↓1"), QStringLiteral("Bring in the new commits from origin"),
+                true}},
+        RemoteCase{"noUpstreamPublishes", onBranch(QStringLiteral("new-work"), std::nullopt, 0, 0), std::nullopt,
             {Remote::Kind::publish, QStringLiteral("publish branch"), QStringLiteral("Push new-work to GitHub"), true}},
-        RemoteCase {"aheadPushes", onBranch(QStringLiteral("feature"), up, 4, 0), std::nullopt,
+        RemoteCase{"aheadPushes", onBranch(QStringLiteral("feature"), up, 4, 0), std::nullopt,
             {Remote::Kind::push, QStringLiteral("push ↑4"), QStringLiteral("Push to origin/feature"), true}},
-        RemoteCase {"inStepFetches", onBranch(QStringLiteral("feature"), up, 0, 0), std::nullopt,
+        RemoteCase{"inStepFetches", onBranch(QStringLiteral("feature"), up, 0, 0), std::nullopt,
             {Remote::Kind::fetch, QStringLiteral("fetch"), QStringLiteral("Look for new commits on GitHub"), false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -65,7 +66,7 @@ struct PullCase {
     PullLine expected;
 };
 
-class PullRow : public ::testing::TestWithParam<PullCase> {};
+class PullRow : public ::testing::TestWithParam<PullCase> { };
 
 TEST_P(PullRow, ShowsOnlyForAPublishedBranchOtherThanTheDefault)
 {
@@ -73,20 +74,19 @@ TEST_P(PullRow, ShowsOnlyForAPublishedBranchOtherThanTheDefault)
     EXPECT_EQ(BranchBarState::pullLineFor(c.status, c.pull, QStringLiteral("main")), c.expected);
 }
 
-const WorkingCopy::Brief open {42, QStringLiteral("Fix the login")};
+const WorkingCopy::Brief open{42, QStringLiteral("Fix the login")};
 
 INSTANTIATE_TEST_SUITE_P(States, PullRow,
-    ::testing::Values(
-        PullCase {"defaultBranchEvenWithAPull", onBranch(QStringLiteral("main"), QStringLiteral("origin/main"), 0, 0),
-            open, {}},
-        PullCase {"unpublished", onBranch(QStringLiteral("feature"), std::nullopt, 0, 0), std::nullopt, {}},
-        PullCase {"detached", onBranch(std::nullopt, std::nullopt, 0, 0), open, {}},
-        PullCase {"withAPull", onBranch(QStringLiteral("feature"), up, 3, 0), open,
+    ::testing::Values(PullCase{"defaultBranchEvenWithAPull",
+                          onBranch(QStringLiteral("main"), QStringLiteral("origin/main"), 0, 0), open, {}},
+        PullCase{"unpublished", onBranch(QStringLiteral("feature"), std::nullopt, 0, 0), std::nullopt, {}},
+        PullCase{"detached", onBranch(std::nullopt, std::nullopt, 0, 0), open, {}},
+        PullCase{"withAPull", onBranch(QStringLiteral("feature"), up, 3, 0), open,
             {PullLine::Kind::link, 42, QStringLiteral("Fix the login"),
                 QStringLiteral("Open the pull request from feature")}},
-        PullCase {"publishedInStepOffersOne", onBranch(QStringLiteral("feature"), up, 0, 2), std::nullopt,
+        PullCase{"publishedInStepOffersOne", onBranch(QStringLiteral("feature"), up, 0, 2), std::nullopt,
             {PullLine::Kind::open, 0, {}, QStringLiteral("Into main, from feature")}},
-        PullCase {"unpushedCommitsOfferNothing", onBranch(QStringLiteral("feature"), up, 1, 0), std::nullopt, {}}),
+        PullCase{"unpushedCommitsOfferNothing", onBranch(QStringLiteral("feature"), up, 1, 0), std::nullopt, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BranchNames, AreTrimmedOfBlanksAndTabsWithInnerSpacesMadeDashes)

@@ -6,7 +6,7 @@ namespace {
 
 GitChange change(GitChange::Kind kind, bool staged, std::optional<QString> from = std::nullopt)
 {
-    return GitChange {QStringLiteral("src/app.txt"), std::move(from), kind, staged};
+    return GitChange{QStringLiteral("src/app.txt"), std::move(from), kind, staged};
 }
 
 }
@@ -20,7 +20,7 @@ TEST(ChangeWords, LettersAndKindWordsOfEveryKind)
         QString plain;
         QString git;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {K::added, QStringLiteral("A"), QStringLiteral("new file"), QStringLiteral("added")},
         {K::modified, QStringLiteral("M"), QStringLiteral("edited"), QStringLiteral("modified")},
         {K::deleted, QStringLiteral("D"), QStringLiteral("deleted"), QStringLiteral("deleted")},
@@ -46,7 +46,7 @@ TEST(ChangeWords, StatusWordsInBothWordings)
         bool plain;
         QString expected;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {change(K::modified, true), false, QStringLiteral("staged, modified")},
         {change(K::modified, false), false, QStringLiteral("modified")},
         {change(K::modified, true), true, QStringLiteral("in your next commit \u00B7 edited")},
@@ -66,6 +66,7 @@ TEST(ChangeWords, DiffCommand)
 {
     EXPECT_EQ(changeDiffCommand(change(GitChange::Kind::untracked, false)),
         QStringLiteral("git diff --no-index -- /dev/null src/app.txt"));
-    EXPECT_EQ(changeDiffCommand(change(GitChange::Kind::modified, true)), QStringLiteral("git diff --cached -- src/app.txt"));
+    EXPECT_EQ(
+        changeDiffCommand(change(GitChange::Kind::modified, true)), QStringLiteral("git diff --cached -- src/app.txt"));
     EXPECT_EQ(changeDiffCommand(change(GitChange::Kind::modified, false)), QStringLiteral("git diff -- src/app.txt"));
 }

@@ -12,8 +12,8 @@
 class ChangesCopyFixture : public CloneFixture {
 protected:
     ChangesCopyFixture()
-        : model(std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}}))
-        , services {model->overlays(), model->changesRequests(), model->session(), model->repositories(),
+        : model(std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = QStringList{}}))
+        , services{model->overlays(), model->changesRequests(), model->session(), model->repositories(),
               model->navigation(), model->missions(), model->compose(), model->opener(), clock, model->reviewDrafts()}
     {
     }

@@ -24,8 +24,10 @@ TEST(ChangesPane, PicksThePaneByStateThenTab)
         {"clean with a review on the review tab", false, true, ChangesTab::review, true, "", {PaneKind::review, {}}},
         {"not loaded yet, file tab", false, false, ChangesTab::file, false, "", {PaneKind::clean, {}}},
         {"not loaded yet, all tab", false, false, ChangesTab::all, false, "", {PaneKind::all, {}}},
-        {"a change on the file tab", true, true, ChangesTab::file, false, "w:a.txt", {PaneKind::file, QStringLiteral("w:a.txt")}},
-        {"the review tab without a review", true, true, ChangesTab::review, false, "s:b", {PaneKind::file, QStringLiteral("s:b")}},
+        {"a change on the file tab", true, true, ChangesTab::file, false, "w:a.txt",
+            {PaneKind::file, QStringLiteral("w:a.txt")}},
+        {"the review tab without a review", true, true, ChangesTab::review, false, "s:b",
+            {PaneKind::file, QStringLiteral("s:b")}},
         {"the review tab with a review", true, true, ChangesTab::review, true, "s:b", {PaneKind::review, {}}},
         {"the all tab", true, true, ChangesTab::all, true, "s:b", {PaneKind::all, {}}},
     };

@@ -42,9 +42,9 @@ protected:
 
     ManualClock clock;
     WorkingCopy copy;
-    Overlays overlays {clock};
+    Overlays overlays{clock};
     ChangesRequests requests;
-    ChangesSplit split {copy, overlays, requests};
+    ChangesSplit split{copy, overlays, requests};
 };
 
 class AskSuggestionsTest : public ChangesSplitAskTest, public ::testing::WithParamInterface<SuggestionCase> { };
@@ -60,23 +60,22 @@ TEST_P(AskSuggestionsTest, ChipsFollowTheTabAndTheOfferedChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AskSuggestionsTest,
-    ::testing::Values(
-        SuggestionCase {"FileTabStagedChange", ChangesTab::file, true,
-            {message, check, QStringLiteral("Leave this file out of the commit")}},
-        SuggestionCase {"FileTabUnstagedChange", ChangesTab::file, false,
+    ::testing::Values(SuggestionCase{"FileTabStagedChange", ChangesTab::file, true,
+                          {message, check, QStringLiteral("Leave this file out of the commit")}},
+        SuggestionCase{"FileTabUnstagedChange", ChangesTab::file, false,
             {message, check, QStringLiteral("Undo my changes to this file")}},
-        SuggestionCase {"AllTab", ChangesTab::all, std::nullopt,
-            {message, check, QStringLiteral("Explain what I changed")}},
+        SuggestionCase{
+            "AllTab", ChangesTab::all, std::nullopt, {message, check, QStringLiteral("Explain what I changed")}},
         // The review pane offers no change; without a review it reads as not done.
-        SuggestionCase {"ReviewTabWithoutAReview", ChangesTab::review, false, {message}}),
+        SuggestionCase{"ReviewTabWithoutAReview", ChangesTab::review, false, {message}}),
     [](const ::testing::TestParamInfo<SuggestionCase>& info) { return std::string(info.param.name); });
 
 TEST(ChangesSplitReviewChips, FollowTheReviewsStateAndItsShownFindings)
 {
-    const QStringList why {QStringLiteral("Why does this matter?"), QStringLiteral("Is it safe to commit as is?")};
-    const QStringList clean {message, QStringLiteral("What would a reviewer ask?")};
-    EXPECT_EQ(ChangesSplit::reviewSuggestions(false, 0), QStringList {message}); // none, working, failed, fixed
-    EXPECT_EQ(ChangesSplit::reviewSuggestions(false, 3), QStringList {message});
+    const QStringList why{QStringLiteral("Why does this matter?"), QStringLiteral("Is it safe to commit as is?")};
+    const QStringList clean{message, QStringLiteral("What would a reviewer ask?")};
+    EXPECT_EQ(ChangesSplit::reviewSuggestions(false, 0), QStringList{message}); // none, working, failed, fixed
+    EXPECT_EQ(ChangesSplit::reviewSuggestions(false, 3), QStringList{message});
     EXPECT_EQ(ChangesSplit::reviewSuggestions(true, 2), why);
     EXPECT_EQ(ChangesSplit::reviewSuggestions(true, 0), clean); // clean, or every finding ignored
 }

@@ -14,13 +14,18 @@ protected:
     ChangesSplitGitTest()
         : overlays(clock)
         , split(*copy, overlays, requests,
-              {.preferred = [] { return std::optional<LocalApp>(); }, .open = {}, .reveal = [](const QString&, const QString&) {}})
+              {.preferred = [] { return std::optional<LocalApp>(); },
+                  .open = {},
+                  .reveal = [](const QString&, const QString&) {}})
     {
     }
 
     // Waits until every operation the split started has ended.
-    void settle() { ASSERT_TRUE(waitUntil([&] { return split.attemptsRunning() == 0; })); }
-    void press(ChangesKey key) { requests.setCommand(ChangesCommand {key}); }
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return split.attemptsRunning() == 0; }));
+    }
+    void press(ChangesKey key) { requests.setCommand(ChangesCommand{key}); }
     QStringList order() const { return ids(changeOrder(copy->status())); }
 
     // src/app.txt conflicted by a merge of "other" into main, git in the
@@ -33,7 +38,9 @@ protected:
         git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
         write(QStringLiteral("src/app.txt"), "ours\n");
         commitAll(QStringLiteral("Ours"));
-        EXPECT_FALSE(TempRepo::tryGit(clonePath, {QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}).succeeded());
+        EXPECT_FALSE(
+            TempRepo::tryGit(clonePath, {QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")})
+                .succeeded());
         refresh();
         ASSERT_EQ(copy->status().conflicts(), 1);
     }
@@ -52,12 +59,12 @@ TEST_F(ChangesSplitGitTest, TogglingStagesAndUnstagesAndTheFileStaysPicked)
 
     press(ChangesKey::toggle);
     settle();
-    EXPECT_EQ(order(), (QStringList {QStringLiteral("s:src/app.txt"), QStringLiteral("w:README.md")}));
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("s:src/app.txt"), QStringLiteral("w:README.md")}));
     EXPECT_EQ(split.selected(), QStringLiteral("s:src/app.txt"));
 
     split.toggle(stagedChange(QStringLiteral("src/app.txt")));
     settle();
-    EXPECT_EQ(order(), (QStringList {QStringLiteral("w:README.md"), QStringLiteral("w:src/app.txt")}));
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("w:README.md"), QStringLiteral("w:src/app.txt")}));
     EXPECT_EQ(split.selected(), QStringLiteral("w:src/app.txt"));
     EXPECT_EQ(overlays.toast(), std::nullopt);
 }
@@ -71,7 +78,7 @@ TEST_F(ChangesSplitGitTest, AToggleWhileAnotherOperationRunsIsRefusedWithAToast)
     split.toggle(unstagedChange(QStringLiteral("src/app.txt")));
     settle();
     EXPECT_EQ(overlays.toast(), QStringLiteral("Wait for staging to finish."));
-    EXPECT_EQ(order(), (QStringList {QStringLiteral("s:README.md"), QStringLiteral("w:src/app.txt")}));
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("s:README.md"), QStringLiteral("w:src/app.txt")}));
 }
 
 TEST_F(ChangesSplitGitTest, KeysWalkTheChangesAndEachPressCounts)
@@ -81,7 +88,8 @@ TEST_F(ChangesSplitGitTest, KeysWalkTheChangesAndEachPressCounts)
     write(QStringLiteral("new.txt"), "new\n");
     git({QStringLiteral("add"), QStringLiteral("README.md")});
     refresh();
-    ASSERT_EQ(order(), (QStringList {QStringLiteral("s:README.md"), QStringLiteral("w:new.txt"), QStringLiteral("w:src/app.txt")}));
+    ASSERT_EQ(order(),
+        (QStringList{QStringLiteral("s:README.md"), QStringLiteral("w:new.txt"), QStringLiteral("w:src/app.txt")}));
 
     // Nothing picked: the first change is shown, so next goes to the second.
     press(ChangesKey::next);
@@ -116,7 +124,7 @@ TEST_F(ChangesSplitGitTest, DiscardingThePickedFileKeepsACopyAndPicksTheNext)
     settle();
 
     EXPECT_EQ(read(QStringLiteral("README.md")), QByteArray("# Site\n"));
-    EXPECT_EQ(order(), QStringList {QStringLiteral("w:src/app.txt")});
+    EXPECT_EQ(order(), QStringList{QStringLiteral("w:src/app.txt")});
     EXPECT_EQ(split.selected(), QStringLiteral("w:src/app.txt"));
     ASSERT_EQ(trashed().size(), 1);
     QFile copyOfMine(trashFiles() + u'/' + trashed().first() + QStringLiteral("/README.md"));
@@ -137,8 +145,8 @@ TEST_F(ChangesSplitGitTest, StageAllLeavesConflictedFilesAndDoesNothingWithOnlyT
     refresh();
     split.stageAll();
     settle();
-    EXPECT_EQ(ids(copy->status().staged), QStringList {QStringLiteral("s:notes.txt")});
-    EXPECT_EQ(ids(copy->status().unstaged), QStringList {QStringLiteral("w:src/app.txt")});
+    EXPECT_EQ(ids(copy->status().staged), QStringList{QStringLiteral("s:notes.txt")});
+    EXPECT_EQ(ids(copy->status().unstaged), QStringList{QStringLiteral("w:src/app.txt")});
 
     split.unstageAll();
     settle();
@@ -170,14 +178,14 @@ TEST_P(StageResolvedTest, StagesOnlyAFileWithoutMarkerLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StageResolvedTest,
-    ::testing::Values(ResolvedCase {"Resolved", "ours and theirs\n", true},
-        ResolvedCase {"MarkersAsText", "<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> other\n", false},
-        ResolvedCase {"OnlyTheClosingMarker", "ours\n>>>>>>> other\n", false},
+    ::testing::Values(ResolvedCase{"Resolved", "ours and theirs\n", true},
+        ResolvedCase{"MarkersAsText", "<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> other\n", false},
+        ResolvedCase{"OnlyTheClosingMarker", "ours\n>>>>>>> other\n", false},
         // Latin-1 bytes around the markers: not UTF-8, still searched.
-        ResolvedCase {"MarkersInAFileThatIsNotUtf8", "caf\xe9\n<<<<<<< HEAD\n\xff\xfe\n=======\nb\n>>>>>>> other\n", false},
-        ResolvedCase {"OnlySeparatorLines", "ours\n=======\ntheirs\n", true},
-        ResolvedCase {"OpeningSignsFollowedByALetter", "<<<<<<<x ours\n", true},
-        ResolvedCase {"Deleted", {}, true}),
+        ResolvedCase{
+            "MarkersInAFileThatIsNotUtf8", "caf\xe9\n<<<<<<< HEAD\n\xff\xfe\n=======\nb\n>>>>>>> other\n", false},
+        ResolvedCase{"OnlySeparatorLines", "ours\n=======\ntheirs\n", true},
+        ResolvedCase{"OpeningSignsFollowedByALetter", "<<<<<<<x ours\n", true}, ResolvedCase{"Deleted", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }

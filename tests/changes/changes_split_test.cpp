@@ -34,10 +34,7 @@ GitStatus status(const QStringList& ids)
     return out;
 }
 
-std::optional<QString> id(const char* text)
-{
-    return text ? std::optional(QString::fromUtf8(text)) : std::nullopt;
-}
+std::optional<QString> id(const char* text) { return text ? std::optional(QString::fromUtf8(text)) : std::nullopt; }
 
 struct KeptCase {
     const char* name;
@@ -56,18 +53,17 @@ TEST_P(KeptSelectionTest, RepairsThePickAfterAStatusChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptSelectionTest,
-    ::testing::Values(
-        KeptCase {"NothingPicked", {"w:a", "w:b"}, {"w:b"}, nullptr, nullptr},
-        KeptCase {"StillThere", {"w:a", "w:b"}, {"s:a", "w:b"}, "w:b", "w:b"},
-        KeptCase {"StagedKeepsThePath", {"w:a", "w:b"}, {"s:a", "w:b"}, "w:a", "s:a"},
-        KeptCase {"UnstagedKeepsThePath", {"s:a", "w:b"}, {"w:a", "w:b"}, "s:a", "w:a"},
-        KeptCase {"BothSidesPicksTheFirst", {"w:a"}, {"s:a", "w:a"}, "w:a", "w:a"},
-        KeptCase {"DiscardedMovesToTheNext", {"w:a", "w:b", "w:c"}, {"w:a", "w:c"}, "w:b", "w:c"},
-        KeptCase {"NextOfTheOldOrderThatRemains", {"w:a", "w:b", "w:c", "w:d"}, {"w:a", "w:d"}, "w:b", "w:d"},
-        KeptCase {"DiscardedLastMovesToTheLast", {"w:a", "w:b", "w:c"}, {"w:a", "w:b"}, "w:c", "w:b"},
-        KeptCase {"EverythingGone", {"w:a"}, {}, "w:a", nullptr},
-        KeptCase {"UnknownFallsBackToTheFirst", {"w:a"}, {"w:b", "w:c"}, "w:z", "w:b"},
-        KeptCase {"UnknownWithNothingLeft", {"w:a"}, {}, "w:z", nullptr}),
+    ::testing::Values(KeptCase{"NothingPicked", {"w:a", "w:b"}, {"w:b"}, nullptr, nullptr},
+        KeptCase{"StillThere", {"w:a", "w:b"}, {"s:a", "w:b"}, "w:b", "w:b"},
+        KeptCase{"StagedKeepsThePath", {"w:a", "w:b"}, {"s:a", "w:b"}, "w:a", "s:a"},
+        KeptCase{"UnstagedKeepsThePath", {"s:a", "w:b"}, {"w:a", "w:b"}, "s:a", "w:a"},
+        KeptCase{"BothSidesPicksTheFirst", {"w:a"}, {"s:a", "w:a"}, "w:a", "w:a"},
+        KeptCase{"DiscardedMovesToTheNext", {"w:a", "w:b", "w:c"}, {"w:a", "w:c"}, "w:b", "w:c"},
+        KeptCase{"NextOfTheOldOrderThatRemains", {"w:a", "w:b", "w:c", "w:d"}, {"w:a", "w:d"}, "w:b", "w:d"},
+        KeptCase{"DiscardedLastMovesToTheLast", {"w:a", "w:b", "w:c"}, {"w:a", "w:b"}, "w:c", "w:b"},
+        KeptCase{"EverythingGone", {"w:a"}, {}, "w:a", nullptr},
+        KeptCase{"UnknownFallsBackToTheFirst", {"w:a"}, {"w:b", "w:c"}, "w:z", "w:b"},
+        KeptCase{"UnknownWithNothingLeft", {"w:a"}, {}, "w:z", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
@@ -87,15 +83,14 @@ TEST_P(SteppedSelectionTest, MovesThroughTheChangeOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SteppedSelectionTest,
-    ::testing::Values(StepCase {"NextOfFirst", {"s:a", "w:b", "w:c"}, "s:a", 1, "w:b"},
-        StepCase {"NextWrapsAtTheEnd", {"s:a", "w:b", "w:c"}, "w:c", 1, "s:a"},
-        StepCase {"PreviousWrapsAtTheStart", {"s:a", "w:b", "w:c"}, "s:a", -1, "w:c"},
-        StepCase {"PreviousOfMiddle", {"s:a", "w:b", "w:c"}, "w:b", -1, "s:a"},
-        StepCase {"NextWithoutAPosition", {"w:a", "w:b"}, nullptr, 1, "w:a"},
-        StepCase {"PreviousWithoutAPosition", {"w:a", "w:b"}, nullptr, -1, "w:b"},
-        StepCase {"OneChangeStays", {"w:a"}, "w:a", 1, "w:a"},
-        StepCase {"NextWithNoChanges", {}, nullptr, 1, nullptr},
-        StepCase {"PreviousWithNoChanges", {}, nullptr, -1, nullptr}),
+    ::testing::Values(StepCase{"NextOfFirst", {"s:a", "w:b", "w:c"}, "s:a", 1, "w:b"},
+        StepCase{"NextWrapsAtTheEnd", {"s:a", "w:b", "w:c"}, "w:c", 1, "s:a"},
+        StepCase{"PreviousWrapsAtTheStart", {"s:a", "w:b", "w:c"}, "s:a", -1, "w:c"},
+        StepCase{"PreviousOfMiddle", {"s:a", "w:b", "w:c"}, "w:b", -1, "s:a"},
+        StepCase{"NextWithoutAPosition", {"w:a", "w:b"}, nullptr, 1, "w:a"},
+        StepCase{"PreviousWithoutAPosition", {"w:a", "w:b"}, nullptr, -1, "w:b"},
+        StepCase{"OneChangeStays", {"w:a"}, "w:a", 1, "w:a"}, StepCase{"NextWithNoChanges", {}, nullptr, 1, nullptr},
+        StepCase{"PreviousWithNoChanges", {}, nullptr, -1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChangeOrderTest, StagedComeFirstAndAFileOnBothSidesCountsOnce)
@@ -104,7 +99,7 @@ TEST(ChangeOrderTest, StagedComeFirstAndAFileOnBothSidesCountsOnce)
     QStringList ids;
     for (const GitChange& one : changeOrder(both))
         ids.append(one.id());
-    EXPECT_EQ(ids, (QStringList {"s:a", "w:b", "w:a"}));
+    EXPECT_EQ(ids, (QStringList{"s:a", "w:b", "w:a"}));
     EXPECT_EQ(changedFileCount(both), 2);
     EXPECT_EQ(changedFileCount({}), 0);
 }
@@ -129,9 +124,12 @@ protected:
         , overlays(clock)
         , split(copy, overlays, requests,
               {.preferred = [this] { return editor; },
-                  .open = [this](const LocalApp& app, const QString& folder,
-                              const QStringList& files) { opened.append(app.name + u' ' + folder + u' ' + files.join(u',')); },
-                  .reveal = [this](const QString& path, const QString& folder) { revealed.append(path + u' ' + folder); }})
+                  .open =
+                      [this](const LocalApp& app, const QString& folder, const QStringList& files) {
+                          opened.append(app.name + u' ' + folder + u' ' + files.join(u','));
+                      },
+                  .reveal = [this](
+                                const QString& path, const QString& folder) { revealed.append(path + u' ' + folder); }})
     {
     }
 
@@ -164,15 +162,16 @@ protected:
 TEST_F(ChangesSplitTest, RowMenuOffersWhatEachKindAllows)
 {
     using Kind = GitChange::Kind;
-    const QStringList common {QStringLiteral("Open in your editor /sep"), QStringLiteral("Show in folder"), QStringLiteral("Copy path")};
-    EXPECT_EQ(titles(change(QStringLiteral("a.txt"), true)), QStringList {QStringLiteral("Unstage")} + common);
+    const QStringList common{
+        QStringLiteral("Open in your editor /sep"), QStringLiteral("Show in folder"), QStringLiteral("Copy path")};
+    EXPECT_EQ(titles(change(QStringLiteral("a.txt"), true)), QStringList{QStringLiteral("Unstage")} + common);
     EXPECT_EQ(titles(change(QStringLiteral("a.txt"), false)),
-        (QStringList {QStringLiteral("Stage"), QStringLiteral("Discard changes…")} + common));
+        (QStringList{QStringLiteral("Stage"), QStringLiteral("Discard changes…")} + common));
     EXPECT_EQ(titles(change(QStringLiteral("a.txt"), false, Kind::untracked)),
-        (QStringList {QStringLiteral("Stage"), QStringLiteral("Discard changes…")} + common));
+        (QStringList{QStringLiteral("Stage"), QStringLiteral("Discard changes…")} + common));
     EXPECT_EQ(titles(change(QStringLiteral("a.txt"), false, Kind::conflicted)),
-        QStringList {QStringLiteral("Discard changes…")} + common);
-    editor = LocalApp {.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
+        QStringList{QStringLiteral("Discard changes…")} + common);
+    editor = LocalApp{.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
     EXPECT_EQ(titles(change(QStringLiteral("a.txt"), true)).at(1), QStringLiteral("Open in Code /sep"));
 }
 
@@ -183,14 +182,14 @@ TEST_F(ChangesSplitTest, RowMenuActionsReachTheDesktop)
     EXPECT_EQ(overlays.toast(), QStringLiteral("No editor found"));
     EXPECT_TRUE(opened.isEmpty());
 
-    editor = LocalApp {.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
+    editor = LocalApp{.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
     choose(nested, QStringLiteral("Open in Code"));
-    EXPECT_EQ(opened, QStringList {QStringLiteral("Code ") + copy.path() + QStringLiteral(" src/lib/a.txt")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Code ") + copy.path() + QStringLiteral(" src/lib/a.txt")});
 
     choose(nested, QStringLiteral("Show in folder"));
     choose(change(QStringLiteral("top.txt"), true), QStringLiteral("Show in folder"));
     EXPECT_EQ(revealed,
-        (QStringList {copy.path() + QStringLiteral("/src/lib/a.txt ") + copy.path() + QStringLiteral("/src/lib"),
+        (QStringList{copy.path() + QStringLiteral("/src/lib/a.txt ") + copy.path() + QStringLiteral("/src/lib"),
             copy.path() + QStringLiteral("/top.txt ") + copy.path()}));
 
     choose(nested, QStringLiteral("Copy path"));
@@ -212,7 +211,8 @@ TEST_F(ChangesSplitTest, DiscardAsksFirstInWordsForTheKind)
     EXPECT_EQ(overlays.confirm()->title, QStringLiteral("Discard your changes to app.txt?"));
     EXPECT_EQ(overlays.confirm()->subject, QStringLiteral("src/app.txt"));
     EXPECT_EQ(overlays.confirm()->message,
-        QStringLiteral("The file goes back to how it was at the last commit (or as staged). A copy of your version goes to the Trash first."));
+        QStringLiteral(
+            "The file goes back to how it was at the last commit (or as staged). A copy of your version goes to the Trash first."));
 }
 
 TEST_F(ChangesSplitTest, KeysWithoutChangesMoveToNothingAndDoNothing)
@@ -233,9 +233,9 @@ TEST_F(ChangesSplitTest, KeysWithoutChangesMoveToNothingAndDoNothing)
 TEST_F(ChangesSplitTest, CommandsAreTakenOnceEach)
 {
     QSignalSpy focus(&split, &ChangesSplit::commitFocusWanted);
-    requests.setCommand(ChangesCommand {ChangesKey::commit});
+    requests.setCommand(ChangesCommand{ChangesKey::commit});
     EXPECT_EQ(requests.command(), std::nullopt);
-    requests.setCommand(ChangesCommand {ChangesKey::commit});
+    requests.setCommand(ChangesCommand{ChangesKey::commit});
     EXPECT_EQ(focus.count(), 2);
 }
 
@@ -249,16 +249,18 @@ TEST_F(ChangesSplitTest, ReviewStartsWithTheHooksAgentAndThenOnlyShowsIt)
     std::optional<Agent> agent;
     split.setReviewHook({.agent = [&] { return agent; }});
     EXPECT_TRUE(split.canReview());
-    EXPECT_EQ(split.reviewTip(), QStringLiteral("Have your agent review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
-    requests.setCommand(ChangesCommand {ChangesKey::review});
+    EXPECT_EQ(split.reviewTip(),
+        QStringLiteral("Have your agent review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
+    requests.setCommand(ChangesCommand{ChangesKey::review});
     EXPECT_EQ(overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to review your changes."));
     EXPECT_EQ(copy.review(), nullptr);
     EXPECT_EQ(copy.tab(), ChangesTab::all);
 
     agent = Agent::find(QStringLiteral("codex"));
-    EXPECT_EQ(split.reviewTip(), QStringLiteral("Have Codex review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
+    EXPECT_EQ(split.reviewTip(),
+        QStringLiteral("Have Codex review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
     QSignalSpy reviews(&split, &ChangesSplit::reviewChanged);
-    requests.setCommand(ChangesCommand {ChangesKey::review});
+    requests.setCommand(ChangesCommand{ChangesKey::review});
     SelfReview* review = copy.review();
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->agent().id, QStringLiteral("codex"));
@@ -267,7 +269,7 @@ TEST_F(ChangesSplitTest, ReviewStartsWithTheHooksAgentAndThenOnlyShowsIt)
     EXPECT_EQ(split.reviewTip(), QStringLiteral("Back to the files"));
 
     // The key never leaves the review; the button goes between it and the files.
-    requests.setCommand(ChangesCommand {ChangesKey::review});
+    requests.setCommand(ChangesCommand{ChangesKey::review});
     EXPECT_EQ(copy.review(), review);
     EXPECT_EQ(copy.tab(), ChangesTab::review);
     split.toggleReview();
@@ -328,12 +330,12 @@ TEST(ReviewLabelTest, NamesTheReviewsState)
 
 TEST_F(ChangesSplitTest, AFindingOutsideTheChangesOpensInTheEditor)
 {
-    const SelfReview::Finding finding {.path = QStringLiteral("src/gone.txt"), .line = 3};
+    const SelfReview::Finding finding{.path = QStringLiteral("src/gone.txt"), .line = 3};
     split.openFinding(finding);
     EXPECT_EQ(overlays.toast(), QStringLiteral("No editor found"));
-    editor = LocalApp {.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
+    editor = LocalApp{.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
     split.openFinding(finding);
-    EXPECT_EQ(opened, QStringList {QStringLiteral("Code ") + copy.path() + QStringLiteral(" src/gone.txt")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Code ") + copy.path() + QStringLiteral(" src/gone.txt")});
 }
 
 TEST_F(ChangesSplitTest, OpeningTheCloneSaysWhereWithTheHomeAsTilde)
@@ -342,9 +344,9 @@ TEST_F(ChangesSplitTest, OpeningTheCloneSaysWhereWithTheHomeAsTilde)
     EXPECT_EQ(overlays.toast(), QStringLiteral("Opening ~/code/site"));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(split.openCloneTip(), QStringLiteral("Open ~/code/site in your editor"));
-    editor = LocalApp {.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
+    editor = LocalApp{.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
     split.openClone();
-    EXPECT_EQ(opened, QStringList {QStringLiteral("Code ") + copy.path() + u' '});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Code ") + copy.path() + u' '});
     EXPECT_EQ(split.openCloneTip(), QStringLiteral("Open ~/code/site in Code"));
 }
 

@@ -63,7 +63,6 @@ protected:
     std::unique_ptr<CleanCardState> made;
 };
 
-
 TEST_F(CleanCardStateTest, TheNewestFiveCommitsShowWithThoseAheadOfTheUpstreamMarked)
 {
     commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a"));

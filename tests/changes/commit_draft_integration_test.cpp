@@ -13,10 +13,16 @@ protected:
     {
     }
 
-    QString lastMessage() const { return git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}).output().trimmed(); }
+    QString lastMessage() const
+    {
+        return git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}).output().trimmed();
+    }
     int commitCount() const
     {
-        return git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")}).output().trimmed().toInt();
+        return git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")})
+            .output()
+            .trimmed()
+            .toInt();
     }
     void change(const QByteArray& text = "changed\n")
     {
@@ -27,8 +33,8 @@ protected:
     {
         write(file, name.toUtf8());
         git({QStringLiteral("add"), QStringLiteral("-A")});
-        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--author=") + name + QStringLiteral(" <") + email + u'>',
-            QStringLiteral("-m"), file});
+        git({QStringLiteral("commit"), QStringLiteral("-q"),
+            QStringLiteral("--author=") + name + QStringLiteral(" <") + email + u'>', QStringLiteral("-m"), file});
     }
 
     CommitDraftState box;
@@ -77,12 +83,13 @@ TEST_F(CommitDraft, AFailedCommitKeepsTheMessage)
     box.setSummary(QStringLiteral("Blocked"));
     box.addCoauthor(QStringLiteral("Ada <ada@example.com>"));
     writeFile(clonePath + QStringLiteral("/.git/hooks/pre-commit"), "#!/bin/sh\necho 'no commits today' >&2\nexit 1\n");
-    QFile::setPermissions(clonePath + QStringLiteral("/.git/hooks/pre-commit"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        clonePath + QStringLiteral("/.git/hooks/pre-commit"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     finish(box.commit());
 
     EXPECT_EQ(toast(), QStringLiteral("no commits today"));
     EXPECT_EQ(box.summary(), QStringLiteral("Blocked"));
-    EXPECT_EQ(box.coauthors(), QStringList {QStringLiteral("Ada <ada@example.com>")});
+    EXPECT_EQ(box.coauthors(), QStringList{QStringLiteral("Ada <ada@example.com>")});
     EXPECT_EQ(commitCount(), 1);
 }
 
@@ -114,7 +121,8 @@ TEST_F(CommitDraft, AmendLoadsTheLastMessageWithoutItsCoauthors)
 TEST_F(CommitDraft, AmendingRewritesTheLastCommitWithoutItsOldCoauthors)
 {
     change();
-    git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("Draft\n\nCo-authored-by: Ada <ada@example.com>")});
+    git({QStringLiteral("commit"), QStringLiteral("-qam"),
+        QStringLiteral("Draft\n\nCo-authored-by: Ada <ada@example.com>")});
     refresh();
     finish(box.setAmend(true));
     box.setSummary(QStringLiteral("Final"));
@@ -204,7 +212,7 @@ TEST_F(CommitDraft, CoauthorsComeFromHistoryAndLeaveTheMenuWhenChosen)
     EXPECT_EQ(items[0].keywords, QStringLiteral("Grace Hopper <grace@example.com>"));
     EXPECT_EQ(items[1].title, QStringLiteral("Ada Lovelace"));
     items[0].action();
-    EXPECT_EQ(box.coauthors(), QStringList {QStringLiteral("Grace Hopper <grace@example.com>")});
+    EXPECT_EQ(box.coauthors(), QStringList{QStringLiteral("Grace Hopper <grace@example.com>")});
     ASSERT_EQ(box.coauthorItems().size(), 2);
     EXPECT_EQ(box.coauthorItems()[0].title, QStringLiteral("Ada Lovelace"));
 

@@ -57,7 +57,6 @@ protected:
     }
 };
 
-
 TEST_F(DiffTextsLoadTest, LoadsTheDiffOfEachKindOfChange)
 {
     write(QStringLiteral("docs/guide.txt"), "alpha\nbeta\ngamma\ndelta\n");
@@ -71,21 +70,21 @@ TEST_F(DiffTextsLoadTest, LoadsTheDiffOfEachKindOfChange)
     refresh();
 
     const ShownDiff modified = loaded(unstagedChange(QStringLiteral("src/app.txt")));
-    EXPECT_EQ(texts(modified, DiffKind::del), QStringList {QStringLiteral("two")});
-    EXPECT_EQ(texts(modified, DiffKind::add), QStringList {QStringLiteral("TWO")});
+    EXPECT_EQ(texts(modified, DiffKind::del), QStringList{QStringLiteral("two")});
+    EXPECT_EQ(texts(modified, DiffKind::add), QStringList{QStringLiteral("TWO")});
 
     const ShownDiff untracked = loaded(unstagedChange(QStringLiteral("notes.txt")));
-    EXPECT_EQ(texts(untracked, DiffKind::add), QStringList {QStringLiteral("fresh")});
-    EXPECT_EQ(untracked.counts, (LineCounts {1, 0}));
+    EXPECT_EQ(texts(untracked, DiffKind::add), QStringList{QStringLiteral("fresh")});
+    EXPECT_EQ(untracked.counts, (LineCounts{1, 0}));
 
     const ShownDiff deleted = loaded(unstagedChange(QStringLiteral("README.md")));
-    EXPECT_EQ(texts(deleted, DiffKind::del), QStringList {QStringLiteral("# Site")});
+    EXPECT_EQ(texts(deleted, DiffKind::del), QStringList{QStringLiteral("# Site")});
 
     const GitChange renamed = stagedChange(QStringLiteral("docs/manual.txt"));
     EXPECT_EQ(renamed.kind, GitChange::Kind::renamed);
     const ShownDiff moved = loaded(renamed);
-    EXPECT_EQ(texts(moved, DiffKind::file), QStringList {QStringLiteral("docs/manual.txt")});
-    EXPECT_EQ(texts(moved, DiffKind::add), QStringList {QStringLiteral("epsilon")});
+    EXPECT_EQ(texts(moved, DiffKind::file), QStringList{QStringLiteral("docs/manual.txt")});
+    EXPECT_EQ(texts(moved, DiffKind::add), QStringList{QStringLiteral("epsilon")});
 }
 
 TEST_F(DiffTextsLoadTest, ReloadsOnEveryTickAndKeepsTheOldTextMeanwhile)

@@ -38,8 +38,10 @@ TEST(ReviewPaneTextsTest, ElapsedTimeCountsWholeSeconds)
 
 TEST(ReviewPaneTextsTest, ProgressNamesTheAgentAndTheScopeBeforeItsBase)
 {
-    EXPECT_EQ(progressLabel(Kind::reading, QStringLiteral("Codex"), QString()), QStringLiteral("reading your changes…"));
-    EXPECT_EQ(progressLabel(Kind::reviewing, QStringLiteral("Codex"), QStringLiteral("your branch, against origin/main")),
+    EXPECT_EQ(
+        progressLabel(Kind::reading, QStringLiteral("Codex"), QString()), QStringLiteral("reading your changes…"));
+    EXPECT_EQ(
+        progressLabel(Kind::reviewing, QStringLiteral("Codex"), QStringLiteral("your branch, against origin/main")),
         QStringLiteral("Codex is reading your branch…"));
     EXPECT_EQ(progressLabel(Kind::reviewing, QStringLiteral("Claude Code"), QStringLiteral("your uncommitted changes")),
         QStringLiteral("Claude Code is reading your uncommitted changes…"));
@@ -58,9 +60,12 @@ TEST(ReviewPaneTextsTest, TheIconStopsAWorkingReviewAndOffersAnotherAfterIt)
 
 TEST(ReviewPaneTextsTest, AFindingsLocationAndExplanationFollowTheWording)
 {
-    const SelfReview::Finding deep {.path = QStringLiteral("src/app/view.cpp"), .line = 12, .body = QStringLiteral("git words"),
+    const SelfReview::Finding deep{.path = QStringLiteral("src/app/view.cpp"),
+        .line = 12,
+        .body = QStringLiteral("git words"),
         .plain = QStringLiteral("plain words")};
-    const SelfReview::Finding whole {.path = QStringLiteral("README.md"), .line = 0, .body = QStringLiteral("only body")};
+    const SelfReview::Finding whole{
+        .path = QStringLiteral("README.md"), .line = 0, .body = QStringLiteral("only body")};
     EXPECT_EQ(locationText(deep, false), QStringLiteral("view.cpp · line 12"));
     EXPECT_EQ(locationText(deep, true), QStringLiteral("src/app/view.cpp · line 12"));
     EXPECT_EQ(locationText(whole, false), QStringLiteral("README.md"));
@@ -95,7 +100,9 @@ TEST(ReviewPaneTextsTest, NameListsShowFourNamesAtMost)
     for (const auto& c : cases)
         EXPECT_EQ(plainText(nameList(c.names)), QString::fromUtf8(c.text)) << c.text;
     const QList<ReviewPaneTexts::Run> two = nameList({QStringLiteral("a"), QStringLiteral("b")});
-    EXPECT_EQ(two, (QList<ReviewPaneTexts::Run> {{QStringLiteral("a"), true}, {QStringLiteral(" and ")}, {QStringLiteral("b"), true}}));
+    EXPECT_EQ(two,
+        (QList<ReviewPaneTexts::Run>{
+            {QStringLiteral("a"), true}, {QStringLiteral(" and ")}, {QStringLiteral("b"), true}}));
 }
 
 TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
@@ -103,7 +110,8 @@ TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
     const GitChange staged = change(QStringLiteral("src/a.txt"), true);
     const GitChange other = change(QStringLiteral("docs/b.md"), false);
     const GitChange conflicted = change(QStringLiteral("c.txt"), false, GitChange::Kind::conflicted);
-    const QString written = QStringLiteral("Message written. It's in the commit box on the left, ready to edit. [write it shorter]");
+    const QString written =
+        QStringLiteral("Message written. It's in the commit box on the left, ready to edit. [write it shorter]");
     const QString noMessage = QStringLiteral("No message yet. [write one →]");
     const auto on = [](const QString& branch, bool upstream) {
         GitStatus status;
@@ -120,15 +128,32 @@ TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
         QStringList rows;
     } cases[] = {
         {"DefaultBranchNothingStaged", on(QStringLiteral("main"), true), std::nullopt, false, {noMessage}},
-        {"NoBranch", GitStatus {.staged = {staged}}, std::nullopt, true, {written}},
-        {"OnlyConflictsLeftOut", [&] { GitStatus s = on(QStringLiteral("main"), true); s.staged = {staged}; s.unstaged = {conflicted}; return s; }(),
+        {"NoBranch", GitStatus{.staged = {staged}}, std::nullopt, true, {written}},
+        {"OnlyConflictsLeftOut",
+            [&] {
+                GitStatus s = on(QStringLiteral("main"), true);
+                s.staged = {staged};
+                s.unstaged = {conflicted};
+                return s;
+            }(),
             std::nullopt, true, {written}},
-        {"NothingStagedLeavesNothingOut", [&] { GitStatus s = on(QStringLiteral("main"), true); s.unstaged = {other}; return s; }(),
+        {"NothingStagedLeavesNothingOut",
+            [&] {
+                GitStatus s = on(QStringLiteral("main"), true);
+                s.unstaged = {other};
+                return s;
+            }(),
             std::nullopt, true, {written}},
-        {"OneLeftOut", [&] { GitStatus s = on(QStringLiteral("main"), true); s.staged = {staged}; s.unstaged = {conflicted, other}; return s; }(),
+        {"OneLeftOut",
+            [&] {
+                GitStatus s = on(QStringLiteral("main"), true);
+                s.staged = {staged};
+                s.unstaged = {conflicted, other};
+                return s;
+            }(),
             std::nullopt, true, {QStringLiteral("1 file isn't in this commit yet: b.md. [add it →]"), written}},
-        {"PushToThePull", on(QStringLiteral("topic"), true), WorkingCopy::Brief {42, QStringLiteral("Faster start")}, false,
-            {noMessage, QStringLiteral("After you commit, push sends it to #42, Faster start.")}},
+        {"PushToThePull", on(QStringLiteral("topic"), true), WorkingCopy::Brief{42, QStringLiteral("Faster start")},
+            false, {noMessage, QStringLiteral("After you commit, push sends it to #42, Faster start.")}},
         {"PushThenOpen", on(QStringLiteral("topic"), true), std::nullopt, false,
             {noMessage, QStringLiteral("After you commit, push it, then open a pull request.")}},
         {"Publish", on(QStringLiteral("topic"), false), std::nullopt, false,
@@ -159,14 +184,14 @@ TEST(ReviewPaneTextsTest, StatisticsOfANewReview)
     ManualClock clock;
     SelfReview review(*Agent::find(QStringLiteral("gemini")), clock);
     EXPECT_EQ(stats(review, QStringLiteral("trunk"), clock.now()),
-        (QList<Stat> {{QStringLiteral("review"), QStringLiteral("working…")},
+        (QList<Stat>{{QStringLiteral("review"), QStringLiteral("working…")},
             {QStringLiteral("of"), QStringLiteral("what isn't on trunk yet"), true},
             {QStringLiteral("by"), QStringLiteral("gemini")}}));
     review.setCost(0.126);
     review.setState(SelfReview::State::failed(QStringLiteral("Stopped.")));
     const QList<Stat> after = stats(review, QStringLiteral("trunk"), clock.now());
     EXPECT_EQ(after.first().value, QStringLiteral("done"));
-    EXPECT_EQ(after.last(), (Stat {QStringLiteral("cost"), QStringLiteral("$0.13")}));
+    EXPECT_EQ(after.last(), (Stat{QStringLiteral("cost"), QStringLiteral("$0.13")}));
 }
 
 }

@@ -19,25 +19,30 @@ TEST(ShownDiff, FilePaneMessages)
 {
     using K = GitChange::Kind;
     const QString modeOnly = QStringLiteral("diff --git a/run.sh b/run.sh\nold mode 100644\nnew mode 100755\n");
-    const QString binary
-        = QStringLiteral("diff --git a/logo.png b/logo.png\nindex 1..2 100644\nBinary files a/logo.png and b/logo.png differ\n");
-    const QString emptyDeleted = QStringLiteral("diff --git a/e b/e\ndeleted file mode 100644\nindex e69de29..0000000\n");
+    const QString binary = QStringLiteral(
+        "diff --git a/logo.png b/logo.png\nindex 1..2 100644\nBinary files a/logo.png and b/logo.png differ\n");
+    const QString emptyDeleted =
+        QStringLiteral("diff --git a/e b/e\ndeleted file mode 100644\nindex e69de29..0000000\n");
     struct Case {
         const char* name;
         std::optional<QString> text;
         K kind;
         std::optional<QString> expected;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"not loaded yet", std::nullopt, K::modified, std::nullopt},
         {"a card", addedLines(3), K::modified, std::nullopt},
         {"binary", binary, K::modified, QStringLiteral("A binary file: there's no text to compare.")},
-        {"mode only", modeOnly, K::modified, QStringLiteral("No changes in the text (only the file's mode, or it's empty).")},
-        {"git printed nothing", QString(), K::added, QStringLiteral("No changes in the text (only the file's mode, or it's empty).")},
+        {"mode only", modeOnly, K::modified,
+            QStringLiteral("No changes in the text (only the file's mode, or it's empty).")},
+        {"git printed nothing", QString(), K::added,
+            QStringLiteral("No changes in the text (only the file's mode, or it's empty).")},
         {"empty file deleted", emptyDeleted, K::deleted, QStringLiteral("The file is empty.")},
         {"conflicted, a combined diff",
-            QStringLiteral("diff --cc a.txt\nindex 1,2..0000000\n--- a/a.txt\n+++ b/a.txt\n@@@ -1,1 -1,1 +1,5 @@@\n++<<<<<<< HEAD\n"),
-            K::conflicted, QStringLiteral("The file has conflicts to fix: resolve them in your editor, then stage it.")},
+            QStringLiteral(
+                "diff --cc a.txt\nindex 1,2..0000000\n--- a/a.txt\n+++ b/a.txt\n@@@ -1,1 -1,1 +1,5 @@@\n++<<<<<<< HEAD\n"),
+            K::conflicted,
+            QStringLiteral("The file has conflicts to fix: resolve them in your editor, then stage it.")},
     };
     for (const Case& c : cases) {
         const std::optional<ShownDiff> shown = c.text ? std::optional<ShownDiff>(ShownDiff::of(*c.text)) : std::nullopt;

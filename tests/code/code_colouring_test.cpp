@@ -31,30 +31,15 @@ QList<Piece> runsOf(const ColouredLine& line)
 {
     QList<Piece> runs;
     for (const CodeRun& run : line.runs)
-        runs.append(Piece {line.textOf(run).toString(), run.token});
+        runs.append(Piece{line.textOf(run).toString(), run.token});
     return runs;
 }
 
-Piece p(const QString& text)
-{
-    return {text, T::plain};
-}
-Piece k(const QString& text)
-{
-    return {text, T::keyword};
-}
-Piece n(const QString& text)
-{
-    return {text, T::number};
-}
-Piece s(const QString& text)
-{
-    return {text, T::string};
-}
-Piece c(const QString& text)
-{
-    return {text, T::comment};
-}
+Piece p(const QString& text) { return {text, T::plain}; }
+Piece k(const QString& text) { return {text, T::keyword}; }
+Piece n(const QString& text) { return {text, T::number}; }
+Piece s(const QString& text) { return {text, T::string}; }
+Piece c(const QString& text) { return {text, T::comment}; }
 
 struct Case {
     const char* name;
@@ -62,12 +47,9 @@ struct Case {
     QList<Piece> runs;
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class Tokenize : public testing::TestWithParam<Case> {};
+class Tokenize : public testing::TestWithParam<Case> { };
 
 TEST_P(Tokenize, GivesTheRuns)
 {
@@ -87,45 +69,48 @@ TEST_P(Tokenize, GivesTheRuns)
 const QString sp = QStringLiteral(" ");
 
 INSTANTIATE_TEST_SUITE_P(Lines, Tokenize,
-    testing::Values(Case {"empty", QString(), {}},
-        Case {"slash comment after code", QStringLiteral("x = 1 // note"),
+    testing::Values(Case{"empty", QString(), {}},
+        Case{"slash comment after code", QStringLiteral("x = 1 // note"),
             {p("x"), p(sp), p("="), p(sp), n("1"), p(sp), c("// note")}},
-        Case {"lone slash", QStringLiteral("a / b/"), {p("a"), p(sp), p("/"), p(sp), p("b"), p("/")}},
-        Case {"hash first", QStringLiteral("#include \"x.h\" // y"), {c("#include \"x.h\" // y")}},
-        Case {"spaces then hash", QStringLiteral("  # note"), {p(sp), p(sp), c("# note")}},
-        Case {"tab then hash", QStringLiteral("\t# 1"), {p("\t"), p("#"), p(sp), n("1")}},
-        Case {"space and tab then hash", QStringLiteral(" \t# x"), {p(sp), p("\t"), p("#"), p(sp), p("x")}},
-        Case {"hash after code", QStringLiteral("a # b"), {p("a"), p(sp), p("#"), p(sp), p("b")}},
-        Case {"second hash of a comment line", QStringLiteral("# a # b"), {c("# a # b")}},
-        Case {"hash inside a word", QStringLiteral("x#y"), {p("x"), p("#"), p("y")}},
-        Case {"escaped quote", QStringLiteral(R"(s = "a\"b" + c)"),
+        Case{"lone slash", QStringLiteral("a / b/"), {p("a"), p(sp), p("/"), p(sp), p("b"), p("/")}},
+        Case{"hash first", QStringLiteral("#include \"x.h\" // y"), {c("#include \"x.h\" // y")}},
+        Case{"spaces then hash", QStringLiteral("  # note"), {p(sp), p(sp), c("# note")}},
+        Case{"tab then hash", QStringLiteral("\t# 1"), {p("\t"), p("#"), p(sp), n("1")}},
+        Case{"space and tab then hash", QStringLiteral(" \t# x"), {p(sp), p("\t"), p("#"), p(sp), p("x")}},
+        Case{"hash after code", QStringLiteral("a # b"), {p("a"), p(sp), p("#"), p(sp), p("b")}},
+        Case{"second hash of a comment line", QStringLiteral("# a # b"), {c("# a # b")}},
+        Case{"hash inside a word", QStringLiteral("x#y"), {p("x"), p("#"), p("y")}},
+        Case{"escaped quote", QStringLiteral(R"(s = "a\"b" + c)"),
             {p("s"), p(sp), p("="), p(sp), s(R"("a\"b")"), p(sp), p("+"), p(sp), p("c")}},
-        Case {"escaped backslash closes", QStringLiteral(R"("a\\" x)"), {s(R"("a\\")"), p(sp), p("x")}},
-        Case {"unclosed quote", QStringLiteral("f(\"abc, 1)"), {p("f"), p("("), s("\"abc, 1)")}},
-        Case {"backslash last", QStringLiteral("\"ab\\"), {s("\"ab\\")}},
-        Case {"other quotes", QStringLiteral("'a\"' `b`"), {s("'a\"'"), p(sp), s("`b`")}},
-        Case {"quote in a comment", QStringLiteral("x // it's"), {p("x"), p(sp), c("// it's")}},
-        Case {"slashes in a string", QStringLiteral("\"a//b\" c"), {s("\"a//b\""), p(sp), p("c")}},
-        Case {"digits joined", QStringLiteral("1_000.50"), {n("1_000.50")}},
-        Case {"exponent", QStringLiteral("3.14e10"), {n("3.14"), p("e10")}},
-        Case {"hexadecimal", QStringLiteral("0x1F"), {n("0"), p("x1F")}},
-        Case {"letter then digits", QStringLiteral("abc123"), {p("abc123")}},
-        Case {"digits then letters", QStringLiteral("123abc"), {n("123"), p("abc")}},
-        Case {"underscore word", QStringLiteral("_tmp_1"), {p("_tmp_1")}},
-        Case {"keywords", QStringLiteral("private return nil"), {k("private"), p(sp), k("return"), p(sp), k("nil")}},
-        Case {"keyword case and prefix", QStringLiteral("Private _private privateX"),
+        Case{"escaped backslash closes", QStringLiteral(R"("a\\" x)"), {s(R"("a\\")"), p(sp), p("x")}},
+        Case{"unclosed quote", QStringLiteral("f(\"abc, 1)"), {p("f"), p("("), s("\"abc, 1)")}},
+        Case{"backslash last", QStringLiteral("\"ab\\"), {s("\"ab\\")}},
+        Case{"other quotes", QStringLiteral("'a\"' `b`"), {s("'a\"'"), p(sp), s("`b`")}},
+        Case{"quote in a comment", QStringLiteral("x // it's"), {p("x"), p(sp), c("// it's")}},
+        Case{"slashes in a string", QStringLiteral("\"a//b\" c"), {s("\"a//b\""), p(sp), p("c")}},
+        Case{"digits joined", QStringLiteral("1_000.50"), {n("1_000.50")}},
+        Case{"exponent", QStringLiteral("3.14e10"), {n("3.14"), p("e10")}},
+        Case{"hexadecimal", QStringLiteral("0x1F"), {n("0"), p("x1F")}},
+        Case{"letter then digits", QStringLiteral("abc123"), {p("abc123")}},
+        Case{"digits then letters", QStringLiteral("123abc"), {n("123"), p("abc")}},
+        Case{"underscore word", QStringLiteral("_tmp_1"), {p("_tmp_1")}},
+        Case{"keywords", QStringLiteral("private return nil"), {k("private"), p(sp), k("return"), p(sp), k("nil")}},
+        Case{"keyword case and prefix", QStringLiteral("Private _private privateX"),
             {p("Private"), p(sp), p("_private"), p(sp), p("privateX")}},
-        Case {"web address", QStringLiteral("see https://example.com/x"),
+        Case{"web address", QStringLiteral("see https://example.com/x"),
             {p("see"), p(sp), p("https"), p(":"), c("//example.com/x")}},
-        Case {"apostrophe", QStringLiteral("don't stop"), {p("don"), s("'t stop")}},
-        Case {"apostrophes paired", QStringLiteral("it's Bob's"), {p("it"), s("'s Bob'"), p("s")}},
-        Case {"arabic-indic digits", QStringLiteral("x = \u0663\u0664.5"), {p("x"), p(sp), p("="), p(sp), n("\u0663\u0664.5")}},
-        Case {"fraction", QStringLiteral("\u00BD"), {n("\u00BD")}},
-        Case {"letters of other scripts", QStringLiteral("caf\u00E9 \u03BB\u65E5\u672C"), {p("caf\u00E9"), p(sp), p("\u03BB\u65E5\u672C")}},
-        Case {"combining mark stays in its word", QStringLiteral("e\u0301x = 1"), {p("e\u0301x"), p(sp), p("="), p(sp), n("1")}},
-        Case {"quote with a mark is no quote", QStringLiteral("\"\u0301a"), {p("\"\u0301"), p("a")}},
-        Case {"emoji", QStringLiteral("a\U0001F600b"), {p("a"), p("\U0001F600"), p("b")}},
-        Case {"carriage return", QStringLiteral("end\r"), {p("end"), p("\r")}}),
+        Case{"apostrophe", QStringLiteral("don't stop"), {p("don"), s("'t stop")}},
+        Case{"apostrophes paired", QStringLiteral("it's Bob's"), {p("it"), s("'s Bob'"), p("s")}},
+        Case{"arabic-indic digits", QStringLiteral("x = \u0663\u0664.5"),
+            {p("x"), p(sp), p("="), p(sp), n("\u0663\u0664.5")}},
+        Case{"fraction", QStringLiteral("\u00BD"), {n("\u00BD")}},
+        Case{"letters of other scripts", QStringLiteral("caf\u00E9 \u03BB\u65E5\u672C"),
+            {p("caf\u00E9"), p(sp), p("\u03BB\u65E5\u672C")}},
+        Case{"combining mark stays in its word", QStringLiteral("e\u0301x = 1"),
+            {p("e\u0301x"), p(sp), p("="), p(sp), n("1")}},
+        Case{"quote with a mark is no quote", QStringLiteral("\"\u0301a"), {p("\"\u0301"), p("a")}},
+        Case{"emoji", QStringLiteral("a\U0001F600b"), {p("a"), p("\U0001F600"), p("b")}},
+        Case{"carriage return", QStringLiteral("end\r"), {p("end"), p("\r")}}),
     [](const testing::TestParamInfo<Case>& info) { return caseName(info.param.name); });
 
 TEST(TokenColours, AreTheFixedOnesAndNoneForPlain)
@@ -154,12 +139,12 @@ TEST(CodeLineCache, EmptiesWholeOnlyWhenANewLineComesPastTheLimit)
 
     // A line already held is looked up and empties nothing.
     const ColouredLine again = highlightedCodeLine(kept);
-    EXPECT_EQ(runsOf(again), (QList<Piece> {k("return"), p(sp), k("nil")}));
+    EXPECT_EQ(runsOf(again), (QList<Piece>{k("return"), p(sp), k("nil")}));
     EXPECT_EQ(qsizetype(codeLineCache().size()), 20001);
 
     // A new one empties it and is then the only entry.
     const QString fresh = QStringLiteral("x = 42");
-    EXPECT_EQ(runsOf(highlightedCodeLine(fresh)), (QList<Piece> {p("x"), p(sp), p("="), p(sp), n("42")}));
+    EXPECT_EQ(runsOf(highlightedCodeLine(fresh)), (QList<Piece>{p("x"), p(sp), p("="), p(sp), n("42")}));
     EXPECT_EQ(qsizetype(codeLineCache().size()), 1);
     EXPECT_EQ(codeLineCache().count(fresh), 1u);
     EXPECT_EQ(runsOf(highlightedCodeLine(fresh)), runsOf(tokenizeCodeLine(fresh)));

@@ -39,16 +39,16 @@ TEST_F(CommitDiffTest, KeepsTheFirst4000LinesButCountsTheWholeCommit)
     EXPECT_FALSE(diff.loadError());
     ASSERT_EQ(diff.diff().size(), 4000);
     EXPECT_TRUE(diff.cut());
-    EXPECT_EQ(diff.totals(), (CommitDiff::Totals {2, 4101, 2}));
+    EXPECT_EQ(diff.totals(), (CommitDiff::Totals{2, 4101, 2}));
 }
 
 TEST_F(CommitDiffTest, ADiffThatFitsIsNotCut)
 {
-    apiStandIn().route("GET", diffPath(),
-        StandIn::statusOnly(200, "diff --git a/a b/a\n--- a/a\n+++ b/a\n@@ -1 +1 @@\n-x\n+y\n"));
+    apiStandIn().route(
+        "GET", diffPath(), StandIn::statusOnly(200, "diff --git a/a b/a\n--- a/a\n+++ b/a\n@@ -1 +1 @@\n-x\n+y\n"));
     load();
     EXPECT_FALSE(diff.cut());
-    EXPECT_EQ(diff.totals(), (CommitDiff::Totals {1, 1, 1}));
+    EXPECT_EQ(diff.totals(), (CommitDiff::Totals{1, 1, 1}));
     EXPECT_EQ(diff.diff().size(), 4);
 }
 

@@ -13,7 +13,7 @@ GHCommit commitAt(const QString& sha, const std::optional<QString>& date)
 {
     GHCommit commit;
     commit.sha = sha;
-    commit.commit.author = GHCommit::Inner::Who {QStringLiteral("Ada Lovelace"), date};
+    commit.commit.author = GHCommit::Inner::Who{QStringLiteral("Ada Lovelace"), date};
     return commit;
 }
 
@@ -58,7 +58,7 @@ struct LinkCase {
     const char* link;
 };
 
-class CommitWebLinkTest : public ::testing::TestWithParam<LinkCase> {};
+class CommitWebLinkTest : public ::testing::TestWithParam<LinkCase> { };
 
 TEST_P(CommitWebLinkTest, PointsAtTheSameHistory)
 {
@@ -67,10 +67,12 @@ TEST_P(CommitWebLinkTest, PointsAtTheSameHistory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, CommitWebLinkTest,
-    ::testing::Values(LinkCase {"none", {"main", std::nullopt, std::nullopt}, "https://github.com/octo/site/commits/main"},
-        LinkCase {"all", {"feature-x", "someone", "lib"}, "https://github.com/octo/site/commits/feature-x/lib?author=someone"},
+    ::testing::Values(
+        LinkCase{"none", {"main", std::nullopt, std::nullopt}, "https://github.com/octo/site/commits/main"},
+        LinkCase{"all", {"feature-x", "someone", "lib"},
+            "https://github.com/octo/site/commits/feature-x/lib?author=someone"},
         // Slashes still separate; what would end the path or start a query is encoded.
-        LinkCase {"encoded", {"fix/a#1", "bot&x=1", "docs/what? now%/a b"},
+        LinkCase{"encoded", {"fix/a#1", "bot&x=1", "docs/what? now%/a b"},
             "https://github.com/octo/site/commits/fix/a%231/docs/what%3F%20now%25/a%20b?author=bot%26x%3D1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -78,12 +80,13 @@ TEST(CommitPageQueryTest, AlwaysNamesTheBranchAndOnlySetFilters)
 {
     using Query = QMap<QString, QString>;
     EXPECT_EQ(CommitPages::pageQuery(1, {"main", std::nullopt, std::nullopt}),
-        (Query {{"per_page", "50"}, {"page", "1"}, {"sha", "main"}}));
+        (Query{{"per_page", "50"}, {"page", "1"}, {"sha", "main"}}));
     EXPECT_EQ(CommitPages::pageQuery(3, {"dev", "ada", "src/app"}),
-        (Query {{"per_page", "50"}, {"page", "3"}, {"sha", "dev"}, {"author", "ada"}, {"path", "src/app"}}));
+        (Query{{"per_page", "50"}, {"page", "3"}, {"sha", "dev"}, {"author", "ada"}, {"path", "src/app"}}));
     // The key tells "no author" and "no path" from each other.
     EXPECT_EQ(CommitPages::queryKey({"main", "ada", std::nullopt}), QStringList({"main", "ada", ""}));
-    EXPECT_NE(CommitPages::queryKey({"main", "ada", std::nullopt}), CommitPages::queryKey({"main", std::nullopt, "ada"}));
+    EXPECT_NE(
+        CommitPages::queryKey({"main", "ada", std::nullopt}), CommitPages::queryKey({"main", std::nullopt, "ada"}));
 }
 
 TEST(CommitTextsTest, HeaderChipsAndAuthors)
@@ -99,7 +102,7 @@ TEST(CommitTextsTest, HeaderChipsAndAuthors)
 
     GHCommit commit = commitAt("a", "2026-03-10T11:00:00Z");
     EXPECT_EQ(CommitPages::authorWord(commit, "ada"), "Ada Lovelace"); // no GitHub account
-    commit.author = GHUser {};
+    commit.author = GHUser{};
     commit.author->login = QStringLiteral("ada");
     EXPECT_EQ(CommitPages::authorWord(commit, "ada"), "you");
     EXPECT_EQ(CommitPages::authorWord(commit, ""), "ada");
@@ -113,17 +116,15 @@ TEST(CommitChoicesTest, BranchesAndPeople)
         made.name = QString::fromUtf8(name);
         return made;
     };
-    const QList<GHBranch> sorted
-        = CommitPages::sortedBranches({branch("zeta"), branch("Beta"), branch("main"), branch("alpha")}, "main");
+    const QList<GHBranch> sorted =
+        CommitPages::sortedBranches({branch("zeta"), branch("Beta"), branch("main"), branch("alpha")}, "main");
     QStringList names;
     for (const GHBranch& made : sorted)
         names.append(made.name);
     EXPECT_EQ(names, QStringList({"main", "alpha", "Beta", "zeta"}));
 
-    const QList<CommitContributor> contributors {
-        {"dependabot[bot]", "Bot"},
-        {"grace", "User"},
-        {std::nullopt, "Anonymous"},
+    const QList<CommitContributor> contributors{
+        {"dependabot[bot]", "Bot"}, {"grace", "User"}, {std::nullopt, "Anonymous"},
         {"ada", std::nullopt}, // no type counts as a person
         {"robot", "bot"}, // only exactly "Bot" is a bot
     };

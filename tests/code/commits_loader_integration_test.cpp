@@ -115,7 +115,7 @@ struct FailureCase {
     std::optional<QString> problem; // how the line begins
 };
 
-class CommitsLoaderFailureTest : public CommitsLoaderTest, public ::testing::WithParamInterface<FailureCase> {};
+class CommitsLoaderFailureTest : public CommitsLoaderTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(CommitsLoaderFailureTest, ShowsTheLineAndHoldsNothing)
 {
@@ -136,10 +136,10 @@ TEST_P(CommitsLoaderFailureTest, ShowsTheLineAndHoldsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CommitsLoaderFailureTest,
-    ::testing::Values(FailureCase {"missingBranch", StandIn::errorReply(404, "Not Found"), "No branch called gone."},
-        FailureCase {"noCommits", StandIn::errorReply(409, "Git Repository is empty."), std::nullopt},
-        FailureCase {"other", StandIn::errorReply(500, "Server Error"), "Couldn't load commits: GitHub: Server Error"},
-        FailureCase {"undecodable", StandIn::json(200, "{\"not\":\"a list\"}"), "Couldn't load commits: "}),
+    ::testing::Values(FailureCase{"missingBranch", StandIn::errorReply(404, "Not Found"), "No branch called gone."},
+        FailureCase{"noCommits", StandIn::errorReply(409, "Git Repository is empty."), std::nullopt},
+        FailureCase{"other", StandIn::errorReply(500, "Server Error"), "Couldn't load commits: GitHub: Server Error"},
+        FailureCase{"undecodable", StandIn::json(200, "{\"not\":\"a list\"}"), "Couldn't load commits: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommitsLoaderTest, ALoadANewerKeyOvertookWritesNothing)
@@ -176,12 +176,13 @@ TEST_F(CommitsLoaderTest, ChoicesOfBranchesAndPeople)
 {
     const QString base = QStringLiteral("/repos/octo/history/");
     apiStandIn().route("GET", base + "branches",
-        StandIn::json(200, QJsonArray {QJsonObject {{"name", "zeta"}, {"commit", QJsonObject {{"sha", "1"}}}},
-                               QJsonObject {{"name", "main"}, {"commit", QJsonObject {{"sha", "2"}}}}}));
+        StandIn::json(200,
+            QJsonArray{QJsonObject{{"name", "zeta"}, {"commit", QJsonObject{{"sha", "1"}}}},
+                QJsonObject{{"name", "main"}, {"commit", QJsonObject{{"sha", "2"}}}}}));
     apiStandIn().route("GET", base + "contributors",
-        StandIn::json(200, QJsonArray {QJsonObject {{"login", "renovate[bot]"}, {"type", "Bot"}},
-                               QJsonObject {{"login", "grace"}, {"type", "User"}},
-                               QJsonObject {{"login", "ada"}, {"type", "User"}}}));
+        StandIn::json(200,
+            QJsonArray{QJsonObject{{"login", "renovate[bot]"}, {"type", "Bot"}},
+                QJsonObject{{"login", "grace"}, {"type", "User"}}, QJsonObject{{"login", "ada"}, {"type", "User"}}}));
     finish(loader->loadBranches());
     finish(loader->loadPeople());
     EXPECT_EQ(apiStandIn().requestsTo(base + "contributors").last().queryItem("per_page"), "100");

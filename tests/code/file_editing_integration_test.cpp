@@ -34,32 +34,32 @@ protected:
         const QByteArray base64 = bytes.toBase64();
         for (qsizetype i = 0; i < base64.size(); i += 60)
             wrapped += base64.mid(i, 60) + '\n';
-        return StandIn::json(200, QJsonObject {{"sha", "blob-1"}, {"content", QString::fromLatin1(wrapped)}, {"encoding", encoding}});
+        return StandIn::json(
+            200, QJsonObject{{"sha", "blob-1"}, {"content", QString::fromLatin1(wrapped)}, {"encoding", encoding}});
     }
 
-    std::optional<EditTarget> open(const QString& path)
+    std::optional<EditTarget> open(const QString& path) { return finish(openFileEditor(gh, repo, path, overlays)); }
+    std::optional<qint64> commit(
+        const QString& path, const QString& message, bool newBranch, const QString& login = QStringLiteral("user1"))
     {
-        return finish(openFileEditor(gh, repo, path, overlays));
-    }
-    std::optional<qint64> commit(const QString& path, const QString& message, bool newBranch,
-        const QString& login = QStringLiteral("user1"))
-    {
-        return finish(commitFileEdit(gh, login, repo, path, QStringLiteral("blob-1"), QByteArray("new text\n"),
-            message, newBranch));
+        return finish(commitFileEdit(
+            gh, login, repo, path, QStringLiteral("blob-1"), QByteArray("new text\n"), message, newBranch));
     }
     QString commitFailure(const QString& path, bool newBranch)
     {
-        return failureOf<GitHubError>(commitFileEdit(gh, QStringLiteral("user1"), repo, path,
-            QStringLiteral("blob-1"), QByteArray("x"), QStringLiteral("Update it"), newBranch)).description();
+        return failureOf<GitHubError>(commitFileEdit(gh, QStringLiteral("user1"), repo, path, QStringLiteral("blob-1"),
+                                          QByteArray("x"), QStringLiteral("Update it"), newBranch))
+            .description();
     }
 
     // GitHub's side of a commit on a new branch, up to the pull request.
-    void acceptNewBranch(const QString& contentsPath, const StandInReply& contentsReply = StandIn::json(200, QJsonObject {}),
-        const StandInReply& pullReply = StandIn::json(201, QJsonObject {{"number", 42}}))
+    void acceptNewBranch(const QString& contentsPath,
+        const StandInReply& contentsReply = StandIn::json(200, QJsonObject{}),
+        const StandInReply& pullReply = StandIn::json(201, QJsonObject{{"number", 42}}))
     {
         apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/git/ref/heads/main"),
-            StandIn::json(200, QJsonObject {{"object", QJsonObject {{"sha", "base-commit"}}}}));
-        apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/git/refs"), StandIn::json(201, QJsonObject {}));
+            StandIn::json(200, QJsonObject{{"object", QJsonObject{{"sha", "base-commit"}}}}));
+        apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/git/refs"), StandIn::json(201, QJsonObject{}));
         apiStandIn().route("PUT", contentsPath, contentsReply);
         apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/pulls"), pullReply);
     }
@@ -75,7 +75,7 @@ protected:
     QString toast() const { return overlays.toast().value_or(QString()); }
 
     ManualClock clock;
-    Overlays overlays {clock};
+    Overlays overlays{clock};
     GitHub gh;
     GHRepo repo;
 };
@@ -88,7 +88,8 @@ TEST_F(FileEditing, OpensTheDefaultBranchsTextWithItsSha)
         QString text;
     };
     const Case cases[] = {
-        {"text over several wrapped lines", QByteArray("# Title\n\n").repeated(20), QString("# Title\n\n").repeated(20)},
+        {"text over several wrapped lines", QByteArray("# Title\n\n").repeated(20),
+            QString("# Title\n\n").repeated(20)},
         // The editor shows line feeds and no mark; the bytes keep both.
         {"UTF-8 beyond ASCII with CR LF", "Grüße, 世界\r\n", QStringLiteral("Grüße, 世界\n")},
         {"a byte-order mark", "\xEF\xBB\xBFmarked\r\nold Mac\rend", QStringLiteral("marked\nold Mac\nend")},
@@ -100,7 +101,7 @@ TEST_F(FileEditing, OpensTheDefaultBranchsTextWithItsSha)
         apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), blob(c.bytes));
         const std::optional<EditTarget> target = open(QStringLiteral("docs/guide.md"));
         ASSERT_TRUE(target);
-        EXPECT_EQ(*target, (EditTarget {QStringLiteral("docs/guide.md"), c.text, QStringLiteral("blob-1"), c.bytes}));
+        EXPECT_EQ(*target, (EditTarget{QStringLiteral("docs/guide.md"), c.text, QStringLiteral("blob-1"), c.bytes}));
         EXPECT_EQ(apiStandIn().lastRequest().queryItem(QStringLiteral("ref")), "main");
         EXPECT_EQ(overlays.toast(), std::nullopt);
     }
@@ -116,12 +117,14 @@ TEST_F(FileEditing, RefusesWhatIsNotTextWithAToast)
     };
     const Case cases[] = {
         // GitHub inlines no file over 1,000,000 bytes: it answers without Base64.
-        {"too large to inline", StandIn::json(200, QJsonObject {{"sha", "blob-1"}, {"content", ""}, {"encoding", "none"}})},
-        {"no content", StandIn::json(200, QJsonObject {{"sha", "blob-1"}, {"encoding", "base64"}})},
+        {"too large to inline",
+            StandIn::json(200, QJsonObject{{"sha", "blob-1"}, {"content", ""}, {"encoding", "none"}})},
+        {"no content", StandIn::json(200, QJsonObject{{"sha", "blob-1"}, {"encoding", "base64"}})},
         {"an image", blob(image)},
         {"one NUL byte", blob(QByteArray("text\0more", 9))},
         {"not UTF-8", blob("caf\xe9\n")},
-        {"broken Base64", StandIn::json(200, QJsonObject {{"sha", "blob-1"}, {"content", "QQ=Q=="}, {"encoding", "base64"}})},
+        {"broken Base64",
+            StandIn::json(200, QJsonObject{{"sha", "blob-1"}, {"content", "QQ=Q=="}, {"encoding", "base64"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +137,8 @@ TEST_F(FileEditing, RefusesWhatIsNotTextWithAToast)
 
 TEST_F(FileEditing, AFailedOpeningSaysWhyAndNoClientSaysNothing)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/contents/gone.md"), StandIn::errorReply(404, "Not Found"));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/editing/contents/gone.md"), StandIn::errorReply(404, "Not Found"));
     EXPECT_EQ(open(QStringLiteral("gone.md")), std::nullopt);
     EXPECT_EQ(toast(), "Couldn't open gone.md: GitHub: Not Found (404)");
 
@@ -150,20 +154,23 @@ TEST_F(FileEditing, PathsGoOutAsEncodedSegments)
     const QString path = QStringLiteral("odd dir/a#b/100%?.md");
     const QString encoded = QStringLiteral("/repos/octo/editing/contents/odd%20dir/a%23b/100%25%3F.md");
     apiStandIn().route("GET", encoded, blob("hello\n"));
-    apiStandIn().route("PUT", encoded, StandIn::json(200, QJsonObject {}));
+    apiStandIn().route("PUT", encoded, StandIn::json(200, QJsonObject{}));
     ASSERT_TRUE(open(path));
     EXPECT_EQ(commit(path, QStringLiteral("Update it"), false), std::nullopt);
-    EXPECT_EQ(lines(), (QStringList {"GET " + encoded, "PUT " + encoded}));
+    EXPECT_EQ(lines(), (QStringList{"GET " + encoded, "PUT " + encoded}));
     EXPECT_TRUE(apiStandIn().lastRequest().rawQuery.isEmpty());
 }
 
 TEST_F(FileEditing, ADirectCommitWritesTheFileToTheDefaultBranch)
 {
-    apiStandIn().route("PUT", QStringLiteral("/repos/octo/editing/contents/src/app.txt"), StandIn::json(200, QJsonObject {}));
+    apiStandIn().route(
+        "PUT", QStringLiteral("/repos/octo/editing/contents/src/app.txt"), StandIn::json(200, QJsonObject{}));
     EXPECT_EQ(commit(QStringLiteral("src/app.txt"), QStringLiteral("Update app.txt"), false), std::nullopt);
-    ASSERT_EQ(lines(), QStringList {"PUT /repos/octo/editing/contents/src/app.txt"});
-    EXPECT_EQ(body(apiStandIn().lastRequest()), (QJsonObject {{"message", "Update app.txt"},
-        {"content", QString::fromLatin1(QByteArray("new text\n").toBase64())}, {"sha", "blob-1"}, {"branch", "main"}}));
+    ASSERT_EQ(lines(), QStringList{"PUT /repos/octo/editing/contents/src/app.txt"});
+    EXPECT_EQ(body(apiStandIn().lastRequest()),
+        (QJsonObject{{"message", "Update app.txt"},
+            {"content", QString::fromLatin1(QByteArray("new text\n").toBase64())}, {"sha", "blob-1"},
+            {"branch", "main"}}));
 }
 
 TEST_F(FileEditing, ANewBranchCarriesTheCommitIntoAPullRequest)
@@ -171,15 +178,17 @@ TEST_F(FileEditing, ANewBranchCarriesTheCommitIntoAPullRequest)
     acceptNewBranch(QStringLiteral("/repos/octo/editing/contents/docs/Read%20Me.md"));
     EXPECT_EQ(commit(QStringLiteral("docs/Read Me.md"), QStringLiteral("Fix typo\n\n  in the intro\n"), true), 42);
     const QList<RecordedRequest> sent = apiStandIn().requests();
-    ASSERT_EQ(lines(), (QStringList {"GET /repos/octo/editing/git/ref/heads/main", "POST /repos/octo/editing/git/refs",
-                           "PUT /repos/octo/editing/contents/docs/Read%20Me.md", "POST /repos/octo/editing/pulls"}));
+    ASSERT_EQ(lines(),
+        (QStringList{"GET /repos/octo/editing/git/ref/heads/main", "POST /repos/octo/editing/git/refs",
+            "PUT /repos/octo/editing/contents/docs/Read%20Me.md", "POST /repos/octo/editing/pulls"}));
     const QString ref = body(sent[1])["ref"].toString();
     EXPECT_TRUE(ref.startsWith(QStringLiteral("refs/heads/user1-read-me-md-"))) << ref.toStdString();
     EXPECT_EQ(body(sent[1])["sha"], "base-commit");
     const QString branch = ref.mid(QStringLiteral("refs/heads/").size());
     EXPECT_EQ(body(sent[2])["branch"], branch);
     EXPECT_EQ(body(sent[2])["sha"], "blob-1");
-    EXPECT_EQ(body(sent[3]), (QJsonObject {{"title", "Fix typo"}, {"body", "in the intro"}, {"head", branch}, {"base", "main"}}));
+    EXPECT_EQ(body(sent[3]),
+        (QJsonObject{{"title", "Fix typo"}, {"body", "in the intro"}, {"head", branch}, {"base", "main"}}));
 }
 
 TEST_F(FileEditing, WithoutASignedInUserTheBranchStartsWithEdit)
@@ -201,26 +210,27 @@ TEST_F(FileEditing, GitHubsRefusalsOfTheUpdateReadAsSentences)
         StandInReply reply;
         QString sentence;
     };
-    const QString conflict = QStringLiteral("docs/guide.md changed on GitHub since you opened it. Copy your text, then edit it again.");
+    const QString conflict =
+        QStringLiteral("docs/guide.md changed on GitHub since you opened it. Copy your text, then edit it again.");
     const Case cases[] = {
         {"conflict, direct", false, StandIn::errorReply(409, "sha does not match"), conflict},
         {"conflict, new branch", true, StandIn::errorReply(409, "sha does not match"), conflict},
-        {"stale sha as GitHub words it", false,
-         StandIn::errorReply(409, "docs/guide.md does not match 9f2c1e0b7a"), conflict},
-        {"required status check, direct", false,
-         StandIn::errorReply(409, "Required status check \"ci\" is expected."),
-         "GitHub: Required status check \"ci\" is expected."},
+        {"stale sha as GitHub words it", false, StandIn::errorReply(409, "docs/guide.md does not match 9f2c1e0b7a"),
+            conflict},
+        {"required status check, direct", false, StandIn::errorReply(409, "Required status check \"ci\" is expected."),
+            "GitHub: Required status check \"ci\" is expected."},
         {"ruleset, direct", false, StandIn::errorReply(409, "Repository rule violations found"),
-         "GitHub: Repository rule violations found (409)"},
+            "GitHub: Repository rule violations found (409)"},
         {"ruleset, new branch", true, StandIn::errorReply(409, "Repository rule violations found"),
-         "GitHub: Repository rule violations found (409)"},
+            "GitHub: Repository rule violations found (409)"},
         {"protected, direct", false, StandIn::errorReply(403, "Branch is PROTECTED"),
-         "main is protected. Commit to a new branch with a pull request instead."},
-        {"protected rule as 422, direct", false, StandIn::errorReply(422, "Changes must be made through a pull request; protected"),
-         "main is protected. Commit to a new branch with a pull request instead."},
+            "main is protected. Commit to a new branch with a pull request instead."},
+        {"protected rule as 422, direct", false,
+            StandIn::errorReply(422, "Changes must be made through a pull request; protected"),
+            "main is protected. Commit to a new branch with a pull request instead."},
         {"422 without protection", false, StandIn::errorReply(422, "Invalid request"), "GitHub: Invalid request (422)"},
         {"protected on the new branch stays GitHub's", true, StandIn::errorReply(403, "Branch is protected"),
-         "GitHub: Branch is protected (403)"},
+            "GitHub: Branch is protected (403)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +244,7 @@ TEST_F(FileEditing, GitHubsRefusalsOfTheUpdateReadAsSentences)
 
 TEST_F(FileEditing, AFailureAfterTheBranchWasMadeNamesTheBranch)
 {
-    acceptNewBranch(QStringLiteral("/repos/octo/editing/contents/a.txt"), StandIn::json(200, QJsonObject {}),
+    acceptNewBranch(QStringLiteral("/repos/octo/editing/contents/a.txt"), StandIn::json(200, QJsonObject{}),
         StandIn::errorReply(422, "A pull request already exists"));
     const QString text = commitFailure(QStringLiteral("a.txt"), true);
     const QString branch = body(apiStandIn().requests()[1])["ref"].toString().mid(QStringLiteral("refs/heads/").size());
@@ -243,9 +253,10 @@ TEST_F(FileEditing, AFailureAfterTheBranchWasMadeNamesTheBranch)
 
 TEST_F(FileEditing, AFailureBeforeTheBranchStopsThereAndNamesNone)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/git/ref/heads/main"), StandIn::errorReply(404, "Not Found"));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/editing/git/ref/heads/main"), StandIn::errorReply(404, "Not Found"));
     EXPECT_EQ(commitFailure(QStringLiteral("a.txt"), true), "GitHub: Not Found (404)");
-    EXPECT_EQ(lines(), QStringList {"GET /repos/octo/editing/git/ref/heads/main"});
+    EXPECT_EQ(lines(), QStringList{"GET /repos/octo/editing/git/ref/heads/main"});
 }
 
 TEST_F(FileEditing, WithoutAClientNothingIsSent)

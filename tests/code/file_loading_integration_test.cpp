@@ -72,7 +72,8 @@ TEST_F(FileLoadingTest, AFailedLoadSaysWhyAndKeepsTheOpenFile)
 {
     serveRaw(QStringLiteral("a.c"), "int a;\n");
     load(fileEntry(QStringLiteral("a.c")));
-    apiStandIn().route("GET", contentsPath(QStringLiteral("gone.c")), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route(
+        "GET", contentsPath(QStringLiteral("gone.c")), StandIn::errorReply(404, QStringLiteral("Not Found")));
     load(fileEntry(QStringLiteral("gone.c")));
     EXPECT_EQ(page->file()->path, QStringLiteral("a.c"));
     ASSERT_TRUE(toast());
@@ -100,7 +101,8 @@ TEST_F(FileLoadingTest, ALoadThatEndsAfterLeavingTheFolderDoesNotOpen)
 {
     page->setDir(QStringLiteral("src"));
     StandInGate slow;
-    apiStandIn().route("GET", contentsPath(QStringLiteral("src/slow.c")), StandInReply{.body = "slow\n"})
+    apiStandIn()
+        .route("GET", contentsPath(QStringLiteral("src/slow.c")), StandInReply{.body = "slow\n"})
         .holdUntil(slow);
     QCoro::Task<> loading = page->loadFile(fileEntry(QStringLiteral("src/slow.c")));
     page->goUp();

@@ -39,9 +39,9 @@ TEST(ReleaseBadge, OnlyTheFirstFullReleaseIsLatest)
     };
     const Case cases[] = {
         {"pre-release, draft, release, release", {release(1, true), release(2, false, true), release(3), release(4)},
-         {"pre-release", "draft", "latest", "-"}},
+            {"pre-release", "draft", "latest", "-"}},
         {"only drafts and pre-releases", {release(1, false, true), release(2, true), release(3, true, true)},
-         {"draft", "pre-release", "draft"}},
+            {"draft", "pre-release", "draft"}},
         {"one release", {release(9)}, {"latest"}},
         {"none", {}, {}},
     };

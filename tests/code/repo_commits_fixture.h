@@ -37,7 +37,10 @@ protected:
     }
 
     CommitHistory& history() { return page->commitHistory(); }
-    QString commitsPath() const { return QStringLiteral("/repos/") + page->repo().fullName + QStringLiteral("/commits"); }
+    QString commitsPath() const
+    {
+        return QStringLiteral("/repos/") + page->repo().fullName + QStringLiteral("/commits");
+    }
 
     // The sha of commit number `n` of the builders below.
     static QString commitSha(int n)
@@ -51,14 +54,14 @@ protected:
         QJsonArray list;
         for (int n = first; n < first + count; ++n) {
             const QString sha = commitSha(n);
-            const QString date = QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::UTC)
-                                     .addSecs(-3600LL * n)
-                                     .toString(Qt::ISODate);
-            list.append(QJsonObject {
+            const QString date =
+                QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::UTC).addSecs(-3600LL * n).toString(Qt::ISODate);
+            list.append(QJsonObject{
                 {"sha", sha},
-                {"commit", QJsonObject {{"message", QStringLiteral("Change number %1\n\nWhy it was made.").arg(n)},
-                               {"author", QJsonObject {{"name", "Grace Hopper"}, {"date", date}}}}},
-                {"author", n % 3 == 0 ? QJsonValue(QJsonObject {{"login", "ada"}}) : QJsonValue()},
+                {"commit",
+                    QJsonObject{{"message", QStringLiteral("Change number %1\n\nWhy it was made.").arg(n)},
+                        {"author", QJsonObject{{"name", "Grace Hopper"}, {"date", date}}}}},
+                {"author", n % 3 == 0 ? QJsonValue(QJsonObject{{"login", "ada"}}) : QJsonValue()},
             });
         }
         return list;

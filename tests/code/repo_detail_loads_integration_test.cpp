@@ -37,7 +37,7 @@ QJsonObject release(qint64 id)
 QJsonObject commit(const QString& sha)
 {
     return {{QStringLiteral("sha"), sha},
-        {QStringLiteral("commit"), QJsonObject {{QStringLiteral("message"), QStringLiteral("Change ") + sha}}}};
+        {QStringLiteral("commit"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Change ") + sha}}}};
 }
 
 QList<qint64> idsOf(const QList<GHRelease>& releases)
@@ -83,7 +83,7 @@ protected:
     Navigation& navigation() { return model.navigation(); }
     void ask(const QString& repo, const CodeTarget& target)
     {
-        navigation().setCodeRequest(CodeRequest {.repo = repo, .target = target});
+        navigation().setCodeRequest(CodeRequest{.repo = repo, .target = target});
     }
 
     UrlCatcher browser;
@@ -92,10 +92,11 @@ protected:
 
 TEST_F(RepoLoadsTest, TheOpeningLoadFillsReadmeSortedListingAndReleases)
 {
-    route(root + QStringLiteral("/readme"), StandInReply {200, {{"Content-Type", "text/plain"}}, "# App\n"});
+    route(root + QStringLiteral("/readme"), StandInReply{200, {{"Content-Type", "text/plain"}}, "# App\n"});
     route(root + QStringLiteral("/contents"),
-        StandIn::json(200, QJsonArray {entry(QStringLiteral("README.md"), "file"), entry(QStringLiteral("src"), "dir"),
-                               entry(QStringLiteral("readme-assets"), "dir"), entry(QStringLiteral("Build.txt"), "file")}));
+        StandIn::json(200,
+            QJsonArray{entry(QStringLiteral("README.md"), "file"), entry(QStringLiteral("src"), "dir"),
+                entry(QStringLiteral("readme-assets"), "dir"), entry(QStringLiteral("Build.txt"), "file")}));
     routeReleases(2);
     const auto page = this->page();
 
@@ -113,7 +114,7 @@ TEST_F(RepoLoadsTest, TheOpeningLoadFillsReadmeSortedListingAndReleases)
     EXPECT_EQ(names, QStringList({"readme-assets", "src", "Build.txt", "README.md"}));
     // Folders sort first, so a folder named like a README wins.
     EXPECT_EQ(page->readmeName(), QStringLiteral("readme-assets"));
-    EXPECT_EQ(idsOf(page->releases()), (QList<qint64> {1, 2}));
+    EXPECT_EQ(idsOf(page->releases()), (QList<qint64>{1, 2}));
     EXPECT_TRUE(page->loaded());
     EXPECT_FALSE(page->empty());
     EXPECT_FALSE(page->loadError());
@@ -122,7 +123,7 @@ TEST_F(RepoLoadsTest, TheOpeningLoadFillsReadmeSortedListingAndReleases)
 TEST_F(RepoLoadsTest, FailuresOfReadmeAndReleasesStillFinishTheLoad)
 {
     route(root + QStringLiteral("/readme"), StandIn::errorReply(404, QStringLiteral("Not Found")));
-    route(root + QStringLiteral("/contents"), StandIn::json(200, QJsonArray {entry(QStringLiteral("a.txt"), "file")}));
+    route(root + QStringLiteral("/contents"), StandIn::json(200, QJsonArray{entry(QStringLiteral("a.txt"), "file")}));
     route(root + QStringLiteral("/releases"), StandIn::errorReply(500, QStringLiteral("Server Error")));
     const auto page = this->page();
 
@@ -153,7 +154,8 @@ TEST_F(RepoLoadsTest, ARootWithoutCommitsIsEmptyWhileAMissingFolderIsAnErrorClea
     EXPECT_FALSE(page->loadError());
 
     const auto folder = this->page();
-    folder->setEntries({GHContent {.name = QStringLiteral("kept"), .path = QStringLiteral("kept"), .type = QStringLiteral("file")}});
+    folder->setEntries(
+        {GHContent{.name = QStringLiteral("kept"), .path = QStringLiteral("kept"), .type = QStringLiteral("file")}});
     // Names are sent segment by segment, encoded, so "#" or a blank never ends the path.
     folder->setDir(QStringLiteral("docs/a b#1"));
     route(root + QStringLiteral("/contents/docs/a%20b%231"), StandIn::errorReply(404, QStringLiteral("Not Found")));
@@ -164,7 +166,7 @@ TEST_F(RepoLoadsTest, ARootWithoutCommitsIsEmptyWhileAMissingFolderIsAnErrorClea
     EXPECT_EQ(folder->entries().size(), 1);
 
     route(root + QStringLiteral("/contents/docs/a%20b%231"),
-        StandIn::json(200, QJsonArray {entry(QStringLiteral("docs/a b#1/x.md"), "file")}));
+        StandIn::json(200, QJsonArray{entry(QStringLiteral("docs/a b#1/x.md"), "file")}));
     QCoro::Task<> again = folder->loadDirectory();
     EXPECT_FALSE(folder->loadError());
     finish(std::move(again));
@@ -176,7 +178,8 @@ TEST_F(RepoLoadsTest, ARootWithoutCommitsIsEmptyWhileAMissingFolderIsAnErrorClea
 
 TEST_F(RepoLoadsTest, AListingThatArrivesAfterTheFolderChangedIsDropped)
 {
-    route(root + QStringLiteral("/contents/old"), StandIn::json(200, QJsonArray {entry(QStringLiteral("old/o.txt"), "file")}));
+    route(root + QStringLiteral("/contents/old"),
+        StandIn::json(200, QJsonArray{entry(QStringLiteral("old/o.txt"), "file")}));
     const auto page = this->page();
     page->setDir(QStringLiteral("old"));
     QCoro::Task<> load = page->loadDirectory();
@@ -190,7 +193,7 @@ TEST_F(RepoLoadsTest, ACommitRequestOpensTheCommitsTabAndNeverShowsTheOldCommit)
     const QString sha = QStringLiteral("abc123");
     route(root + QStringLiteral("/commits/") + sha, StandIn::json(200, commit(sha)));
     const auto page = this->page();
-    page->setOpenCommit(GHCommit {.sha = QStringLiteral("older")});
+    page->setOpenCommit(GHCommit{.sha = QStringLiteral("older")});
 
     // Another repository's request stays for its page.
     ask(QStringLiteral("octo/lib"), CodeTarget::commit(sha));
@@ -211,15 +214,15 @@ TEST_F(RepoLoadsTest, ACommitRequestOpensTheCommitsTabAndNeverShowsTheOldCommit)
     ask(QStringLiteral("octo/app"), CodeTarget::commit(QStringLiteral("missing")));
     page->handleCodeRequest(navigation().codeRequest());
     ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }));
-    EXPECT_EQ(browser.opened, QList<QUrl> {QUrl(QStringLiteral("https://github.com/octo/app/commit/missing"))});
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://github.com/octo/app/commit/missing"))});
     EXPECT_FALSE(page->openCommit());
 }
 
 TEST_F(RepoLoadsTest, AReleaseRequestLoadsOnlyAReleaseThePageLacks)
 {
     const auto page = this->page();
-    page->setOpenCommit(GHCommit {.sha = QStringLiteral("older")});
-    page->setReleases({GHRelease {.id = 1}, GHRelease {.id = 2}});
+    page->setOpenCommit(GHCommit{.sha = QStringLiteral("older")});
+    page->setReleases({GHRelease{.id = 1}, GHRelease{.id = 2}});
 
     // Without an id, or with one already held: the tab only.
     for (const std::optional<qint64>& id : {std::optional<qint64>(), std::optional<qint64>(2)}) {
@@ -251,7 +254,7 @@ TEST_F(RepoLoadsTest, AReleaseRequestLoadsOnlyAReleaseThePageLacks)
 
 TEST_F(RepoLoadsTest, LoadsThatOutliveThePageLeaveItAlone)
 {
-    route(root + QStringLiteral("/readme"), StandInReply {200, {{"Content-Type", "text/plain"}}, "# App\n"});
+    route(root + QStringLiteral("/readme"), StandInReply{200, {{"Content-Type", "text/plain"}}, "# App\n"});
     routeReleases(1);
     auto page = this->page();
     QCoro::Task<> load = page->loadPage();

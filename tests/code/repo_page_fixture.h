@@ -13,7 +13,7 @@
 class RepoPageFixture {
 public:
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 
     CodeServices services()
     {
@@ -29,7 +29,7 @@ public:
         if (repo.htmlUrl.isEmpty())
             repo.htmlUrl = QStringLiteral("https://github.com/") + repo.fullName;
         if (push)
-            repo.permissions = GHRepo::Permissions {.admin = false, .push = true};
+            repo.permissions = GHRepo::Permissions{.admin = false, .push = true};
         return std::make_unique<RepoDetail>(repo, services());
     }
 };

@@ -34,7 +34,7 @@ TEST(ReposListingTest, TheFilterMatchesNameOrDescriptionInAnyCaseAndNeverTheLang
     GHRepo corp = repo(QStringLiteral("mona/site"), std::nullopt, 0, QStringLiteral("The site of Acme Corp"));
     GHRepo byLanguage = repo(QStringLiteral("mona/other"));
     byLanguage.language = QStringLiteral("Acme");
-    const QList<GHRepo> all {tools, corp, byLanguage};
+    const QList<GHRepo> all{tools, corp, byLanguage};
 
     EXPECT_EQ(names(ReposListing::shownRepos(all, QStringLiteral("ACME"))), QStringList({"acme/tools", "mona/site"}));
     // Blanks and tabs around the text are not part of it; blanks alone let all through.
@@ -47,20 +47,20 @@ TEST(ReposListingTest, TheFilterMatchesNameOrDescriptionInAnyCaseAndNeverTheLang
 
 TEST(ReposListingTest, RowsAreLastPushedFirstWithNeverPushedLastAndTiesInModelOrder)
 {
-    const QList<GHRepo> all {
+    const QList<GHRepo> all{
         repo(QStringLiteral("a/never")),
         repo(QStringLiteral("a/april"), QStringLiteral("2026-04-30T10:00:00Z")),
         repo(QStringLiteral("a/tie1"), QStringLiteral("2026-03-01T00:00:00Z")),
         repo(QStringLiteral("a/may"), QStringLiteral("2026-05-01T09:00:00Z")),
         repo(QStringLiteral("a/tie2"), QStringLiteral("2026-03-01T00:00:00Z")),
     };
-    EXPECT_EQ(names(ReposListing::shownRepos(all, {})),
-        QStringList({"a/may", "a/april", "a/tie1", "a/tie2", "a/never"}));
+    EXPECT_EQ(
+        names(ReposListing::shownRepos(all, {})), QStringList({"a/may", "a/april", "a/tie1", "a/tie2", "a/never"}));
 }
 
 TEST(ReposListingTest, OpenCountsAbbreviateThousands)
 {
-    const QList<std::pair<qint64, const char*>> cases {{0, ""}, {-3, ""}, {1, "1"}, {999, "999"}, {1000, "1k"},
+    const QList<std::pair<qint64, const char*>> cases{{0, ""}, {-3, ""}, {1, "1"}, {999, "999"}, {1000, "1k"},
         {1234, "1.2k"}, {1500, "1.5k"}, {2000, "2k"}, {9999, "10k"}, {10000, "10k"}, {12345, "12k"}, {123456, "123k"}};
     for (const auto& [open, text] : cases)
         EXPECT_EQ(ReposListing::countText(open), QString::fromUtf8(text)) << open;
@@ -98,7 +98,7 @@ TEST(ReposListingTest, TheHeaderNoteCountsRepositoriesWithOpenWork)
 
 TEST(ReposListingTest, TheRepositoryBeingOpenedLeadsTheSelectedOne)
 {
-    const QList<GHRepo> all {repo(QStringLiteral("o/a")), repo(QStringLiteral("o/b"))};
+    const QList<GHRepo> all{repo(QStringLiteral("o/a")), repo(QStringLiteral("o/b"))};
     const auto current = [&](std::optional<QString> selected, std::optional<QString> pending) {
         return ReposListing::currentName(all, selected, pending);
     };
@@ -120,16 +120,16 @@ TEST(RepoStatsTest, FormsNarrowFromAllItemsToTheBranch)
     GHRepo full = repo(QStringLiteral("o/full"), QStringLiteral("2026-01-01T00:00:00Z"));
     full.language = QStringLiteral("TypeScript");
     full.isPrivate = true;
-    const Stat branch {QStringLiteral("branch"), QStringLiteral("main")};
-    const Stat lang {QStringLiteral("lang"), QStringLiteral("typescript")};
-    const Stat pushed {QStringLiteral("pushed"), QStringLiteral("3 days ago")};
+    const Stat branch{QStringLiteral("branch"), QStringLiteral("main")};
+    const Stat lang{QStringLiteral("lang"), QStringLiteral("typescript")};
+    const Stat pushed{QStringLiteral("pushed"), QStringLiteral("3 days ago")};
     EXPECT_EQ(repoStatsForms(full, QStringLiteral("3 days ago")),
-        (QList<RepoStatsForm> {{{branch, lang, pushed}, QStringLiteral("private")}, {{branch, lang, pushed}, std::nullopt},
-            {{branch, pushed}, std::nullopt}, {{branch}, std::nullopt}}));
+        (QList<RepoStatsForm>{{{branch, lang, pushed}, QStringLiteral("private")},
+            {{branch, lang, pushed}, std::nullopt}, {{branch, pushed}, std::nullopt}, {{branch}, std::nullopt}}));
 
     // Without language and push: the branch and the word, then the branch alone.
     EXPECT_EQ(repoStatsForms(repo(QStringLiteral("o/bare")), std::nullopt),
-        (QList<RepoStatsForm> {{{branch}, QStringLiteral("public")}, {{branch}, std::nullopt}, {{branch}, std::nullopt},
+        (QList<RepoStatsForm>{{{branch}, QStringLiteral("public")}, {{branch}, std::nullopt}, {{branch}, std::nullopt},
             {{branch}, std::nullopt}}));
 }
 
@@ -146,7 +146,7 @@ protected:
     {
         QList<GHRelease> list;
         for (int i = 0; i < count; ++i)
-            list.append(GHRelease {.id = i + 1});
+            list.append(GHRelease{.id = i + 1});
         return list;
     }
 };
@@ -161,10 +161,11 @@ TEST_F(RepoTabsTest, ReleasesCountAndSecurityOnlyForThoseWhoMayPush)
     EXPECT_EQ(labels(*page)[3], QStringLiteral("releases=Releases 20"));
 
     GHRepo readOnly = Records::repo(QStringLiteral("octo/app"), 1);
-    readOnly.permissions = GHRepo::Permissions {.admin = true, .push = false};
+    readOnly.permissions = GHRepo::Permissions{.admin = true, .push = false};
     for (const GHRepo& record : {Records::repo(QStringLiteral("octo/app"), 1), readOnly}) {
         const RepoDetail other(record, services());
-        EXPECT_FALSE(labels(other).join(u',').contains(QStringLiteral("security"))) << labels(other).join(u',').toStdString();
+        EXPECT_FALSE(labels(other).join(u',').contains(QStringLiteral("security")))
+            << labels(other).join(u',').toStdString();
     }
 }
 
@@ -192,22 +193,25 @@ TEST_F(RepoTabsTest, FinishingAnEditPutsADirectCommitIntoTheReadmeAndTheOpenFile
 {
     const auto page = this->page();
     page->setReadme(QStringLiteral("old readme"));
-    page->setFile(FileText {.path = QStringLiteral("README.md"), .content = QStringLiteral("old readme")});
+    page->setFile(FileText{.path = QStringLiteral("README.md"), .content = QStringLiteral("old readme")});
 
-    page->setEditing(EditTarget {.path = QStringLiteral("README.md"), .text = QStringLiteral("old"), .sha = QStringLiteral("s")});
+    page->setEditing(
+        EditTarget{.path = QStringLiteral("README.md"), .text = QStringLiteral("old"), .sha = QStringLiteral("s")});
     page->finishEditing(std::nullopt);
     EXPECT_FALSE(page->editing());
     EXPECT_EQ(page->readme(), QStringLiteral("old readme"));
     EXPECT_EQ(page->file()->content, QStringLiteral("old readme"));
 
-    page->setEditing(EditTarget {.path = QStringLiteral("README.md"), .text = QStringLiteral("old"), .sha = QStringLiteral("s")});
+    page->setEditing(
+        EditTarget{.path = QStringLiteral("README.md"), .text = QStringLiteral("old"), .sha = QStringLiteral("s")});
     page->finishEditing(QStringLiteral("new readme"));
     EXPECT_FALSE(page->editing());
     EXPECT_EQ(page->readme(), QStringLiteral("new readme"));
-    EXPECT_EQ(page->file(), (FileText {.path = QStringLiteral("README.md"), .content = QStringLiteral("new readme")}));
+    EXPECT_EQ(page->file(), (FileText{.path = QStringLiteral("README.md"), .content = QStringLiteral("new readme")}));
 
     // Another file's commit leaves the README and the open file alone.
-    page->setEditing(EditTarget {.path = QStringLiteral("src/a.c"), .text = QStringLiteral("x"), .sha = QStringLiteral("t")});
+    page->setEditing(
+        EditTarget{.path = QStringLiteral("src/a.c"), .text = QStringLiteral("x"), .sha = QStringLiteral("t")});
     page->finishEditing(QStringLiteral("int a;"));
     EXPECT_EQ(page->readme(), QStringLiteral("new readme"));
     EXPECT_EQ(page->file()->path, QStringLiteral("README.md"));
@@ -216,9 +220,10 @@ TEST_F(RepoTabsTest, FinishingAnEditPutsADirectCommitIntoTheReadmeAndTheOpenFile
 TEST(RepoEntryOrderTest, FoldersFirstThenByNameIgnoringCase)
 {
     const auto entry = [](const char* name, const char* type) {
-        return GHContent {.name = QString::fromLatin1(name), .path = QString::fromLatin1(name), .type = QString::fromLatin1(type)};
+        return GHContent{
+            .name = QString::fromLatin1(name), .path = QString::fromLatin1(name), .type = QString::fromLatin1(type)};
     };
-    QList<GHContent> entries {entry("b.txt", "file"), entry("Zeta", "dir"), entry("A.md", "file"), entry("alpha", "dir"),
+    QList<GHContent> entries{entry("b.txt", "file"), entry("Zeta", "dir"), entry("A.md", "file"), entry("alpha", "dir"),
         entry("link", "symlink")};
     std::stable_sort(entries.begin(), entries.end(), &RepoDetail::entryOrder);
     QStringList order;

@@ -23,12 +23,12 @@ protected:
         Defaults::shared().remove(QStringLiteral("dismissedPushes"));
         signIn();
         GHRepo app = repo(QStringLiteral("octo/app"));
-        app.permissions = GHRepo::Permissions {std::nullopt, true};
+        app.permissions = GHRepo::Permissions{std::nullopt, true};
         repos.setRepos({app, repo(QStringLiteral("octo/other"))});
         repos.setSelectedRepo(QStringLiteral("octo/app"));
         repos.setConversationsLoaded(true);
         routeIssues(QStringLiteral("octo/app"), {conversation(42, QStringLiteral("open"), false)});
-        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(200, QJsonArray{}));
         // A recent-push load the setup started ends here, not inside a test.
         settle();
         apiStandIn().clearRequests();
@@ -44,24 +44,24 @@ protected:
     }
 
     // A ref of the recent-push reply.
-    static QJsonObject ref(const QString& name, const QString& oid, const QString& date, const QJsonValue& login,
-        int pulls = 0)
+    static QJsonObject ref(
+        const QString& name, const QString& oid, const QString& date, const QJsonValue& login, int pulls = 0)
     {
         QJsonObject author;
         author.insert(QStringLiteral("user"),
-            login.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(QJsonObject {{QStringLiteral("login"), login}}));
+            login.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(QJsonObject{{QStringLiteral("login"), login}}));
         return {{QStringLiteral("name"), name},
             {QStringLiteral("target"),
-                QJsonObject {{QStringLiteral("oid"), oid}, {QStringLiteral("committedDate"), date},
+                QJsonObject{{QStringLiteral("oid"), oid}, {QStringLiteral("committedDate"), date},
                     {QStringLiteral("author"), author}}},
-            {QStringLiteral("associatedPullRequests"), QJsonObject {{QStringLiteral("totalCount"), pulls}}}};
+            {QStringLiteral("associatedPullRequests"), QJsonObject{{QStringLiteral("totalCount"), pulls}}}};
     }
 
     static void routeRefs(const QJsonArray& nodes)
     {
-        const QJsonObject data {{QStringLiteral("repository"),
-            QJsonObject {{QStringLiteral("refs"), QJsonObject {{QStringLiteral("nodes"), nodes}}}}}};
-        apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::json(200, QJsonObject {{"data", data}}));
+        const QJsonObject data{{QStringLiteral("repository"),
+            QJsonObject{{QStringLiteral("refs"), QJsonObject{{QStringLiteral("nodes"), nodes}}}}}};
+        apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::json(200, QJsonObject{{"data", data}}));
     }
 
     QStringList branches() const
@@ -77,30 +77,33 @@ protected:
 
 TEST_F(ComposeTest, AnIssueSendsOnlyWhatItHasAndSelectsTheNewIssue)
 {
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject {{"number", 42}}));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject{{"number", 42}}));
     EXPECT_TRUE(finish(compose.createIssue(QStringLiteral("Crash on start"), QString(), {}, {})));
-    EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")), (QJsonObject {{"title", "Crash on start"}}));
+    EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")), (QJsonObject{{"title", "Crash on start"}}));
     EXPECT_EQ(model.overlays().toast(), "Opened issue #42");
     EXPECT_FALSE(model.overlays().busy());
     EXPECT_EQ(navigation.selection().value(ListTab::issues), 42);
 
     apiStandIn().clearRequests();
-    EXPECT_TRUE(finish(compose.createIssue(
-        QStringLiteral("t"), QStringLiteral("  "), {QStringLiteral("bug"), QStringLiteral("docs")}, {QStringLiteral("me")})));
+    EXPECT_TRUE(finish(compose.createIssue(QStringLiteral("t"), QStringLiteral("  "),
+        {QStringLiteral("bug"), QStringLiteral("docs")}, {QStringLiteral("me")})));
     EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")),
-        (QJsonObject {{"title", "t"}, {"body", "  "}, {"labels", QJsonArray {"bug", "docs"}}, {"assignees", QJsonArray {"me"}}}));
+        (QJsonObject{
+            {"title", "t"}, {"body", "  "}, {"labels", QJsonArray{"bug", "docs"}}, {"assignees", QJsonArray{"me"}}}));
 }
 
 TEST_F(ComposeTest, APullRequestSendsAllFiveMembersAndDropsItsRecentPush)
 {
     compose.setRecentPushes({{QStringLiteral("feature"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")},
         {QStringLiteral("other"), QStringLiteral("b2"), QStringLiteral("2026-01-01T09:00:00Z")}});
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(201, QJsonObject {{"number", 42}}));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(201, QJsonObject{{"number", 42}}));
     EXPECT_TRUE(finish(compose.createPullRequest(
         QStringLiteral("feature"), QStringLiteral("main"), QStringLiteral("Add it"), QString(), false)));
     EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/pulls")),
-        (QJsonObject {{"title", "Add it"}, {"head", "feature"}, {"base", "main"}, {"body", ""}, {"draft", false}}));
-    EXPECT_EQ(branches(), QStringList {"other"});
+        (QJsonObject{{"title", "Add it"}, {"head", "feature"}, {"base", "main"}, {"body", ""}, {"draft", false}}));
+    EXPECT_EQ(branches(), QStringList{"other"});
     EXPECT_EQ(model.overlays().toast(), "Opened pull request #42");
 
     EXPECT_TRUE(finish(compose.createPullRequest(
@@ -110,14 +113,15 @@ TEST_F(ComposeTest, APullRequestSendsAllFiveMembersAndDropsItsRecentPush)
 
 TEST_F(ComposeTest, AFailedCreateToastsAndKeepsThePushes)
 {
-    compose.setRecentPushes({{QStringLiteral("feature"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")}});
+    compose.setRecentPushes(
+        {{QStringLiteral("feature"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")}});
     apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls"),
         StandIn::errorReply(422, QStringLiteral("A pull request already exists")));
     EXPECT_FALSE(finish(compose.createPullRequest(
         QStringLiteral("feature"), QStringLiteral("main"), QStringLiteral("x"), QString(), false)));
     EXPECT_TRUE(model.overlays().toast()->contains(QStringLiteral("already exists")));
     EXPECT_FALSE(model.overlays().busy());
-    EXPECT_EQ(branches(), QStringList {"feature"});
+    EXPECT_EQ(branches(), QStringList{"feature"});
 }
 
 TEST_F(ComposeTest, WithoutRepositoriesNothingOpensOrIsSent)
@@ -134,9 +138,10 @@ TEST_F(ComposeTest, WithoutRepositoriesNothingOpensOrIsSent)
 TEST_F(ComposeTest, AnUnknownSelectionCreatesInTheFirstRepository)
 {
     repos.setSelectedRepo(QStringLiteral("gone/away"));
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject {{"number", 42}}));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject{{"number", 42}}));
     EXPECT_TRUE(finish(compose.createIssue(QStringLiteral("x"), QString(), {}, {})));
-    EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")), (QJsonObject {{"title", "x"}}));
+    EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")), (QJsonObject{{"title", "x"}}));
 }
 
 TEST_F(ComposeTest, RecentPushesSendTheQueryAndKeepOnlyOffers)
@@ -148,38 +153,43 @@ TEST_F(ComposeTest, RecentPushesSendTheQueryAndKeepOnlyOffers)
         ref(QStringLiteral("has-pr"), QStringLiteral("p1"), young, QStringLiteral("me"), 1),
         ref(QStringLiteral("theirs"), QStringLiteral("t1"), young, QStringLiteral("someone")),
         ref(QStringLiteral("no-user"), QStringLiteral("n1"), young, QJsonValue::Null),
-        ref(QStringLiteral("exactly-48h"), QStringLiteral("o1"), QStringLiteral("2025-12-30T12:00:00Z"), QStringLiteral("me")),
-        ref(QStringLiteral("just-younger"), QStringLiteral("y1"), QStringLiteral("2025-12-30T12:00:01Z"), QStringLiteral("me")),
+        ref(QStringLiteral("exactly-48h"), QStringLiteral("o1"), QStringLiteral("2025-12-30T12:00:00Z"),
+            QStringLiteral("me")),
+        ref(QStringLiteral("just-younger"), QStringLiteral("y1"), QStringLiteral("2025-12-30T12:00:01Z"),
+            QStringLiteral("me")),
     });
     finish(compose.loadRecentPushes());
-    EXPECT_EQ(branches(), (QStringList {"feature", "just-younger"}));
-    const QJsonObject sent = QJsonDocument::fromJson(apiStandIn().requestsTo(QStringLiteral("/graphql")).last().body).object();
+    EXPECT_EQ(branches(), (QStringList{"feature", "just-younger"}));
+    const QJsonObject sent =
+        QJsonDocument::fromJson(apiStandIn().requestsTo(QStringLiteral("/graphql")).last().body).object();
     EXPECT_EQ(sent.value("query").toString(), recentPushQuery);
-    EXPECT_EQ(sent.value("variables").toObject(), (QJsonObject {{"o", "octo"}, {"n", "app"}}));
+    EXPECT_EQ(sent.value("variables").toObject(), (QJsonObject{{"o", "octo"}, {"n", "app"}}));
     EXPECT_EQ(graphQLSchemaErrors(recentPushQuery, sent.value("variables").toObject()), QString());
 
     // Hidden at its commit it stays away; a new commit brings it back.
     compose.dismissPush(QStringLiteral("feature"), QStringLiteral("a1"));
-    EXPECT_EQ(branches(), QStringList {"just-younger"});
-    EXPECT_EQ(dismissedPushes(Defaults::shared()), QStringList {"octo/app#feature@a1"});
+    EXPECT_EQ(branches(), QStringList{"just-younger"});
+    EXPECT_EQ(dismissedPushes(Defaults::shared()), QStringList{"octo/app#feature@a1"});
     finish(compose.loadRecentPushes());
-    EXPECT_EQ(branches(), QStringList {"just-younger"});
+    EXPECT_EQ(branches(), QStringList{"just-younger"});
     routeRefs({ref(QStringLiteral("feature"), QStringLiteral("a2"), young, QStringLiteral("me"))});
     finish(compose.loadRecentPushes());
-    EXPECT_EQ(branches(), QStringList {"feature"});
+    EXPECT_EQ(branches(), QStringList{"feature"});
 }
 
 TEST_F(ComposeTest, ANullRefIsLeftOutAndTheRestOffered)
 {
-    routeRefs({QJsonValue::Null, ref(QStringLiteral("feature"), QStringLiteral("a1"),
-                                     QStringLiteral("2026-01-01T08:00:00Z"), QStringLiteral("me"))});
+    routeRefs({QJsonValue::Null,
+        ref(QStringLiteral("feature"), QStringLiteral("a1"), QStringLiteral("2026-01-01T08:00:00Z"),
+            QStringLiteral("me"))});
     finish(compose.loadRecentPushes());
-    EXPECT_EQ(branches(), QStringList {"feature"});
+    EXPECT_EQ(branches(), QStringList{"feature"});
 }
 
 TEST_F(ComposeTest, WithoutPushPermissionTheListEmptiesAndAFailedQueryKeepsIt)
 {
-    compose.setRecentPushes({{QStringLiteral("feature"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")}});
+    compose.setRecentPushes(
+        {{QStringLiteral("feature"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")}});
     apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::errorReply(502, QStringLiteral("bad gateway")));
     {
         LogCapture log;
@@ -193,7 +203,7 @@ TEST_F(ComposeTest, WithoutPushPermissionTheListEmptiesAndAFailedQueryKeepsIt)
             EXPECT_TRUE(warning.contains("bad gateway")) << warning.toStdString();
         }
     }
-    EXPECT_EQ(branches(), QStringList {"feature"});
+    EXPECT_EQ(branches(), QStringList{"feature"});
 
     repos.setSelectedRepo(QStringLiteral("octo/other"));
     apiStandIn().clearRequests();
@@ -206,12 +216,15 @@ TEST_F(ComposeTest, WithoutPushPermissionTheListEmptiesAndAFailedQueryKeepsIt)
 TEST_F(ComposeTest, AFormKeepsATypedTitleAndFillsTheUntouchedBody)
 {
     const auto branch = [](const QString& name, const QString& sha) {
-        return QJsonObject {{"name", name}, {"commit", QJsonObject {{"sha", sha}}}};
+        return QJsonObject{{"name", name}, {"commit", QJsonObject{{"sha", sha}}}};
     };
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"),
-        StandIn::json(200, QJsonArray {branch("main", "m1"), branch("dev", "d1")}));
+        StandIn::json(200, QJsonArray{branch("main", "m1"), branch("dev", "d1")}));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/compare/m1...d1"),
-        StandIn::json(200, QJsonObject {{"total_commits", 1}, {"commits", QJsonArray {QJsonObject {{"commit", QJsonObject {{"message", "Only line\n\nMore detail"}}}}}}}));
+        StandIn::json(200,
+            QJsonObject{{"total_commits", 1},
+                {"commits",
+                    QJsonArray{QJsonObject{{"commit", QJsonObject{{"message", "Only line\n\nMore detail"}}}}}}}));
     NewThreadForm form(compose, session, model.overlays(), NewThread::pull(), *repos.currentRepo());
     form.setTitle(QStringLiteral("Mine"));
     finish(form.load());
@@ -225,7 +238,8 @@ TEST_F(ComposeTest, AFormKeepsATypedTitleAndFillsTheUntouchedBody)
 
     // A preset head equal to the base asks nothing and cannot be sent.
     apiStandIn().clearRequests();
-    NewThreadForm same(compose, session, model.overlays(), NewThread::pull(QStringLiteral("main")), *repos.currentRepo());
+    NewThreadForm same(
+        compose, session, model.overlays(), NewThread::pull(QStringLiteral("main")), *repos.currentRepo());
     same.setTitle(QStringLiteral("x"));
     finish(same.load());
     EXPECT_FALSE(same.compare());
@@ -236,7 +250,7 @@ TEST_F(ComposeTest, AFormKeepsATypedTitleAndFillsTheUntouchedBody)
 TEST_F(ComposeTest, ANewItemTheSyncMissesIsFetchedToTheFrontOnlyWhileItsRepositoryIsShown)
 {
     apiStandIn().route(
-        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject {{"number", 43}}));
+        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject{{"number", 43}}));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/43"),
         StandIn::json(200, issueJson(conversation(43, QStringLiteral("open"), false))));
     EXPECT_TRUE(finish(compose.createIssue(QStringLiteral("Late"), QString(), {}, {})));
@@ -258,9 +272,9 @@ TEST_F(ComposeTest, ANewItemTheSyncMissesIsFetchedToTheFrontOnlyWhileItsReposito
 
 TEST_F(ComposeTest, WithoutASignedInLoginMeIsNotOfferedAndNoAssigneeIsSent)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray {}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray{}));
     apiStandIn().route(
-        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject {{"number", 42}}));
+        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject{{"number", 42}}));
     NewThreadForm form(compose, session, model.overlays(), NewThread::issue(), *repos.currentRepo());
     EXPECT_TRUE(form.offersMe());
     session.setMe(std::nullopt);
@@ -268,7 +282,7 @@ TEST_F(ComposeTest, WithoutASignedInLoginMeIsNotOfferedAndNoAssigneeIsSent)
     form.setAssignMe(true);
     form.setTitle(QStringLiteral("No one"));
     EXPECT_TRUE(finish(form.submit()));
-    EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")), (QJsonObject {{"title", "No one"}}));
+    EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")), (QJsonObject{{"title", "No one"}}));
 }
 
 TEST_F(ComposeTest, TheSuggestionFillsOnlyWhatTheUserLeftAlone)
@@ -277,7 +291,7 @@ TEST_F(ComposeTest, TheSuggestionFillsOnlyWhatTheUserLeftAlone)
     const auto commits = [](const QStringList& messages) {
         QList<GHPullCompare::C> list;
         for (const QString& message : messages)
-            list.append(GHPullCompare::C {{message}});
+            list.append(GHPullCompare::C{{message}});
         return list;
     };
     form.applySuggestion(commits({QStringLiteral("Add search\n\nIt filters.")}), QStringLiteral("search"));
@@ -306,8 +320,8 @@ protected:
     BranchCompareTest()
     {
         QJsonArray list;
-        for (const auto& [name, sha] : {std::pair {"main", "m1"}, {"dev", "d1"}, {"feat", "f1"}, {"next", "n1"}})
-            list.append(QJsonObject {{"name", name}, {"commit", QJsonObject {{"sha", sha}}}});
+        for (const auto& [name, sha] : {std::pair{"main", "m1"}, {"dev", "d1"}, {"feat", "f1"}, {"next", "n1"}})
+            list.append(QJsonObject{{"name", name}, {"commit", QJsonObject{{"sha", sha}}}});
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"), StandIn::json(200, list));
         for (const char* pair : {"m1...d1", "m1...f1", "m1...n1", "n1...d1", "f1...d1"})
             routeCompare(QString::fromLatin1(pair), false);
@@ -322,12 +336,12 @@ protected:
             return apiStandIn().route("GET", path, StandIn::errorReply(500, QStringLiteral("compare broke")));
         QJsonArray list;
         for (int i = 1; i <= commits; ++i)
-            list.append(QJsonObject {{"commit", QJsonObject {{"message", pair + u' ' + QString::number(i)}}}});
+            list.append(QJsonObject{{"commit", QJsonObject{{"message", pair + u' ' + QString::number(i)}}}});
         return apiStandIn().route(
-            "GET", path, StandIn::json(200, QJsonObject {{"total_commits", commits}, {"commits", list}}));
+            "GET", path, StandIn::json(200, QJsonObject{{"total_commits", commits}, {"commits", list}}));
     }
 
-    NewThreadForm form {compose, session, model.overlays(), NewThread::pull(), *repos.currentRepo()};
+    NewThreadForm form{compose, session, model.overlays(), NewThread::pull(), *repos.currentRepo()};
 };
 
 struct LateCase {
@@ -386,8 +400,8 @@ TEST_P(LateCompare, OnlyTheLatestPicksAnswerCounts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LateCompare,
-    ::testing::Values(LateCase {"olderHead", false, false}, LateCase {"olderHeadFails", false, true},
-        LateCase {"olderBase", true, false}, LateCase {"olderBaseFails", true, true}),
+    ::testing::Values(LateCase{"olderHead", false, false}, LateCase{"olderHeadFails", false, true},
+        LateCase{"olderBase", true, false}, LateCase{"olderBaseFails", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BranchCompareTest, AFailedComparisonSaysWhyAndAPickOfTheBaseAsHeadAsksNothing)
@@ -405,7 +419,7 @@ TEST_F(BranchCompareTest, AFailedComparisonSaysWhyAndAPickOfTheBaseAsHeadAsksNot
     EXPECT_TRUE(form.compareError());
     EXPECT_FALSE(form.canSubmit());
     settle();
-    EXPECT_EQ(requestLines(), QStringList {});
+    EXPECT_EQ(requestLines(), QStringList{});
 }
 
 TEST(DismissedPushes, KeepsTheNewest200AndDuplicates)
@@ -413,12 +427,13 @@ TEST(DismissedPushes, KeepsTheNewest200AndDuplicates)
     const QTemporaryDir folder;
     Defaults store(folder.filePath(QStringLiteral("defaults.json")));
     for (int i = 0; i < 200; ++i)
-        storeDismissal(store, dismissalKey(QStringLiteral("o/r"), QStringLiteral("b") + QString::number(i), QStringLiteral("s")));
+        storeDismissal(
+            store, dismissalKey(QStringLiteral("o/r"), QStringLiteral("b") + QString::number(i), QStringLiteral("s")));
     storeDismissal(store, QStringLiteral("o/r#b199@s"));
     const QStringList kept = dismissedPushes(store);
     EXPECT_EQ(kept.size(), 200);
     EXPECT_EQ(kept.first(), "o/r#b1@s");
-    EXPECT_EQ(kept.mid(198), (QStringList {"o/r#b199@s", "o/r#b199@s"}));
+    EXPECT_EQ(kept.mid(198), (QStringList{"o/r#b199@s", "o/r#b199@s"}));
 }
 
 } // namespace compose_integration_test

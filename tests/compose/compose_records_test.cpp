@@ -15,30 +15,27 @@ struct ColourCase {
     QColor colour;
 };
 
-class LabelColour : public ::testing::TestWithParam<ColourCase> {};
+class LabelColour : public ::testing::TestWithParam<ColourCase> { };
 
-TEST_P(LabelColour, ReadsHexadecimalOrFallsBackToGrey)
-{
-    EXPECT_EQ(labelColor(GetParam().text), GetParam().colour);
-}
+TEST_P(LabelColour, ReadsHexadecimalOrFallsBackToGrey) { EXPECT_EQ(labelColor(GetParam().text), GetParam().colour); }
 
 const QColor grey(138, 138, 134);
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelColour,
-    ::testing::Values(ColourCase {"red", QStringLiteral("d73a4a"), QColor(215, 58, 74)},
-        ColourCase {"upperWhite", QStringLiteral("FFFFFF"), QColor(255, 255, 255)},
-        ColourCase {"shortIsANumber", QStringLiteral("fff"), QColor(0, 15, 255)},
-        ColourCase {"highBitsIgnored", QStringLiteral("ff112233"), QColor(0x11, 0x22, 0x33)},
-        ColourCase {"plusSign", QStringLiteral("+d73a4a"), QColor(215, 58, 74)},
-        ColourCase {"numberSign", QStringLiteral("#d73a4a"), grey}, ColourCase {"empty", QString(), grey},
-        ColourCase {"absent", std::nullopt, grey}, ColourCase {"notHex", QStringLiteral("zz0000"), grey},
-        ColourCase {"tooBig", QStringLiteral("100000000"), grey}, ColourCase {"prefix", QStringLiteral("0xfff"), grey},
-        ColourCase {"blank", QStringLiteral(" fff"), grey},
-        ColourCase {"largest", QStringLiteral("ffffffff"), QColor(255, 255, 255)},
-        ColourCase {"leadingZerosAreNotSignificant", QStringLiteral("0000d73a4a"), QColor(215, 58, 74)},
-        ColourCase {"minusZero", QStringLiteral("-0"), QColor(0, 0, 0)},
-        ColourCase {"negative", QStringLiteral("-1"), grey}, ColourCase {"signAlone", QStringLiteral("+"), grey},
-        ColourCase {"twoSigns", QStringLiteral("+-1"), grey}),
+    ::testing::Values(ColourCase{"red", QStringLiteral("d73a4a"), QColor(215, 58, 74)},
+        ColourCase{"upperWhite", QStringLiteral("FFFFFF"), QColor(255, 255, 255)},
+        ColourCase{"shortIsANumber", QStringLiteral("fff"), QColor(0, 15, 255)},
+        ColourCase{"highBitsIgnored", QStringLiteral("ff112233"), QColor(0x11, 0x22, 0x33)},
+        ColourCase{"plusSign", QStringLiteral("+d73a4a"), QColor(215, 58, 74)},
+        ColourCase{"numberSign", QStringLiteral("#d73a4a"), grey}, ColourCase{"empty", QString(), grey},
+        ColourCase{"absent", std::nullopt, grey}, ColourCase{"notHex", QStringLiteral("zz0000"), grey},
+        ColourCase{"tooBig", QStringLiteral("100000000"), grey}, ColourCase{"prefix", QStringLiteral("0xfff"), grey},
+        ColourCase{"blank", QStringLiteral(" fff"), grey},
+        ColourCase{"largest", QStringLiteral("ffffffff"), QColor(255, 255, 255)},
+        ColourCase{"leadingZerosAreNotSignificant", QStringLiteral("0000d73a4a"), QColor(215, 58, 74)},
+        ColourCase{"minusZero", QStringLiteral("-0"), QColor(0, 0, 0)},
+        ColourCase{"negative", QStringLiteral("-1"), grey}, ColourCase{"signAlone", QStringLiteral("+"), grey},
+        ColourCase{"twoSigns", QStringLiteral("+-1"), grey}),
     [](const auto& info) { return std::string(info.param.name); });
 
 GHPullCompare::C commit(const QString& message)
@@ -55,7 +52,7 @@ struct SuggestionCase {
     PullSuggestion offered;
 };
 
-class Suggestion : public ::testing::TestWithParam<SuggestionCase> {};
+class Suggestion : public ::testing::TestWithParam<SuggestionCase> { };
 
 TEST_P(Suggestion, ComesFromTheOneCommitOrTheBranchAndEveryFirstLine)
 {
@@ -66,19 +63,18 @@ TEST_P(Suggestion, ComesFromTheOneCommitOrTheBranchAndEveryFirstLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Suggestion,
-    ::testing::Values(
-        SuggestionCase {"oneCommitBodyTrimmed", {QStringLiteral("Add search\n\nIt filters by name.\n")},
-            QStringLiteral("x"), {QStringLiteral("Add search"), QStringLiteral("It filters by name.")}},
-        SuggestionCase {"oneCommitIndentedBody", {QStringLiteral("Fix the crash\n\n  Details here.\n\n")},
+    ::testing::Values(SuggestionCase{"oneCommitBodyTrimmed", {QStringLiteral("Add search\n\nIt filters by name.\n")},
+                          QStringLiteral("x"), {QStringLiteral("Add search"), QStringLiteral("It filters by name.")}},
+        SuggestionCase{"oneCommitIndentedBody", {QStringLiteral("Fix the crash\n\n  Details here.\n\n")},
             QStringLiteral("x"), {QStringLiteral("Fix the crash"), QStringLiteral("Details here.")}},
-        SuggestionCase {
+        SuggestionCase{
             "oneLine", {QStringLiteral("One line")}, QStringLiteral("x"), {QStringLiteral("One line"), QString()}},
-        SuggestionCase {"oneEmptyMessage", {QString()}, QStringLiteral("topic"), {QString(), QString()}},
-        SuggestionCase {"bodyKeepsInnerLines", {QStringLiteral("T\n\nfirst\n\nsecond")}, QStringLiteral("x"),
+        SuggestionCase{"oneEmptyMessage", {QString()}, QStringLiteral("topic"), {QString(), QString()}},
+        SuggestionCase{"bodyKeepsInnerLines", {QStringLiteral("T\n\nfirst\n\nsecond")}, QStringLiteral("x"),
             {QStringLiteral("T"), QStringLiteral("first\n\nsecond")}},
-        SuggestionCase {"twoCommits", {QStringLiteral("Fix A\nmore"), QStringLiteral("Fix B")},
+        SuggestionCase{"twoCommits", {QStringLiteral("Fix A\nmore"), QStringLiteral("Fix B")},
             QStringLiteral("u/fix-a_b"), {QStringLiteral("Fix a b"), QStringLiteral("- Fix A\n- Fix B")}},
-        SuggestionCase {"noCommits", {}, QStringLiteral("topic"), {QStringLiteral("Topic"), QString()}}),
+        SuggestionCase{"noCommits", {}, QStringLiteral("topic"), {QStringLiteral("Topic"), QString()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BranchTitleCase {
@@ -87,7 +83,7 @@ struct BranchTitleCase {
     QString title;
 };
 
-class BranchTitle : public ::testing::TestWithParam<BranchTitleCase> {};
+class BranchTitle : public ::testing::TestWithParam<BranchTitleCase> { };
 
 TEST_P(BranchTitle, TakesTheLastPieceWithSpacesAndACapital)
 {
@@ -96,22 +92,23 @@ TEST_P(BranchTitle, TakesTheLastPieceWithSpacesAndACapital)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BranchTitle,
     ::testing::Values(
-        BranchTitleCase {"nested", QStringLiteral("feature/fix-login_page"), QStringLiteral("Fix login page")},
-        BranchTitleCase {"plain", QStringLiteral("release-2"), QStringLiteral("Release 2")},
-        BranchTitleCase {"trailingSlash", QStringLiteral("a/trailing/"), QStringLiteral("Trailing")},
-        BranchTitleCase {"onlySlashes", QStringLiteral("//"), QStringLiteral("//")},
-        BranchTitleCase {"empty", QString(), QString()},
-        BranchTitleCase {"restUnchanged", QStringLiteral("x/mIxed-CASE"), QStringLiteral("MIxed CASE")},
-        BranchTitleCase {"leadingDash", QStringLiteral("-fix"), QStringLiteral(" fix")},
-        BranchTitleCase {"accent", QStringLiteral("éclair"), QStringLiteral("Éclair")},
-        BranchTitleCase {"growsWhenUpperCased", QStringLiteral("ßig"), QStringLiteral("SSig")},
-        BranchTitleCase {"combiningMark", QStringLiteral("e\u0301te"), QStringLiteral("E\u0301te")},
-        BranchTitleCase {"outsideTheBasicPlane", QStringLiteral("\U00010428x"), QStringLiteral("\U00010400x")}),
+        BranchTitleCase{"nested", QStringLiteral("feature/fix-login_page"), QStringLiteral("Fix login page")},
+        BranchTitleCase{"plain", QStringLiteral("release-2"), QStringLiteral("Release 2")},
+        BranchTitleCase{"trailingSlash", QStringLiteral("a/trailing/"), QStringLiteral("Trailing")},
+        BranchTitleCase{"onlySlashes", QStringLiteral("//"), QStringLiteral("//")},
+        BranchTitleCase{"empty", QString(), QString()},
+        BranchTitleCase{"restUnchanged", QStringLiteral("x/mIxed-CASE"), QStringLiteral("MIxed CASE")},
+        BranchTitleCase{"leadingDash", QStringLiteral("-fix"), QStringLiteral(" fix")},
+        BranchTitleCase{"accent", QStringLiteral("éclair"), QStringLiteral("Éclair")},
+        BranchTitleCase{"growsWhenUpperCased", QStringLiteral("ßig"), QStringLiteral("SSig")},
+        BranchTitleCase{"combiningMark", QStringLiteral("e\u0301te"), QStringLiteral("E\u0301te")},
+        BranchTitleCase{"outsideTheBasicPlane", QStringLiteral("\U00010428x"), QStringLiteral("\U00010400x")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComposeReplies, CompareKeepsAbsentFilesApartAndNeedsCommits)
 {
-    const auto compare = decodeJson<GHPullCompare>(R"({"total_commits": 1, "commits": [{"commit": {"message": "m"}}]})");
+    const auto compare =
+        decodeJson<GHPullCompare>(R"({"total_commits": 1, "commits": [{"commit": {"message": "m"}}]})");
     EXPECT_EQ(compare.totalCommits, 1);
     EXPECT_FALSE(compare.files);
     EXPECT_EQ(decodeJson<GHPullCompare>(R"({"total_commits": 0, "commits": [], "files": []})").files->size(), 0);
@@ -131,7 +128,8 @@ TEST(ComposeReplies, RecentPushReplyReadsNullsAndNeedsTheCount)
     EXPECT_FALSE(reply.repository->refs->nodes[0].target->author->user);
     EXPECT_FALSE(reply.repository->refs->nodes[1].target->oid);
     EXPECT_FALSE(decodeJson<RecentPushReply>(R"({"repository": null})", JsonKeys::fieldNames).repository);
-    EXPECT_THROW(decodeJson<RecentPushReply>(R"({"repository": {"refs": {"nodes": [{"name": "a"}]}}})", JsonKeys::fieldNames),
+    EXPECT_THROW(
+        decodeJson<RecentPushReply>(R"({"repository": {"refs": {"nodes": [{"name": "a"}]}}})", JsonKeys::fieldNames),
         JsonDecodingError);
 }
 

@@ -19,16 +19,10 @@ enum class Part : ChangeCoalescer::Flags {
 Q_DECLARE_FLAGS(Parts, Part)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Parts)
 
-constexpr ChangeCoalescer::Flags flags(Parts parts)
-{
-    return ChangeCoalescer::flagsOf(parts);
-}
+constexpr ChangeCoalescer::Flags flags(Parts parts) { return ChangeCoalescer::flagsOf(parts); }
 
 // Lets the queued emits of the turn that just ended run.
-void endTurn()
-{
-    QCoreApplication::sendPostedEvents();
-}
+void endTurn() { QCoreApplication::sendPostedEvents(); }
 
 // Every `changed` of a coalescer, in order.
 struct Emits {

@@ -17,8 +17,8 @@ constexpr qint64 ms = 1000000;
 struct Probe {
     qint64 now = 0;
     QStringList lines;
-    std::unique_ptr<FrameProbe> probe = std::make_unique<FrameProbe>(
-        [this](const QString& line) { lines.append(line); }, [this] { return now; });
+    std::unique_ptr<FrameProbe> probe =
+        std::make_unique<FrameProbe>([this](const QString& line) { lines.append(line); }, [this] { return now; });
     QObject window;
     QObject view;
 
@@ -90,10 +90,12 @@ TEST(FrameProbe, ASaveIsLoggedWithItsBlockAndQuietWorkIsNot)
     p.turn();
     const QStringList lines = p.ended();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("frame probe: save at 0.000 s: longest block 5.0 ms (missions save 3.0 ms);"
-                                       " 1 blocks, busy 5.0 ms"));
+    EXPECT_EQ(lines[0],
+        QStringLiteral("frame probe: save at 0.000 s: longest block 5.0 ms (missions save 3.0 ms);"
+                       " 1 blocks, busy 5.0 ms"));
     // The second of background work holds the save's block; the next one is quiet.
-    EXPECT_TRUE(lines[1].startsWith(u"frame probe: background at 0.000 s: longest block 5.0 ms")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(u"frame probe: background at 0.000 s: longest block 5.0 ms"))
+        << lines[1].toStdString();
     EXPECT_TRUE(lines[2].contains(u"save 1: longest block median 5.0 ms")) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains(u"background 2: longest block median 5.0 ms")) << lines[2].toStdString();
 }
@@ -110,8 +112,9 @@ TEST(FrameProbe, TheWaitOfANestedLoopIsNoBlock)
     p.turn();
     const QStringList lines = p.ended();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines[0], QStringLiteral("frame probe: click at 0.000 s: longest block 4.0 ms (QObject(view) Paint 4.0 ms);"
-                                       " painted after 305.0 ms; 1 blocks, busy 4.0 ms"));
+    EXPECT_EQ(lines[0],
+        QStringLiteral("frame probe: click at 0.000 s: longest block 4.0 ms (QObject(view) Paint 4.0 ms);"
+                       " painted after 305.0 ms; 1 blocks, busy 4.0 ms"));
 }
 
 } // namespace frame_probe_test

@@ -100,7 +100,7 @@ protected:
 
     LogCapture log;
     QObject owner;
-    TaskSlot slot {&owner, QStringLiteral("the test's work")};
+    TaskSlot slot{&owner, QStringLiteral("the test's work")};
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 };
 

@@ -31,16 +31,17 @@ protected:
     ~NoticeClicksTest() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    NoticeClicks clicks {model.navigation(), model.repositories(), model.notifications(), model.missions(),
-        model.opener()};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    NoticeClicks clicks{
+        model.navigation(), model.repositories(), model.notifications(), model.missions(), model.opener()};
     UrlCatcher browser;
 };
 
 TEST_F(NoticeClicksTest, AMissionsNoticeShowsThatMissionUnlessItIsGone)
 {
-    Mission* mission = model.missions().addMission(Mission::Options {.prompt = QStringLiteral("Fix the stall"),
-        .agent = Records::agent(QStringLiteral("claude")), .repo = Records::repo(QStringLiteral("octo/app"))});
+    Mission* mission = model.missions().addMission(Mission::Options{.prompt = QStringLiteral("Fix the stall"),
+        .agent = Records::agent(QStringLiteral("claude")),
+        .repo = Records::repo(QStringLiteral("octo/app"))});
     model.navigation().setSection(AppSection::inbox);
     QSignalSpy forward(&model.navigation(), &Navigation::mainWindowWanted);
 
@@ -61,14 +62,14 @@ TEST_F(NoticeClicksTest, AThreadOutsideTheUsersRepositoriesIsFetchedAndFallsBack
     clicks.open({{QStringLiteral("repo"), QStringLiteral("else/where")}, {QStringLiteral("number"), 4},
         {QStringLiteral("web"), web}});
     ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }));
-    EXPECT_EQ(browser.opened, (QList<QUrl> {QUrl(web)}));
+    EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(web)}));
     EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/repos/else/where/issues/4")).size(), 1);
 
     // Keys of the wrong type count as absent: only the web page is left.
     browser.opened.clear();
-    clicks.open({{QStringLiteral("repo"), QStringLiteral("else/where")}, {QStringLiteral("number"), QStringLiteral("4")},
-        {QStringLiteral("web"), web}});
-    EXPECT_EQ(browser.opened, (QList<QUrl> {QUrl(web)}));
+    clicks.open({{QStringLiteral("repo"), QStringLiteral("else/where")},
+        {QStringLiteral("number"), QStringLiteral("4")}, {QStringLiteral("web"), web}});
+    EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(web)}));
     EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/repos/else/where/issues/4")).size(), 1);
 
     // A summary only brings the window forward.

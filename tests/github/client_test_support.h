@@ -19,12 +19,8 @@
 #include <optional>
 #include <type_traits>
 
-
 // Delivers the status-watcher pokes that are queued on the GUI thread.
-inline void deliverQueuedCalls()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
+inline void deliverQueuedCalls() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 
 // A test that talks to the API stand-in (its requests cleared) and counts the
 // pokes the status watcher would get.

@@ -129,25 +129,29 @@ TEST_F(GitDiff, CommitWithEveryKindOfChange)
     write(QStringLiteral("no newline.txt"), "a\nb");
     commitAll();
 
-    const FileRows rows = byFile(parsed({QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("-M"),
-                                         QStringLiteral("HEAD")}));
+    const FileRows rows = byFile(
+        parsed({QStringLiteral("show"), QStringLiteral("--format="), QStringLiteral("-M"), QStringLiteral("HEAD")}));
     const FileRows expected = {
         {QStringLiteral("keep.txt"),
-         {QStringLiteral("hunk 0 0 "), QStringLiteral("ctx 1 1 one"), QStringLiteral("del 2 0 two"),
-          QStringLiteral("add 0 2 2"), QStringLiteral("ctx 3 3 three")}},
+            {QStringLiteral("hunk 0 0 "), QStringLiteral("ctx 1 1 one"), QStringLiteral("del 2 0 two"),
+                QStringLiteral("add 0 2 2"), QStringLiteral("ctx 3 3 three")}},
         {QStringLiteral("to/here.txt"), {}},
         {QStringLiteral("edited b/x.txt"),
-         {QStringLiteral("hunk 0 0 line 6"), QStringLiteral("ctx 7 7 line 7"), QStringLiteral("ctx 8 8 line 8"),
-          QStringLiteral("ctx 9 9 line 9"), QStringLiteral("del 10 0 line 10"), QStringLiteral("add 0 10 line ten")}},
-        {QStringLiteral("gone.txt"), {QStringLiteral("hunk 0 0 "), QStringLiteral("del 1 0 a"), QStringLiteral("del 2 0 b")}},
-        {QStringLiteral("new file.txt"), {QStringLiteral("hunk 0 0 "), QStringLiteral("add 0 1 x"), QStringLiteral("add 0 2 y")}},
+            {QStringLiteral("hunk 0 0 line 6"), QStringLiteral("ctx 7 7 line 7"), QStringLiteral("ctx 8 8 line 8"),
+                QStringLiteral("ctx 9 9 line 9"), QStringLiteral("del 10 0 line 10"),
+                QStringLiteral("add 0 10 line ten")}},
+        {QStringLiteral("gone.txt"),
+            {QStringLiteral("hunk 0 0 "), QStringLiteral("del 1 0 a"), QStringLiteral("del 2 0 b")}},
+        {QStringLiteral("new file.txt"),
+            {QStringLiteral("hunk 0 0 "), QStringLiteral("add 0 1 x"), QStringLiteral("add 0 2 y")}},
         {QStringLiteral("image.png"), {}},
         {QStringLiteral("script.sh"), {}},
         {QStringLiteral("windows.txt"),
-         {QStringLiteral("hunk 0 0 "), QStringLiteral("ctx 1 1 first\r"), QStringLiteral("del 2 0 second\r"),
-          QStringLiteral("add 0 2 2nd\r"), QStringLiteral("ctx 3 3 third\r")}},
+            {QStringLiteral("hunk 0 0 "), QStringLiteral("ctx 1 1 first\r"), QStringLiteral("del 2 0 second\r"),
+                QStringLiteral("add 0 2 2nd\r"), QStringLiteral("ctx 3 3 third\r")}},
         {QStringLiteral("no newline.txt"),
-         {QStringLiteral("hunk 0 0 "), QStringLiteral("del 1 0 a"), QStringLiteral("add 0 1 a"), QStringLiteral("add 0 2 b")}},
+            {QStringLiteral("hunk 0 0 "), QStringLiteral("del 1 0 a"), QStringLiteral("add 0 1 a"),
+                QStringLiteral("add 0 2 b")}},
     };
     EXPECT_EQ(render(rows), render(expected));
 }
@@ -167,7 +171,8 @@ protected:
     {
         QStringList result;
         for (const char* quotePath : {"core.quotepath=on", "core.quotepath=off"}) {
-            const QList<DiffLine> lines = parsed(QStringList{QStringLiteral("-c"), QLatin1String(quotePath)} + diffArguments);
+            const QList<DiffLine> lines =
+                parsed(QStringList{QStringLiteral("-c"), QLatin1String(quotePath)} + diffArguments);
             QStringList paths;
             for (const DiffLine& line : lines) {
                 if (line.kind == DiffKind::file)
@@ -245,12 +250,11 @@ TEST_P(GitDiffPaths, PureRename)
     EXPECT_EQ(render(byFile(parsed(arguments))), render({{renamed[0], {}}, {renamed[1], {}}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, GitDiffPaths, ::testing::Values(
-    PathCase{"Spaces", QStringLiteral("my notes.txt")},
-    PathCase{"BInsidePath", QStringLiteral("a b/c b/d.txt")},
-    PathCase{"Tab", QStringLiteral("tab\there.txt")},
-    PathCase{"QuoteAndBackslash", QStringLiteral("say \"hi\" \\ bye.txt")},
-    PathCase{"NonAscii", QStringLiteral("caf\u00e9/\u00fcber \u65e5\u672c.txt")}),
+INSTANTIATE_TEST_SUITE_P(Names, GitDiffPaths,
+    ::testing::Values(PathCase{"Spaces", QStringLiteral("my notes.txt")},
+        PathCase{"BInsidePath", QStringLiteral("a b/c b/d.txt")}, PathCase{"Tab", QStringLiteral("tab\there.txt")},
+        PathCase{"QuoteAndBackslash", QStringLiteral("say \"hi\" \\ bye.txt")},
+        PathCase{"NonAscii", QStringLiteral("caf\u00e9/\u00fcber \u65e5\u672c.txt")}),
     CaseName());
 
 // `git show` and `git log -p` put each commit's header and message (indented,
@@ -262,10 +266,7 @@ struct ShowCase {
     QStringList rows;
 };
 
-void PrintTo(const ShowCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
 
 class GitShow : public GitDiff, public ::testing::WithParamInterface<ShowCase> {
 protected:
@@ -280,13 +281,13 @@ protected:
         git({QStringLiteral("checkout"), QStringLiteral("--quiet"), QStringLiteral("main")});
         write(QStringLiteral("list.txt"), "one\n2\nthree\nfour\nfive\nsix\nseven\neight\nnine\n");
         commit(QStringLiteral("tidy"),
-               QStringLiteral("Tidy the list\n\n- two becomes 2\n+ more to come\n  indented code\n\n"
-                              "@@ -1 +1 @@\ndiff --git a/x b/x\n--- a/x\n+++ b/x\n-a\n+b"));
+            QStringLiteral("Tidy the list\n\n- two becomes 2\n+ more to come\n  indented code\n\n"
+                           "@@ -1 +1 @@\ndiff --git a/x b/x\n--- a/x\n+++ b/x\n-a\n+b"));
         write(QStringLiteral("list.txt"), "one\n2\nthree\nfour\nfive\nsix\nseven\n8\nnine\n");
         commit(QStringLiteral("eight"), QStringLiteral("Eight\n\n - with a blank\n+ and a plus"));
         // Line 8 as neither parent has it, so the combined diff has a hunk.
         git({QStringLiteral("merge"), QStringLiteral("--quiet"), QStringLiteral("--no-commit"), QStringLiteral("-s"),
-             QStringLiteral("ours"), QStringLiteral("side")});
+            QStringLiteral("ours"), QStringLiteral("side")});
         write(QStringLiteral("list.txt"), "one\n2\nthree\nfour\nfive\nsix\nseven\nVIII\nnine\n");
         commit(QStringLiteral("merge"), QStringLiteral("Merge side\n\n- acht\n+ VIII"));
     }
@@ -308,31 +309,47 @@ TEST_P(GitShow, OnlyTheTwoParentDiffsMakeRecords)
 }
 
 const QStringList tidyRows = {
-    QStringLiteral("file 0 0 list.txt"), QStringLiteral("hunk 0 0 "),   QStringLiteral("ctx 1 1 one"),
-    QStringLiteral("del 2 0 two"),       QStringLiteral("add 0 2 2"),   QStringLiteral("ctx 3 3 three"),
-    QStringLiteral("ctx 4 4 four"),      QStringLiteral("ctx 5 5 five"),
+    QStringLiteral("file 0 0 list.txt"),
+    QStringLiteral("hunk 0 0 "),
+    QStringLiteral("ctx 1 1 one"),
+    QStringLiteral("del 2 0 two"),
+    QStringLiteral("add 0 2 2"),
+    QStringLiteral("ctx 3 3 three"),
+    QStringLiteral("ctx 4 4 four"),
+    QStringLiteral("ctx 5 5 five"),
 };
 const QStringList eightRows = {
-    QStringLiteral("file 0 0 list.txt"), QStringLiteral("hunk 0 0 four"), QStringLiteral("ctx 5 5 five"),
-    QStringLiteral("ctx 6 6 six"),       QStringLiteral("ctx 7 7 seven"), QStringLiteral("del 8 0 eight"),
-    QStringLiteral("add 0 8 8"),         QStringLiteral("ctx 9 9 nine"),
+    QStringLiteral("file 0 0 list.txt"),
+    QStringLiteral("hunk 0 0 four"),
+    QStringLiteral("ctx 5 5 five"),
+    QStringLiteral("ctx 6 6 six"),
+    QStringLiteral("ctx 7 7 seven"),
+    QStringLiteral("del 8 0 eight"),
+    QStringLiteral("add 0 8 8"),
+    QStringLiteral("ctx 9 9 nine"),
 };
 const QStringList sideRows = {
-    QStringLiteral("file 0 0 list.txt"), QStringLiteral("hunk 0 0 four"), QStringLiteral("ctx 5 5 five"),
-    QStringLiteral("ctx 6 6 six"),       QStringLiteral("ctx 7 7 seven"), QStringLiteral("del 8 0 eight"),
-    QStringLiteral("add 0 8 acht"),      QStringLiteral("ctx 9 9 nine"),
+    QStringLiteral("file 0 0 list.txt"),
+    QStringLiteral("hunk 0 0 four"),
+    QStringLiteral("ctx 5 5 five"),
+    QStringLiteral("ctx 6 6 six"),
+    QStringLiteral("ctx 7 7 seven"),
+    QStringLiteral("del 8 0 eight"),
+    QStringLiteral("add 0 8 acht"),
+    QStringLiteral("ctx 9 9 nine"),
 };
 
-INSTANTIATE_TEST_SUITE_P(Output, GitShow, ::testing::Values(
-    ShowCase{"MessageBeforeTheFirstFile", {QStringLiteral("show"), QStringLiteral("tidy")}, tidyRows},
-    ShowCase{"NextCommitAfterTheLastHunk", {QStringLiteral("show"), QStringLiteral("tidy"), QStringLiteral("eight")},
-             tidyRows + eightRows},
-    ShowCase{"MergeAfterACommit", {QStringLiteral("show"), QStringLiteral("eight"), QStringLiteral("merge")}, eightRows},
-    ShowCase{"MergeAlone", {QStringLiteral("show"), QStringLiteral("merge")}, {}},
-    ShowCase{"LogOfTheWholeHistory",
-             {QStringLiteral("log"), QStringLiteral("-p"), QStringLiteral("--cc"), QStringLiteral("--topo-order"),
-              QStringLiteral("merge"), QStringLiteral("^start")},
-             sideRows + eightRows + tidyRows}),
+INSTANTIATE_TEST_SUITE_P(Output, GitShow,
+    ::testing::Values(ShowCase{"MessageBeforeTheFirstFile", {QStringLiteral("show"), QStringLiteral("tidy")}, tidyRows},
+        ShowCase{"NextCommitAfterTheLastHunk",
+            {QStringLiteral("show"), QStringLiteral("tidy"), QStringLiteral("eight")}, tidyRows + eightRows},
+        ShowCase{
+            "MergeAfterACommit", {QStringLiteral("show"), QStringLiteral("eight"), QStringLiteral("merge")}, eightRows},
+        ShowCase{"MergeAlone", {QStringLiteral("show"), QStringLiteral("merge")}, {}},
+        ShowCase{"LogOfTheWholeHistory",
+            {QStringLiteral("log"), QStringLiteral("-p"), QStringLiteral("--cc"), QStringLiteral("--topo-order"),
+                QStringLiteral("merge"), QStringLiteral("^start")},
+            sideRows + eightRows + tidyRows}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GitDiff, LongDiffIsCutAtTheLimit)

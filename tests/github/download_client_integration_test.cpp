@@ -71,7 +71,7 @@ TEST_F(DownloadTest, AnArtifactIsSavedFromTheFileStoreWhichGetsNoToken)
         const QFileInfo folder(QFileInfo(path).absolutePath());
         EXPECT_NE(folder.absoluteFilePath(), QDir(QDir::tempPath()).absolutePath());
         EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
-                  QFileDevice::Permissions());
+            QFileDevice::Permissions());
         QFile::remove(path);
     }
     EXPECT_EQ(entries(), before);
@@ -148,8 +148,7 @@ TEST_F(DownloadTest, AnExpiredJobLogSaysSoAndLeavesNoFile)
         EXPECT_EQ(error.as<GitHubError::Http>()->message, "log expired");
     }
     api->route("GET", "/repos/octo/demo/actions/jobs/503/logs", StandIn::statusOnly(503));
-    EXPECT_EQ(failureOf<GitHubError>(gh.jobLog("octo/demo", 503)).description(),
-              "GitHub: service unavailable (503)");
+    EXPECT_EQ(failureOf<GitHubError>(gh.jobLog("octo/demo", 503)).description(), "GitHub: service unavailable (503)");
     api->route("GET", "/repos/octo/demo/actions/jobs/502/logs", StandIn::errorReply(502, "Server Error"));
     EXPECT_EQ(failureOf<GitHubError>(gh.jobLog("octo/demo", 502)).description(), "GitHub: Server Error (502)");
     EXPECT_EQ(entries(), before);
@@ -165,8 +164,8 @@ TEST_F(DownloadTest, ACancelledDownloadLeavesNoFile)
         store.received.clear();
         const Cancellation cancel;
         const GitHub cancellable = gh.cancelledBy(cancel);
-        QCoro::Task<QString> task
-            = artifact ? cancellable.downloadArtifact("octo/demo", 9) : cancellable.jobLog("octo/demo", 9);
+        QCoro::Task<QString> task =
+            artifact ? cancellable.downloadArtifact("octo/demo", 9) : cancellable.jobLog("octo/demo", 9);
         ASSERT_TRUE(waitUntil([&] { return store.received.contains("\r\n\r\n"); }));
         EXPECT_FALSE(store.received.contains("Authorization"));
         EXPECT_EQ(entries().size(), before.size() + 1) << "the download is under way";

@@ -6,15 +6,9 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace etag_cache_test {
 
-QString key(int i)
-{
-    return QStringLiteral("https://api.github.com/k/%1|application/vnd.github+json").arg(i);
-}
+QString key(int i) { return QStringLiteral("https://api.github.com/k/%1|application/vnd.github+json").arg(i); }
 
-ETags::Entry entry(const QByteArray& etag)
-{
-    return {etag, "body-" + etag, std::nullopt};
-}
+ETags::Entry entry(const QByteArray& etag) { return {etag, "body-" + etag, std::nullopt}; }
 
 TEST(ETags, TheKeyStoredFirstIsForgottenFirst)
 {
@@ -55,7 +49,8 @@ TEST(ETags, TheKeyIsTheAddressAndTheAcceptValue)
     const std::optional<QString> json = etagKey(request);
     request.setRawHeader("Accept", "application/vnd.github.raw");
     EXPECT_NE(etagKey(request), json);
-    EXPECT_EQ(etagKey(request), QStringLiteral("https://api.github.com/repos/o/r/readme?ref=main%2Bx|application/vnd.github.raw"));
+    EXPECT_EQ(etagKey(request),
+        QStringLiteral("https://api.github.com/repos/o/r/readme?ref=main%2Bx|application/vnd.github.raw"));
     EXPECT_FALSE(etagKey(QNetworkRequest()));
 }
 

@@ -32,7 +32,7 @@ QJsonObject edited(QJsonObject o, const std::function<void(QJsonObject&)>& edit)
 
 QByteArray listReply(const char* key, const QJsonObject& element)
 {
-    return bytes(QJsonObject {{QStringLiteral("total_count"), 1}, {QLatin1String(key), QJsonArray {element}}});
+    return bytes(QJsonObject{{QStringLiteral("total_count"), 1}, {QLatin1String(key), QJsonArray{element}}});
 }
 
 // A finished run as repos/{repo}/actions/runs lists it, with many members no
@@ -139,8 +139,9 @@ TEST(GHActionsRecords, ReadRealRepliesWithTheirLongIds)
          "created_at": "2020-01-08T23:48:37Z", "badge_url": "https://x/badge.svg"},
         {"id": 269289, "name": "Nightly", "path": ".github/workflows/nightly.yml", "state": "disabled_manually"}]})");
     ASSERT_EQ(workflows.workflows.size(), 2);
-    EXPECT_EQ(workflows.workflows[0], (GHWorkflow {161335, QStringLiteral("CI"), QStringLiteral(".github/workflows/ci.yml"),
-                                          QStringLiteral("active")}));
+    EXPECT_EQ(workflows.workflows[0],
+        (GHWorkflow{
+            161335, QStringLiteral("CI"), QStringLiteral(".github/workflows/ci.yml"), QStringLiteral("active")}));
     EXPECT_EQ(workflows.workflows[1].state, QStringLiteral("disabled_manually"));
 }
 
@@ -175,8 +176,8 @@ TEST(GHActionsRecords, OptionalMembersMissingOrNullReadAsAbsent)
         "run_attempt", "name", "display_title", "actor", "triggering_actor"};
     for (const char* key : optionalRunKeys) {
         SCOPED_TRACE(key);
-        const GHWorkflowRun missing = decodeJson<GHWorkflowRun>(
-            bytes(edited(runReply(), [&](QJsonObject& o) { o.remove(QLatin1String(key)); })));
+        const GHWorkflowRun missing =
+            decodeJson<GHWorkflowRun>(bytes(edited(runReply(), [&](QJsonObject& o) { o.remove(QLatin1String(key)); })));
         const GHWorkflowRun null = decodeJson<GHWorkflowRun>(
             bytes(edited(runReply(), [&](QJsonObject& o) { o[QLatin1String(key)] = QJsonValue::Null; })));
         EXPECT_EQ(missing, null);
@@ -192,18 +193,16 @@ TEST(GHActionsRecords, OptionalMembersMissingOrNullReadAsAbsent)
     const char* optionalJobKeys[] = {"status", "conclusion", "started_at", "completed_at", "html_url", "steps"};
     for (const char* key : optionalJobKeys) {
         SCOPED_TRACE(key);
-        const GHRunJob missing = decodeJson<GHRunJob>(
-            bytes(edited(jobReply(), [&](QJsonObject& o) { o.remove(QLatin1String(key)); })));
+        const GHRunJob missing =
+            decodeJson<GHRunJob>(bytes(edited(jobReply(), [&](QJsonObject& o) { o.remove(QLatin1String(key)); })));
         const GHRunJob null = decodeJson<GHRunJob>(
             bytes(edited(jobReply(), [&](QJsonObject& o) { o[QLatin1String(key)] = QJsonValue::Null; })));
         EXPECT_EQ(missing, null);
     }
-    const GHRunJob noSteps = decodeJson<GHRunJob>(bytes(edited(jobReply(), [](QJsonObject& o) {
-        o[QStringLiteral("steps")] = QJsonValue::Null;
-    })));
-    const GHRunJob emptySteps = decodeJson<GHRunJob>(bytes(edited(jobReply(), [](QJsonObject& o) {
-        o[QStringLiteral("steps")] = QJsonArray {};
-    })));
+    const GHRunJob noSteps = decodeJson<GHRunJob>(
+        bytes(edited(jobReply(), [](QJsonObject& o) { o[QStringLiteral("steps")] = QJsonValue::Null; })));
+    const GHRunJob emptySteps = decodeJson<GHRunJob>(
+        bytes(edited(jobReply(), [](QJsonObject& o) { o[QStringLiteral("steps")] = QJsonArray{}; })));
     EXPECT_EQ(noSteps.steps, std::nullopt) << "absent, not an empty list";
     ASSERT_TRUE(emptySteps.steps);
     EXPECT_TRUE(emptySteps.steps->isEmpty());
@@ -229,16 +228,15 @@ TEST(GHActionsRecords, ARequiredMemberMissingFailsTheWholeReply)
             else
                 o[QLatin1String(c.key)] = c.value;
         });
-        const QByteArray reply = bytes(QJsonObject {
-            {QStringLiteral("total_count"), 2}, {QStringLiteral("workflow_runs"), QJsonArray {runReply(), bad}}});
+        const QByteArray reply = bytes(QJsonObject{
+            {QStringLiteral("total_count"), 2}, {QStringLiteral("workflow_runs"), QJsonArray{runReply(), bad}}});
         EXPECT_THROW(decodeJson<GHWorkflowRuns>(reply), JsonDecodingError);
     }
 
     const char* jobKeys[] = {"id", "name"};
     for (const char* key : jobKeys)
-        EXPECT_THROW(decodeJson<GHRunJobs>(listReply("jobs", edited(jobReply(), [&](QJsonObject& o) {
-            o.remove(QLatin1String(key));
-        }))),
+        EXPECT_THROW(decodeJson<GHRunJobs>(
+                         listReply("jobs", edited(jobReply(), [&](QJsonObject& o) { o.remove(QLatin1String(key)); }))),
             JsonDecodingError)
             << key;
     const char* stepKeys[] = {"number", "name"};
@@ -254,19 +252,18 @@ TEST(GHActionsRecords, ARequiredMemberMissingFailsTheWholeReply)
 
     const char* artifactKeys[] = {"id", "name", "size_in_bytes", "expired"};
     for (const char* key : artifactKeys)
-        EXPECT_THROW(decodeJson<GHArtifacts>(listReply("artifacts", edited(artifactReply(), [&](QJsonObject& o) {
-            o.remove(QLatin1String(key));
-        }))),
+        EXPECT_THROW(decodeJson<GHArtifacts>(listReply(
+                         "artifacts", edited(artifactReply(), [&](QJsonObject& o) { o.remove(QLatin1String(key)); }))),
             JsonDecodingError)
             << key;
-    EXPECT_THROW(decodeJson<GHArtifact>(bytes(edited(artifactReply(), [](QJsonObject& o) {
-        o[QStringLiteral("expired")] = QStringLiteral("false");
-    }))),
+    EXPECT_THROW(decodeJson<GHArtifact>(bytes(edited(
+                     artifactReply(), [](QJsonObject& o) { o[QStringLiteral("expired")] = QStringLiteral("false"); }))),
         JsonDecodingError);
 
     const char* workflowKeys[] = {"id", "name", "path", "state"};
     for (const char* key : workflowKeys) {
-        QJsonObject workflow = object(R"({"id": 1, "name": "CI", "path": ".github/workflows/ci.yml", "state": "active"})");
+        QJsonObject workflow =
+            object(R"({"id": 1, "name": "CI", "path": ".github/workflows/ci.yml", "state": "active"})");
         workflow.remove(QLatin1String(key));
         EXPECT_THROW(decodeJson<GHWorkflows>(listReply("workflows", workflow)), JsonDecodingError) << key;
     }
@@ -283,9 +280,8 @@ TEST(GHActionsRecords, ARequiredMemberMissingFailsTheWholeReply)
 TEST(GHActionsRecords, EqualityAndHashCoverEveryFieldButNotUnreadMembers)
 {
     const GHWorkflowRun run = decodeJson<GHWorkflowRun>(bytes(runReply()));
-    const GHWorkflowRun later = decodeJson<GHWorkflowRun>(bytes(edited(runReply(), [](QJsonObject& o) {
-        o[QStringLiteral("updated_at")] = QStringLiteral("2024-05-01T10:05:00Z");
-    })));
+    const GHWorkflowRun later = decodeJson<GHWorkflowRun>(bytes(edited(
+        runReply(), [](QJsonObject& o) { o[QStringLiteral("updated_at")] = QStringLiteral("2024-05-01T10:05:00Z"); })));
     EXPECT_NE(run, later);
     EXPECT_NE(qHash(run), qHash(later));
     const GHWorkflowRun moreMembers = decodeJson<GHWorkflowRun>(bytes(edited(runReply(), [](QJsonObject& o) {
@@ -295,7 +291,7 @@ TEST(GHActionsRecords, EqualityAndHashCoverEveryFieldButNotUnreadMembers)
     EXPECT_EQ(run, moreMembers);
     EXPECT_EQ(qHash(run), qHash(moreMembers));
     const GHWorkflowRun otherAvatar = decodeJson<GHWorkflowRun>(bytes(edited(runReply(), [](QJsonObject& o) {
-        o[QStringLiteral("actor")] = QJsonObject {{QStringLiteral("login"), QStringLiteral("octocat")}};
+        o[QStringLiteral("actor")] = QJsonObject{{QStringLiteral("login"), QStringLiteral("octocat")}};
     })));
     EXPECT_NE(run, otherAvatar) << "nested records count";
 

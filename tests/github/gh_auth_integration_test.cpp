@@ -48,7 +48,7 @@ protected:
     }
 
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
 };
 
 TEST_F(GhAuthTest, ReturnsTheTokenWithoutItsLineBreak)
@@ -56,8 +56,8 @@ TEST_F(GhAuthTest, ReturnsTheTokenWithoutItsLineBreak)
     GhOptions options = onlyFake({.standardOutput = "gho_abc123\n"});
     EXPECT_EQ(finish(ghAuthToken(options)), QStringLiteral("gho_abc123"));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")),
-              (QList<QStringList> {{QStringLiteral("auth"), QStringLiteral("token"), QStringLiteral("--hostname"),
-                                    QStringLiteral("github.example.test")}}));
+        (QList<QStringList>{{QStringLiteral("auth"), QStringLiteral("token"), QStringLiteral("--hostname"),
+            QStringLiteral("github.example.test")}}));
 }
 
 TEST_F(GhAuthTest, SignedOutWhenGhFailsOrPrintsOnlyWhiteSpace)
@@ -67,8 +67,9 @@ TEST_F(GhAuthTest, SignedOutWhenGhFailsOrPrintsOnlyWhiteSpace)
         FakeProgram gh;
     } cases[] = {
         {"status 1 with a complaint",
-         {.standardOutput = "gho_partial", .standardError = "You are not logged into any GitHub hosts.\n",
-          .exitCode = 1}},
+            {.standardOutput = "gho_partial",
+                .standardError = "You are not logged into any GitHub hosts.\n",
+                .exitCode = 1}},
         {"status 0 with white space only", {.standardOutput = " \n\t\n"}},
         {"status 0 with nothing", {}},
         {"killed by a signal", {.standardOutput = "gho_partial", .killWithSignal = SIGKILL}},
@@ -107,7 +108,8 @@ TEST_F(GhAuthTest, GhThatHangsGivesTheKeychainMessage)
     ASSERT_TRUE(error);
     const auto* message = error->as<GitHubError::Message>();
     ASSERT_TRUE(message);
-    EXPECT_EQ(message->text, QStringLiteral("gh didn't answer. Unlock your keychain, or run gh auth status in Terminal."));
+    EXPECT_EQ(
+        message->text, QStringLiteral("gh didn't answer. Unlock your keychain, or run gh auth status in Terminal."));
 }
 
 TEST_F(GhAuthTest, NoCLIWhenNoGhIsAnywhere)
@@ -115,11 +117,10 @@ TEST_F(GhAuthTest, NoCLIWhenNoGhIsAnywhere)
     // A login PATH of one empty folder and no fallback folders: the machine's own gh is out of sight.
     QTemporaryDir empty;
     const QString shell = fakes.add({.name = QStringLiteral("empty-login-shell"),
-                                     .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(empty.path())
-                                         + "__END__\n"});
+        .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(empty.path()) + "__END__\n"});
     ShellEnv shellEnv({.shell = shell, .fallbackFolders = {}});
 
-    GhOptions options {.candidates = {empty.filePath(QStringLiteral("gh"))}, .shellEnv = &shellEnv};
+    GhOptions options{.candidates = {empty.filePath(QStringLiteral("gh"))}, .shellEnv = &shellEnv};
     EXPECT_EQ(finish(ghPath(options)), std::nullopt);
     const std::optional<GitHubError> error = failure(options);
     ASSERT_TRUE(error);
@@ -144,8 +145,7 @@ TEST_F(GhAuthTest, TakesTheFirstExecutableCandidateThenTheLoginPath)
     const QString onPathGh = onPath.filePath(QStringLiteral("gh"));
     writeGh(onPath, executable);
     const QString shell = fakes.add({.name = QStringLiteral("path-login-shell"),
-                                     .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(onPath.path())
-                                         + "__END__\n"});
+        .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(onPath.path()) + "__END__\n"});
     ShellEnv shellEnv({.shell = shell, .fallbackFolders = {}});
     const auto lookup = [&](QStringList candidates) {
         return finish(ghPath({.candidates = std::move(candidates), .shellEnv = &shellEnv}));
@@ -169,11 +169,10 @@ TEST_F(GhAuthTest, TakesTheFirstExecutableCandidateThenTheLoginPath)
 TEST_F(GhAuthTest, AnOverrideIsTheOnlyGhAskedNeverTheOneOnTheLoginPath)
 {
     // The user's own gh, signed in, on the login shell's PATH.
-    const QString usersGh = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_users_own\n",
-                                       .recordArguments = true});
+    const QString usersGh =
+        fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_users_own\n", .recordArguments = true});
     const QString shell = fakes.add({.name = QStringLiteral("users-login-shell"),
-                                     .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(QFileInfo(usersGh).path())
-                                         + "__END__\n"});
+        .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(QFileInfo(usersGh).path()) + "__END__\n"});
     ShellEnv shellEnv({.shell = shell, .fallbackFolders = {}});
     QTemporaryDir demo;
     const QString demoGh = demo.filePath(QStringLiteral("gh"));
@@ -207,14 +206,13 @@ TEST_F(GhAuthTest, AnOverrideIsTheOnlyGhAskedNeverTheOneOnTheLoginPath)
 TEST(GhOptionsTest, DefaultsAreGitHubAndTheUsualInstallPlacesInOrder)
 {
     if (qEnvironmentVariableIsEmpty("QUILLMORE_GH_HOST")) {
-        EXPECT_EQ(GhOptions {}.host, QStringLiteral("github.com"));
+        EXPECT_EQ(GhOptions{}.host, QStringLiteral("github.com"));
     }
     const QString home = QDir::homePath();
     EXPECT_EQ(GhOptions::defaultGhCandidates(),
-              (QStringList {QStringLiteral("/opt/homebrew/bin/gh"), QStringLiteral("/usr/local/bin/gh"),
-                            QStringLiteral("/opt/local/bin/gh"), QStringLiteral("/usr/bin/gh"),
-                            home + QStringLiteral("/.local/bin/gh"), home + QStringLiteral("/.nix-profile/bin/gh"),
-                            QStringLiteral("/run/current-system/sw/bin/gh")}));
+        (QStringList{QStringLiteral("/opt/homebrew/bin/gh"), QStringLiteral("/usr/local/bin/gh"),
+            QStringLiteral("/opt/local/bin/gh"), QStringLiteral("/usr/bin/gh"), home + QStringLiteral("/.local/bin/gh"),
+            home + QStringLiteral("/.nix-profile/bin/gh"), QStringLiteral("/run/current-system/sw/bin/gh")}));
 }
 
 } // namespace gh_auth_integration_test

@@ -86,7 +86,7 @@ TEST(GHRepo, DecodesAReplyAndLeavesOptionalFieldsAbsent)
     EXPECT_TRUE(repo.isPrivate);
     EXPECT_EQ(repo.defaultBranch, QStringLiteral("main"));
     EXPECT_EQ(repo.openIssuesCount, 4);
-    EXPECT_EQ(repo.permissions, (GHRepo::Permissions {false, true}));
+    EXPECT_EQ(repo.permissions, (GHRepo::Permissions{false, true}));
 
     const GHRepo bare = decodeJson<GHRepo>(bytes(edited(repoReply(), [](QJsonObject& o) {
         o.insert(QStringLiteral("description"), QJsonValue::Null);
@@ -96,17 +96,19 @@ TEST(GHRepo, DecodesAReplyAndLeavesOptionalFieldsAbsent)
     EXPECT_EQ(bare.permissions, std::nullopt);
 
     const GHRepo adminOnly = decodeJson<GHRepo>(bytes(edited(repoReply(), [](QJsonObject& o) {
-        o.insert(QStringLiteral("permissions"), QJsonObject {{QStringLiteral("admin"), true}});
+        o.insert(QStringLiteral("permissions"), QJsonObject{{QStringLiteral("admin"), true}});
     })));
-    EXPECT_EQ(adminOnly.permissions, (GHRepo::Permissions {true, std::nullopt}));
+    EXPECT_EQ(adminOnly.permissions, (GHRepo::Permissions{true, std::nullopt}));
 }
 
 TEST(GHRepo, OneBadRepositoryFailsTheWholePage)
 {
-    const QJsonObject noDefaultBranch = edited(repoReply(), [](QJsonObject& o) { o.remove(QStringLiteral("default_branch")); });
-    const QJsonObject numericLanguage = edited(repoReply(), [](QJsonObject& o) { o.insert(QStringLiteral("language"), 7); });
-    EXPECT_THROW(decodeJson<QList<GHRepo>>(bytes(QJsonArray {repoReply(), noDefaultBranch})), JsonDecodingError);
-    EXPECT_THROW(decodeJson<QList<GHRepo>>(bytes(QJsonArray {numericLanguage, repoReply()})), JsonDecodingError)
+    const QJsonObject noDefaultBranch =
+        edited(repoReply(), [](QJsonObject& o) { o.remove(QStringLiteral("default_branch")); });
+    const QJsonObject numericLanguage =
+        edited(repoReply(), [](QJsonObject& o) { o.insert(QStringLiteral("language"), 7); });
+    EXPECT_THROW(decodeJson<QList<GHRepo>>(bytes(QJsonArray{repoReply(), noDefaultBranch})), JsonDecodingError);
+    EXPECT_THROW(decodeJson<QList<GHRepo>>(bytes(QJsonArray{numericLanguage, repoReply()})), JsonDecodingError)
         << "an optional field of the wrong kind fails too";
 }
 
@@ -121,14 +123,15 @@ TEST(GHRepo, WrittenFormUsesFieldNamesAndRoundTrips)
     EXPECT_EQ(written.value(QStringLiteral("openIssuesCount")), 4);
     EXPECT_FALSE(written.contains(QStringLiteral("full_name")));
     EXPECT_FALSE(written.contains(QStringLiteral("description")));
-    EXPECT_EQ(written.value(QStringLiteral("permissions")).toObject().keys(), (QStringList {QStringLiteral("admin"), QStringLiteral("push")}));
+    EXPECT_EQ(written.value(QStringLiteral("permissions")).toObject().keys(),
+        (QStringList{QStringLiteral("admin"), QStringLiteral("push")}));
 
-    const QByteArray stored = QJsonDocument(QJsonArray {written}).toJson();
-    EXPECT_EQ(decodeJson<QList<GHRepo>>(stored, JsonKeys::fieldNames), QList<GHRepo> {repo});
+    const QByteArray stored = QJsonDocument(QJsonArray{written}).toJson();
+    EXPECT_EQ(decodeJson<QList<GHRepo>>(stored, JsonKeys::fieldNames), QList<GHRepo>{repo});
 
-    const GHUser user {QStringLiteral("octo"), std::nullopt};
-    EXPECT_EQ(encodeJsonValue(user), QJsonValue(QJsonObject {{QStringLiteral("login"), QStringLiteral("octo")}}));
-    const GHUser withAvatar {QStringLiteral("octo"), QStringLiteral("https://avatars/1")};
+    const GHUser user{QStringLiteral("octo"), std::nullopt};
+    EXPECT_EQ(encodeJsonValue(user), QJsonValue(QJsonObject{{QStringLiteral("login"), QStringLiteral("octo")}}));
+    const GHUser withAvatar{QStringLiteral("octo"), QStringLiteral("https://avatars/1")};
     EXPECT_EQ(decodeJsonValue<GHUser>(encodeJsonValue(withAvatar), JsonKeys::fieldNames), withAvatar);
     EXPECT_TRUE(encodeJsonValue(withAvatar).toObject().contains(QStringLiteral("avatarUrl")));
 }
@@ -145,7 +148,7 @@ TEST(GHRecords, EqualValuesHashAlikeAndEveryFieldCounts)
     GHRepo c = a;
     c.description.reset();
     EXPECT_NE(a, c);
-    EXPECT_EQ((QSet<GHRepo> {a, b, c, a}).size(), 3);
+    EXPECT_EQ((QSet<GHRepo>{a, b, c, a}).size(), 3);
 
     const GHPull pull = decodeJson<GHPull>(bytes(pullReply()));
     GHPull noTeams = pull;
@@ -155,10 +158,11 @@ TEST(GHRecords, EqualValuesHashAlikeAndEveryFieldCounts)
     EXPECT_NE(noTeams, emptyTeams) << "absent differs from an empty list";
     EXPECT_NE(qHash(noTeams), qHash(emptyTeams));
 
-    const GHBranch branch = decodeJson<GHBranch>(R"({"name": "main", "commit": {"sha": "abc", "url": "u"}, "protected": true})");
-    EXPECT_EQ(branch, (GHBranch {QStringLiteral("main"), {QStringLiteral("abc")}}));
-    EXPECT_NE(branch, (GHBranch {QStringLiteral("main"), {QStringLiteral("abd")}}));
-    EXPECT_EQ(qHash(branch), qHash(GHBranch {QStringLiteral("main"), {QStringLiteral("abc")}}));
+    const GHBranch branch =
+        decodeJson<GHBranch>(R"({"name": "main", "commit": {"sha": "abc", "url": "u"}, "protected": true})");
+    EXPECT_EQ(branch, (GHBranch{QStringLiteral("main"), {QStringLiteral("abc")}}));
+    EXPECT_NE(branch, (GHBranch{QStringLiteral("main"), {QStringLiteral("abd")}}));
+    EXPECT_EQ(qHash(branch), qHash(GHBranch{QStringLiteral("main"), {QStringLiteral("abc")}}));
 }
 
 TEST(GHIssue, DecodesIssuesAndPullRequestsInIssueForm)
@@ -166,8 +170,8 @@ TEST(GHIssue, DecodesIssuesAndPullRequestsInIssueForm)
     const GHIssue issue = decodeJson<GHIssue>(bytes(issueReply()));
     EXPECT_EQ(issue.number, 12);
     EXPECT_EQ(issue.body, std::nullopt);
-    EXPECT_EQ(issue.user, (GHUser {QStringLiteral("octo"), QStringLiteral("https://avatars/1")}));
-    EXPECT_EQ(issue.labels, QList<GHLabel> {{QStringLiteral("bug")}});
+    EXPECT_EQ(issue.user, (GHUser{QStringLiteral("octo"), QStringLiteral("https://avatars/1")}));
+    EXPECT_EQ(issue.labels, QList<GHLabel>{{QStringLiteral("bug")}});
     EXPECT_EQ(issue.pullRequest, std::nullopt);
     EXPECT_EQ(issue.draft, std::nullopt);
 
@@ -177,7 +181,7 @@ TEST(GHIssue, DecodesIssuesAndPullRequestsInIssueForm)
         o.insert(QStringLiteral("labels"), QJsonArray());
         o.insert(QStringLiteral("draft"), true);
     })));
-    EXPECT_EQ(pr.pullRequest, GHIssue::PRLink {});
+    EXPECT_EQ(pr.pullRequest, GHIssue::PRLink{});
     EXPECT_EQ(pr.user, std::nullopt);
     EXPECT_EQ(pr.labels, QList<GHLabel>());
     EXPECT_EQ(pr.draft, true);
@@ -186,7 +190,8 @@ TEST(GHIssue, DecodesIssuesAndPullRequestsInIssueForm)
 TEST(GHIssue, AnIssueWithoutLabelsFailsTheWholeSearch)
 {
     const QJsonObject noLabels = edited(issueReply(), [](QJsonObject& o) { o.remove(QStringLiteral("labels")); });
-    const QJsonObject search {{QStringLiteral("total_count"), 2}, {QStringLiteral("items"), QJsonArray {issueReply(), noLabels}}};
+    const QJsonObject search{
+        {QStringLiteral("total_count"), 2}, {QStringLiteral("items"), QJsonArray{issueReply(), noLabels}}};
     try {
         decodeJson<GHSearch>(bytes(search));
         FAIL() << "decoded";
@@ -200,9 +205,9 @@ TEST(GHIssue, AnIssueWithoutLabelsFailsTheWholeSearch)
 TEST(GHPull, DecodesNullsAsAbsentAndNeedsTheBranchNames)
 {
     const GHPull full = decodeJson<GHPull>(bytes(pullReply()));
-    EXPECT_EQ(full.head.repo, GHPull::Ref::Repo {QStringLiteral("octo/hello")});
-    EXPECT_EQ(full.autoMerge, GHPull::AutoMerge {QStringLiteral("squash")});
-    EXPECT_EQ(full.requestedTeams, (QList<GHTeam> {{QStringLiteral("core"), QStringLiteral("Core")}}));
+    EXPECT_EQ(full.head.repo, GHPull::Ref::Repo{QStringLiteral("octo/hello")});
+    EXPECT_EQ(full.autoMerge, GHPull::AutoMerge{QStringLiteral("squash")});
+    EXPECT_EQ(full.requestedTeams, (QList<GHTeam>{{QStringLiteral("core"), QStringLiteral("Core")}}));
     EXPECT_EQ(full.nodeId, QStringLiteral("PR_kw"));
     EXPECT_EQ(full.changedFiles, 3);
 
@@ -217,9 +222,8 @@ TEST(GHPull, DecodesNullsAsAbsentAndNeedsTheBranchNames)
     EXPECT_EQ(sparse.autoMerge, std::nullopt);
     EXPECT_EQ(sparse.head.repo, std::nullopt);
 
-    EXPECT_THROW(decodeJson<GHPull>(bytes(edited(pullReply(), [](QJsonObject& o) {
-        o.insert(QStringLiteral("head"), object(R"({"label": "x"})"));
-    }))),
+    EXPECT_THROW(decodeJson<GHPull>(bytes(edited(pullReply(),
+                     [](QJsonObject& o) { o.insert(QStringLiteral("head"), object(R"({"label": "x"})")); }))),
         JsonDecodingError);
 
     const GHBehind behind = decodeJson<GHBehind>(R"({"behind_by": 0, "ahead_by": 3, "status": "ahead"})");
@@ -244,7 +248,8 @@ TEST(GHComments, DecodeOptionalIdsAndLines)
     EXPECT_EQ(line.pullRequestReviewId, 80);
     EXPECT_EQ(line.user, std::nullopt);
 
-    const GHReview review = decodeJson<GHReview>(R"({"id": 3, "state": "APPROVED", "submitted_at": "2024-05-01T10:00:00Z"})");
+    const GHReview review =
+        decodeJson<GHReview>(R"({"id": 3, "state": "APPROVED", "submitted_at": "2024-05-01T10:00:00Z"})");
     EXPECT_EQ(review.submittedAt, QStringLiteral("2024-05-01T10:00:00Z")) << "timestamps stay text";
     EXPECT_THROW(decodeJson<GHReview>(R"({"id": 3})"), JsonDecodingError);
 }
@@ -279,7 +284,8 @@ TEST(GHReleasesAndCommits, RequireTheirFlagsAndTheCommit)
     EXPECT_EQ(release.name, std::nullopt);
     EXPECT_EQ(release.publishedAt, std::nullopt);
     EXPECT_TRUE(release.draft);
-    EXPECT_THROW(decodeJson<GHRelease>(R"({"id": 1, "tag_name": "v1", "created_at": "t", "draft": true, "html_url": "h"})"),
+    EXPECT_THROW(
+        decodeJson<GHRelease>(R"({"id": 1, "tag_name": "v1", "created_at": "t", "draft": true, "html_url": "h"})"),
         JsonDecodingError);
 
     const GHCommit commit = decodeJson<GHCommit>(R"({"sha": "abc", "author": null,
@@ -315,8 +321,9 @@ TEST(ComposeRecords, DecodeMilestonesLabelsAndBranches)
     EXPECT_EQ(milestones[1].dueOn, QStringLiteral("2024-06-01T07:00:00Z"));
     EXPECT_THROW(decodeJson<QList<GHMilestone>>(R"([{"number": 1, "title": "v1"}, {"number": 2}])"), JsonDecodingError);
 
-    const auto labels = decodeJson<QList<GHLabelInfo>>(R"([{"name": "bug", "color": "d73a4a", "description": null, "default": true}])");
-    EXPECT_EQ(labels, (QList<GHLabelInfo> {{QStringLiteral("bug"), QStringLiteral("d73a4a"), std::nullopt}}));
+    const auto labels =
+        decodeJson<QList<GHLabelInfo>>(R"([{"name": "bug", "color": "d73a4a", "description": null, "default": true}])");
+    EXPECT_EQ(labels, (QList<GHLabelInfo>{{QStringLiteral("bug"), QStringLiteral("d73a4a"), std::nullopt}}));
 
     EXPECT_THROW(decodeJson<QList<GHBranch>>(R"([{"name": "main", "commit": null}])"), JsonDecodingError);
 }
@@ -329,8 +336,10 @@ TEST(GHRepoSettings, MergeMethodsKeepAllowedAndNeverEmpty)
     };
     const Case cases[] = {
         {"{}", {QStringLiteral("merge"), QStringLiteral("squash"), QStringLiteral("rebase")}},
-        {R"({"allow_merge_commit": false, "allow_squash_merge": true, "allow_rebase_merge": false})", {QStringLiteral("squash")}},
-        {R"({"allow_merge_commit": false, "allow_rebase_merge": null})", {QStringLiteral("squash"), QStringLiteral("rebase")}},
+        {R"({"allow_merge_commit": false, "allow_squash_merge": true, "allow_rebase_merge": false})",
+            {QStringLiteral("squash")}},
+        {R"({"allow_merge_commit": false, "allow_rebase_merge": null})",
+            {QStringLiteral("squash"), QStringLiteral("rebase")}},
         {R"({"allow_merge_commit": false, "allow_squash_merge": false, "allow_rebase_merge": false, "allow_auto_merge": true})",
             {QStringLiteral("merge")}},
     };
@@ -346,11 +355,11 @@ TEST(PRCheck, StatesFromRawValuesAndEquality)
     EXPECT_EQ(PRCheck::stateFromRaw(-1), std::nullopt);
     EXPECT_EQ(PRCheck::rawValue(PRCheck::State::skipped), 4);
 
-    const PRCheck passing {QStringLiteral("build"), PRCheck::State::pass, std::nullopt, std::nullopt, 9, true};
+    const PRCheck passing{QStringLiteral("build"), PRCheck::State::pass, std::nullopt, std::nullopt, 9, true};
     PRCheck failing = passing;
     failing.state = PRCheck::State::fail;
     EXPECT_NE(passing, failing);
     EXPECT_EQ(passing.name, failing.name);
     EXPECT_EQ(qHash(passing), qHash(PRCheck(passing)));
-    EXPECT_EQ((QSet<PRCheck> {passing, failing, passing}).size(), 2);
+    EXPECT_EQ((QSet<PRCheck>{passing, failing, passing}).size(), 2);
 }

@@ -106,8 +106,8 @@ TEST_F(GitHubClientTest, QueryItemsGoOutSortedByNameAndEncodedAsQueryComponents)
 
 TEST_F(GitHubClientTest, PathSegmentsAreEncodedSoAPathCarriesNoQueryOrFragment)
 {
-    const GitHubError error = failureOf<GitHubError>(
-        gh.get<QJsonObject>("repos/octo/demo/contents/docs/read me?.md#top"));
+    const GitHubError error =
+        failureOf<GitHubError>(gh.get<QJsonObject>("repos/octo/demo/contents/docs/read me?.md#top"));
 
     const RecordedRequest sent = api->lastRequest();
     EXPECT_EQ(sent.path, "/repos/octo/demo/contents/docs/read%20me%3F.md%23top");
@@ -208,7 +208,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-class GitHubFailureTest : public GitHubClientTest, public ::testing::WithParamInterface<FailureCase> {};
+class GitHubFailureTest : public GitHubClientTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(GitHubFailureTest, FailedStatusesBecomeGitHubErrors)
 {
@@ -246,70 +246,62 @@ HttpHeaderList with(HttpHeaderList headers, const QByteArray& name, const QByteA
     return headers;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, GitHubFailureTest,
-    ::testing::Values(
-        FailureCase{"429", StandIn::errorReply(429, "slow down"), true, std::nullopt,
-                    "GitHub's rate limit was reached.", 0},
+INSTANTIATE_TEST_SUITE_P(Statuses, GitHubFailureTest,
+    ::testing::Values(FailureCase{"429", StandIn::errorReply(429, "slow down"), true, std::nullopt,
+                          "GitHub's rate limit was reached.", 0},
         // The reset is when the hourly allowance returns: it means nothing
         // while some of it remains.
-        FailureCase{"429resetWithoutExhaustion",
-                    StandIn::json(429, "{}", {{"x-ratelimit-reset", "1700000000"}}), true, std::nullopt,
-                    "GitHub's rate limit was reached.", 0},
+        FailureCase{"429resetWithoutExhaustion", StandIn::json(429, "{}", {{"x-ratelimit-reset", "1700000000"}}), true,
+            std::nullopt, "GitHub's rate limit was reached.", 0},
         FailureCase{"429exhausted", StandIn::json(429, "{}", StandIn::rateLimitHeaders(0, 5000, 1700000000)), true,
-                    1700000000, "GitHub's rate limit was reached, it resets at ", 0},
+            1700000000, "GitHub's rate limit was reached, it resets at ", 0},
         // A secondary limit names its own wait, which wins over any reset.
         FailureCase{"403secondary",
-                    StandIn::json(403,
-                                  "{\"message\":\"You have exceeded a secondary rate limit. Please wait a few "
-                                  "minutes before you try again.\"}",
-                                  with(StandIn::rateLimitHeaders(4990, 5000, 1700000000), "Retry-After", "60")),
-                    true, std::nullopt, "GitHub's rate limit was reached, try again in 60 seconds.", 0, 60},
+            StandIn::json(403,
+                "{\"message\":\"You have exceeded a secondary rate limit. Please wait a few "
+                "minutes before you try again.\"}",
+                with(StandIn::rateLimitHeaders(4990, 5000, 1700000000), "Retry-After", "60")),
+            true, std::nullopt, "GitHub's rate limit was reached, try again in 60 seconds.", 0, 60},
         FailureCase{"429retryAfterAndExhausted",
-                    StandIn::json(429, "{}", with(StandIn::rateLimitHeaders(0, 5000, 1700000000), "retry-after", "1")),
-                    true, 1700000000, "GitHub's rate limit was reached, try again in 1 second.", 0, 1},
-        FailureCase{"429retryAfterAsDate",
-                    StandIn::json(429, "{}", {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}), true, std::nullopt,
-                    "GitHub's rate limit was reached.", 0},
+            StandIn::json(429, "{}", with(StandIn::rateLimitHeaders(0, 5000, 1700000000), "retry-after", "1")), true,
+            1700000000, "GitHub's rate limit was reached, try again in 1 second.", 0, 1},
+        FailureCase{"429retryAfterAsDate", StandIn::json(429, "{}", {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}),
+            true, std::nullopt, "GitHub's rate limit was reached.", 0},
         FailureCase{"403empty",
-                    StandIn::json(403, "{\"message\":\"Forbidden\"}", StandIn::rateLimitHeaders(0, 5000, 1700000000)),
-                    true, 1700000000, "GitHub's rate limit was reached, it resets at ", 0},
+            StandIn::json(403, "{\"message\":\"Forbidden\"}", StandIn::rateLimitHeaders(0, 5000, 1700000000)), true,
+            1700000000, "GitHub's rate limit was reached, it resets at ", 0},
         FailureCase{"403words",
-                    StandIn::json(403, "{\"message\":\"API Rate Limit exceeded for user\"}",
-                                  {{"x-ratelimit-remaining", "12"}}),
-                    true, std::nullopt, "GitHub's rate limit was reached.", 0},
+            StandIn::json(403, "{\"message\":\"API Rate Limit exceeded for user\"}", {{"x-ratelimit-remaining", "12"}}),
+            true, std::nullopt, "GitHub's rate limit was reached.", 0},
         FailureCase{"403other",
-                    StandIn::json(403, "{\"message\":\"Resource not accessible\"}", {{"x-ratelimit-remaining", "12"}}),
-                    false, std::nullopt, "GitHub: Resource not accessible (403)", 0},
+            StandIn::json(403, "{\"message\":\"Resource not accessible\"}", {{"x-ratelimit-remaining", "12"}}), false,
+            std::nullopt, "GitHub: Resource not accessible (403)", 0},
         FailureCase{"403badreset",
-                    StandIn::json(403, "{}", with(StandIn::rateLimitHeaders(0, 60, 0), "x-ratelimit-reset", "soon")),
-                    true, std::nullopt, "GitHub's rate limit was reached.", 0},
+            StandIn::json(403, "{}", with(StandIn::rateLimitHeaders(0, 60, 0), "x-ratelimit-reset", "soon")), true,
+            std::nullopt, "GitHub's rate limit was reached.", 0},
         FailureCase{"404", StandIn::errorReply(404, "Not Found"), false, std::nullopt, "GitHub: Not Found (404)", 0},
         FailureCase{"422", StandIn::errorReply(422, "Validation Failed"), false, std::nullopt,
-                    "GitHub: Validation Failed (422)", 0},
-        FailureCase{"422fields",
-                    StandIn::json(422, R"({"message": "Validation Failed", "errors": [
+            "GitHub: Validation Failed (422)", 0},
+        FailureCase{"422fields", StandIn::json(422, R"({"message": "Validation Failed", "errors": [
                         {"resource": "Issue", "field": "title", "code": "missing_field"},
                         {"resource": "PullRequest", "field": "base", "code": "invalid"}],
                         "documentation_url": "https://docs.github.com/rest/issues/issues#create-an-issue"})"),
-                    false, std::nullopt, "GitHub: Validation Failed: title missing field; base invalid (422)", 0},
-        FailureCase{"422messages",
-                    StandIn::json(422, R"({"message": "Validation Failed", "errors": [
+            false, std::nullopt, "GitHub: Validation Failed: title missing field; base invalid (422)", 0},
+        FailureCase{"422messages", StandIn::json(422, R"({"message": "Validation Failed", "errors": [
                         {"resource": "PullRequest", "code": "custom",
                          "message": "A pull request already exists for octo:feature"},
                         "Label does not exist", 7, {}]})"),
-                    false, std::nullopt,
-                    "GitHub: Validation Failed: A pull request already exists for octo:feature; Label does not exist "
-                    "(422)",
-                    0},
+            false, std::nullopt,
+            "GitHub: Validation Failed: A pull request already exists for octo:feature; Label does not exist "
+            "(422)",
+            0},
         FailureCase{"502html", StandIn::statusOnly(502, "<html>Bad gateway</html>"), false, std::nullopt,
-                    "GitHub: bad gateway (502)", 1},
-        FailureCase{"500json", StandIn::errorReply(500, "Server Error"), false, std::nullopt,
-                    "GitHub: Server Error (500)", 1},
-        FailureCase{"503empty", StandIn::statusOnly(503), false, std::nullopt,
-                    "GitHub: service unavailable (503)", 1},
-        FailureCase{"409number", StandIn::json(409, "{\"message\":7}"), false, std::nullopt,
-                    "GitHub: conflict (409)", 0}),
+            "GitHub: bad gateway (502)", 1},
+        FailureCase{
+            "500json", StandIn::errorReply(500, "Server Error"), false, std::nullopt, "GitHub: Server Error (500)", 1},
+        FailureCase{"503empty", StandIn::statusOnly(503), false, std::nullopt, "GitHub: service unavailable (503)", 1},
+        FailureCase{
+            "409number", StandIn::json(409, "{\"message\":7}"), false, std::nullopt, "GitHub: conflict (409)", 0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string("status") + info.param.name; });
 
 TEST_F(GitHubClientTest, TheCoreRateLimitIsRecordedFromEveryReply)
@@ -317,12 +309,11 @@ TEST_F(GitHubClientTest, TheCoreRateLimitIsRecordedFromEveryReply)
     api->route("GET", "/limits/core", StandIn::json(200, "{}", StandIn::rateLimitHeaders(4999, 5000, 1700000000)));
     api->route("GET", "/limits/failed", StandIn::json(404, "{}", StandIn::rateLimitHeaders(4998, 5000, 1700000001)));
     api->route("GET", "/limits/search",
-               StandIn::json(200, "{}",
-                             with(StandIn::rateLimitHeaders(1, 30, 1700000002), "x-ratelimit-resource", "search")));
+        StandIn::json(200, "{}", with(StandIn::rateLimitHeaders(1, 30, 1700000002), "x-ratelimit-resource", "search")));
 
     finish(gh.get<QJsonObject>("limits/core"));
     EXPECT_EQ(RateLimit::shared().last(),
-              (RateLimit::Snapshot{4999, 5000, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)}));
+        (RateLimit::Snapshot{4999, 5000, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)}));
     failureOf<GitHubError>(gh.get<QJsonObject>("limits/failed"));
     EXPECT_EQ(RateLimit::shared().last()->remaining, 4998);
     finish(gh.get<QJsonObject>("limits/search"));
@@ -418,8 +409,8 @@ TEST_F(GitHubClientTest, ABodyGoesOutAsCompactJsonWithItsContentType)
     EXPECT_EQ(created.value("number").toInt(), 7);
     const RecordedRequest post = api->lastRequest();
     EXPECT_EQ(post.header("Content-Type"), "application/json");
-    EXPECT_EQ(QJsonDocument::fromJson(post.body).object(),
-              (QJsonObject{{"title", "Broken"}, {"labels", QJsonArray{"bug"}}}));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(post.body).object(), (QJsonObject{{"title", "Broken"}, {"labels", QJsonArray{"bug"}}}));
     EXPECT_FALSE(post.body.contains('\n'));
 
     finish(gh.request("DELETE", "repos/o/r/issues/comments/1"));
@@ -467,9 +458,8 @@ protected:
 
     void serve(const QString& path, Page page)
     {
-        api->route("GET", path, [page](const RecordedRequest& request) {
-            return page(request.queryItem("page").toInt(), request);
-        });
+        api->route("GET", path,
+            [page](const RecordedRequest& request) { return page(request.queryItem("page").toInt(), request); });
     }
     QList<int> pagesAsked(const QString& path) const
     {
@@ -514,14 +504,12 @@ TEST_F(PagedReadTest, PagesAreReadWhileTheReplyAnnouncesANextPageUpToTheCap)
 TEST_F(PagedReadTest, ReadingEndsWithoutAnExactNextRelation)
 {
     const QByteArray others = StandIn::linkHeader({{"prev", api->baseUrl() + "x?page=1"},
-                                                   {"first", api->baseUrl() + "x?page=1"},
-                                                   {"last", api->baseUrl() + "x?page=9"}});
+        {"first", api->baseUrl() + "x?page=1"}, {"last", api->baseUrl() + "x?page=9"}});
     const QByteArray capital = "<" + api->baseUrl().toUtf8() + "x?page=3>; rel=\"Next\"";
     for (const QByteArray& link : {QByteArray(), others, capital}) {
         api->clearRequests();
-        serve("/paged/ends", [this, link](int page, const RecordedRequest&) {
-            return pageWith(page, page == 1 ? nextLink(2) : link);
-        });
+        serve("/paged/ends",
+            [this, link](int page, const RecordedRequest&) { return pageWith(page, page == 1 ? nextLink(2) : link); });
         const QList<QJsonObject> items = finish(gh.getAllPages<QJsonObject>("paged/ends", {}, 10));
         EXPECT_EQ(pagesAsked("/paged/ends"), (QList<int>{1, 2})) << link.constData();
         EXPECT_EQ(numbersOf(items), (QList<int>{10, 11, 20, 21}));
@@ -536,9 +524,8 @@ TEST_F(PagedReadTest, EveryPageCarriesTheCallersItemsAndAnEmptyPageDoesNotEndThe
         return pageWith(page, {});
     });
 
-    const QList<QJsonObject> items = finish(gh.getAllPages<QJsonObject>(
-        "paged/items", {{"sort", "pushed"}, {"affiliation", "owner,collaborator"}, {"per_page", "30"}, {"page", "3"}},
-        5));
+    const QList<QJsonObject> items = finish(gh.getAllPages<QJsonObject>("paged/items",
+        {{"sort", "pushed"}, {"affiliation", "owner,collaborator"}, {"per_page", "30"}, {"page", "3"}}, 5));
 
     EXPECT_EQ(numbersOf(items), (QList<int>{20, 21}));
     const QList<RecordedRequest> sent = api->requestsTo("/paged/items");
@@ -590,16 +577,14 @@ TEST_F(GitHubClientTest, LinkedPagesFollowTheNextAddressOnlyOnTheApiOrigin)
         const QString after = request.queryItem("after");
         if (after.isEmpty())
             return StandIn::json(200, numbers(1, 2),
-                                 {{"Link", StandIn::linkHeader({{"next", api->baseUrl() + "linked/alerts?after=c1"}})}});
+                {{"Link", StandIn::linkHeader({{"next", api->baseUrl() + "linked/alerts?after=c1"}})}});
         if (after == "c1")
-            return StandIn::json(
-                200, numbers(3, 1),
+            return StandIn::json(200, numbers(3, 1),
                 {{"Link", StandIn::linkHeader({{"next", elsewhere.baseUrl() + "linked/alerts?after=c2"}})}});
         return StandIn::json(500, "{}");
     });
 
-    const QList<QJsonObject> all
-        = finish(gh.getAllLinked<QJsonObject>("linked/alerts", {{"state", "open"}}, 5));
+    const QList<QJsonObject> all = finish(gh.getAllLinked<QJsonObject>("linked/alerts", {{"state", "open"}}, 5));
 
     EXPECT_EQ(numbersOf(all), (QList<int>{1, 2, 3}));
     const QList<RecordedRequest> sent = api->requestsTo("/linked/alerts");
@@ -622,14 +607,14 @@ struct GraphQLCase {
     std::optional<QString> error; // the GitHubError text
 };
 
-class GraphQLQueryTest : public GitHubClientTest, public ::testing::WithParamInterface<GraphQLCase> {};
+class GraphQLQueryTest : public GitHubClientTest, public ::testing::WithParamInterface<GraphQLCase> { };
 
 TEST_P(GraphQLQueryTest, DataWinsOverErrors)
 {
     const GraphQLCase& c = GetParam();
     api->route("POST", "/graphql", StandIn::json(200, c.reply));
-    QCoro::Task<QJsonObject> task
-        = gh.query<QJsonObject>("query($n: Int!) { viewer { login } }", QJsonObject{{"n", 3}});
+    QCoro::Task<QJsonObject> task =
+        gh.query<QJsonObject>("query($n: Int!) { viewer { login } }", QJsonObject{{"n", 3}});
 
     if (c.data) {
         EXPECT_EQ(finish(std::move(task)).value("viewer").toObject().value("login").toString(), *c.data);
@@ -643,21 +628,20 @@ TEST_P(GraphQLQueryTest, DataWinsOverErrors)
     const RecordedRequest sent = api->lastRequest();
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(QJsonDocument::fromJson(sent.body).object(),
-              (QJsonObject{{"query", "query($n: Int!) { viewer { login } }"}, {"variables", QJsonObject{{"n", 3}}}}));
+        (QJsonObject{{"query", "query($n: Int!) { viewer { login } }"}, {"variables", QJsonObject{{"n", 3}}}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, GraphQLQueryTest,
+INSTANTIATE_TEST_SUITE_P(Replies, GraphQLQueryTest,
     ::testing::Values(
         GraphQLCase{"dataAndErrors", R"({"data":{"viewer":{"login":"octo"}},"errors":[{"message":"partial"}]})", "octo",
-                    std::nullopt},
+            std::nullopt},
         GraphQLCase{"nullDataOneError", R"({"data":null,"errors":[{"message":"Could not resolve"}]})", std::nullopt,
-                    "Could not resolve"},
+            "Could not resolve"},
         GraphQLCase{"emptyObject", "{}", std::nullopt, "GitHub returned nothing."},
         GraphQLCase{"emptyErrors", R"({"errors":[]})", std::nullopt, "GitHub returned nothing."},
         GraphQLCase{"errorWithoutMessage", R"({"errors":[{"type":"X"}]})", std::nullopt, std::nullopt},
-        GraphQLCase{"dataBesideAnErrorWithoutMessage", R"({"data":{"viewer":{"login":"octo"}},"errors":[{"type":"X"}]})",
-                    std::nullopt, std::nullopt},
+        GraphQLCase{"dataBesideAnErrorWithoutMessage",
+            R"({"data":{"viewer":{"login":"octo"}},"errors":[{"type":"X"}]})", std::nullopt, std::nullopt},
         GraphQLCase{"notAnObject", "[1]", std::nullopt, std::nullopt}),
     CaseName());
 

@@ -28,18 +28,22 @@ QByteArray commitJson(const char* sha, const char* account, const char* gitAutho
         + R"(, "committer": {"name": "GitHub", "email": "noreply@github.com", "date": "2024-05-01T10:00:00Z"},
         "message": "Fix the build\n\nDetails.", "tree": {"sha": "4b825dc", "url": "https://api.github.com/t"},
         "comment_count": 0, "verification": {"verified": false, "reason": "unsigned"}},
-        "url": "https://api.github.com/repos/octo/app/commits/)" + sha + R"(",
-        "html_url": "https://github.com/octo/app/commit/)" + sha + R"(", "author": )" + account
-        + R"(, "committer": {}, "parents": [{"sha": "0a1b2c3"}]})";
+        "url": "https://api.github.com/repos/octo/app/commits/)"
+        + sha + R"(",
+        "html_url": "https://github.com/octo/app/commit/)"
+        + sha + R"(", "author": )" + account + R"(, "committer": {}, "parents": [{"sha": "0a1b2c3"}]})";
 }
 
 TEST_F(GitHubRepliesTest, ACommitWithoutAGitHubAccountOrGitAuthorKeepsItsPageWhole)
 {
-    const QByteArray page = "[" + commitJson("a1", R"({"login": "ana", "id": 1, "avatar_url": "https://a/1"})",
-                                      R"({"name": "Ana", "email": "ana@example.test", "date": "2024-05-01T09:00:00Z"})")
-        + "," + commitJson("b2", "{}", R"({"name": "Build Bot", "email": "bot@example.test", "date": "2024-05-01T08:00:00Z"})")
-        + "," + commitJson("c3", "null", R"({"email": "nameless@example.test"})") + ","
-        + commitJson("d4", "{}", "null") + "]";
+    const QByteArray page = "["
+        + commitJson("a1", R"({"login": "ana", "id": 1, "avatar_url": "https://a/1"})",
+            R"({"name": "Ana", "email": "ana@example.test", "date": "2024-05-01T09:00:00Z"})")
+        + ","
+        + commitJson(
+            "b2", "{}", R"({"name": "Build Bot", "email": "bot@example.test", "date": "2024-05-01T08:00:00Z"})")
+        + "," + commitJson("c3", "null", R"({"email": "nameless@example.test"})") + "," + commitJson("d4", "{}", "null")
+        + "]";
     api->route("GET", "/repos/octo/app/commits", StandIn::json(200, page));
 
     const QList<GHCommit> commits = finish(gh.getAllPages<GHCommit>("repos/octo/app/commits", {}, 1));
@@ -56,8 +60,8 @@ TEST_F(GitHubRepliesTest, ACommitWithoutAGitHubAccountOrGitAuthorKeepsItsPageWho
     EXPECT_EQ(commits[3].headline(), QStringLiteral("Fix the build"));
 
     // An account that is there but broken still fails the page.
-    api->route("GET", "/repos/octo/app/commits",
-        StandIn::json(200, "[" + commitJson("e5", R"({"id": 5})", "null") + "]"));
+    api->route(
+        "GET", "/repos/octo/app/commits", StandIn::json(200, "[" + commitJson("e5", R"({"id": 5})", "null") + "]"));
     EXPECT_THROW(finish(gh.getAllPages<GHCommit>("repos/octo/app/commits", {}, 1)), JsonDecodingError);
 }
 
@@ -71,8 +75,8 @@ TEST_F(GitHubRepliesTest, AnnotationsMayComeWithoutLevelOrMessage)
          "end_line": null, "start_column": null, "end_column": null, "annotation_level": null,
          "title": null, "message": null, "raw_details": null}])"));
 
-    const QList<GHAnnotation> annotations
-        = finish(gh.get<QList<GHAnnotation>>("repos/octo/app/check-runs/4/annotations"));
+    const QList<GHAnnotation> annotations =
+        finish(gh.get<QList<GHAnnotation>>("repos/octo/app/check-runs/4/annotations"));
 
     ASSERT_EQ(annotations.size(), 2);
     EXPECT_EQ(annotations[0].annotationLevel, QStringLiteral("warning"));

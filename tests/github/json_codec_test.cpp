@@ -17,7 +17,7 @@ struct Sample {
     struct Item {
         QString name;
 
-        static constexpr auto jsonFields() { return std::tuple {jsonField<"name">(&Item::name)}; }
+        static constexpr auto jsonFields() { return std::tuple{jsonField<"name">(&Item::name)}; }
         friend bool operator==(const Item&, const Item&) = default;
     };
 
@@ -35,7 +35,7 @@ struct Sample {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&Sample::id),
             jsonField<"fullName">(&Sample::fullName),
             jsonField<"archived">(&Sample::archived),
@@ -68,7 +68,7 @@ QByteArray listWithSecond(const std::function<void(QJsonObject&)>& edit)
 {
     QJsonObject second = sampleReply();
     edit(second);
-    return QJsonDocument(QJsonArray {sampleReply(), second}).toJson();
+    return QJsonDocument(QJsonArray{sampleReply(), second}).toJson();
 }
 
 QString failureOf(const std::function<void()>& decode)
@@ -119,12 +119,12 @@ TEST(JsonCodec, DecodesEveryKindAndIgnoresUnknownKeys)
     EXPECT_FALSE(s.archived);
     EXPECT_DOUBLE_EQ(s.ratio, 0.25);
     EXPECT_EQ(s.count, 3);
-    EXPECT_EQ(s.anything, QJsonValue(QJsonArray {1, QStringLiteral("two")}));
-    EXPECT_EQ(s.items, QList<Sample::Item> {{QStringLiteral("a")}});
+    EXPECT_EQ(s.anything, QJsonValue(QJsonArray{1, QStringLiteral("two")}));
+    EXPECT_EQ(s.items, QList<Sample::Item>{{QStringLiteral("a")}});
     EXPECT_EQ(s.description, QStringLiteral("d"));
     EXPECT_EQ(s.pullRequestReviewId, 99);
-    EXPECT_EQ(s.headers, (QMap<QString, QString> {{QStringLiteral("x"), QStringLiteral("y")}}));
-    EXPECT_EQ(s.extra, (QJsonObject {{QStringLiteral("k"), 1}}));
+    EXPECT_EQ(s.headers, (QMap<QString, QString>{{QStringLiteral("x"), QStringLiteral("y")}}));
+    EXPECT_EQ(s.extra, (QJsonObject{{QStringLiteral("k"), 1}}));
 }
 
 TEST(JsonCodec, AReplyKeyWithoutUnderscoresFillsTheFieldOfThatName)
@@ -155,34 +155,38 @@ TEST_P(RequiredField, FailsTheWholeList)
 const QJsonValue null(QJsonValue::Null);
 
 INSTANTIATE_TEST_SUITE_P(JsonCodec, RequiredField,
-    ::testing::Values(
-        RequiredCase {"missing", [](QJsonObject& o) { o.remove(QStringLiteral("full_name")); },
-            "Couldn't read the JSON: [1].full_name is missing."},
-        RequiredCase {"null", [](QJsonObject& o) { o.insert(QStringLiteral("full_name"), null); },
+    ::testing::Values(RequiredCase{"missing", [](QJsonObject& o) { o.remove(QStringLiteral("full_name")); },
+                          "Couldn't read the JSON: [1].full_name is missing."},
+        RequiredCase{"null", [](QJsonObject& o) { o.insert(QStringLiteral("full_name"), null); },
             "Couldn't read the JSON: [1].full_name is null."},
-        RequiredCase {"textGivenNumber", [](QJsonObject& o) { o.insert(QStringLiteral("full_name"), 5); },
+        RequiredCase{"textGivenNumber", [](QJsonObject& o) { o.insert(QStringLiteral("full_name"), 5); },
             "Couldn't read the JSON: [1].full_name should be text, not a number."},
-        RequiredCase {"integerGivenFraction", [](QJsonObject& o) { o.insert(QStringLiteral("id"), 1.5); },
+        RequiredCase{"integerGivenFraction", [](QJsonObject& o) { o.insert(QStringLiteral("id"), 1.5); },
             "Couldn't read the JSON: [1].id should be a 64-bit integer, not 1.5."},
-        RequiredCase {"integerGivenText", [](QJsonObject& o) { o.insert(QStringLiteral("id"), QStringLiteral("1")); },
+        RequiredCase{"integerGivenText", [](QJsonObject& o) { o.insert(QStringLiteral("id"), QStringLiteral("1")); },
             "Couldn't read the JSON: [1].id should be an integer, not text."},
-        RequiredCase {"flagGivenNumber", [](QJsonObject& o) { o.insert(QStringLiteral("archived"), 1); },
+        RequiredCase{"flagGivenNumber", [](QJsonObject& o) { o.insert(QStringLiteral("archived"), 1); },
             "Couldn't read the JSON: [1].archived should be a flag, not a number."},
-        RequiredCase {"numberGivenText", [](QJsonObject& o) { o.insert(QStringLiteral("ratio"), QStringLiteral("0.5")); },
+        RequiredCase{"numberGivenText",
+            [](QJsonObject& o) { o.insert(QStringLiteral("ratio"), QStringLiteral("0.5")); },
             "Couldn't read the JSON: [1].ratio should be a number, not text."},
-        RequiredCase {"intOutOfRange", [](QJsonObject& o) { o.insert(QStringLiteral("count"), qint64(1) << 40); },
+        RequiredCase{"intOutOfRange", [](QJsonObject& o) { o.insert(QStringLiteral("count"), qint64(1) << 40); },
             "Couldn't read the JSON: [1].count should be a 32-bit integer, not 1099511627776."},
-        RequiredCase {"anyValueStillNotNull", [](QJsonObject& o) { o.insert(QStringLiteral("anything"), null); },
+        RequiredCase{"anyValueStillNotNull", [](QJsonObject& o) { o.insert(QStringLiteral("anything"), null); },
             "Couldn't read the JSON: [1].anything is null."},
-        RequiredCase {"listGivenObject", [](QJsonObject& o) { o.insert(QStringLiteral("items"), QJsonObject()); },
+        RequiredCase{"listGivenObject", [](QJsonObject& o) { o.insert(QStringLiteral("items"), QJsonObject()); },
             "Couldn't read the JSON: [1].items should be a list, not an object."},
-        RequiredCase {"nestedRequired",
-            [](QJsonObject& o) { o.insert(QStringLiteral("items"), QJsonArray {QJsonObject(), QJsonObject()}); },
+        RequiredCase{"nestedRequired",
+            [](QJsonObject& o) {
+                o.insert(QStringLiteral("items"), QJsonArray{QJsonObject(), QJsonObject()});
+            },
             "Couldn't read the JSON: [1].items[0].name is missing."},
-        RequiredCase {"optionalOfWrongKind", [](QJsonObject& o) { o.insert(QStringLiteral("description"), false); },
+        RequiredCase{"optionalOfWrongKind", [](QJsonObject& o) { o.insert(QStringLiteral("description"), false); },
             "Couldn't read the JSON: [1].description should be text, not a flag."},
-        RequiredCase {"optionalMapWithNumber",
-            [](QJsonObject& o) { o.insert(QStringLiteral("headers"), QJsonObject {{QStringLiteral("n"), 1}}); },
+        RequiredCase{"optionalMapWithNumber",
+            [](QJsonObject& o) {
+                o.insert(QStringLiteral("headers"), QJsonObject{{QStringLiteral("n"), 1}});
+            },
             "Couldn't read the JSON: [1].headers.n should be text, not a number."}),
     CaseName());
 
@@ -204,12 +208,12 @@ namespace {
 
 struct Node {
     qint64 number = 0;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"number">(&Node::number)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"number">(&Node::number)}; }
 };
 
 struct Connection {
     SparseList<Node> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Connection::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Connection::nodes)}; }
 };
 
 } // namespace
@@ -220,9 +224,9 @@ TEST(JsonCodec, ASparseListLeavesOutNullItemsAndReadsANullListAsEmpty)
         const char* reply;
         std::optional<QList<qint64>> numbers; // none: the decode fails
     } cases[] = {
-        {R"({"nodes":[{"number":1},null,{"number":3}]})", QList<qint64> {1, 3}},
-        {R"({"nodes":null})", QList<qint64> {}},
-        {R"({"nodes":[null]})", QList<qint64> {}},
+        {R"({"nodes":[{"number":1},null,{"number":3}]})", QList<qint64>{1, 3}},
+        {R"({"nodes":null})", QList<qint64>{}},
+        {R"({"nodes":[null]})", QList<qint64>{}},
         {R"({})", std::nullopt},
         {R"({"nodes":[{"number":1},{}]})", std::nullopt},
         {R"({"nodes":{}})", std::nullopt},
@@ -273,13 +277,16 @@ TEST(JsonCodec, ReadsAnyJsonValueAsABody)
         {"", "Couldn't read the JSON: the value is not JSON (the body is empty)."},
         {" \n", "Couldn't read the JSON: the value is not JSON (the body is empty)."},
         {"1, 2", "Couldn't read the JSON: the value is not JSON (more than one value)."},
-        {"{\"a\": 1} x", "Couldn't read the JSON: the value is not JSON (garbage at the end of the document at offset 9)."},
+        {"{\"a\": 1} x",
+            "Couldn't read the JSON: the value is not JSON (garbage at the end of the document at offset 9)."},
         {"nul", "Couldn't read the JSON: the value is not JSON (illegal value at offset 1)."},
     };
     for (const auto& [body, failure] : failures)
         EXPECT_EQ(failureOf([&] { decodeJson<Ignored>(body); }), QString::fromUtf8(failure)) << '"' << body << '"';
-    EXPECT_EQ(failureOf([] { decodeJson<Sample>("null"); }), QStringLiteral("Couldn't read the JSON: the value should be an object, not null."));
-    EXPECT_EQ(failureOf([] { decodeJson<Sample>("[]"); }), QStringLiteral("Couldn't read the JSON: the value should be an object, not a list."));
+    EXPECT_EQ(failureOf([] { decodeJson<Sample>("null"); }),
+        QStringLiteral("Couldn't read the JSON: the value should be an object, not null."));
+    EXPECT_EQ(failureOf([] { decodeJson<Sample>("[]"); }),
+        QStringLiteral("Couldn't read the JSON: the value should be an object, not a list."));
 }
 
 TEST(JsonCodec, WrittenFormUsesFieldNamesAndReadsBack)

@@ -13,12 +13,12 @@ TEST(NextPageURL, FindsTheFirstEntryThatNamesTheNextRelation)
         std::optional<QUrl> next;
     } cases[] = {
         {R"(<https://api.github.com/a?page=2>; rel="next", <https://api.github.com/a?page=9>; rel="last")",
-         QUrl("https://api.github.com/a?page=2")},
+            QUrl("https://api.github.com/a?page=2")},
         {R"(<https://api.github.com/a?page=1>; rel="prev", <https://api.github.com/a?page=9>; rel="last")",
-         std::nullopt},
+            std::nullopt},
         // A piece without "<" is skipped and the search goes on.
         {R"(rel="next" broken, <https://api.github.com/a?after=xyz>; rel="next")",
-         QUrl("https://api.github.com/a?after=xyz")},
+            QUrl("https://api.github.com/a?after=xyz")},
         // ">" before "<" does not qualify either.
         {R"(>oops<; rel="next", <https://x.test/b>; rel="next")", QUrl("https://x.test/b")},
         // The first qualifying piece ends the search, even without a usable address.

@@ -13,18 +13,9 @@ TEST(WholeNumber, SignThenAsciiDigitsWithin64Bits)
         std::optional<qint64> value;
     };
     const Case cases[] = {
-        {"12", 12},
-        {"+7", 7},
-        {"-3", -3},
-        {"007", 7},
-        {"9223372036854775807", std::numeric_limits<qint64>::max()},
-        {"9223372036854775808", std::nullopt},
-        {"", std::nullopt},
-        {"+", std::nullopt},
-        {"1 ", std::nullopt},
-        {" 1", std::nullopt},
-        {"1e3", std::nullopt},
-        {"abc", std::nullopt},
+        {"12", 12}, {"+7", 7}, {"-3", -3}, {"007", 7}, {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"9223372036854775808", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt}, {"1 ", std::nullopt},
+        {" 1", std::nullopt}, {"1e3", std::nullopt}, {"abc", std::nullopt},
         {"\xd9\xa3", std::nullopt}, // ARABIC-INDIC DIGIT THREE
     };
     for (const Case& c : cases)

@@ -10,14 +10,11 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace conversation_test {
 
-GHIssue decodeIssue(const char* json)
-{
-    return decodeJson<GHIssue>(QByteArray(json));
-}
+GHIssue decodeIssue(const char* json) { return decodeJson<GHIssue>(QByteArray(json)); }
 
 Conversation samplePull()
 {
-    return Conversation {
+    return Conversation{
         .number = 142,
         .title = "Fix the parser",
         .body = "It broke.",
@@ -83,7 +80,8 @@ TEST(ConversationTest, FromIssueReadsMergedAndRepositoryFromTheirMembers)
         SCOPED_TRACE(c.repositoryUrl);
         const QByteArray json = QByteArray(R"({"number": 1, "title": "t", "state": "open", "comments": 0,
             "created_at": "c", "updated_at": "u", "html_url": "h", "labels": [], "user": {"login": "a"},
-            "pull_request": )") + c.pullRequest + R"(, "repository_url": )" + c.repositoryUrl + "}";
+            "pull_request": )")
+            + c.pullRequest + R"(, "repository_url": )" + c.repositoryUrl + "}";
         const Conversation conversation = Conversation::fromIssue(decodeJson<GHIssue>(json));
         EXPECT_EQ(conversation.isPR, c.isPR);
         EXPECT_EQ(conversation.merged, c.merged);
@@ -130,17 +128,17 @@ TEST(ConversationTest, EqualityAndHashCoverEveryField)
     b.labels = {"parser", "bug"};
     EXPECT_NE(a, b);
 
-    const InboxItem item {a, InboxReason::reviewRequested};
-    EXPECT_EQ(item, (InboxItem {a, InboxReason::reviewRequested}));
-    EXPECT_EQ(qHash(item), qHash(InboxItem {a, InboxReason::reviewRequested}));
-    EXPECT_NE(item, (InboxItem {a, InboxReason::assigned}));
+    const InboxItem item{a, InboxReason::reviewRequested};
+    EXPECT_EQ(item, (InboxItem{a, InboxReason::reviewRequested}));
+    EXPECT_EQ(qHash(item), qHash(InboxItem{a, InboxReason::reviewRequested}));
+    EXPECT_NE(item, (InboxItem{a, InboxReason::assigned}));
 }
 
 TEST(ConversationTest, StoredFormUsesTheFieldNamesAndReadsBack)
 {
     const QJsonObject stored = encodeJsonValue(samplePull()).toObject();
     EXPECT_EQ(stored.keys(),
-        (QStringList {"author", "avatar", "body", "comments", "created", "draft", "isPR", "labels", "merged", "number",
+        (QStringList{"author", "avatar", "body", "comments", "created", "draft", "isPR", "labels", "merged", "number",
             "repo", "state", "title", "updated", "url"}));
     EXPECT_TRUE(stored.value("isPR").isBool());
     EXPECT_TRUE(stored.value("number").isDouble());
@@ -173,7 +171,7 @@ TEST(ConversationTest, AStoredConversationMissingAKeyOrOfTheWrongKindFailsToRead
 
 TEST(InboxItemTest, StoredFormHoldsTheConversationAndTheReasonsRawValue)
 {
-    const InboxItem item {samplePull(), InboxReason::readyToMerge};
+    const InboxItem item{samplePull(), InboxReason::readyToMerge};
     const QJsonObject stored = encodeJsonValue(item).toObject();
     EXPECT_EQ(stored.value("reason"), QJsonValue(3));
     EXPECT_EQ(stored.value("item"), encodeJsonValue(samplePull()));

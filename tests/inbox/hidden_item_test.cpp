@@ -41,30 +41,29 @@ TEST(HiddenItemTest, HidesOnlyWhileTheStampIsTheSameAndTheSnoozeRuns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.entry.hides(seven, now), c.hides);
-        EXPECT_EQ(isHiddenNow(HiddenItems {{seven.key(), c.entry}}, seven, now), c.hides);
+        EXPECT_EQ(isHiddenNow(HiddenItems{{seven.key(), c.entry}}, seven, now), c.hides);
     }
     Conversation sameNumberElsewhere = seven;
     sameNumberElsewhere.repo = "other/tools";
-    EXPECT_FALSE(isHiddenNow(HiddenItems {{seven.key(), {std::nullopt, seven.updated}}}, sameNumberElsewhere, now));
+    EXPECT_FALSE(isHiddenNow(HiddenItems{{seven.key(), {std::nullopt, seven.updated}}}, sameNumberElsewhere, now));
 }
 
 TEST(HiddenItemTest, PruningDropsEndedSnoozesAndItemsWithNewsAndKeepsUnlistedOnes)
 {
     const Conversation changed = item("octo/tools", 8, "2026-03-06T12:00:00Z");
     const Conversation unchanged = item("octo/tools", 9, "2026-03-01T00:00:00Z");
-    const HiddenItems hidden {
+    const HiddenItems hidden{
         {changed.key(), {std::nullopt, "2026-03-01T00:00:00Z"}},
         {unchanged.key(), {now.addDays(1), unchanged.updated}},
         {"gone/repo#1", {std::nullopt, "2026-01-01T00:00:00Z"}},
         {"gone/repo#2", {now.addSecs(-1), "2026-01-01T00:00:00Z"}},
         {"gone/repo#3", {now, "2026-01-01T00:00:00Z"}},
     };
-    const HiddenItems kept
-        = pruneHiddenItems(hidden, {{unchanged, InboxReason::assigned}}, {changed, unchanged}, now);
-    EXPECT_EQ(kept.keys(), (QStringList {"gone/repo#1", unchanged.key()}));
+    const HiddenItems kept = pruneHiddenItems(hidden, {{unchanged, InboxReason::assigned}}, {changed, unchanged}, now);
+    EXPECT_EQ(kept.keys(), (QStringList{"gone/repo#1", unchanged.key()}));
 
     const HiddenItems withoutLists = pruneHiddenItems(hidden, {}, {}, now);
-    EXPECT_EQ(withoutLists.keys(), (QStringList {"gone/repo#1", changed.key(), unchanged.key()}));
+    EXPECT_EQ(withoutLists.keys(), (QStringList{"gone/repo#1", changed.key(), unchanged.key()}));
 }
 
 TEST(HiddenItemTest, PruningTakesTheFirstStampOfAKeyWaitingItemsFirst)
@@ -72,7 +71,7 @@ TEST(HiddenItemTest, PruningTakesTheFirstStampOfAKeyWaitingItemsFirst)
     const Conversation waiting = item("octo/tools", 8, "2026-03-01T00:00:00Z");
     Conversation newer = waiting;
     newer.updated = "2026-03-06T12:00:00Z";
-    const HiddenItems hidden {{waiting.key(), {std::nullopt, waiting.updated}}};
+    const HiddenItems hidden{{waiting.key(), {std::nullopt, waiting.updated}}};
     EXPECT_EQ(pruneHiddenItems(hidden, {{waiting, InboxReason::mentioned}}, {newer}, now), hidden);
     EXPECT_TRUE(pruneHiddenItems(hidden, {{newer, InboxReason::mentioned}}, {waiting}, now).isEmpty());
 }
@@ -80,20 +79,20 @@ TEST(HiddenItemTest, PruningTakesTheFirstStampOfAKeyWaitingItemsFirst)
 class StoredHiddenItems : public testing::Test {
 protected:
     QTemporaryDir folder;
-    Defaults defaults {folder.filePath("defaults.json")};
+    Defaults defaults{folder.filePath("defaults.json")};
 };
 
 TEST_F(StoredHiddenItems, RoundTripKeepsDoneAndSnoozedEntries)
 {
     const QDateTime until(QDate(2026, 3, 9), QTime(9, 0), QTimeZone::utc());
-    const HiddenItems hidden {
+    const HiddenItems hidden{
         {"octo/tools#7", {std::nullopt, "2026-03-05T10:00:00Z"}},
         {"octo/tools#8", {until, "2026-03-05T11:00:00Z"}},
     };
     storeHiddenItems(hidden, defaults);
 
     const QJsonObject stored = defaults.object("inbox.hidden").value();
-    EXPECT_EQ(stored.value("octo/tools#7").toObject(), (QJsonObject {{"updated", "2026-03-05T10:00:00Z"}}));
+    EXPECT_EQ(stored.value("octo/tools#7").toObject(), (QJsonObject{{"updated", "2026-03-05T10:00:00Z"}}));
     const double seconds = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).secsTo(until);
     EXPECT_EQ(stored.value("octo/tools#8").toObject().value("until"), QJsonValue(seconds));
 
@@ -105,8 +104,8 @@ TEST_F(StoredHiddenItems, RoundTripKeepsDoneAndSnoozedEntries)
 TEST_F(StoredHiddenItems, AMissingOrUnreadableValueReadsAsEmpty)
 {
     EXPECT_TRUE(loadHiddenItems(defaults).isEmpty());
-    for (const QJsonValue& bad : {QJsonValue("text"), QJsonValue(QJsonObject {{"a#1", QJsonObject {}}}),
-             QJsonValue(QJsonObject {{"a#1", QJsonObject {{"updated", "u"}, {"until", "tomorrow"}}}})}) {
+    for (const QJsonValue& bad : {QJsonValue("text"), QJsonValue(QJsonObject{{"a#1", QJsonObject{}}}),
+             QJsonValue(QJsonObject{{"a#1", QJsonObject{{"updated", "u"}, {"until", "tomorrow"}}}})}) {
         defaults.set("inbox.hidden", bad);
         EXPECT_TRUE(loadHiddenItems(defaults).isEmpty());
     }

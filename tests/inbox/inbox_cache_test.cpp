@@ -25,7 +25,7 @@ GHRepo repo(const QString& fullName, qint64 id)
 {
     GHRepo made = Records::repo(fullName, id);
     made.isPrivate = id % 2 == 0;
-    made.permissions = GHRepo::Permissions {.admin = true, .push = std::nullopt};
+    made.permissions = GHRepo::Permissions{.admin = true, .push = std::nullopt};
     return made;
 }
 
@@ -60,19 +60,20 @@ protected:
 
     std::unique_ptr<AppModel> makeModel(const QStringList& showcase)
     {
-        return std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = showcase});
+        return std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = showcase});
     }
 
     // mona with two repositories, app's conversations and the waiting inbox,
     // all loaded, app selected.
     void fill(AppModel& m)
     {
-        m.session().setMe(GHUser {.login = QStringLiteral("mona"), .avatarUrl = QStringLiteral("https://a.test/m")});
+        m.session().setMe(GHUser{.login = QStringLiteral("mona"), .avatarUrl = QStringLiteral("https://a.test/m")});
         m.repositories().setRepos({repo(QStringLiteral("mona/app"), 1), repo(QStringLiteral("mona/lib"), 2)});
         m.repositories().setSelectedRepo(QStringLiteral("mona/app"));
         m.repositories().setConversations({conversation(QStringLiteral("mona/app"), 3)});
         m.repositories().setConversationsLoaded(true);
-        m.inbox().setAllWaiting({InboxItem {.item = conversation(QStringLiteral("mona/lib"), 9), .reason = InboxReason::assigned}});
+        m.inbox().setAllWaiting(
+            {InboxItem{.item = conversation(QStringLiteral("mona/lib"), 9), .reason = InboxReason::assigned}});
         m.inbox().setEverywhereLoaded(true);
     }
 
@@ -204,7 +205,7 @@ TEST_F(InboxCacheTest, AFileThatDoesNotDecodeOrHoldsNoRepositoryChangesNothing)
     saveAndWait(*model);
     QJsonObject good = QJsonDocument::fromJson(cacheBytes()).object();
     QJsonObject noRepos = good;
-    noRepos.insert("repos", QJsonArray {});
+    noRepos.insert("repos", QJsonArray{});
     QJsonObject noEverywhere = good;
     noEverywhere.remove("everywhere");
     QJsonObject badReason = good;
@@ -246,11 +247,12 @@ TEST_F(InboxCacheTest, ALaterWriteWinsAndShutDownWritesTheLastOne)
     // replaced by the newer, which shut-down waits for.
     auto started = std::make_shared<QSemaphore>();
     auto release = std::make_shared<QSemaphore>();
-    model->fileWriter().write(inboxCachePath() + QStringLiteral(".other"), [started, release]() -> std::optional<QJsonDocument> {
-        started->release();
-        release->acquire();
-        return std::nullopt;
-    });
+    model->fileWriter().write(
+        inboxCachePath() + QStringLiteral(".other"), [started, release]() -> std::optional<QJsonDocument> {
+            started->release();
+            release->acquire();
+            return std::nullopt;
+        });
     started->acquire();
     fill(*model);
     model->inbox().saveInboxCache();

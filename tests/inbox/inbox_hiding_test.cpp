@@ -24,7 +24,7 @@ protected:
         Conversation c = Records::pull(QStringLiteral("octo/app"), number);
         c.author = QStringLiteral("mona");
         c.updated = QStringLiteral("2026-03-06T%1:00Z").arg(QString::fromLatin1(time));
-        return InboxItem {c, reason};
+        return InboxItem{c, reason};
     }
 
     static InboxItem bot(qint64 number)
@@ -56,7 +56,7 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Inbox& inbox = model.inbox();
 };
 
@@ -79,7 +79,7 @@ TEST_F(InboxHidingTest, DoneHidesUntilTheItemShowsNews)
     EXPECT_TRUE(inbox.hidden().contains(QStringLiteral("octo/app#2")));
     inbox.unhide(item(1));
     EXPECT_TRUE(inbox.hidden().isEmpty());
-    EXPECT_EQ(loadHiddenItems(), HiddenItems {});
+    EXPECT_EQ(loadHiddenItems(), HiddenItems{});
 }
 
 TEST_F(InboxHidingTest, SnoozeEndsAtNineTomorrowAndUndoPutsBackWhatStoodBefore)
@@ -113,7 +113,7 @@ TEST_F(InboxHidingTest, AnUndoAfterTheModelIsGoneDoesNothing)
     std::function<void()> undoLater;
     {
         ManualClock otherClock;
-        AppModel other {AppModel::Setup {.clock = &otherClock, .showcase = QStringList {}}};
+        AppModel other{AppModel::Setup{.clock = &otherClock, .showcase = QStringList{}}};
         other.inbox().hide(item(1), std::nullopt);
         undoLater = other.overlays().toastUndo();
     }
@@ -127,7 +127,7 @@ TEST_F(InboxHidingTest, AFailedEncodeKeepsTheStoredMarks)
     const HiddenItems stored = loadHiddenItems();
     ASSERT_EQ(stored.size(), 1);
     HiddenItems broken = inbox.hidden();
-    broken.insert(QStringLiteral("octo/app#9"), HiddenItem {QDateTime(), QStringLiteral("x")});
+    broken.insert(QStringLiteral("octo/app#9"), HiddenItem{QDateTime(), QStringLiteral("x")});
     storeHiddenItems(broken);
     EXPECT_EQ(loadHiddenItems(), stored);
 }
@@ -155,7 +155,8 @@ TEST_F(InboxHidingTest, HidingTheSelectedRowSelectsItsNeighbour)
     // The hidden section of the tab `all`: done and snoozed apart.
     const QList<Conversation> hidden = inbox.hiddenItems(ListTab::all, {});
     EXPECT_EQ(hidden.size(), 4);
-    EXPECT_EQ(std::count_if(hidden.cbegin(), hidden.cend(), [this](const Conversation& c) { return inbox.isDone(c); }), 3);
+    EXPECT_EQ(
+        std::count_if(hidden.cbegin(), hidden.cend(), [this](const Conversation& c) { return inbox.isDone(c); }), 3);
     EXPECT_TRUE(inbox.hiddenItems(ListTab::pulls, {}).isEmpty());
 }
 
@@ -187,7 +188,7 @@ TEST_F(InboxHidingTest, MovingSendersKeepsOnlyRealOverrides)
 
     inbox.moveSender(QStringLiteral("Dependabot[bot]"), false);
     EXPECT_EQ(toast(), "Dependabot[bot] now waits with people");
-    EXPECT_EQ(inbox.senders(), (Senders {{QStringLiteral("dependabot[bot]"), false}}));
+    EXPECT_EQ(inbox.senders(), (Senders{{QStringLiteral("dependabot[bot]"), false}}));
     EXPECT_EQ(loadSenders(), inbox.senders());
     inbox.moveSender(QStringLiteral("Dependabot[bot]"), true);
     EXPECT_TRUE(inbox.senders().isEmpty());
@@ -197,7 +198,7 @@ TEST_F(InboxHidingTest, MovingSendersKeepsOnlyRealOverrides)
     EXPECT_EQ(visible(), QList<qint64>({4, 2, 1, 3})) << "all four wait with bots now";
     inbox.moveSender(QStringLiteral("mona"), false);
     EXPECT_TRUE(inbox.senders().isEmpty());
-    EXPECT_EQ(Defaults::shared().object(QStringLiteral("inbox.senders")), QJsonObject {});
+    EXPECT_EQ(Defaults::shared().object(QStringLiteral("inbox.senders")), QJsonObject{});
 
     QList<Conversation> all;
     for (const InboxItem& i : inbox.allWaiting())

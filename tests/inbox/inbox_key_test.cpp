@@ -6,11 +6,11 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace inbox_key_test {
 
-const InboxKeyGate unlocked {.ready = true, .inInbox = true, .conversationsLoaded = true};
+const InboxKeyGate unlocked{.ready = true, .inInbox = true, .conversationsLoaded = true};
 
 InboxKeyPress press(const char* text, Qt::KeyboardModifiers modifiers = {})
 {
-    return InboxKeyPress {.modifiers = modifiers, .text = QString::fromUtf8(text)};
+    return InboxKeyPress{.modifiers = modifiers, .text = QString::fromUtf8(text)};
 }
 
 TEST(InboxKeyTest, EveryRowOfTheTable)
@@ -46,13 +46,13 @@ TEST(InboxKeyTest, TheGateHoldsEveryLetterBack)
         InboxKeyGate gate;
     };
     const Case cases[] = {
-        {"a key release", InboxKeyPress {.keyDown = false, .text = "j"}, unlocked},
-        {"typing into a text box", InboxKeyPress {.textHasFocus = true, .text = "j"}, unlocked},
-        {"starting or failed", press("j"), InboxKeyGate {.inInbox = true, .conversationsLoaded = true}},
-        {"outside the inbox", press("j"), InboxKeyGate {.ready = true, .conversationsLoaded = true}},
-        {"conversations not loaded", press("j"), InboxKeyGate {.ready = true, .inInbox = true}},
+        {"a key release", InboxKeyPress{.keyDown = false, .text = "j"}, unlocked},
+        {"typing into a text box", InboxKeyPress{.textHasFocus = true, .text = "j"}, unlocked},
+        {"starting or failed", press("j"), InboxKeyGate{.inInbox = true, .conversationsLoaded = true}},
+        {"outside the inbox", press("j"), InboxKeyGate{.ready = true, .conversationsLoaded = true}},
+        {"conversations not loaded", press("j"), InboxKeyGate{.ready = true, .inInbox = true}},
         {"a sheet, card or dropdown up", press("e"),
-            InboxKeyGate {.ready = true, .inInbox = true, .conversationsLoaded = true, .overlayShowing = true}},
+            InboxKeyGate{.ready = true, .inInbox = true, .conversationsLoaded = true, .overlayShowing = true}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(inboxKey(c.press, c.gate), std::nullopt) << c.what;

@@ -85,7 +85,8 @@ TEST_F(NotificationTest, MarkingAllReadSendsOnePutOnlyWhenSomethingIsUnread)
     model.notifications().markAllRead();
     EXPECT_TRUE(onlyRequests(0));
 
-    const QList<GHNotification> list {pullNotification(QStringLiteral("12"), 2), read, pullNotification(QStringLiteral("13"), 3)};
+    const QList<GHNotification> list{
+        pullNotification(QStringLiteral("12"), 2), read, pullNotification(QStringLiteral("13"), 3)};
     model.notifications().setNotifications(list);
     model.notifications().markAllRead();
     ASSERT_EQ(model.notifications().notifications().size(), 3);
@@ -97,7 +98,7 @@ TEST_F(NotificationTest, MarkingAllReadSendsOnePutOnlyWhenSomethingIsUnread)
     EXPECT_TRUE(onlyRequests(1));
     EXPECT_EQ(requestLines(), QStringList({"PUT /notifications"}));
     EXPECT_EQ(QJsonDocument::fromJson(apiStandIn().requestsTo(QStringLiteral("/notifications")).first().body).object(),
-        (QJsonObject {{QStringLiteral("read"), true}}));
+        (QJsonObject{{QStringLiteral("read"), true}}));
 }
 
 } // namespace notification_marking_integration_test

@@ -56,17 +56,17 @@ protected:
     void load() { finish(model.notifications().load()); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}, .appActive = [] { return false; }}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}, .appActive = [] { return false; }}};
     QStringList posted;
 };
 
 TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnlyNewUnreadOnes)
 {
     serve(StandIn::json(200,
-              QJsonArray {Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z")),
+              QJsonArray{Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z")),
                   Records::notificationJson(QStringLiteral("b"), true, QStringLiteral("2026-01-01T00:00:00Z"))}),
         StandIn::json(200,
-            QJsonArray {Records::notificationJson(QStringLiteral("c"), false, QStringLiteral("2026-01-03T00:00:00Z")),
+            QJsonArray{Records::notificationJson(QStringLiteral("c"), false, QStringLiteral("2026-01-03T00:00:00Z")),
                 Records::notificationJson(QStringLiteral("a"), false, QStringLiteral("2026-01-02T00:00:00Z")),
                 Records::notificationJson(QStringLiteral("d"), false, QStringLiteral("2026-01-02T00:00:00Z"))}));
     load();
@@ -84,17 +84,19 @@ TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnl
     EXPECT_EQ(queries, QStringList({"all=false&page=1&per_page=50", "all=true&per_page=30"}));
 
     serve(StandIn::json(200,
-              QJsonArray {Records::notificationJson(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
+              QJsonArray{Records::notificationJson(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
                   Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z"))}),
-        StandIn::json(200, QJsonArray {}));
+        StandIn::json(200, QJsonArray{}));
     load();
     EXPECT_EQ(posted, QStringList({"e"}));
 }
 
 TEST_F(LoadNotificationsTest, AFailedUnreadListChangesNothingAndAFailedRecentListNarrowsToTheUnread)
 {
-    const QJsonArray unread {Records::notificationJson(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
-    const QJsonArray recent {Records::notificationJson(QStringLiteral("r"), false, QStringLiteral("2026-01-05T00:00:00Z"))};
+    const QJsonArray unread{
+        Records::notificationJson(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
+    const QJsonArray recent{
+        Records::notificationJson(QStringLiteral("r"), false, QStringLiteral("2026-01-05T00:00:00Z"))};
     serve(StandIn::json(200, unread), StandIn::json(200, recent));
     load();
     ASSERT_EQ(ids(model.notifications().notifications()), QStringList({"r", "u"}));
@@ -118,10 +120,10 @@ TEST_F(LoadNotificationsTest, AFailedUnreadListChangesNothingAndAFailedRecentLis
 TEST_F(LoadNotificationsTest, AFailedListIsLoggedWithWhy)
 {
     model.session().setGh(GitHub(QStringLiteral("ghp_notify")));
-    const QJsonArray unread {
+    const QJsonArray unread{
         Records::notificationJson(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
     LogCapture log;
-    serve(StandIn::errorReply(500, QStringLiteral("Down")), StandIn::json(200, QJsonArray {}));
+    serve(StandIn::errorReply(500, QStringLiteral("Down")), StandIn::json(200, QJsonArray{}));
     load();
     serve(StandIn::json(200, unread), StandIn::errorReply(404, QStringLiteral("Not Found")));
     load();
@@ -138,7 +140,7 @@ TEST_F(LoadNotificationsTest, UnreadThreadsAreReadFiftyAPageUpToFiveHundred)
     // and always has more.
     apiStandIn().route("GET", notificationsPath, [](const RecordedRequest& request) {
         if (wantsAll(request))
-            return StandIn::json(200, QJsonArray {});
+            return StandIn::json(200, QJsonArray{});
         const int page = request.queryItem(QStringLiteral("page")).toInt();
         QJsonArray threads;
         for (int i = 0; i < 50; ++i)
@@ -164,7 +166,7 @@ TEST_F(LoadNotificationsTest, NothingIsAskedWithoutAClientOrInShowcaseMode)
 {
     model.session().setGh(std::nullopt);
     load();
-    AppModel showcase {AppModel::Setup {.clock = &clock, .showcase = QStringList {QStringLiteral("octo/app")}}};
+    AppModel showcase{AppModel::Setup{.clock = &clock, .showcase = QStringList{QStringLiteral("octo/app")}}};
     showcase.session().setGh(GitHub(QStringLiteral("t")));
     finish(showcase.notifications().load());
     EXPECT_TRUE(apiStandIn().requests().isEmpty());

@@ -12,7 +12,7 @@ namespace notifications_test {
 TEST(NotificationsTest, TheUnreadCountFollowsTheList)
 {
     ManualClock clock;
-    AppModel model(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.clock = &clock, .showcase = QStringList{}});
     Notifications& notifications = model.notifications();
     QSignalSpy changed(&notifications, &Notifications::unreadCountChanged);
     GHNotification read;

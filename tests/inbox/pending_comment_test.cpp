@@ -13,10 +13,7 @@ namespace pending_comment_test {
 
 using Records::pendingComment;
 
-QJsonObject stored(const char* json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject stored(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
 TEST(PendingCommentTest, OneLineCommentIsWrittenWithoutStartLineAndReadsBackEqual)
 {
@@ -81,7 +78,7 @@ TEST(PendingCommentTest, IdentityTakesPartInEqualityAndHashing)
 
 TEST(PendingCommentTest, ListsInsideStoredRecordsUseTheSameKeys)
 {
-    const QList<PendingComment> list {pendingComment(), pendingComment(40)};
+    const QList<PendingComment> list{pendingComment(), pendingComment(40)};
     const QJsonValue json = encodeJsonValue(list);
     EXPECT_TRUE(json.toArray().at(1).toObject().contains(QStringLiteral("startLine")));
     EXPECT_EQ(decodeJsonValue<QList<PendingComment>>(json, JsonKeys::snakeCase), list);

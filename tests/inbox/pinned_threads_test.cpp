@@ -18,8 +18,8 @@ TEST(MergePinnedTest, AddsThePinnedItemsOfTheRepositoryTheListLacks)
 {
     Conversation pinnedTwo = thread(2);
     pinnedTwo.title = QStringLiteral("pinned copy");
-    const QList<Conversation> pinned {thread(4), thread(5, QStringLiteral("octo/lib")), pinnedTwo,
-        thread(9, QStringLiteral("Octo/App")), thread(3)};
+    const QList<Conversation> pinned{
+        thread(4), thread(5, QStringLiteral("octo/lib")), pinnedTwo, thread(9, QStringLiteral("Octo/App")), thread(3)};
 
     const QList<Conversation> merged = mergePinned({thread(2), thread(1)}, pinned, QStringLiteral("octo/APP"));
     EXPECT_EQ(numbersOf(merged), QList<qint64>({2, 1, 4, 9, 3}));

@@ -9,7 +9,8 @@ namespace reason_label_test {
 
 using Tone = ReasonLabel::Tone;
 
-Conversation openPull(const QString& title = QStringLiteral("Fix the login"), const QString& author = QStringLiteral("mona"))
+Conversation openPull(
+    const QString& title = QStringLiteral("Fix the login"), const QString& author = QStringLiteral("mona"))
 {
     Conversation c = Records::pull(QStringLiteral("octo/app"), 42);
     c.title = title;
@@ -23,11 +24,11 @@ TEST(ReasonLabelTest, MergedAndClosedWinOverEveryReason)
     merged.merged = true;
     merged.state = QStringLiteral("closed");
     EXPECT_EQ(reasonLabel(merged, InboxReason::readyToMerge, {}, merged.title),
-        (ReasonLabel {QStringLiteral("\u21e2"), "merged", Tone::quiet}));
+        (ReasonLabel{QStringLiteral("\u21e2"), "merged", Tone::quiet}));
     Conversation closed = openPull();
     closed.state = QStringLiteral("closed");
     EXPECT_EQ(reasonLabel(closed, InboxReason::mentioned, {}, closed.title),
-        (ReasonLabel {QStringLiteral("\u00d7"), "closed", Tone::quiet}));
+        (ReasonLabel{QStringLiteral("\u00d7"), "closed", Tone::quiet}));
 }
 
 TEST(ReasonLabelTest, EveryReasonOfAnOpenItem)
@@ -55,18 +56,20 @@ TEST(ReasonLabelTest, ItemsWithoutAReasonThatNeedsTheUser)
 {
     const QString bump = QStringLiteral("Bump serde from 1.0.1 to 1.0.2");
     EXPECT_EQ(reasonLabel(openPull(bump), InboxReason::inYourRepo, {}, QStringLiteral("\u2191 serde")),
-        (ReasonLabel {QStringLiteral("\u2191"), QStringLiteral("1.0.1 \u2192 1.0.2"), Tone::quiet}));
-    EXPECT_EQ(reasonLabel(openPull(bump), InboxReason::reviewRequested, {}, QStringLiteral("\u2191 serde")).text, "review");
+        (ReasonLabel{QStringLiteral("\u2191"), QStringLiteral("1.0.1 \u2192 1.0.2"), Tone::quiet}));
+    EXPECT_EQ(
+        reasonLabel(openPull(bump), InboxReason::reviewRequested, {}, QStringLiteral("\u2191 serde")).text, "review");
     // An update without a version step.
-    EXPECT_EQ(reasonLabel(openPull(QStringLiteral("Bump the npm group")), std::nullopt, {}, QStringLiteral("\u2191 npm")),
-        (ReasonLabel {QStringLiteral("\u2191"), "update", Tone::quiet}));
+    EXPECT_EQ(
+        reasonLabel(openPull(QStringLiteral("Bump the npm group")), std::nullopt, {}, QStringLiteral("\u2191 npm")),
+        (ReasonLabel{QStringLiteral("\u2191"), "update", Tone::quiet}));
 
     Conversation draft = openPull(QStringLiteral("Work"), QStringLiteral("me"));
     draft.draft = true;
     EXPECT_EQ(reasonLabel(draft, std::nullopt, QStringLiteral("me"), draft.title).text, "draft");
     draft.draft = false;
     EXPECT_EQ(reasonLabel(draft, std::nullopt, QStringLiteral("me"), draft.title),
-        (ReasonLabel {QStringLiteral("\u25cb"), "you", Tone::quiet}));
+        (ReasonLabel{QStringLiteral("\u25cb"), "you", Tone::quiet}));
     // The user's own login compares exactly.
     EXPECT_EQ(reasonLabel(draft, std::nullopt, QStringLiteral("Me"), draft.title).text, "me");
 }

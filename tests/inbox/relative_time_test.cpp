@@ -48,9 +48,9 @@ TEST_F(RelativeTime, ParsesOnlyTheInternetProfile)
     EXPECT_EQ(isoDateParser(u"2025-03-01T09:30:00Z"), QDateTime(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC));
     EXPECT_EQ(isoDateParser(u"2025-03-01T11:30:00+02:00"), QDateTime(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC));
     EXPECT_EQ(isoDateParser(u"2025-03-01T04:00:00-05:30"), QDateTime(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC));
-    for (const char* bad : {"", "2025-03-01T09:30:00", "2025-03-01T09:30:00.5Z", "2025-03-01 09:30:00Z",
-             "2025-03-01T09:30:00+0200", "2025-03-01T09:30:00+2a:00", "2025-03-01T09:30:00+24:00",
-             "2025-02-30T09:30:00Z"})
+    for (const char* bad :
+        {"", "2025-03-01T09:30:00", "2025-03-01T09:30:00.5Z", "2025-03-01 09:30:00Z", "2025-03-01T09:30:00+0200",
+            "2025-03-01T09:30:00+2a:00", "2025-03-01T09:30:00+24:00", "2025-02-30T09:30:00Z"})
         EXPECT_FALSE(isoDateParser(QString::fromUtf8(bad))) << bad;
 }
 

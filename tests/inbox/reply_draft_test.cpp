@@ -21,10 +21,10 @@ PendingComment comment(std::optional<int> startLine)
 
 TEST(ReplyDraftTest, EmptyOnlyWithABlankReplyAndNoComments)
 {
-    EXPECT_TRUE((ReplyDraft {}).isEmpty());
-    EXPECT_TRUE((ReplyDraft {QStringLiteral(" \n\t \n"), {}}).isEmpty());
-    EXPECT_FALSE((ReplyDraft {QStringLiteral(" \n"), {comment(std::nullopt)}}).isEmpty());
-    EXPECT_FALSE((ReplyDraft {QStringLiteral("  ok "), {}}).isEmpty());
+    EXPECT_TRUE((ReplyDraft{}).isEmpty());
+    EXPECT_TRUE((ReplyDraft{QStringLiteral(" \n\t \n"), {}}).isEmpty());
+    EXPECT_FALSE((ReplyDraft{QStringLiteral(" \n"), {comment(std::nullopt)}}).isEmpty());
+    EXPECT_FALSE((ReplyDraft{QStringLiteral("  ok "), {}}).isEmpty());
 }
 
 class DraftsFileTest : public ::testing::Test {
@@ -55,9 +55,8 @@ TEST_F(DraftsFileTest, ReadsEveryDraftWithItsComments)
                  "side": "RIGHT", "body": "Rename this"}]}})");
     const ReplyDrafts drafts = loadReplyDrafts(path);
     ASSERT_EQ(drafts.size(), 2);
-    EXPECT_EQ(drafts.value(QStringLiteral("octo/app#7")),
-        (ReplyDraft {QStringLiteral("  Thanks!\n"), {comment(10)}}));
-    EXPECT_EQ(drafts.value(QStringLiteral("octo/lib#1")), (ReplyDraft {QString(), {comment(std::nullopt)}}));
+    EXPECT_EQ(drafts.value(QStringLiteral("octo/app#7")), (ReplyDraft{QStringLiteral("  Thanks!\n"), {comment(10)}}));
+    EXPECT_EQ(drafts.value(QStringLiteral("octo/lib#1")), (ReplyDraft{QString(), {comment(std::nullopt)}}));
 }
 
 TEST_F(DraftsFileTest, AnythingUnreadableGivesNoDraftsAndStaysOnDisk)

@@ -15,7 +15,7 @@ namespace reply_drafts_saving_test {
 
 ReplyDrafts draftsTyped(int letters)
 {
-    return {{QStringLiteral("octo/app#7"), ReplyDraft {QString(letters, u'a'), {}}}};
+    return {{QStringLiteral("octo/app#7"), ReplyDraft{QString(letters, u'a'), {}}}};
 }
 
 class ReplyDraftsSavingTest : public ::testing::Test {
@@ -30,7 +30,7 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Inbox& inbox = model.inbox();
 };
 
@@ -94,7 +94,7 @@ TEST_F(ReplyDraftsSavingTest, SetDraftRecordsOnlyChangesAndNeverAnEmptyDraft)
     EXPECT_EQ(inbox.draft(seven), std::nullopt);
     const PendingComment comment = Records::pendingComment();
     inbox.setDraft(QStringLiteral(" \n"), {comment}, key);
-    EXPECT_EQ(inbox.draft(seven), (ReplyDraft {QStringLiteral(" \n"), {comment}}));
+    EXPECT_EQ(inbox.draft(seven), (ReplyDraft{QStringLiteral(" \n"), {comment}}));
 
     // Clearing a draft that never existed still writes the map.
     clock.advance(600);

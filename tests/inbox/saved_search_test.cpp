@@ -13,14 +13,14 @@ namespace saved_search_test {
 class StoredListsTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
-    Defaults defaults {folder.path() + QStringLiteral("/defaults.json")};
+    Defaults defaults{folder.path() + QStringLiteral("/defaults.json")};
 
     static QJsonObject recentJson(qint64 number)
     {
-        return QJsonObject {{"number", number}, {"title", "Fix it"}, {"body", ""}, {"author", "mona"},
-            {"state", "open"}, {"isPR", true}, {"merged", false}, {"draft", false}, {"comments", 0},
-            {"created", "2026-01-01T00:00:00Z"}, {"updated", "2026-01-02T00:00:00Z"},
-            {"url", "https://github.com/octo/app/pull/7"}, {"labels", QJsonArray {}}, {"repo", "octo/app"}};
+        return QJsonObject{{"number", number}, {"title", "Fix it"}, {"body", ""}, {"author", "mona"}, {"state", "open"},
+            {"isPR", true}, {"merged", false}, {"draft", false}, {"comments", 0}, {"created", "2026-01-01T00:00:00Z"},
+            {"updated", "2026-01-02T00:00:00Z"}, {"url", "https://github.com/octo/app/pull/7"},
+            {"labels", QJsonArray{}}, {"repo", "octo/app"}};
     }
 };
 
@@ -28,15 +28,15 @@ TEST_F(StoredListsTest, SavedSearchesAreEmptyUnlessTheyRead)
 {
     EXPECT_TRUE(loadSavedSearches(false, defaults).isEmpty());
 
-    defaults.set(QStringLiteral("search.saved"),
-        QJsonArray {QJsonObject {{"name", "bugs"}, {"query", "issue label:bug"}}});
+    defaults.set(
+        QStringLiteral("search.saved"), QJsonArray{QJsonObject{{"name", "bugs"}, {"query", "issue label:bug"}}});
     EXPECT_EQ(loadSavedSearches(false, defaults),
         QList<SavedSearch>({{QStringLiteral("bugs"), QStringLiteral("issue label:bug")}}));
     // The showcase never shows the user's own list.
     EXPECT_TRUE(loadSavedSearches(true, defaults).isEmpty());
 
     for (const QJsonValue& bad : {QJsonValue(QStringLiteral("bugs")),
-             QJsonValue(QJsonArray {QJsonObject {{"name", "bugs"}, {"query", "a"}}, QJsonObject {{"name", "x"}}})}) {
+             QJsonValue(QJsonArray{QJsonObject{{"name", "bugs"}, {"query", "a"}}, QJsonObject{{"name", "x"}}})}) {
         defaults.set(QStringLiteral("search.saved"), bad);
         EXPECT_TRUE(loadSavedSearches(false, defaults).isEmpty());
     }
@@ -46,7 +46,7 @@ TEST_F(StoredListsTest, RecentItemsAreEmptyUnlessTheyRead)
 {
     EXPECT_TRUE(loadRecentItems(false, defaults).isEmpty());
 
-    defaults.set(QStringLiteral("search.recent"), QJsonArray {recentJson(7), recentJson(3)});
+    defaults.set(QStringLiteral("search.recent"), QJsonArray{recentJson(7), recentJson(3)});
     const QList<Conversation> recent = loadRecentItems(false, defaults);
     ASSERT_EQ(recent.size(), 2);
     EXPECT_EQ(recent[0].key(), QStringLiteral("octo/app#7"));
@@ -55,7 +55,7 @@ TEST_F(StoredListsTest, RecentItemsAreEmptyUnlessTheyRead)
 
     QJsonObject broken = recentJson(9);
     broken.remove(QStringLiteral("title"));
-    defaults.set(QStringLiteral("search.recent"), QJsonArray {recentJson(7), broken});
+    defaults.set(QStringLiteral("search.recent"), QJsonArray{recentJson(7), broken});
     EXPECT_TRUE(loadRecentItems(false, defaults).isEmpty());
 }
 

@@ -15,7 +15,7 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Inbox& inbox = model.inbox();
 };
 
@@ -63,7 +63,7 @@ TEST(SavedSearchesShowcaseTest, AShowcaseRunWritesNothing)
 {
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {QStringLiteral("octo/app")}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{QStringLiteral("octo/app")}}};
     model.inbox().rememberRecent(Records::issue(QStringLiteral("octo/app"), 1));
     model.inbox().saveSearch(QStringLiteral("bugs"));
     EXPECT_TRUE(loadRecentItems(false).isEmpty());

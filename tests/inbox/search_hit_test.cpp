@@ -25,7 +25,7 @@ QList<InboxItem> waiting(const QList<Conversation>& items)
 {
     QList<InboxItem> list;
     for (const Conversation& c : items)
-        list.append(InboxItem {c, InboxReason::reviewRequested});
+        list.append(InboxItem{c, InboxReason::reviewRequested});
     return list;
 }
 
@@ -54,9 +54,8 @@ TEST(SearchHitTest, AnEmptyQueryListsFiveOfEachKindWaitingItemsFirst)
     }
     s.visibleWaiting = waiting({pull(1, QStringLiteral("octo/web")), issue(2, QStringLiteral("octo/web"))});
     EXPECT_EQ(ids(buildSearchHits(s)),
-        QStringList({"tocto/web#1", "tocto/app#101", "tocto/app#102", "tocto/app#103", "tocto/app#104",
-                     "tocto/web#2", "tocto/app#201", "tocto/app#202", "tocto/app#203", "tocto/app#204", "r1",
-                     "r2", "r3", "r4", "r5"}));
+        QStringList({"tocto/web#1", "tocto/app#101", "tocto/app#102", "tocto/app#103", "tocto/app#104", "tocto/web#2",
+            "tocto/app#201", "tocto/app#202", "tocto/app#203", "tocto/app#204", "r1", "r2", "r3", "r4", "r5"}));
     const SearchHit first = buildSearchHits(s).first();
     EXPECT_EQ(first.action, SearchHit::Action::openWaiting);
     EXPECT_EQ(buildSearchHits(s)[1].action, SearchHit::Action::openThread);
@@ -75,7 +74,7 @@ TEST(SearchHitTest, RecentItemsLeadAnEmptyQueryOnceAndInTheirCurrentForm)
     const QList<SearchHit> hits = buildSearchHits(s);
     EXPECT_EQ(ids(hits),
         QStringList({"recent:tocto/app#1", "recent:tocto/app#2", "recent:tocto/app#3", "recent:tocto/app#4",
-                     "recent:tocto/app#5", "saved:sissue label:bug", "saved:smine"}));
+            "recent:tocto/app#5", "saved:sissue label:bug", "saved:smine"}));
     EXPECT_EQ(hits[0].title, "Renamed") << "the waiting copy wins";
     EXPECT_EQ(hits[5].detail, "issue label:bug");
     EXPECT_EQ(hits[5].fills, "issue label:bug");
@@ -112,7 +111,8 @@ TEST(SearchHitTest, FreeWordsFilterTitlesNumbersRepositoriesAndDescriptions)
     Conversation login = issue(5, QStringLiteral("octo/web"));
     login.title = QStringLiteral("Fix the login");
     s.visibleWaiting = waiting({login, pull(6, QStringLiteral("octo/web"))});
-    s.repos = {repo(QStringLiteral("octo/web"), 1, QStringLiteral("Login pages")), repo(QStringLiteral("octo/web2"), 2, QStringLiteral(""))};
+    s.repos = {repo(QStringLiteral("octo/web"), 1, QStringLiteral("Login pages")),
+        repo(QStringLiteral("octo/web2"), 2, QStringLiteral(""))};
     s.savedSearches = {{"web login", "repo:web login"}, {"other", "other"}};
     const QList<SearchHit> hits = buildSearchHits(s);
     EXPECT_EQ(ids(hits), QStringList({"saved:srepo:web login", "tocto/web#5", "r1"}));

@@ -17,7 +17,7 @@ protected:
         found = conversation(9);
         found.author = QStringLiteral("mona");
         apiStandIn().route("GET", QStringLiteral("/search/issues"),
-            StandIn::json(200, QJsonObject {{"items", QJsonArray {issueJson(found)}}}));
+            StandIn::json(200, QJsonObject{{"items", QJsonArray{issueJson(found)}}}));
     }
 
     // Types `text` and lets the pause pass; true when the run came to rest.
@@ -51,7 +51,7 @@ TEST_F(SearchPaletteTest, WordsAskForTwelveWithinTheNamedRepository)
     ASSERT_TRUE(type(QStringLiteral("fix repo:APP")));
     EXPECT_EQ(lastSearch().queryItem("q"), "fix repo:octo/app");
     EXPECT_EQ(lastSearch().queryItem("per_page"), "12");
-    EXPECT_EQ(palette.remote(), QList<Conversation> {found});
+    EXPECT_EQ(palette.remote(), QList<Conversation>{found});
     EXPECT_EQ(palette.hits().last().section, "on GitHub");
 }
 
@@ -59,7 +59,8 @@ TEST_F(SearchPaletteTest, ATypedReferenceFetchesThatOneConversation)
 {
     const Conversation cli = conversation(142, QStringLiteral("open"), true, QStringLiteral("hubot/cli"));
     apiStandIn().route("GET", QStringLiteral("/repos/hubot/cli/issues/142"), StandIn::json(200, issueJson(cli)));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/142"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/app/issues/142"), StandIn::errorReply(404, QStringLiteral("Not Found")));
 
     ASSERT_TRUE(type(QStringLiteral("CLI#142")));
     ASSERT_TRUE(waitUntil([this] { return palette.jump().has_value(); }));
@@ -90,8 +91,10 @@ TEST_F(SearchPaletteTest, NothingIsAskedForOneLetterOrNoTextOrWithoutAClient)
 TEST_F(SearchPaletteTest, AReplyForAnOlderTextIsDropped)
 {
     StandInGate gate;
-    apiStandIn().route("GET", QStringLiteral("/search/issues"),
-        StandIn::json(200, QJsonObject {{"items", QJsonArray {issueJson(found)}}})).holdUntil(gate);
+    apiStandIn()
+        .route("GET", QStringLiteral("/search/issues"),
+            StandIn::json(200, QJsonObject{{"items", QJsonArray{issueJson(found)}}}))
+        .holdUntil(gate);
     palette.setQuery(QStringLiteral("fix"));
     clock.advance(350);
     ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/search/issues")).size() == 1; }));
@@ -122,8 +125,8 @@ TEST_F(SearchPaletteTest, ChoosingASavedSearchFillsTheQueryAndAnythingElseCloses
     EXPECT_EQ(palette.sel(), 0);
     EXPECT_TRUE(model.overlays().showSearch());
 
-    model.inbox().setAllWaiting({InboxItem {conversation(5, QStringLiteral("open"), true, QStringLiteral("hubot/cli")),
-        InboxReason::assigned}});
+    model.inbox().setAllWaiting(
+        {InboxItem{conversation(5, QStringLiteral("open"), true, QStringLiteral("hubot/cli")), InboxReason::assigned}});
     palette.choose(conversationHit(model.inbox().allWaiting().first().item, SearchHit::Action::openWaiting));
     EXPECT_FALSE(model.overlays().showSearch());
     EXPECT_EQ(navigation.section(), AppSection::inbox);

@@ -17,7 +17,7 @@ TEST(SearchQueryTest, ReadsEveryKindOfWord)
     EXPECT_EQ(q.author, QStringLiteral("ci-runner"));
     EXPECT_EQ(q.repo, QStringLiteral("web"));
     EXPECT_EQ(q.state, QStringLiteral("merged"));
-    EXPECT_EQ(q.raw, QStringList {QStringLiteral("label:docs")});
+    EXPECT_EQ(q.raw, QStringList{QStringLiteral("label:docs")});
     EXPECT_EQ(q.text, QStringLiteral("fix login"));
     EXPECT_EQ(q.terms(), QStringList({"pr", "@ci-runner", "repo:web", "is:merged", "label:docs"}));
 }
@@ -77,7 +77,7 @@ TEST(SearchQueryTest, MatchesTheLocalFilter)
         {"@ci", "", bot, true},
         {"@me", "MONA", pull, true},
         {"@me", "", pull, false},
-        {"@me", "", Conversation {.author = "me"}, true},
+        {"@me", "", Conversation{.author = "me"}, true},
         {"repo:web", "", pull, true},
         {"repo:api", "", pull, false},
         {"is:open", "", pull, true},
@@ -96,7 +96,8 @@ TEST(SearchQueryTest, MatchesTheLocalFilter)
 
 TEST(SearchQueryTest, RemoteQueryIsTheQualifiersInTheirOrder)
 {
-    EXPECT_EQ(SearchQuery::parse(QStringLiteral("label:a is:merged @me fix issue")).remoteQuery(QStringLiteral("octo/web")),
+    EXPECT_EQ(
+        SearchQuery::parse(QStringLiteral("label:a is:merged @me fix issue")).remoteQuery(QStringLiteral("octo/web")),
         QStringLiteral("is:issue author:@me is:merged repo:octo/web label:a"));
     EXPECT_EQ(SearchQuery::parse(QStringLiteral("@mona is:open repo:web")).remoteQuery(std::nullopt),
         QStringLiteral("author:mona is:open"));
@@ -117,17 +118,17 @@ TEST(JumpTargetTest, ReadsPagesNumbersAndReferences)
         std::optional<JumpTarget> want;
     };
     const Case cases[] = {
-        {"142", JumpTarget {std::nullopt, 142}},
-        {"#142", JumpTarget {std::nullopt, 142}},
-        {" \t#7\t ", JumpTarget {std::nullopt, 7}},
-        {"octo/cli#142", JumpTarget {"octo/cli", 142}},
-        {"octo/cli 142", JumpTarget {"octo/cli", 142}},
-        {"octo/cli # 142", JumpTarget {"octo/cli", 142}},
-        {"cli#142", JumpTarget {"cli", 142}},
-        {"my.repo-x_1#3", JumpTarget {"my.repo-x_1", 3}},
-        {"https://github.com/octo/cli/pull/142", JumpTarget {"octo/cli", 142}},
-        {"http://github.com/octo/cli/issues/9/files", JumpTarget {"octo/cli", 9}},
-        {"https://github.com/octo/cli/pull/142/files", JumpTarget {"octo/cli", 142}},
+        {"142", JumpTarget{std::nullopt, 142}},
+        {"#142", JumpTarget{std::nullopt, 142}},
+        {" \t#7\t ", JumpTarget{std::nullopt, 7}},
+        {"octo/cli#142", JumpTarget{"octo/cli", 142}},
+        {"octo/cli 142", JumpTarget{"octo/cli", 142}},
+        {"octo/cli # 142", JumpTarget{"octo/cli", 142}},
+        {"cli#142", JumpTarget{"cli", 142}},
+        {"my.repo-x_1#3", JumpTarget{"my.repo-x_1", 3}},
+        {"https://github.com/octo/cli/pull/142", JumpTarget{"octo/cli", 142}},
+        {"http://github.com/octo/cli/issues/9/files", JumpTarget{"octo/cli", 9}},
+        {"https://github.com/octo/cli/pull/142/files", JumpTarget{"octo/cli", 142}},
         {"cli#142a", std::nullopt},
         {"HTTPS://github.com/octo/cli/pull/1", std::nullopt},
         {"https://example.com/octo/cli/pull/1", std::nullopt},

@@ -24,7 +24,7 @@ TEST(SendersTest, BotsByTheirLoginUnlessMoved)
     EXPECT_FALSE(isBotLogin(QStringLiteral("Dependabot[Bot]"), none));
     EXPECT_FALSE(isBotLogin(QStringLiteral("mona"), none));
 
-    const Senders moved {{QStringLiteral("dependabot[bot]"), false}, {QStringLiteral("ci-runner"), true}};
+    const Senders moved{{QStringLiteral("dependabot[bot]"), false}, {QStringLiteral("ci-runner"), true}};
     EXPECT_FALSE(isBotLogin(QStringLiteral("dependabot[bot]"), moved));
     EXPECT_FALSE(isBotLogin(QStringLiteral("Dependabot[bot]"), moved)); // looked up lower-cased
     EXPECT_TRUE(isBotLogin(QStringLiteral("CI-Runner"), moved));
@@ -32,9 +32,10 @@ TEST(SendersTest, BotsByTheirLoginUnlessMoved)
 
 TEST(SendersTest, PeopleBeforeBotsKeepsEachGroupsOrder)
 {
-    const QList<Conversation> list {by(QStringLiteral("renovate[bot]"), 1), by(QStringLiteral("mona"), 2),
-        by(QStringLiteral("ci-runner"), 3), by(QStringLiteral("hubot"), 4), by(QStringLiteral("github-actions[bot]"), 5)};
-    const Senders senders {{QStringLiteral("ci-runner"), true}};
+    const QList<Conversation> list{by(QStringLiteral("renovate[bot]"), 1), by(QStringLiteral("mona"), 2),
+        by(QStringLiteral("ci-runner"), 3), by(QStringLiteral("hubot"), 4),
+        by(QStringLiteral("github-actions[bot]"), 5)};
+    const Senders senders{{QStringLiteral("ci-runner"), true}};
     QList<qint64> order;
     for (const Conversation& c : peopleBeforeBots(list, senders))
         order.append(c.number);
@@ -47,11 +48,11 @@ TEST(SendersTest, StoredChoicesReadOnlyWhenEveryValueIsABoolean)
     Defaults defaults(folder.path() + QStringLiteral("/defaults.json"));
     EXPECT_TRUE(loadSenders(defaults).isEmpty());
 
-    defaults.set(QStringLiteral("inbox.senders"), QJsonObject {{"ci-runner", true}, {"dependabot[bot]", false}});
-    EXPECT_EQ(loadSenders(defaults), (Senders {{QStringLiteral("ci-runner"), true},
-                                         {QStringLiteral("dependabot[bot]"), false}}));
+    defaults.set(QStringLiteral("inbox.senders"), QJsonObject{{"ci-runner", true}, {"dependabot[bot]", false}});
+    EXPECT_EQ(loadSenders(defaults),
+        (Senders{{QStringLiteral("ci-runner"), true}, {QStringLiteral("dependabot[bot]"), false}}));
 
-    defaults.set(QStringLiteral("inbox.senders"), QJsonObject {{"ci-runner", true}, {"mona", "person"}});
+    defaults.set(QStringLiteral("inbox.senders"), QJsonObject{{"ci-runner", true}, {"mona", "person"}});
     EXPECT_TRUE(loadSenders(defaults).isEmpty());
     EXPECT_EQ(defaults.object(QStringLiteral("inbox.senders"))->size(), 2); // left as it was
 

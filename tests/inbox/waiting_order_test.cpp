@@ -17,10 +17,7 @@ QDateTime local(int month, int day, int hour, int minute = 0)
     return QDateTime(QDate(2026, month, day), QTime(hour, minute));
 }
 
-QString stamp(const QDateTime& at)
-{
-    return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-}
+QString stamp(const QDateTime& at) { return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")); }
 
 TEST_F(AgeBucketTest, GroupsByElapsedTimeAndCalendarDay)
 {
@@ -54,7 +51,8 @@ TEST_F(AgeBucketTest, GroupsByElapsedTimeAndCalendarDay)
         {"spring day: 23:30 before, seen at 04:00", local(3, 29, 4), stamp(local(3, 28, 23, 30)), 2},
         {"spring day: 01:59 seen at 03:10", local(3, 29, 3, 10), stamp(local(3, 29, 1, 59)), 0},
         // Across the autumn change a calendar day lasts 25 hours.
-        {"autumn day: 00:05 seen at 23:55, 24 hours 50 minutes later", local(10, 25, 23, 55), stamp(local(10, 25, 0, 5)), 1},
+        {"autumn day: 00:05 seen at 23:55, 24 hours 50 minutes later", local(10, 25, 23, 55),
+            stamp(local(10, 25, 0, 5)), 1},
         {"autumn day: 23:00 the day before, seen at 23:55", local(10, 25, 23, 55), stamp(local(10, 24, 23)), 2},
         {"autumn: yesterday's first minutes, 48 hours 50 minutes back", local(10, 25, 23, 55),
             stamp(local(10, 24, 0, 5)), 2},
@@ -97,7 +95,7 @@ protected:
         c.title = QString::fromLatin1(name);
         c.author = QString::fromLatin1(author);
         c.updated = stamp(updated);
-        return InboxItem {c, reason};
+        return InboxItem{c, reason};
     }
 
     static QStringList titles(const QList<InboxItem>& items)
@@ -114,7 +112,7 @@ private:
 
 TEST_F(WaitingOrderTest, PeopleThenAgeThenReasonThenNewest)
 {
-    const QList<InboxItem> items {
+    const QList<InboxItem> items{
         item("bot, five minutes", "dependabot[bot]", now.addSecs(-300), InboxReason::changesRequested),
         item("person, last month", "mona", now.addDays(-40), InboxReason::inYourRepo),
         item("person, today, mentioned", "hubot", local(6, 10, 8), InboxReason::mentioned),
@@ -128,7 +126,7 @@ TEST_F(WaitingOrderTest, PeopleThenAgeThenReasonThenNewest)
             "person, today, mentioned", "person, last month", "bot, five minutes", "bot, unreadable"}));
 
     // The user's choices move items between the two halves.
-    const Senders senders {{QStringLiteral("dependabot[bot]"), false}, {QStringLiteral("mona"), true}};
+    const Senders senders{{QStringLiteral("dependabot[bot]"), false}, {QStringLiteral("mona"), true}};
     EXPECT_EQ(titles(sortedWaiting(items, now, senders)),
         QStringList({"bot, five minutes", "person, today, review, newer", "person, today, review, older",
             "person, today, mentioned", "person, last hour", "bot, unreadable", "person, last month"}));

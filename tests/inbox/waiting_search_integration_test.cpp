@@ -21,8 +21,8 @@ namespace waiting_search_integration_test {
 const QString changesRequested = QStringLiteral("is:open archived:false is:pr author:@me review:changes_requested");
 const QString checksFailed = QStringLiteral("is:open archived:false is:pr author:@me -is:draft status:failure");
 const QString reviewRequested = QStringLiteral("is:open archived:false is:pr review-requested:@me");
-const QString readyToMerge = QStringLiteral(
-    "is:open archived:false is:pr author:@me -is:draft review:approved -status:failure -status:pending");
+const QString readyToMerge =
+    QStringLiteral("is:open archived:false is:pr author:@me -is:draft review:approved -status:failure -status:pending");
 const QString assigned = QStringLiteral("is:open archived:false assignee:@me");
 const QString mentionedBefore = QStringLiteral("is:open archived:false mentions:@me -author:@me updated:>=");
 const QString inYourRepo = QStringLiteral("is:open archived:false user:mona -author:mona");
@@ -37,8 +37,8 @@ QString pullURL(const QString& key)
 // A search result item: the pull request "owner/name#number" updated at `updated`.
 QJsonObject item(const QString& key, const QString& updated)
 {
-    return Records::issueJson(key.section(u'#', 1).toLongLong(), QStringLiteral("open"), updated,
-                              key.section(u'#', 0, 0), true);
+    return Records::issueJson(
+        key.section(u'#', 1).toLongLong(), QStringLiteral("open"), updated, key.section(u'#', 0, 0), true);
 }
 
 StandInReply found(const QList<QJsonObject>& items)
@@ -46,7 +46,7 @@ StandInReply found(const QList<QJsonObject>& items)
     QJsonArray array;
     for (const QJsonObject& i : items)
         array.append(i);
-    return StandIn::json(200, QJsonObject {{"total_count", array.size()}, {"items", array}});
+    return StandIn::json(200, QJsonObject{{"total_count", array.size()}, {"items", array}});
 }
 
 class WaitingSearchTest : public ::testing::Test {
@@ -66,10 +66,7 @@ protected:
     }
     // Later tests of the program may search too; the handler must not outlive
     // this fixture.
-    ~WaitingSearchTest() override
-    {
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), found({}));
-    }
+    ~WaitingSearchTest() override { apiStandIn().route("GET", QStringLiteral("/search/issues"), found({})); }
 
     static void signIn(AppModel& model)
     {
@@ -102,8 +99,8 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    std::unique_ptr<AppModel> model
-        = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
+    std::unique_ptr<AppModel> model =
+        std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = QStringList{}});
     QMap<QString, StandInReply> answers; // by search text; none found when missing
     std::function<void()> onRequest;
     GitHubStandIn::Route* searches = nullptr;
@@ -120,7 +117,7 @@ TEST_F(WaitingSearchTest, OneSearchPerReasonWithTheExactTexts)
         EXPECT_EQ(request.queryItem(QStringLiteral("per_page")), QStringLiteral("50"));
     }
     // The clock says 2026-01-01 12:00 UTC; fourteen days earlier is the cut-off.
-    QStringList expected {changesRequested, checksFailed, reviewRequested, readyToMerge, assigned,
+    QStringList expected{changesRequested, checksFailed, reviewRequested, readyToMerge, assigned,
         mentionedBefore + QStringLiteral("2025-12-18"), inYourRepo};
     expected.sort();
     EXPECT_EQ(searched(), expected);
@@ -171,18 +168,22 @@ TEST_F(WaitingSearchTest, TheCutOffIsTheLocalDateOfTheModelsClock)
     else
         qputenv("TZ", oldZone);
     tzset();
-    EXPECT_TRUE(searched().contains(mentionedBefore + QStringLiteral("2025-12-20"))) << searched().join(u'\n').toStdString();
+    EXPECT_TRUE(searched().contains(mentionedBefore + QStringLiteral("2025-12-20")))
+        << searched().join(u'\n').toStdString();
 }
 
 TEST_F(WaitingSearchTest, TheLowerReasonWinsAndTheListRunsByReasonThenNewest)
 {
     answers[changesRequested] = found({item("octo/app#1", "2026-01-01T08:00:00Z")});
-    answers[checksFailed] = found({item("octo/app#1", "2026-01-01T08:00:00Z"), item("octo/app#2", "2025-12-30T08:00:00Z")});
-    answers[reviewRequested] = found({item("octo/lib#3", "2025-12-20T08:00:00Z"), item("octo/lib#4", "2025-12-31T08:00:00Z")});
+    answers[checksFailed] =
+        found({item("octo/app#1", "2026-01-01T08:00:00Z"), item("octo/app#2", "2025-12-30T08:00:00Z")});
+    answers[reviewRequested] =
+        found({item("octo/lib#3", "2025-12-20T08:00:00Z"), item("octo/lib#4", "2025-12-31T08:00:00Z")});
     answers[readyToMerge] = found({item("octo/app#6", "2025-12-29T08:00:00Z")});
     answers[mentionedBefore] = found({item("octo/lib#3", "2025-12-20T08:00:00Z")});
     answers[assigned] = found({item("mona/site#5", "2025-12-25T08:00:00Z")});
-    answers[inYourRepo] = found({item("mona/site#5", "2025-12-25T08:00:00Z"), item("mona/site#8", "2025-12-24T08:00:00Z")});
+    answers[inYourRepo] =
+        found({item("mona/site#5", "2025-12-25T08:00:00Z"), item("mona/site#8", "2025-12-24T08:00:00Z")});
     // The user's own pull requests: only those the missions opened count.
     answers[agentPR] = found({item("octo/app#2", "2025-12-30T08:00:00Z"), item("octo/app#6", "2025-12-29T08:00:00Z"),
         item("octo/app#7", "2025-12-28T08:00:00Z"), item("octo/app#10", "2025-12-28T09:00:00Z")});
@@ -190,8 +191,9 @@ TEST_F(WaitingSearchTest, TheLowerReasonWinsAndTheListRunsByReasonThenNewest)
         addMission(*model, QStringLiteral("octo/app"), pullURL(QString::fromLatin1(key)));
 
     refresh();
-    EXPECT_EQ(waiting(), QStringList({"octo/app#1 0", "octo/app#2 1", "octo/lib#4 2", "octo/lib#3 2",
-                             "octo/app#6 3", "octo/app#7 4", "mona/site#5 5", "mona/site#8 7"}));
+    EXPECT_EQ(waiting(),
+        QStringList({"octo/app#1 0", "octo/app#2 1", "octo/lib#4 2", "octo/lib#3 2", "octo/app#6 3", "octo/app#7 4",
+            "mona/site#5 5", "mona/site#8 7"}));
     EXPECT_EQ(model->inbox().allWaiting()[0].item.url, QStringLiteral("https://github.com/octo/app/pull/1"));
     EXPECT_EQ(model->inbox().allWaiting()[0].item.repo, QStringLiteral("octo/app"));
     EXPECT_TRUE(model->inbox().everywhereLoaded());
@@ -227,10 +229,10 @@ TEST_F(WaitingSearchTest, EachFailedSearchIsLoggedWithWhy)
     QStringList warnings = log.warnings("quillmore.inbox");
     warnings.sort();
     ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
-    EXPECT_EQ(warnings[0],
-        "The waiting search \"" + reviewRequested + "\" failed: GitHub: Server Error (500)");
+    EXPECT_EQ(warnings[0], "The waiting search \"" + reviewRequested + "\" failed: GitHub: Server Error (500)");
     EXPECT_TRUE(warnings[1].startsWith("The waiting search \"" + mentionedBefore)) << warnings[1].toStdString();
-    EXPECT_TRUE(warnings[1].contains(QStringLiteral("failed: Couldn't read the JSON: items[0]"))) << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("failed: Couldn't read the JSON: items[0]")))
+        << warnings[1].toStdString();
     EXPECT_FALSE(log.everything().contains(QStringLiteral("token-1")));
 }
 
@@ -248,7 +250,8 @@ TEST_F(WaitingSearchTest, OnlyTheAnsweringSearchCountsWhenTheOthersFailWithNothi
 
 TEST_F(WaitingSearchTest, WhenEverySearchFailsNothingChanges)
 {
-    const InboxItem earlier {Conversation {.number = 3, .updated = QStringLiteral("x"), .repo = QStringLiteral("octo/lib")},
+    const InboxItem earlier{
+        Conversation{.number = 3, .updated = QStringLiteral("x"), .repo = QStringLiteral("octo/lib")},
         InboxReason::mentioned};
     model->inbox().setAllWaiting({earlier});
     for (const QString& q : {changesRequested, checksFailed, reviewRequested, readyToMerge, assigned, inYourRepo})
@@ -262,7 +265,8 @@ TEST_F(WaitingSearchTest, WhenEverySearchFailsNothingChanges)
 
 TEST_F(WaitingSearchTest, NothingFoundAnywhereEmptiesTheInbox)
 {
-    model->inbox().setAllWaiting({InboxItem {Conversation {.number = 3, .repo = QStringLiteral("octo/lib")}, InboxReason::assigned}});
+    model->inbox().setAllWaiting(
+        {InboxItem{Conversation{.number = 3, .repo = QStringLiteral("octo/lib")}, InboxReason::assigned}});
     refresh();
     EXPECT_TRUE(model->inbox().allWaiting().isEmpty());
     EXPECT_TRUE(model->inbox().everywhereLoaded());
@@ -270,7 +274,7 @@ TEST_F(WaitingSearchTest, NothingFoundAnywhereEmptiesTheInbox)
 
 TEST_F(WaitingSearchTest, SendsNothingWithoutAUserOrAClient)
 {
-    model->session().setMe(GHUser {});
+    model->session().setMe(GHUser{});
     refresh();
     model->session().setMe(std::nullopt);
     refresh();
@@ -284,7 +288,7 @@ TEST_F(WaitingSearchTest, SendsNothingWithoutAUserOrAClient)
 TEST_F(WaitingSearchTest, ShowcaseSendsNothingAndCountsAsLoaded)
 {
     model = std::make_unique<AppModel>(
-        AppModel::Setup {.clock = &clock, .showcase = QStringList {QStringLiteral("octo/app")}});
+        AppModel::Setup{.clock = &clock, .showcase = QStringList{QStringLiteral("octo/app")}});
     signIn(*model);
     refresh();
     EXPECT_TRUE(apiStandIn().requests().isEmpty());

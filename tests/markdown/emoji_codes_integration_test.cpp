@@ -27,8 +27,9 @@ TEST(EmojiCodesLoad, AFailureLeavesTheMapEmptyAGoodLoadFillsItOnceForTheRun)
     EXPECT_FALSE(codes.loading());
 
     apiStandIn().route("GET", QStringLiteral("/emojis"),
-        StandIn::json(200, QJsonObject {{QStringLiteral("tada"), QStringLiteral("https://x.test/unicode/1f389.png")},
-                               {QStringLiteral("shipit"), QStringLiteral("https://x.test/shipit.png")}}));
+        StandIn::json(200,
+            QJsonObject{{QStringLiteral("tada"), QStringLiteral("https://x.test/unicode/1f389.png")},
+                {QStringLiteral("shipit"), QStringLiteral("https://x.test/shipit.png")}}));
     QCoro::Task<> first = codes.load(gh);
     EXPECT_TRUE(codes.loading());
     finish(codes.load(gh)); // a load under way: this one does nothing

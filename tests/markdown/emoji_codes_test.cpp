@@ -10,7 +10,7 @@ const QString base = QStringLiteral("https://github.githubassets.com/images/icon
 
 TEST(EmojiCharacters, KeepsEveryCodePointOfUnicodePicturesAndDropsTheRest)
 {
-    const QMap<QString, QString> reply {
+    const QMap<QString, QString> reply{
         {QStringLiteral("tada"), base + QStringLiteral("unicode/1f389.png?v8")},
         {QStringLiteral("us"), base + QStringLiteral("unicode/1f1fa-1f1f8.png?v8")},
         {QStringLiteral("family"), base + QStringLiteral("unicode/1f468-200d-1f469-200d-1f467.png")},
@@ -31,12 +31,11 @@ TEST(EmojiCharacters, KeepsEveryCodePointOfUnicodePicturesAndDropsTheRest)
     EXPECT_EQ(map.keys(), QStringList({"beyond", "family", "surrogate", "tada", "us"}));
 }
 
-
 TEST(EmojiReplace, ReplacesKnownCodesOutsideCodeSpans)
 {
     const QString tada = QStringLiteral("\U0001F389");
-    const QMap<QString, QString> map {{QStringLiteral("tada"), tada}};
-    const QList<std::pair<QString, QString>> cases {
+    const QMap<QString, QString> map{{QStringLiteral("tada"), tada}};
+    const QList<std::pair<QString, QString>> cases{
         {QStringLiteral("Done :tada:"), QStringLiteral("Done ") + tada},
         {QStringLiteral("`:tada:` :tada:"), QStringLiteral("`:tada:` ") + tada},
         {QStringLiteral("a ` b :tada:"), QStringLiteral("a ` b :tada:")},

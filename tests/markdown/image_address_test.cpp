@@ -9,9 +9,9 @@ namespace image_address_test {
 TEST(MarkdownImageLine, RecognisesLinesThatAreOnlyAPicture)
 {
     EXPECT_EQ(markdownImageLine("[![build](https://a.example/shot.png)](https://a.example/l)"),
-        (ImageLine {"https://a.example/shot.png", "build"}));
-    EXPECT_EQ(markdownImageLine("![logo](<img/logo.png> \"The logo\")"), (ImageLine {"img/logo.png", "logo"}));
-    EXPECT_EQ(markdownImageLine("![](a.png)"), (ImageLine {"a.png", ""}));
+        (ImageLine{"https://a.example/shot.png", "build"}));
+    EXPECT_EQ(markdownImageLine("![logo](<img/logo.png> \"The logo\")"), (ImageLine{"img/logo.png", "logo"}));
+    EXPECT_EQ(markdownImageLine("![](a.png)"), (ImageLine{"a.png", ""}));
     EXPECT_EQ(markdownImageLine("![a](b.png) and more"), std::nullopt);
     EXPECT_EQ(markdownImageLine("![a](pic.SVG)"), std::nullopt);
     EXPECT_EQ(markdownImageLine("![a](https://ci.example/x/badge/main)"), std::nullopt);
@@ -34,21 +34,22 @@ TEST(ResolveImageURL, MakesAddressesAbsolute)
 
 TEST(IsPublicImageURL, RefusesEveryLocalOrNumericHost)
 {
-    for (const char* refused : {"https://localhost/a.png", "https://printer.local/a.png", "https://nas.lan/a.png",
-             "https://router.home.arpa/a.png", "https://intranet/a.png", "https://10.0.0.1/a.png", "https://127.1/a.png",
-             "https://0x7f.1/a.png", "https://7f.0.0.1/a.png", "https://[::1]/a.png", "http://a.example/a.png",
-             "https://x.internal/a.png", "https://a.localhost/a.png", "ftp://a.example/a.png"})
+    for (const char* refused :
+        {"https://localhost/a.png", "https://printer.local/a.png", "https://nas.lan/a.png",
+            "https://router.home.arpa/a.png", "https://intranet/a.png", "https://10.0.0.1/a.png", "https://127.1/a.png",
+            "https://0x7f.1/a.png", "https://7f.0.0.1/a.png", "https://[::1]/a.png", "http://a.example/a.png",
+            "https://x.internal/a.png", "https://a.localhost/a.png", "ftp://a.example/a.png"})
         EXPECT_FALSE(isPublicImageURL(QUrl(refused))) << refused;
-    for (const char* passed : {"https://cafe.example/a.png", "https://deadbeef.example/a.png", "https://a1b2.example/a.png",
-             "https://a.example:8443/a.png"})
+    for (const char* passed : {"https://cafe.example/a.png", "https://deadbeef.example/a.png",
+             "https://a1b2.example/a.png", "https://a.example:8443/a.png"})
         EXPECT_TRUE(isPublicImageURL(QUrl(passed))) << passed;
 }
 
 TEST(IsPublicAddress, RefusesLocalAndSpecialNetworks)
 {
-    for (const char* refused : {"127.0.0.1", "10.1.2.3", "172.16.0.1", "192.168.1.1", "169.254.169.254", "100.64.0.1",
-             "224.0.0.1", "0.0.0.0", "255.255.255.255", "::1", "::", "fe80::1", "fd00::1", "ff02::1", "::ffff:127.0.0.1",
-             "::ffff:10.0.0.1"})
+    for (const char* refused :
+        {"127.0.0.1", "10.1.2.3", "172.16.0.1", "192.168.1.1", "169.254.169.254", "100.64.0.1", "224.0.0.1", "0.0.0.0",
+            "255.255.255.255", "::1", "::", "fe80::1", "fd00::1", "ff02::1", "::ffff:127.0.0.1", "::ffff:10.0.0.1"})
         EXPECT_FALSE(isPublicAddress(QHostAddress(QString::fromLatin1(refused)))) << refused;
     for (const char* passed : {"93.184.216.34", "172.32.0.1", "100.128.0.1", "2606:4700::1111"})
         EXPECT_TRUE(isPublicAddress(QHostAddress(QString::fromLatin1(passed)))) << passed;
@@ -100,8 +101,8 @@ TEST(IsPublicAddress, JudgesTheIPv4AddressInsideAnIPv6Form)
     for (const char* refused : {"64:ff9b::127.0.0.1", "64:ff9b::a9fe:a9fe", "2002:7f00:1::", "2002:c0a8:101:1::1",
              "::10.0.0.1", "::127.0.0.1", "::ffff:0:127.0.0.1", "::ffff:0:192.168.0.1"})
         EXPECT_FALSE(isPublicAddress(QHostAddress(QString::fromLatin1(refused)))) << refused;
-    for (const char* passed : {"64:ff9b::93.184.216.34", "2002:5db8:d822::1", "::93.184.216.34",
-             "::ffff:0:93.184.216.34"})
+    for (const char* passed :
+        {"64:ff9b::93.184.216.34", "2002:5db8:d822::1", "::93.184.216.34", "::ffff:0:93.184.216.34"})
         EXPECT_TRUE(isPublicAddress(QHostAddress(QString::fromLatin1(passed)))) << passed;
 }
 

@@ -155,15 +155,16 @@ TEST_F(ImageLoaderHost, RefusesWhatIsNoPicture)
     host.serve("/svg.png", {.type = "image/svg+xml", .body = "<svg xmlns='http://www.w3.org/2000/svg'/>"});
     host.serve("/pdf.png", {.type = "image/png", .body = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"});
     host.serve("/empty.png", {.body = ""});
-    host.serve("/svg-as-png.png", {.type = "image/png", .body = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"});
+    host.serve("/svg-as-png.png",
+        {.type = "image/png", .body = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"});
     for (const char* path : {"/html.png", "/svg.png", "/pdf.png", "/empty.png", "/svg-as-png.png", "/missing.png"})
         EXPECT_FALSE(load(host.url(path))) << path;
 }
 
 TEST_F(ImageLoaderHost, RefusesAddressesThatAreNotPublicWithoutARequest)
 {
-    for (const char* address : {"http://a.example/a.png", "https://127.0.0.1/a.png", "https://localhost/a.png",
-             "https://intranet/a.png"})
+    for (const char* address :
+        {"http://a.example/a.png", "https://127.0.0.1/a.png", "https://localhost/a.png", "https://intranet/a.png"})
         EXPECT_FALSE(load(QUrl(address))) << address;
     EXPECT_EQ(host.requests(), 0);
 }

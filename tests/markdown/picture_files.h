@@ -12,8 +12,9 @@
 inline QStringList temporaryFiles()
 {
     const QFileInfo pattern(ImageLoader::temporaryPattern());
-    return QDir(pattern.path()).entryList({pattern.fileName().replace(QStringLiteral("XXXXXX"), QStringLiteral("*"))},
-        QDir::Files | QDir::Hidden);
+    return QDir(pattern.path())
+        .entryList(
+            {pattern.fileName().replace(QStringLiteral("XXXXXX"), QStringLiteral("*"))}, QDir::Files | QDir::Hidden);
 }
 
 // Pictures in flight are written to the temporary folder: each test gets one

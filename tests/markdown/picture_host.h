@@ -61,13 +61,14 @@ private:
         m_heads.append(head);
         const QByteArray path = head.split(' ').value(1);
         const auto found = m_replies.constFind(path);
-        const Reply reply = found == m_replies.constEnd() ? Reply {404, "text/plain", "missing"} : *found;
+        const Reply reply = found == m_replies.constEnd() ? Reply{404, "text/plain", "missing"} : *found;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nConnection: close\r\n";
         if (!reply.location.isEmpty())
             out += "Location: " + reply.location + "\r\n";
         out += "Content-Type: " + reply.type + "\r\n";
         if (!reply.endless && !reply.slow)
-            out += "Content-Length: " + QByteArray::number(reply.announced >= 0 ? reply.announced : reply.body.size()) + "\r\n";
+            out += "Content-Length: " + QByteArray::number(reply.announced >= 0 ? reply.announced : reply.body.size())
+                + "\r\n";
         out += "\r\n";
         socket->write(out);
         if (!reply.endless && !reply.slow) {

@@ -22,13 +22,13 @@ protected:
     ComposerServices services()
     {
         return {model.session(), model.repositories(), model.navigation(), model.missions(), model.composer(),
-                model.overlays(), model.featureGate()};
+            model.overlays(), model.featureGate()};
     }
     std::unique_ptr<ComposerState> sheet()
     {
         model.composer().setShowSheet(true);
-        auto state = std::make_unique<ComposerState>(services(), ComposerState::Place::sheet,
-                                                     Records::repo(QStringLiteral("octo/site")));
+        auto state = std::make_unique<ComposerState>(
+            services(), ComposerState::Place::sheet, Records::repo(QStringLiteral("octo/site")));
         state->cameOnScreen();
         return state;
     }
@@ -61,9 +61,9 @@ TEST_F(ComposerSendingTest, AMissionStartedFromTheSheetRunsAndTheSheetClosesWith
         << logOf(mission);
     EXPECT_FALSE(mission->changedFiles().isEmpty()) << logOf(mission);
     const QStringList steps = linesOf(mission, Kind::step);
-    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(),
-        [](const QString& step) { return step.startsWith(QStringLiteral("Claude Code started")); }))
-        << logOf(mission);
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const QString& step) {
+        return step.startsWith(QStringLiteral("Claude Code started"));
+    })) << logOf(mission);
 
     // A follow-up over the spending cap is refused: the text stays for later.
     Defaults::shared().set(QStringLiteral("missionCap"), 1);
@@ -72,7 +72,7 @@ TEST_F(ComposerSendingTest, AMissionStartedFromTheSheetRunsAndTheSheetClosesWith
     under.setText(QStringLiteral("Now the footer"));
     under.send();
     EXPECT_EQ(model.overlays().toast(),
-              QStringLiteral("This mission has spent $1.00 of its $1 cap. Raise it in Settings › Missions."));
+        QStringLiteral("This mission has spent $1.00 of its $1 cap. Raise it in Settings › Missions."));
     EXPECT_EQ(under.text(), QStringLiteral("Now the footer"));
     EXPECT_TRUE(mission->followUps().isEmpty());
     EXPECT_EQ(fakes.invocations(QStringLiteral("claude")).size(), 1);
@@ -87,7 +87,7 @@ TEST_F(ComposerSendingTest, RunAnywayStartsAQuotedMissionForACommandRunnerAndIts
     issue.author = QStringLiteral("hubot");
     model.navigation().setSection(AppSection::inbox);
     model.navigation().setOnScreen(
-        Navigation::OnScreen {Records::repo(QStringLiteral("octo/site")), issue, std::nullopt, false});
+        Navigation::OnScreen{Records::repo(QStringLiteral("octo/site")), issue, std::nullopt, false});
     const auto state = sheet();
     state->setText(QStringLiteral("Fix the crash"));
     state->submitChosen();
@@ -110,8 +110,9 @@ TEST_F(ComposerSendingTest, RunAnywayStartsAQuotedMissionForACommandRunnerAndIts
     EXPECT_EQ(mission->issue(), 7);
     ASSERT_TRUE(waitUntil([&] { return !isActive(mission) && runIsOver(mission); }, 30000)) << logOf(mission);
     EXPECT_TRUE(mission->status().is(Status::done)) << logOf(mission);
-    EXPECT_TRUE(linesOf(mission, Kind::info).contains(
-        QStringLiteral("you confirmed it: Aider works on text from @hubot although it runs commands without asking")))
+    EXPECT_TRUE(linesOf(mission, Kind::info)
+                    .contains(QStringLiteral(
+                        "you confirmed it: Aider works on text from @hubot although it runs commands without asking")))
         << logOf(mission);
     EXPECT_EQ(fakes.invocations(QStringLiteral("aider")).size(), 1);
 }

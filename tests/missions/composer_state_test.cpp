@@ -30,7 +30,10 @@ using Records::site;
 
 class OffSwitches final : public SectionSwitches {
 public:
-    explicit OffSwitches(QStringList off) : m_off(std::move(off)) {}
+    explicit OffSwitches(QStringList off)
+        : m_off(std::move(off))
+    {
+    }
     bool hasRead() const override { return true; }
     bool isKeyOff(const QString& key) const override { return m_off.contains(key); }
     std::optional<QString> note(const QString&) const override { return std::nullopt; }
@@ -58,14 +61,14 @@ protected:
     ComposerServices services()
     {
         return {model.session(), model.repositories(), model.navigation(), model.missions(), model.composer(),
-                model.overlays(), model.featureGate()};
+            model.overlays(), model.featureGate()};
     }
     std::unique_ptr<ComposerState> composer(Place place, Mission* mission = nullptr)
     {
         return std::make_unique<ComposerState>(services(), place, Records::repo(site), mission);
     }
-    Mission* missionWith(Kind status, const QString& prompt = QStringLiteral("Fix the login page"),
-                         const char* agent = "claude")
+    Mission* missionWith(
+        Kind status, const QString& prompt = QStringLiteral("Fix the login page"), const char* agent = "claude")
     {
         Mission* mission = addMissionTo(model, prompt, QLatin1String(agent));
         MissionAccess(mission).setStatus(Mission::Status::of(status));
@@ -81,7 +84,7 @@ protected:
     void showOnScreen(const Conversation& item, std::optional<QString> head = std::nullopt, bool fork = false)
     {
         model.navigation().setSection(AppSection::inbox);
-        model.navigation().setOnScreen(Navigation::OnScreen {Records::repo(site), item, std::move(head), fork});
+        model.navigation().setOnScreen(Navigation::OnScreen{Records::repo(site), item, std::move(head), fork});
     }
     static QStringList ids(const QList<MissionStart>& starts)
     {
@@ -93,10 +96,11 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
-Conversation item(qint64 number, const QString& author, bool isPR = false, const QString& state = QStringLiteral("open"))
+Conversation item(
+    qint64 number, const QString& author, bool isPR = false, const QString& state = QStringLiteral("open"))
 {
     Conversation made = Records::issue(site, number);
     made.author = author;
@@ -119,21 +123,21 @@ TEST_F(ComposerStateTest, TheItemOnScreenIsAStartChoiceWhenOpenInTheInboxAndOfTh
         QString chosen;
         std::optional<QString> quotes;
     } cases[] = {
-        {"an issue by someone else", item(7, "Hubot"), {}, false, AppSection::inbox, {},
-         {"issue-octo/site#7", "fresh"}, "issue-octo/site#7", QStringLiteral("@Hubot")},
+        {"an issue by someone else", item(7, "Hubot"), {}, false, AppSection::inbox, {}, {"issue-octo/site#7", "fresh"},
+            "issue-octo/site#7", QStringLiteral("@Hubot")},
         {"an issue of my own, in any case", item(7, "me"), {}, false, AppSection::inbox, {},
-         {"issue-octo/site#7", "fresh"}, "issue-octo/site#7", std::nullopt},
+            {"issue-octo/site#7", "fresh"}, "issue-octo/site#7", std::nullopt},
         {"a pull request is listed, not chosen", item(8, "hubot", true), QStringLiteral("fix-login"), false,
-         AppSection::inbox, {}, {"pr-octo/site#8", "fresh"}, "fresh", std::nullopt},
+            AppSection::inbox, {}, {"pr-octo/site#8", "fresh"}, "fresh", std::nullopt},
         {"a fork's pull request", item(8, "hubot", true), QStringLiteral("fix-login"), true, AppSection::inbox, {},
-         {"fresh"}, "fresh", std::nullopt},
+            {"fresh"}, "fresh", std::nullopt},
         {"a pull request without its head", item(8, "hubot", true), {}, false, AppSection::inbox, {}, {"fresh"},
-         "fresh", std::nullopt},
+            "fresh", std::nullopt},
         {"a closed issue", item(7, "hubot", false, "closed"), {}, false, AppSection::inbox, {}, {"fresh"}, "fresh",
-         std::nullopt},
+            std::nullopt},
         {"outside the inbox", item(7, "hubot"), {}, false, AppSection::missions, {}, {"fresh"}, "fresh", std::nullopt},
         {"another repository chosen", item(7, "hubot"), {}, false, AppSection::inbox, QStringLiteral("octo/docs"),
-         {"fresh"}, "fresh", std::nullopt},
+            {"fresh"}, "fresh", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,13 +154,13 @@ TEST_F(ComposerStateTest, TheItemOnScreenIsAStartChoiceWhenOpenInTheInboxAndOfTh
 TEST_F(ComposerStateTest, PresetsComeFirstAndReplaceTheItemOnScreen)
 {
     showOnScreen(item(7, "hubot"));
-    model.composer().setTarget(MissionComposer::Target {Records::repo(site), MissionTarget {"fix-login", 42, {}, {}}});
-    model.composer().setIssue(MissionComposer::Issue {Records::repo(site), 7});
+    model.composer().setTarget(MissionComposer::Target{Records::repo(site), MissionTarget{"fix-login", 42, {}, {}}});
+    model.composer().setIssue(MissionComposer::Issue{Records::repo(site), 7});
     model.composer().setQuotes(QStringLiteral("@hubot"));
     const auto state = composer(Place::sheet);
     state->setStartID(QStringLiteral("fresh"));
     state->buildPresets();
-    EXPECT_EQ(ids(state->starts()), (QStringList {"preset-pr", "fresh"}));
+    EXPECT_EQ(ids(state->starts()), (QStringList{"preset-pr", "fresh"}));
     const MissionStart chosen = state->chosenStart();
     EXPECT_EQ(chosen.id, QStringLiteral("preset-pr")) << "building the presets forgets the pick";
     EXPECT_EQ(chosen.title, QStringLiteral("#42 site"));
@@ -167,10 +171,10 @@ TEST_F(ComposerStateTest, PresetsComeFirstAndReplaceTheItemOnScreen)
     // An issue preset needs the issue among the shown repository's conversations.
     model.composer().setTarget(std::nullopt);
     state->buildPresets();
-    EXPECT_EQ(ids(state->starts()), (QStringList {"issue-octo/site#7", "fresh"})) << "no preset: the item on screen";
+    EXPECT_EQ(ids(state->starts()), (QStringList{"issue-octo/site#7", "fresh"})) << "no preset: the item on screen";
     model.repositories().setConversations({item(7, "hubot")});
     state->buildPresets();
-    EXPECT_EQ(ids(state->starts()), (QStringList {"preset-issue", "fresh"}));
+    EXPECT_EQ(ids(state->starts()), (QStringList{"preset-issue", "fresh"}));
     EXPECT_EQ(ComposerState::placeholder(state->chosenStart()), QStringLiteral("describe the outcome"));
 }
 
@@ -187,8 +191,10 @@ TEST_F(ComposerStateTest, OnlyThreeMissionsThatAreNotDoneAreOfferedWaitingOnYouF
 
     const auto state = composer(Place::sheet);
     const QList<MissionStart> starts = state->starts();
-    const auto idOf = [](const Mission* m) { return QStringLiteral("mission-") + m->id().toString(QUuid::WithoutBraces).toUpper(); };
-    EXPECT_EQ(ids(starts), (QStringList {idOf(plan), idOf(running), idOf(queued), "fresh"}));
+    const auto idOf = [](const Mission* m) {
+        return QStringLiteral("mission-") + m->id().toString(QUuid::WithoutBraces).toUpper();
+    };
+    EXPECT_EQ(ids(starts), (QStringList{idOf(plan), idOf(running), idOf(queued), "fresh"}));
     EXPECT_EQ(starts[0].glyph, QStringLiteral("◆"));
     EXPECT_EQ(starts[0].action, QStringLiteral("plan ready · change it"));
     EXPECT_EQ(starts[1].glyph, QStringLiteral("●"));
@@ -202,7 +208,7 @@ TEST_F(ComposerStateTest, OnlyThreeMissionsThatAreNotDoneAreOfferedWaitingOnYouF
     MissionAccess(plan).setStatus(Mission::Status::of(Kind::stopped));
     MissionAccess(running).setStatus(Mission::Status::of(Kind::published));
     const QList<MissionStart> later = state->starts();
-    EXPECT_EQ(ids(later), (QStringList {idOf(queued), idOf(failed), idOf(review), "fresh"}));
+    EXPECT_EQ(ids(later), (QStringList{idOf(queued), idOf(failed), idOf(review), "fresh"}));
     EXPECT_EQ(later[1].glyph, QStringLiteral("✓"));
     EXPECT_EQ(later[1].action, QStringLiteral("to review · follow up"));
 
@@ -210,9 +216,8 @@ TEST_F(ComposerStateTest, OnlyThreeMissionsThatAreNotDoneAreOfferedWaitingOnYouF
         const Mission* mission;
         const char* placeholder;
         const char* run;
-    } labels[] = {{plan, "what to change in the plan", "Continue"},
-                  {queued, "a message for Codex", "Queue"},
-                  {failed, "follow up: what next?", "Continue"}};
+    } labels[] = {{plan, "what to change in the plan", "Continue"}, {queued, "a message for Codex", "Queue"},
+        {failed, "follow up: what next?", "Continue"}};
     MissionAccess(plan).setStatus(Mission::Status::of(Kind::done));
     for (const auto& c : labels) {
         state->setStartID(idOf(c.mission));
@@ -262,7 +267,7 @@ TEST_F(ComposerStateTest, WhenASendCanGo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model.missions().setAgents(c.agents ? QList<Agent> {Records::agent("claude")} : QList<Agent> {});
+        model.missions().setAgents(c.agents ? QList<Agent>{Records::agent("claude")} : QList<Agent>{});
         model.composer().setAttached(c.attached ? std::optional<Conversation>(item(7, "hubot")) : std::nullopt);
         model.composer().setContinuing(c.continuing ? std::optional<QUuid>(done->id()) : std::nullopt);
         const auto state = composer(c.place);
@@ -289,27 +294,27 @@ TEST_F(ComposerStateTest, LabelsTipsAndHintsFollowTheMissionAndPlanFirst)
         const char* keys;
     } cases[] = {
         {"running, steerable", Place::mission, steerable, false, "Send →", "Send it to Claude Code now", "send",
-         "Tell Claude Code something while it works.", "Ctrl↵ send"},
+            "Tell Claude Code something while it works.", "Ctrl↵ send"},
         {"running, not steerable", Place::mission, queued, true, "Queue →", "Send it when this run ends", "queue",
-         "Waits until this run ends, then goes as a follow-up.", "Ctrl↵ send"},
+            "Waits until this run ends, then goes as a follow-up.", "Ctrl↵ send"},
         {"plan ready", Place::mission, plan, false, "Continue →", "Send the follow-up", "continue",
-         "Say what to change, for a new plan.", "Ctrl↵ send"},
+            "Say what to change, for a new plan.", "Ctrl↵ send"},
         {"plan ready, plan first", Place::mission, plan, true, "Plan →", "Ask for a plan first", "plan",
-         "Say what to change, for a new plan.", "Ctrl↵ send"},
+            "Say what to change, for a new plan.", "Ctrl↵ send"},
         {"done, under it", Place::mission, done, false, "Continue →", "Send the follow-up", "continue",
-         "Follow up: what next?", "Ctrl↵ send"},
-        {"done, in the panel", Place::panel, done, false, "Continue →", "Send the follow-up", "continue",
-         "What next?", "Ctrl↵ send"},
+            "Follow up: what next?", "Ctrl↵ send"},
+        {"done, in the panel", Place::panel, done, false, "Continue →", "Send the follow-up", "continue", "What next?",
+            "Ctrl↵ send"},
         {"new, in the panel", Place::panel, nullptr, false, "Run mission →", "Run mission", "run mission",
-         "Describe the outcome.", "Ctrl↵ run"},
+            "Describe the outcome.", "Ctrl↵ run"},
         {"new, plan first", Place::panel, nullptr, true, "Plan →", "Ask for a plan first", "plan",
-         "Describe the outcome.", "Ctrl↵ plan"},
+            "Describe the outcome.", "Ctrl↵ plan"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Defaults::shared().set(QStringLiteral("missionPlanFirst.octo/site"), c.planOn);
-        model.composer().setContinuing(c.mission && c.place == Place::panel ? std::optional<QUuid>(c.mission->id())
-                                                                            : std::nullopt);
+        model.composer().setContinuing(
+            c.mission && c.place == Place::panel ? std::optional<QUuid>(c.mission->id()) : std::nullopt);
         const auto state = composer(c.place, c.place == Place::mission ? c.mission : nullptr);
         state->cameOnScreen();
         EXPECT_EQ(state->sendLabel(), QString::fromUtf8(c.label));
@@ -325,9 +330,9 @@ TEST_F(ComposerStateTest, ThePanelsHeaderAndChipsSayWhatASendWillBe)
     Mission* running = missionWith(Kind::running, QStringLiteral("Fix the login page\nand more"));
     const auto state = composer(Place::panel);
     EXPECT_EQ(state->panelHeaderText(), QStringLiteral("new mission"));
-    model.composer().setIssue(MissionComposer::Issue {Records::repo(site), 7});
+    model.composer().setIssue(MissionComposer::Issue{Records::repo(site), 7});
     EXPECT_EQ(state->panelHeaderText(), QStringLiteral("mission for #7"));
-    model.composer().setTarget(MissionComposer::Target {Records::repo(site), MissionTarget {"fix-login", 42, {}, {}}});
+    model.composer().setTarget(MissionComposer::Target{Records::repo(site), MissionTarget{"fix-login", 42, {}, {}}});
     EXPECT_EQ(state->panelHeaderText(), QStringLiteral("mission on #42"));
     EXPECT_EQ(state->baseBranch(), QStringLiteral("fix-login"));
     state->dropTarget();
@@ -353,9 +358,9 @@ TEST_F(ComposerStateTest, ThePanelsHeaderAndChipsSayWhatASendWillBe)
     };
     for (const auto& c : names) {
         SCOPED_TRACE(c.name);
-        const auto named = std::make_unique<ComposerState>(services(), Place::panel,
-            Records::repo(QStringLiteral("octo/") + QString::fromUtf8(c.name)));
-        EXPECT_EQ(named->repoChips(), (QStringList {QString::fromUtf8(c.chip), "@main"}));
+        const auto named = std::make_unique<ComposerState>(
+            services(), Place::panel, Records::repo(QStringLiteral("octo/") + QString::fromUtf8(c.name)));
+        EXPECT_EQ(named->repoChips(), (QStringList{QString::fromUtf8(c.chip), "@main"}));
         EXPECT_EQ(named->repoPickerName(), QString::fromUtf8(c.picker));
     }
 }
@@ -370,9 +375,9 @@ TEST_F(ComposerStateTest, TheQuoteNoticeFollowsTheAgent)
         bool danger;
     } cases[] = {
         {"asks first", {Records::agent("claude")}, "quote.opening",
-         "Quotes @hubot: read as information. No commands this mission.", false},
+            "Quotes @hubot: read as information. No commands this mission.", false},
         {"runs commands", {Records::agent("aider")}, "exclamationmark.triangle",
-         "Quotes @hubot. Aider runs commands without asking.", true},
+            "Quotes @hubot. Aider runs commands without asking.", true},
         {"no agent", {}, "quote.opening", "Quotes @hubot: read as information. No commands this mission.", false},
     };
     for (const auto& c : cases) {
@@ -415,9 +420,10 @@ TEST_F(ComposerStateTest, QuotedTextForACommandRunnerWaitsForRunAnywayAndKeepsTh
     const ConfirmRequest& card = *model.overlays().confirm();
     EXPECT_EQ(card.title, QStringLiteral("Run Aider on text from @hubot?"));
     EXPECT_EQ(card.warning, QStringLiteral("Aider runs commands without asking"));
-    EXPECT_EQ(card.message, QStringLiteral("The brief quotes @hubot. Text written to trick an agent could make it run "
-                                           "something on this computer. Read the brief first, or pick Claude Code, which "
-                                           "only edits files here."));
+    EXPECT_EQ(card.message,
+        QStringLiteral("The brief quotes @hubot. Text written to trick an agent could make it run "
+                       "something on this computer. Read the brief first, or pick Claude Code, which "
+                       "only edits files here."));
     EXPECT_EQ(card.confirm, QStringLiteral("run anyway"));
     EXPECT_FALSE(card.destructive);
     EXPECT_EQ(card.anchor, QStringLiteral("run-mission"));
@@ -444,7 +450,8 @@ TEST_F(ComposerStateTest, AFollowUpOfAMissionThatSawOutsideTextAsksToo)
     MissionAccess(mission).setCost(2);
     state->send();
     EXPECT_FALSE(model.overlays().confirm());
-    EXPECT_TRUE(model.overlays().toast().value_or(QString()).startsWith(QStringLiteral("This mission has spent $2.00")));
+    EXPECT_TRUE(
+        model.overlays().toast().value_or(QString()).startsWith(QStringLiteral("This mission has spent $2.00")));
     EXPECT_EQ(state->text(), QStringLiteral("Now the footer"));
 }
 
@@ -457,7 +464,8 @@ TEST_F(ComposerStateTest, MissionsSwitchedOffRefuseEverySendAndKeepTheText)
     const auto sheet = composer(Place::sheet);
     sheet->setText(QStringLiteral("Fix it"));
     sheet->submitChosen();
-    EXPECT_EQ(model.overlays().toast(), QStringLiteral("Running missions is turned off for now, while we fix a problem."));
+    EXPECT_EQ(
+        model.overlays().toast(), QStringLiteral("Running missions is turned off for now, while we fix a problem."));
     EXPECT_EQ(sheet->text(), QStringLiteral("Fix it"));
     EXPECT_TRUE(model.composer().showSheet());
     EXPECT_EQ(model.missions().missions().size(), 1);
@@ -478,7 +486,7 @@ TEST_F(ComposerStateTest, AMessageToARunningMissionLeavesNoToast)
     state->setText(QStringLiteral("Also the footer"));
     state->send();
     EXPECT_EQ(state->text(), QString());
-    EXPECT_EQ(running->queued(), QStringList {QStringLiteral("Also the footer")}) << "no agent process: queued";
+    EXPECT_EQ(running->queued(), QStringList{QStringLiteral("Also the footer")}) << "no agent process: queued";
     EXPECT_FALSE(model.overlays().toast());
     EXPECT_EQ(model.composer().continuing(), running->id());
 }
@@ -503,8 +511,8 @@ TEST_F(ComposerStateTest, SizingWrappingAndReadiness)
         const char* sizing;
         bool wraps;
     } cases[] = {{"", " ", false}, {"a\n", "a\n ", true}, {"abc", "abc", false},
-                 {"123456789012345678901234567890123456", "123456789012345678901234567890123456", false},
-                 {"1234567890123456789012345678901234567", "1234567890123456789012345678901234567", true}};
+        {"123456789012345678901234567890123456", "123456789012345678901234567890123456", false},
+        {"1234567890123456789012345678901234567", "1234567890123456789012345678901234567", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         state->setText(QString::fromUtf8(c.text));
@@ -565,8 +573,9 @@ TEST_F(ComposerStateTest, TheModelMenu)
         return out;
     };
     QList<DropItem> rows = state->modelMenu(claude, std::nullopt, std::nullopt);
-    EXPECT_EQ(titles(rows), (QStringList {"agent's default*", modelDisplayName("fable"), modelDisplayName("opus"),
-                                          modelDisplayName("sonnet"), modelDisplayName("haiku")}));
+    EXPECT_EQ(titles(rows),
+        (QStringList{"agent's default*", modelDisplayName("fable"), modelDisplayName("opus"),
+            modelDisplayName("sonnet"), modelDisplayName("haiku")}));
     EXPECT_EQ(rows[1].detail, QStringLiteral("newest"));
 
     rows = state->modelMenu(claude, QStringLiteral("opus"), std::nullopt);
@@ -574,8 +583,8 @@ TEST_F(ComposerStateTest, TheModelMenu)
     EXPECT_EQ(rows[0].detail, QStringLiteral("your arguments"));
     EXPECT_TRUE(rows[0].checked && rows[0].disabled);
 
-    Defaults::shared().set(QStringLiteral("missionModelsRecent.claude"),
-                           QJsonArray {"claude-opus-4-5-20251101", "opus", "my-model"});
+    Defaults::shared().set(
+        QStringLiteral("missionModelsRecent.claude"), QJsonArray{"claude-opus-4-5-20251101", "opus", "my-model"});
     rows = state->modelMenu(claude, std::nullopt, QStringLiteral("gone-model"));
     const QStringList listed = titles(rows);
     ASSERT_EQ(listed.size(), 8);
@@ -615,7 +624,7 @@ TEST_F(ComposerStateTest, TheRepositoryMenu)
     QStringList listed;
     for (const DropItem& row : rows)
         listed.append(row.title + (row.checked ? "*" : "") + (row.separatorAbove ? "|" : ""));
-    EXPECT_EQ(listed, (QStringList {"h*", "g", "f", "e", "d", "a|", "b", "c"}));
+    EXPECT_EQ(listed, (QStringList{"h*", "g", "f", "e", "d", "a|", "b", "c"}));
     EXPECT_EQ(rows[0].detail, QStringLiteral("octo"));
 
     rows[1].action();

@@ -75,7 +75,8 @@ TEST(IssueBriefTest, BodyIsCutAt1500CharactersAsTheReaderCountsThem)
     for (int i = 0; i < 1500; ++i)
         exact += accented;
     const auto bodyOf = [](const QString& text) {
-        return text.sliced(QStringLiteral("Fix #42:  Crash on start \n\n").size()).chopped(QStringLiteral("\n\nFixes #42").size());
+        return text.sliced(QStringLiteral("Fix #42:  Crash on start \n\n").size())
+            .chopped(QStringLiteral("\n\nFixes #42").size());
     };
     EXPECT_EQ(bodyOf(issueBrief(issue("mona", exact), "mona").text), exact);
     EXPECT_EQ(bodyOf(issueBrief(issue("mona", exact + "x"), "mona").text), exact + u'\u2026');

@@ -33,9 +33,9 @@ TEST(MissionColumnWordsTest, StateLineCounts)
 TEST(MissionColumnWordsTest, WhoAReplyIsFrom)
 {
     EXPECT_EQ(speaker(QStringLiteral("Claude Code"), QStringLiteral("Claude Code"), QStringLiteral("claude")),
-              QStringLiteral("claude"));
+        QStringLiteral("claude"));
     EXPECT_EQ(speaker(QStringLiteral("Gemini CLI"), QStringLiteral("Claude Code"), QStringLiteral("claude")),
-              QStringLiteral("gemini cli"));
+        QStringLiteral("gemini cli"));
     EXPECT_EQ(speaker(std::nullopt, QStringLiteral("Codex"), QStringLiteral("codex")), QStringLiteral("codex"));
 }
 
@@ -44,17 +44,17 @@ TEST(MissionColumnWordsTest, RunsAndEmptyChanges)
     EXPECT_EQ(runCount(1), QStringLiteral("1 run"));
     EXPECT_EQ(runCount(2), QStringLiteral("2 runs"));
     EXPECT_EQ(noChanges(false, true, QStringLiteral("Codex")), QStringLiteral("No changes."));
-    EXPECT_EQ(noChanges(true, true, QStringLiteral("Codex")),
-              QStringLiteral("Codex is only planning: nothing changes yet."));
+    EXPECT_EQ(
+        noChanges(true, true, QStringLiteral("Codex")), QStringLiteral("Codex is only planning: nothing changes yet."));
     EXPECT_EQ(noChanges(true, false, QStringLiteral("Codex")),
-              QStringLiteral("Nothing has changed yet. Files show up here as Codex changes them."));
+        QStringLiteral("Nothing has changed yet. Files show up here as Codex changes them."));
     // Changed files recorded without a diff to show: named, never "No changes."
     EXPECT_EQ(noChanges(false, false, QStringLiteral("Codex"), {QStringLiteral("src/a.ts"), QStringLiteral("b.md")}),
-              QStringLiteral("The diff of 2 changed files can't be read here:\nsrc/a.ts\nb.md"));
+        QStringLiteral("The diff of 2 changed files can't be read here:\nsrc/a.ts\nb.md"));
     EXPECT_EQ(noChanges(false, false, QStringLiteral("Codex"), {QStringLiteral("b.md")}),
-              QStringLiteral("The diff of 1 changed file can't be read here:\nb.md"));
+        QStringLiteral("The diff of 1 changed file can't be read here:\nb.md"));
     EXPECT_EQ(noChanges(true, false, QStringLiteral("Codex"), {QStringLiteral("b.md")}),
-              QStringLiteral("Nothing has changed yet. Files show up here as Codex changes them."));
+        QStringLiteral("Nothing has changed yet. Files show up here as Codex changes them."));
 }
 
 } // namespace mission_column_words_test

@@ -13,7 +13,7 @@ TEST(MissionComposerTest, ClosingTheSheetForgetsWhatTheMissionWouldWorkOn)
 {
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.clock = &clock, .showcase = QStringList{}});
     MissionComposer& composer = model.composer();
     Conversation issue;
     issue.number = 3;
@@ -23,8 +23,8 @@ TEST(MissionComposerTest, ClosingTheSheetForgetsWhatTheMissionWouldWorkOn)
         composer.setContinuing(QUuid::createUuid());
         composer.setRepo(Records::repo(QStringLiteral("octo/app")));
         composer.setAttached(issue);
-        composer.setIssue(MissionComposer::Issue {Records::repo(QStringLiteral("octo/app")), 3});
-        composer.setTarget(MissionComposer::Target {Records::repo(QStringLiteral("octo/app")), MissionTarget {}});
+        composer.setIssue(MissionComposer::Issue{Records::repo(QStringLiteral("octo/app")), 3});
+        composer.setTarget(MissionComposer::Target{Records::repo(QStringLiteral("octo/app")), MissionTarget{}});
         composer.setQuotes(QStringLiteral("@someone"));
     };
 

@@ -13,24 +13,28 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace mission_list_integration_test {
 
-class ShutDownTest : public ModelMissionFixture {};
+class ShutDownTest : public ModelMissionFixture { };
 
 TEST_F(ShutDownTest, QuittingStopsEveryAgentInOneGraceSavesTheFileAndLeavesNoProcess)
 {
-    const QStringList agents {QStringLiteral("claude"), QStringLiteral("codex"), QStringLiteral("gemini"),
-        QStringLiteral("opencode")};
+    const QStringList agents{
+        QStringLiteral("claude"), QStringLiteral("codex"), QStringLiteral("gemini"), QStringLiteral("opencode")};
     QList<Mission*> running;
     for (const QString& agent : agents) {
         addStubbornAgent(agent);
         running.prepend(start(QStringLiteral("Fix the login page with ") + agent, agent));
     }
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QString& agent : agents) {
-            if (!fakes.grandchildPid(agent))
-                return false;
-        }
-        return std::all_of(running.cbegin(), running.cend(), [](const Mission* m) { return m->process() != nullptr; });
-    }, 30000)) << logOf(running.first());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& agent : agents) {
+                if (!fakes.grandchildPid(agent))
+                    return false;
+            }
+            return std::all_of(
+                running.cbegin(), running.cend(), [](const Mission* m) { return m->process() != nullptr; });
+        },
+        30000))
+        << logOf(running.first());
     QList<qint64> groups;
     for (const Mission* mission : running)
         groups.append(mission->process()->pid());
@@ -59,15 +63,14 @@ TEST_F(ShutDownTest, QuittingStopsEveryAgentInOneGraceSavesTheFileAndLeavesNoPro
     // The agents ignore SIGTERM: the kill reached each whole group before
     // shutDown returned.
     EXPECT_TRUE(groupsEndWithoutEventLoop(groups));
-    ASSERT_TRUE(waitUntil([&] {
-        return std::all_of(running.cbegin(), running.cend(), [](const Mission* m) { return runIsOver(m); });
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(running.cbegin(), running.cend(), [](const Mission* m) { return runIsOver(m); }); }));
     EXPECT_TRUE(running.first()->status().is(Status::stopped));
 }
 
 TEST_F(ShutDownTest, QuittingBeforeTheFileWasReadWritesNothing)
 {
-    AppModel unread {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel unread{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     addMissionTo(unread, QStringLiteral("Never saved"));
     unread.startPolling();
     unread.shutDown();
@@ -88,26 +91,26 @@ TEST_F(ShutDownTest, DeletingAMissionRemovesItsWorktreeItsPlaceAndItsEntry)
     model.missions().setSelectedMission(mission->id());
     // Another run wrote the file meanwhile, still with this mission's entry.
     const QString theirs = newId();
-    writeMissionsFile(QJsonArray {mission->record().toJson(), storedRecord(theirs, QStringLiteral("octo/private"))});
+    writeMissionsFile(QJsonArray{mission->record().toJson(), storedRecord(theirs, QStringLiteral("octo/private"))});
 
     finish(model.missions().deleteMission(mission));
     model.fileWriter().flush();
 
     EXPECT_FALSE(QFileInfo::exists(worktree));
-    EXPECT_EQ(model.missions().missions(), QList<Mission*> {other});
+    EXPECT_EQ(model.missions().missions(), QList<Mission*>{other});
     EXPECT_FALSE(model.missions().selectedMission());
     EXPECT_TRUE(model.missions().removedMissions().contains(idOf(mission)));
-    EXPECT_EQ(idsOf(missionsFileEntries()), (QStringList {idOf(other), theirs}));
+    EXPECT_EQ(idsOf(missionsFileEntries()), (QStringList{idOf(other), theirs}));
 
     // Again, for a mission no longer listed: its id stays out of the file, the
     // list and another selection stay as they are.
     model.missions().setSelectedMission(other->id());
-    writeMissionsFile(QJsonArray {mission->record().toJson()});
+    writeMissionsFile(QJsonArray{mission->record().toJson()});
     finish(model.missions().deleteMission(mission));
     model.fileWriter().flush();
-    EXPECT_EQ(model.missions().missions(), QList<Mission*> {other});
+    EXPECT_EQ(model.missions().missions(), QList<Mission*>{other});
     EXPECT_EQ(model.missions().selectedMission(), other->id());
-    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(other)});
+    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList{idOf(other)});
 }
 
 TEST_F(ShutDownTest, AMissionWhoseWorkCannotGoToTheTrashStaysListedAndStoredUntilATryWorks)
@@ -131,12 +134,12 @@ TEST_F(ShutDownTest, AMissionWhoseWorkCannotGoToTheTrashStaysListedAndStoredUnti
     model.fileWriter().flush();
 
     EXPECT_TRUE(QFileInfo::exists(worktree + QStringLiteral("/notes.txt")));
-    EXPECT_EQ(model.missions().missions(), QList<Mission*> {mission});
+    EXPECT_EQ(model.missions().missions(), QList<Mission*>{mission});
     EXPECT_EQ(model.missions().selectedMission(), mission->id());
     EXPECT_FALSE(model.missions().removedMissions().contains(idOf(mission)));
-    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(mission)});
+    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList{idOf(mission)});
     EXPECT_EQ(model.overlays().toast(),
-              QStringLiteral("The uncommitted work couldn't be copied to the Trash, so nothing was deleted."));
+        QStringLiteral("The uncommitted work couldn't be copied to the Trash, so nothing was deleted."));
 
     blocker.remove();
     finish(model.missions().deleteMission(mission));

@@ -20,7 +20,7 @@ using MissionListing::Pane;
 
 const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-10T12:00:00Z"), Qt::ISODate);
 
-const QStringList oneFile {QStringLiteral("src/login.ts")};
+const QStringList oneFile{QStringLiteral("src/login.ts")};
 const QString pull = QStringLiteral("https://github.com/octo/site/pull/12");
 
 // A mission in the state a row or the order reads; starts are minutes before `now`.
@@ -39,7 +39,7 @@ class MissionListingTest : public ::testing::Test {
 protected:
     Mission* make(const Shape& shape)
     {
-        auto mission = std::make_unique<Mission>(Mission::Options {
+        auto mission = std::make_unique<Mission>(Mission::Options{
             .prompt = shape.prompt,
             .agent = Records::agent(QStringLiteral("claude")),
             .repo = Records::repo(shape.repo),
@@ -78,7 +78,7 @@ TEST_F(MissionListingTest, SectionOfEachKindOfMission)
         Shape shape;
         int section;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"plan came back", {.status = Kind::done, .changedFiles = oneFile, .plan = QStringLiteral("1. Move")}, 0},
         {"preparing", {.status = Kind::preparing}, 1},
         {"running", {.status = Kind::running, .changedFiles = oneFile}, 1},
@@ -96,41 +96,50 @@ TEST_F(MissionListingTest, SectionOfEachKindOfMission)
 
 TEST_F(MissionListingTest, SectionedListGroupsBySectionNewestFirstWithOneHeaderEach)
 {
-    const QList<Mission*> missions {
+    const QList<Mission*> missions{
         make({.prompt = QStringLiteral("done old"), .status = Kind::stopped, .startedMinutesAgo = 90}),
         make({.prompt = QStringLiteral("review new"), .status = Kind::failed, .startedMinutesAgo = 5}),
         make({.prompt = QStringLiteral("running old"), .status = Kind::running, .startedMinutesAgo = 300}),
-        make({.prompt = QStringLiteral("plan"), .status = Kind::done, .startedMinutesAgo = 400,
+        make({.prompt = QStringLiteral("plan"),
+            .status = Kind::done,
+            .startedMinutesAgo = 400,
             .plan = QStringLiteral("1. Move")}),
-        make({.prompt = QStringLiteral("review old"), .status = Kind::done, .startedMinutesAgo = 50,
+        make({.prompt = QStringLiteral("review old"),
+            .status = Kind::done,
+            .startedMinutesAgo = 50,
             .changedFiles = oneFile}),
         make({.prompt = QStringLiteral("running new"), .status = Kind::preparing, .startedMinutesAgo = 1}),
-        make({.prompt = QStringLiteral("done new"), .status = Kind::done, .startedMinutesAgo = 2,
-            .changedFiles = oneFile, .prURL = pull}),
+        make({.prompt = QStringLiteral("done new"),
+            .status = Kind::done,
+            .startedMinutesAgo = 2,
+            .changedFiles = oneFile,
+            .prURL = pull}),
     };
     const QList<Mission*> listed = MissionListing::listed(missions, {}, true);
     EXPECT_EQ(prompts(listed),
-        (QStringList {"plan", "running new", "running old", "review new", "review old", "done new", "done old"}));
+        (QStringList{"plan", "running new", "running old", "review new", "review old", "done new", "done old"}));
 
     QStringList headers;
     for (const MissionListing::Entry& entry : MissionListing::entries(listed, true)) {
         if (entry.header)
             headers.append(MissionListing::sectionWord(*entry.header) + QLatin1Char(':') + entry.mission->prompt());
     }
-    EXPECT_EQ(headers, (QStringList {"waiting on you:plan", "running:running new", "to review:review new",
-                           "done:done new"}));
+    EXPECT_EQ(
+        headers, (QStringList{"waiting on you:plan", "running:running new", "to review:review new", "done:done new"}));
 }
 
 TEST_F(MissionListingTest, FlatListPutsMissionsAtWorkFirstAndHasNoHeaders)
 {
-    const QList<Mission*> missions {
+    const QList<Mission*> missions{
         make({.prompt = QStringLiteral("finished a minute ago"), .status = Kind::done, .startedMinutesAgo = 1}),
-        make({.prompt = QStringLiteral("plan"), .status = Kind::done, .startedMinutesAgo = 30,
+        make({.prompt = QStringLiteral("plan"),
+            .status = Kind::done,
+            .startedMinutesAgo = 30,
             .plan = QStringLiteral("1. Move")}),
         make({.prompt = QStringLiteral("running for hours"), .status = Kind::running, .startedMinutesAgo = 600}),
     };
     const QList<Mission*> listed = MissionListing::listed(missions, {}, false);
-    EXPECT_EQ(prompts(listed), (QStringList {"running for hours", "finished a minute ago", "plan"}));
+    EXPECT_EQ(prompts(listed), (QStringList{"running for hours", "finished a minute ago", "plan"}));
     for (const MissionListing::Entry& entry : MissionListing::entries(listed, false))
         EXPECT_FALSE(entry.header);
     EXPECT_TRUE(MissionListing::sectioned(true, false));
@@ -144,7 +153,7 @@ TEST_F(MissionListingTest, MissionsOfABatchAreLeftOutAndTheSelectionFallsBackToT
     Mission* older = make({.prompt = QStringLiteral("older"), .startedMinutesAgo = 20});
     Mission* newer = make({.prompt = QStringLiteral("newer"), .startedMinutesAgo = 10});
     const QList<Mission*> listed = MissionListing::listed({inBatch, older, newer}, {inBatch->id()}, true);
-    EXPECT_EQ(prompts(listed), (QStringList {"newer", "older"}));
+    EXPECT_EQ(prompts(listed), (QStringList{"newer", "older"}));
 
     EXPECT_EQ(MissionListing::shownMission(listed, older->id()), older);
     EXPECT_EQ(MissionListing::shownMission(listed, inBatch->id()), newer) << "selected, but on its batch's page";
@@ -156,18 +165,18 @@ TEST_F(MissionListingTest, MissionsOfABatchAreLeftOutAndTheSelectionFallsBackToT
 TEST_F(MissionListingTest, HeaderCountsRunningThingsElseTheTotal)
 {
     using HC = MissionListing::HeaderCount;
-    const QList<Mission*> finished {make({}), make({.status = Kind::failed}), make({.status = Kind::stopped})};
-    const QList<Mission*> five = finished + QList<Mission*> {make({}), make({.status = Kind::published})};
+    const QList<Mission*> finished{make({}), make({.status = Kind::failed}), make({.status = Kind::stopped})};
+    const QList<Mission*> five = finished + QList<Mission*>{make({}), make({.status = Kind::published})};
     Mission* running = make({.status = Kind::running});
     Mission* preparing = make({.status = Kind::preparing});
 
-    EXPECT_EQ(MissionListing::headerCount({}, 0, 0), (HC {std::nullopt, QStringLiteral("none yet"), false}));
-    EXPECT_EQ(MissionListing::headerCount(five, 0, 0), (HC {5, QStringLiteral("total"), false}));
-    EXPECT_EQ(MissionListing::headerCount({}, 2, 0), (HC {2, QStringLiteral("total"), false})) << "batches count";
-    EXPECT_EQ(MissionListing::headerCount(finished, 1, 1), (HC {1, QStringLiteral("running"), true}))
+    EXPECT_EQ(MissionListing::headerCount({}, 0, 0), (HC{std::nullopt, QStringLiteral("none yet"), false}));
+    EXPECT_EQ(MissionListing::headerCount(five, 0, 0), (HC{5, QStringLiteral("total"), false}));
+    EXPECT_EQ(MissionListing::headerCount({}, 2, 0), (HC{2, QStringLiteral("total"), false})) << "batches count";
+    EXPECT_EQ(MissionListing::headerCount(finished, 1, 1), (HC{1, QStringLiteral("running"), true}))
         << "a batch with an item at work";
-    EXPECT_EQ(MissionListing::headerCount(finished + QList<Mission*> {running, preparing}, 0, 0),
-        (HC {2, QStringLiteral("running"), true}));
+    EXPECT_EQ(MissionListing::headerCount(finished + QList<Mission*>{running, preparing}, 0, 0),
+        (HC{2, QStringLiteral("running"), true}));
 }
 
 TEST_F(MissionListingTest, PaneFollowsTheOffSwitchTheFormThePreferenceAndWhatIsListed)
@@ -177,7 +186,7 @@ TEST_F(MissionListingTest, PaneFollowsTheOffSwitchTheFormThePreferenceAndWhatIsL
         MissionListing::PaneInputs inputs;
         Pane pane;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {{.missionsOff = true, .newBatch = true, .listed = 3}, Pane::off},
         {{.listed = 0, .batches = 0}, Pane::newBatch},
         {{.comingSoon = true, .listed = 0, .batches = 0}, Pane::empty},
@@ -197,13 +206,13 @@ TEST_F(MissionListingTest, GlyphByStatus)
 {
     using MissionRowTexts::Glyph;
     using MissionRowTexts::Tone;
-    const QList<std::pair<Kind, std::optional<Glyph>>> cases {
+    const QList<std::pair<Kind, std::optional<Glyph>>> cases{
         {Kind::preparing, std::nullopt},
         {Kind::running, std::nullopt},
-        {Kind::done, Glyph {QStringLiteral("✓"), Tone::success}},
-        {Kind::published, Glyph {QStringLiteral("✓"), Tone::success}},
-        {Kind::stopped, Glyph {QStringLiteral("■"), Tone::muted}},
-        {Kind::failed, Glyph {QStringLiteral("✕"), Tone::failure}},
+        {Kind::done, Glyph{QStringLiteral("✓"), Tone::success}},
+        {Kind::published, Glyph{QStringLiteral("✓"), Tone::success}},
+        {Kind::stopped, Glyph{QStringLiteral("■"), Tone::muted}},
+        {Kind::failed, Glyph{QStringLiteral("✕"), Tone::failure}},
     };
     for (const auto& [status, glyph] : cases)
         EXPECT_EQ(MissionRowTexts::glyph(*make({.status = status})), glyph) << int(status);
@@ -230,16 +239,15 @@ TEST_F(MissionListingTest, TimeTextIsTheClockWhileAtWorkAndTheAgeAfterwards)
 
 TEST_F(MissionListingTest, MetaShortensLongNamesAndLeavesReadyToReviewToTheHeader)
 {
-    EXPECT_EQ(MissionRowTexts::shortRepoName(QStringLiteral("abcdefghijklmnopqrst")),
-        QStringLiteral("abcdefghijklmnopqrst"));
+    EXPECT_EQ(
+        MissionRowTexts::shortRepoName(QStringLiteral("abcdefghijklmnopqrst")), QStringLiteral("abcdefghijklmnopqrst"));
     EXPECT_EQ(MissionRowTexts::shortRepoName(QStringLiteral("abcdefghijklmnopqrstu")),
         QStringLiteral("abcdefghijk…nopqrstu"));
 
     Mission* review = make({.changedFiles = oneFile, .repo = QStringLiteral("octo/a-rather-long-repository")});
     ASSERT_EQ(review->statusTitle(), QStringLiteral("Ready to review"));
     EXPECT_EQ(MissionRowTexts::meta(*review, true), QStringLiteral("a-rather-lo…pository · claude"));
-    EXPECT_EQ(MissionRowTexts::meta(*review, false),
-        QStringLiteral("a-rather-lo…pository · claude · ready to review"));
+    EXPECT_EQ(MissionRowTexts::meta(*review, false), QStringLiteral("a-rather-lo…pository · claude · ready to review"));
     Mission* failed = make({.status = Kind::failed});
     EXPECT_EQ(MissionRowTexts::meta(*failed, true), QStringLiteral("site · claude · failed"));
 }
@@ -248,7 +256,7 @@ TEST_F(MissionListingTest, LineCountsShowOnlyWhenNotAtWorkAndSomethingChanged)
 {
     Mission* stopped = make({.status = Kind::stopped});
     MissionAccess(stopped).setDiff(missions_support::diffLines(12, 0));
-    EXPECT_EQ(MissionRowTexts::counts(*stopped), (MissionRowTexts::Counts {12, 0}));
+    EXPECT_EQ(MissionRowTexts::counts(*stopped), (MissionRowTexts::Counts{12, 0}));
     Mission* running = make({.status = Kind::running});
     MissionAccess(running).setDiff(missions_support::diffLines(3, 2));
     EXPECT_FALSE(MissionRowTexts::counts(*running));

@@ -10,7 +10,7 @@ using Kind = MissionLine::Kind;
 
 MissionLine line(Kind kind, const QString& text)
 {
-    return MissionLine {QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, std::nullopt};
+    return MissionLine{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, std::nullopt};
 }
 
 QList<QUuid> ids(const QList<MissionLine>& lines)
@@ -42,15 +42,13 @@ QString shape(const QList<MissionLog::Row>& rows)
 QList<MissionLine> finishedRun()
 {
     return {line(Kind::prompt, QStringLiteral("Fix the login page")),
-            line(Kind::step, QStringLiteral("Claude Code started · model opus")),
-            line(Kind::step, QStringLiteral("read src/login.ts")),
-            line(Kind::step, QStringLiteral("grep onSubmit")),
-            line(Kind::step, QStringLiteral("edit src/login.ts")),
-            line(Kind::agent, QStringLiteral("Looking at the handler.")),
-            line(Kind::step, QStringLiteral("bash npm test")),
-            line(Kind::agent, QStringLiteral("The form submitted twice.")),
-            line(Kind::agent, QStringLiteral("It now ignores the second press.")),
-            line(Kind::success, QStringLiteral("finished · 1 file changed"))};
+        line(Kind::step, QStringLiteral("Claude Code started · model opus")),
+        line(Kind::step, QStringLiteral("read src/login.ts")), line(Kind::step, QStringLiteral("grep onSubmit")),
+        line(Kind::step, QStringLiteral("edit src/login.ts")),
+        line(Kind::agent, QStringLiteral("Looking at the handler.")), line(Kind::step, QStringLiteral("bash npm test")),
+        line(Kind::agent, QStringLiteral("The form submitted twice.")),
+        line(Kind::agent, QStringLiteral("It now ignores the second press.")),
+        line(Kind::success, QStringLiteral("finished · 1 file changed"))};
 }
 
 TEST(MissionLogTest, RowsFoldRunsAroundPromptsRepliesAndOutcomes)
@@ -69,11 +67,11 @@ TEST(MissionLogTest, RowsFoldRunsAroundPromptsRepliesAndOutcomes)
         {"one step is a line, not a group of one", {step("bash ls"), prompt()}, false, QStringLiteral("lp")},
         {"finished run", run, false, QStringLiteral("psal")},
         {"the same run while live, before its success line", run.mid(0, 9), true, QStringLiteral("pslla")},
-        {"live applies to the last run only", run + QList<MissionLine> {prompt(), step("bash ls")}, true,
-         QStringLiteral("psalpl")},
+        {"live applies to the last run only", run + QList<MissionLine>{prompt(), step("bash ls")}, true,
+            QStringLiteral("psalpl")},
         {"an error ends the group before it",
-         {step("bash a"), step("bash b"), line(Kind::error, QStringLiteral("boom")), step("bash c"), step("bash d")},
-         false, QStringLiteral("sls")},
+            {step("bash a"), step("bash b"), line(Kind::error, QStringLiteral("boom")), step("bash c"), step("bash d")},
+            false, QStringLiteral("sls")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +100,7 @@ TEST(MissionLogTest, AFinishedRunGivesItsStepsItsReplyAndItsOutcome)
 
 TEST(MissionLogTest, TheAgentOfARunComesFromItsOpeningLineOrAnEarlierRun)
 {
-    const QList<MissionLine> log {
+    const QList<MissionLine> log{
         line(Kind::agent, QStringLiteral("before any run")),
         line(Kind::prompt, QStringLiteral("Plan it")),
         line(Kind::step, QStringLiteral("Codex is planning")),
@@ -156,7 +154,7 @@ QStringList described(const QList<MissionLog::Row>& rows)
             text += steps->open ? QStringLiteral(" open") : QString();
         out.append(text);
     }
-    return QStringList {shape(rows)} + out;
+    return QStringList{shape(rows)} + out;
 }
 
 TEST(MissionLogTest, AGrowingLogFoldsOnlyItsLastRunAndGivesTheWholeFoldsRows)
@@ -166,9 +164,9 @@ TEST(MissionLogTest, AGrowingLogFoldsOnlyItsLastRunAndGivesTheWholeFoldsRows)
     second[1] = line(Kind::step, QStringLiteral("Codex is planning"));
     whole += second;
     whole += {line(Kind::prompt, QStringLiteral("And the tests")), line(Kind::step, QStringLiteral("read a")),
-              line(Kind::step, QStringLiteral("read b")), line(Kind::agent, QStringLiteral("Reading.")),
-              line(Kind::step, QStringLiteral("read c")), line(Kind::step, QStringLiteral("read d")),
-              line(Kind::step, QStringLiteral("read e"))};
+        line(Kind::step, QStringLiteral("read b")), line(Kind::agent, QStringLiteral("Reading.")),
+        line(Kind::step, QStringLiteral("read c")), line(Kind::step, QStringLiteral("read d")),
+        line(Kind::step, QStringLiteral("read e"))};
 
     MissionLog::Fold fold;
     QList<MissionLine> log;
@@ -182,7 +180,7 @@ TEST(MissionLogTest, AGrowingLogFoldsOnlyItsLastRunAndGivesTheWholeFoldsRows)
     EXPECT_EQ(fold.foldedByLastCall(), 6) << "only the lines after the last prompt";
 
     // Opening a group, or a log that is not the one seen grown, folds from the start.
-    const QSet<QUuid> opened {whole[2].id};
+    const QSet<QUuid> opened{whole[2].id};
     EXPECT_EQ(described(fold.rows(log, true, opened)), described(MissionLog::rows(log, true, opened)));
     EXPECT_EQ(fold.foldedByLastCall(), log.size());
     const QList<MissionLine> other = finishedRun();
@@ -207,11 +205,12 @@ TEST(MissionLogTest, StepSummariesCountToolsByTheirExactName)
     } cases[] = {
         {"no step lines", {line(Kind::info, "a"), line(Kind::agent, "b"), line(Kind::output, "c")}, "3 lines", ""},
         {"a capital letter counts nothing", steps({"bash ls", "read a", "grep b", "Bash ls"}), "4 steps",
-         "1 command · 2 reads"},
+            "1 command · 2 reads"},
         {"one step", steps({"write a.txt"}), "1 step", "1 edit"},
-        {"every kind", steps({"bash a", "bash b", "bash c", "bash d", "edit x", "multiedit y", "notebookedit z",
-                              "glob *", "todowrite", "bash\tq"}),
-         "10 steps", "5 commands · 3 edits · 1 read"},
+        {"every kind",
+            steps({"bash a", "bash b", "bash c", "bash d", "edit x", "multiedit y", "notebookedit z", "glob *",
+                "todowrite", "bash\tq"}),
+            "10 steps", "5 commands · 3 edits · 1 read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,10 +20,10 @@ namespace Texts = MissionPageTexts;
 
 const QDateTime ten = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0), Qt::UTC);
 
-std::unique_ptr<Mission> mission(const QString& fullName = QStringLiteral("octo/site"),
-                                 std::optional<MissionTarget> target = std::nullopt)
+std::unique_ptr<Mission> mission(
+    const QString& fullName = QStringLiteral("octo/site"), std::optional<MissionTarget> target = std::nullopt)
 {
-    return std::make_unique<Mission>(Mission::Options {
+    return std::make_unique<Mission>(Mission::Options{
         .prompt = QStringLiteral("Fix the login page\n\nIt crashes."),
         .agent = Records::agent(QStringLiteral("claude")),
         .repo = Records::repo(fullName),
@@ -33,10 +33,7 @@ std::unique_ptr<Mission> mission(const QString& fullName = QStringLiteral("octo/
     });
 }
 
-QString clock(const QDateTime& at)
-{
-    return QLocale::system().toString(at.toLocalTime().time(), QLocale::ShortFormat);
-}
+QString clock(const QDateTime& at) { return QLocale::system().toString(at.toLocalTime().time(), QLocale::ShortFormat); }
 
 TEST(MissionPageTexts, ElapsedCountsWholeMinutesAndSecondsAndNeverGoesBelowZero)
 {
@@ -44,7 +41,11 @@ TEST(MissionPageTexts, ElapsedCountsWholeMinutesAndSecondsAndNeverGoesBelowZero)
         qint64 ms;
         const char* shown;
     } cases[] = {
-        {(75 * 60 + 3) * 1000, "75:03"}, {999, "00:00"}, {-5000, "00:00"}, {60'999, "01:00"}, {0, "00:00"},
+        {(75 * 60 + 3) * 1000, "75:03"},
+        {999, "00:00"},
+        {-5000, "00:00"},
+        {60'999, "01:00"},
+        {0, "00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ms);
@@ -120,7 +121,7 @@ TEST(MissionPageTexts, RepositoryNamesPastTwentyEightCharactersKeepBothEnds)
 
 TEST(MissionPageTexts, TheActionRowLeadsWithWhatTheStatusAndTheWorkCallFor)
 {
-    const MissionTarget target {.branch = QStringLiteral("feature/login"), .pr = 12};
+    const MissionTarget target{.branch = QStringLiteral("feature/login"), .pr = 12};
     struct Case {
         const char* name;
         Mission::Status status;
@@ -132,14 +133,14 @@ TEST(MissionPageTexts, TheActionRowLeadsWithWhatTheStatusAndTheWorkCallFor)
         Lead lead;
     };
     const QString pr = QStringLiteral("https://github.com/octo/site/pull/3");
-    const QStringList one {QStringLiteral("a.c")};
+    const QStringList one{QStringLiteral("a.c")};
     const Case cases[] = {
         {"running", Mission::Status::of(Kind::running), false, {}, {}, false, false, Lead::working},
         {"preparing", Mission::Status::of(Kind::preparing), false, {}, {}, false, false, Lead::working},
         {"plan ready", Mission::Status::of(Kind::done), true, {}, {}, false, false, Lead::runPlan},
         {"nothing changed", Mission::Status::of(Kind::done), false, {}, {}, false, false, Lead::nothingChanged},
         {"nothing changed, with a pull request", Mission::Status::of(Kind::done), false, {}, pr, false, false,
-         Lead::pullRequest},
+            Lead::pullRequest},
         {"changes, no pull request", Mission::Status::of(Kind::done), false, one, {}, false, false, Lead::push},
         {"changes on a target", Mission::Status::of(Kind::done), false, one, pr, true, false, Lead::push},
         {"changes uncommitted", Mission::Status::of(Kind::done), false, one, pr, false, true, Lead::push},
@@ -147,7 +148,7 @@ TEST(MissionPageTexts, TheActionRowLeadsWithWhatTheStatusAndTheWorkCallFor)
         {"stopped with changes", Mission::Status::of(Kind::stopped), false, one, {}, false, false, Lead::stopped},
         {"published", Mission::Status::of(Kind::published), false, one, pr, false, false, Lead::pullRequest},
         {"published without an address", Mission::Status::of(Kind::published), false, one, {}, false, false,
-         Lead::none},
+            Lead::none},
         {"failed", Mission::Status::failed(QStringLiteral("no git")), false, {}, {}, false, false, Lead::failed},
     };
     for (const Case& c : cases) {
@@ -166,7 +167,8 @@ TEST(MissionPageTexts, TheActionRowLeadsWithWhatTheStatusAndTheWorkCallFor)
 
 TEST(MissionPageTexts, ThePushButtonNamesWhereTheWorkGoes)
 {
-    auto onTarget = mission(QStringLiteral("octo/site"), MissionTarget {.branch = QStringLiteral("feature/login"), .pr = 12});
+    auto onTarget =
+        mission(QStringLiteral("octo/site"), MissionTarget{.branch = QStringLiteral("feature/login"), .pr = 12});
     EXPECT_EQ(Texts::pushLabel(*onTarget, false), QStringLiteral("Push to #12 →"));
     EXPECT_EQ(Texts::pushLabel(*onTarget, true), QStringLiteral("Push to #12 →"));
     EXPECT_EQ(Texts::pushBranch(*onTarget), QStringLiteral("feature/login"));
@@ -232,7 +234,7 @@ TEST(MissionPageTexts, SmallTexts)
     MissionAccess(m).setPlanning(true);
     EXPECT_EQ(Texts::workingText(*m), QStringLiteral("Claude Code is planning…"));
     EXPECT_EQ(Texts::anchorId(QStringLiteral("discard"), *m),
-              QStringLiteral("discard-") + m->id().toString(QUuid::WithoutBraces).toUpper());
+        QStringLiteral("discard-") + m->id().toString(QUuid::WithoutBraces).toUpper());
     EXPECT_TRUE(Texts::contextLine(*m).startsWith(QStringLiteral("claude · main")));
     EXPECT_TRUE(Texts::contextLine(*m).endsWith(QStringLiteral("mission/fix-login-3f2a")));
 }

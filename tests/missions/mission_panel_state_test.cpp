@@ -23,7 +23,7 @@ class Missions {
 public:
     Mission* add(const QString& prompt, Kind status, const QString& repo = QStringLiteral("octo/site"))
     {
-        auto mission = std::make_unique<Mission>(Mission::Options {
+        auto mission = std::make_unique<Mission>(Mission::Options{
             .prompt = prompt,
             .agent = Records::agent(QStringLiteral("claude")),
             .repo = Records::repo(repo),
@@ -64,8 +64,8 @@ TEST(MissionPanelState, ThePanelShowsTheRepositorysMissionsAtWorkAndTheNewest)
         {"one finished before the newest", {{"a", Kind::done}, {"b", Kind::done}}, {"b"}, 1},
         {"an older one still running", {{"a", Kind::done}, {"b", Kind::running}, {"c", Kind::done}, {"d", Kind::done}},
             {"b", "d"}, 2},
-        {"the newest preparing", {{"a", Kind::preparing}, {"b", Kind::published}, {"c", Kind::preparing}},
-            {"a", "c"}, 1},
+        {"the newest preparing", {{"a", Kind::preparing}, {"b", Kind::published}, {"c", Kind::preparing}}, {"a", "c"},
+            1},
     };
     for (const Case& c : cases) {
         Missions missions;
@@ -113,7 +113,7 @@ TEST(MissionPanelState, ChangeKeysFollowTheTwoNewestShownMissions)
 TEST(MissionPanelState, FollowingStaysWithThePersonUntilTheListItselfChanges)
 {
     Following follow;
-    const Following::Snapshot first {{QStringLiteral("k1")}, 1, QStringLiteral("octo/site")};
+    const Following::Snapshot first{{QStringLiteral("k1")}, 1, QStringLiteral("octo/site")};
     EXPECT_EQ(follow.update(first), Scroll::none) << "the first showing opens at the end by itself";
 
     Following::Snapshot logged = first;

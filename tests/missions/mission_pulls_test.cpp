@@ -30,7 +30,7 @@ TEST(MissionPullNumbersTest, ReadTheAddressesLastPart)
     QObject owner;
     for (const PullNumberCase& c : cases) {
         Mission* mission = makeMission(&owner, QStringLiteral("octo/app"), QString::fromLatin1(c.prURL));
-        const QSet<qint64> expected = c.number ? QSet<qint64> {*c.number} : QSet<qint64> {};
+        const QSet<qint64> expected = c.number ? QSet<qint64>{*c.number} : QSet<qint64>{};
         EXPECT_EQ(missionPullNumbers({mission}, Records::repo(QStringLiteral("octo/app"))), expected) << c.prURL;
     }
 }
@@ -38,7 +38,7 @@ TEST(MissionPullNumbersTest, ReadTheAddressesLastPart)
 TEST(MissionPullNumbersTest, CountOnlyTheShownRepositoryByItsExactName)
 {
     QObject owner;
-    const QList<Mission*> missions {
+    const QList<Mission*> missions{
         makeMission(&owner, QStringLiteral("octo/app"), QStringLiteral("https://github.com/octo/app/pull/7")),
         makeMission(&owner, QStringLiteral("octo/lib"), QStringLiteral("https://github.com/octo/lib/pull/8")),
         makeMission(&owner, QStringLiteral("octo/app"), std::nullopt),

@@ -20,7 +20,7 @@ const QDateTime start(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 
 MissionLine line(Kind kind, const QString& text, int second = 0)
 {
-    return MissionLine {QUuid::createUuid(), start.addSecs(second), text, kind, std::nullopt};
+    return MissionLine{QUuid::createUuid(), start.addSecs(second), text, kind, std::nullopt};
 }
 
 QList<MissionLine> steps(int count)
@@ -34,8 +34,8 @@ QList<MissionLine> steps(int count)
 TEST(MissionRunTest, RunsAreCutAtEveryMessageAndTheFirstIsTheBrief)
 {
     const MissionLine again = line(Kind::prompt, QStringLiteral("Add a test too"), 40);
-    const QList<MissionLine> log = QList<MissionLine> {line(Kind::step, QStringLiteral("Claude Code started"), 1)}
-        + steps(3) + QList<MissionLine> {line(Kind::success, QStringLiteral("finished · 1 file changed"), 30), again}
+    const QList<MissionLine> log = QList<MissionLine>{line(Kind::step, QStringLiteral("Claude Code started"), 1)}
+        + steps(3) + QList<MissionLine>{line(Kind::success, QStringLiteral("finished · 1 file changed"), 30), again}
         + steps(2);
     const QList<MissionLog::Row> rows = MissionLog::rows(log, false, {});
     const QList<MissionRun> runs = MissionRun::split(rows, QStringLiteral("Fix the login page"), start);
@@ -77,15 +77,15 @@ TEST(MissionRunTest, SummaryCountsStepsAndTellsTheOutcome)
         QString summary;
     } cases[] = {
         {"twelve steps, an error and an answer: the failure wins",
-         twelve.mid(0, 6) + QList<MissionLine> {error} + twelve.mid(6) + QList<MissionLine> {answer}, {},
-         QStringLiteral("12 steps · failed")},
+            twelve.mid(0, 6) + QList<MissionLine>{error} + twelve.mid(6) + QList<MissionLine>{answer}, {},
+            QStringLiteral("12 steps · failed")},
         {"one step alone", steps(1), {}, QStringLiteral("1 step")},
-        {"one step and an answer", steps(1) + QList<MissionLine> {answer}, {}, QStringLiteral("1 step · answered")},
+        {"one step and an answer", steps(1) + QList<MissionLine>{answer}, {}, QStringLiteral("1 step · answered")},
         {"an answer only", {answer}, {}, QStringLiteral("answered")},
         {"nothing but info", {line(Kind::info, QStringLiteral("working copy ready"))}, {}, QString()},
         {"an open group's nested lines are not counted twice", twelve, {twelve[0].id}, QStringLiteral("12 steps")},
-        {"a group counts its output lines too",
-         steps(2) + QList<MissionLine> {line(Kind::output, QStringLiteral("ok"))}, {}, QStringLiteral("3 steps")},
+        {"a group counts its output lines too", steps(2) + QList<MissionLine>{line(Kind::output, QStringLiteral("ok"))},
+            {}, QStringLiteral("3 steps")},
         {"an output line alone is no step", {line(Kind::output, QStringLiteral("ok"))}, {}, QString()},
     };
     for (const auto& c : cases) {

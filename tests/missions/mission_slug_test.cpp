@@ -16,7 +16,7 @@ struct SlugCase {
     const char* slug;
 };
 
-class MissionSlugTest : public ::testing::TestWithParam<SlugCase> {};
+class MissionSlugTest : public ::testing::TestWithParam<SlugCase> { };
 
 TEST_P(MissionSlugTest, TheSlugIsTheFirstFourWordsLowerCased)
 {
@@ -25,18 +25,16 @@ TEST_P(MissionSlugTest, TheSlugIsTheFirstFourWordsLowerCased)
     EXPECT_EQ(name.branch, QStringLiteral("mission/") + name.slug + QStringLiteral("-3f9a"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, MissionSlugTest,
-    ::testing::Values(SlugCase {"Sentence", "Add dark mode to the settings page", "add-dark-mode-to"},
-                      SlugCase {"FewerWords", "Fix #42:  crash!", "fix-42-crash"},
-                      SlugCase {"LinesAndPunctuation", "\n  Fix: the\tlog-in\n\npage's header", "fix-the-log-in"},
-                      SlugCase {"AccentsLowerCased", "ÉCOLE Été d'Über", "école-été-d-über"},
-                      SlugCase {"ScriptWithoutSpaces", "ダークモードを追加する", "ダークモードを追加する"},
-                      SlugCase {"RunsOfAScriptWithoutSpaces", "設定、画面。色「青」と黒", "設定-画面-色-青"},
-                      SlugCase {"OtherNumerals", "Step ½ then ² ٣", "step-½-then-²"},
-                      SlugCase {"LettersBeyondTheBasicPlane", "𐐀old 🚀 launch", "𐐨old-launch"},
-                      SlugCase {"NoWords", "!!! 🚀 ???", "mission-3f9a"},
-                      SlugCase {"Empty", "", "mission-3f9a"}),
+INSTANTIATE_TEST_SUITE_P(Prompts, MissionSlugTest,
+    ::testing::Values(SlugCase{"Sentence", "Add dark mode to the settings page", "add-dark-mode-to"},
+        SlugCase{"FewerWords", "Fix #42:  crash!", "fix-42-crash"},
+        SlugCase{"LinesAndPunctuation", "\n  Fix: the\tlog-in\n\npage's header", "fix-the-log-in"},
+        SlugCase{"AccentsLowerCased", "ÉCOLE Été d'Über", "école-été-d-über"},
+        SlugCase{"ScriptWithoutSpaces", "ダークモードを追加する", "ダークモードを追加する"},
+        SlugCase{"RunsOfAScriptWithoutSpaces", "設定、画面。色「青」と黒", "設定-画面-色-青"},
+        SlugCase{"OtherNumerals", "Step ½ then ² ٣", "step-½-then-²"},
+        SlugCase{"LettersBeyondTheBasicPlane", "𐐀old 🚀 launch", "𐐨old-launch"},
+        SlugCase{"NoWords", "!!! 🚀 ???", "mission-3f9a"}, SlugCase{"Empty", "", "mission-3f9a"}),
     CaseName());
 
 TEST(MissionNameTest, EachNewMissionGetsFreshDigitsAndOneSlugPerPrompt)

@@ -7,19 +7,20 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace mission_starting_integration_test {
 
-class MissionStartingRunTest : public ModelMissionFixture {};
+class MissionStartingRunTest : public ModelMissionFixture { };
 
 TEST_F(MissionStartingRunTest, ANewMissionRunsAndItsChangesReachTheFileASecondAfterTheLast)
 {
     addAgent();
     Mission* mission = start(QStringLiteral("Fix the login page"));
-    EXPECT_EQ(missionsFileEntries().at(0).toObject().value(QLatin1String("status")).toString(),
-              QStringLiteral("preparing"));
+    EXPECT_EQ(
+        missionsFileEntries().at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("preparing"));
     ASSERT_TRUE(waitUntil([&] { return mission->status().is(Status::done) && runIsOver(mission); }, 30000))
         << logOf(mission);
     EXPECT_EQ(mission->branch().section(u'-', 0, -2), QStringLiteral("mission/fix-the-login-page"));
-    EXPECT_EQ(missionsFileEntries().at(0).toObject().value(QLatin1String("status")).toString(),
-              QStringLiteral("preparing")) << "no real time passed on the model's clock";
+    EXPECT_EQ(
+        missionsFileEntries().at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("preparing"))
+        << "no real time passed on the model's clock";
 
     clock.advance(1000);
     model.fileWriter().flush();
@@ -44,7 +45,7 @@ TEST_F(MissionStartingRunTest, AFollowUpUnderTheCapRunsWithTheComposersAgentAndT
     EXPECT_FALSE(model.overlays().toast());
     EXPECT_EQ(model.missions().missions().size(), 1) << "no new mission";
     EXPECT_FALSE(model.composer().continuing());
-    EXPECT_EQ(mission->followUps(), QStringList {QStringLiteral("Now the footer")});
+    EXPECT_EQ(mission->followUps(), QStringList{QStringLiteral("Now the footer")});
     EXPECT_TRUE(mission->planning());
     ASSERT_TRUE(waitUntil([&] { return !isActive(mission) && runIsOver(mission); }, 30000)) << logOf(mission);
     EXPECT_EQ(fakes.invocations(QStringLiteral("claude")).size(), 2) << logOf(mission);

@@ -80,23 +80,23 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(MissionStartingTest, ANewMissionGoesFirstIntoTheListAndTheFileBeforeItsAgentStarts)
 {
     addMissionTo(model, QStringLiteral("An older mission"));
     Defaults::shared().set(QStringLiteral("missionPlanFirst.octo/site"), true);
-    const MissionTarget pull {.branch = QStringLiteral("fix-login"), .pr = 12,
-                              .url = QStringLiteral("https://github.com/octo/site/pull/12")};
-    model.composer().setTarget(MissionComposer::Target {Records::repo(site), pull});
-    model.composer().setIssue(MissionComposer::Issue {Records::repo(site), 12});
+    const MissionTarget pull{
+        .branch = QStringLiteral("fix-login"), .pr = 12, .url = QStringLiteral("https://github.com/octo/site/pull/12")};
+    model.composer().setTarget(MissionComposer::Target{Records::repo(site), pull});
+    model.composer().setIssue(MissionComposer::Issue{Records::repo(site), 12});
     model.composer().setRepo(Records::repo(QStringLiteral("octo/docs")));
     model.composer().setQuotes(QStringLiteral("@reviewer"));
     model.composer().setDraft(QStringLiteral("Fix the login page"));
     QList<qsizetype> entriesWhenListed;
     QObject::connect(&model.missions(), &MissionList::missionsChanged, &model,
-                     [&] { entriesWhenListed.append(missionsFileEntries().size()); });
+        [&] { entriesWhenListed.append(missionsFileEntries().size()); });
 
     model.composer().send(QStringLiteral("Fix the login page"), Records::agent("aider"), false);
 
@@ -119,7 +119,7 @@ TEST_F(MissionStartingTest, ANewMissionGoesFirstIntoTheListAndTheFileBeforeItsAg
     EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("id")).toString(), idOf(mission));
     EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("preparing"))
         << "saved before the start";
-    EXPECT_EQ(entriesWhenListed, QList<qsizetype> {0}) << "one list change, then the save";
+    EXPECT_EQ(entriesWhenListed, QList<qsizetype>{0}) << "one list change, then the save";
 
     // The engine refused the unconfirmed outside text before setting anything up.
     EXPECT_TRUE(mission->status().is(Kind::failed));
@@ -141,14 +141,14 @@ struct PromptCase {
     std::optional<QString> untrusted;
 };
 
-class MissionPromptTest : public MissionStartingTest, public ::testing::WithParamInterface<PromptCase> {};
+class MissionPromptTest : public MissionStartingTest, public ::testing::WithParamInterface<PromptCase> { };
 
 TEST_P(MissionPromptTest, TheAttachedIssueCountsOnlyAsTheComposersIssue)
 {
     const PromptCase& c = GetParam();
     const Conversation issue = issueBy(QString::fromLatin1(c.author), c.attached.value_or(0));
     if (c.composerIssue)
-        model.composer().setIssue(MissionComposer::Issue {Records::repo(site), *c.composerIssue});
+        model.composer().setIssue(MissionComposer::Issue{Records::repo(site), *c.composerIssue});
     if (c.attached)
         model.composer().setAttached(issue);
     model.composer().setQuotes(c.quotes);
@@ -166,20 +166,19 @@ TEST_P(MissionPromptTest, TheAttachedIssueCountsOnlyAsTheComposersIssue)
     expectComposerClear();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MissionPromptTest,
+INSTANTIATE_TEST_SUITE_P(Cases, MissionPromptTest,
     ::testing::Values(
-        PromptCase {"EmptyTextGivesTheBriefAlone", "", 12, 12, "someone", std::nullopt, 1, QStringLiteral("@someone")},
-        PromptCase {"TextIsFollowedByTheContext", "Keep it small", 12, 12, "someone", std::nullopt, 2,
-                    QStringLiteral("@someone")},
-        PromptCase {"TheComposersQuotesNameTheSource", "Keep it small", 12, 12, "someone", QStringLiteral("@ci"), 2,
-                    QStringLiteral("@ci")},
-        PromptCase {"AnIssueOfTheUsersOwnCarriesNoOutsideText", "", 12, 12, "Me", QStringLiteral("@ci"), 1,
-                    QStringLiteral("@ci")},
-        PromptCase {"AnotherNumberIsIgnored", "Keep it small", 12, 13, "someone", QStringLiteral("@ci"), 0,
-                    QStringLiteral("@ci")},
-        PromptCase {"AnAttachmentWithoutAnIssueIsIgnored", "Keep it small", std::nullopt, 12, "someone",
-                    QStringLiteral("@ci"), 0, QStringLiteral("@ci")}),
+        PromptCase{"EmptyTextGivesTheBriefAlone", "", 12, 12, "someone", std::nullopt, 1, QStringLiteral("@someone")},
+        PromptCase{"TextIsFollowedByTheContext", "Keep it small", 12, 12, "someone", std::nullopt, 2,
+            QStringLiteral("@someone")},
+        PromptCase{"TheComposersQuotesNameTheSource", "Keep it small", 12, 12, "someone", QStringLiteral("@ci"), 2,
+            QStringLiteral("@ci")},
+        PromptCase{"AnIssueOfTheUsersOwnCarriesNoOutsideText", "", 12, 12, "Me", QStringLiteral("@ci"), 1,
+            QStringLiteral("@ci")},
+        PromptCase{"AnotherNumberIsIgnored", "Keep it small", 12, 13, "someone", QStringLiteral("@ci"), 0,
+            QStringLiteral("@ci")},
+        PromptCase{"AnAttachmentWithoutAnIssueIsIgnored", "Keep it small", std::nullopt, 12, "someone",
+            QStringLiteral("@ci"), 0, QStringLiteral("@ci")}),
     CaseName());
 
 TEST_F(MissionStartingTest, TheModelIsTheOneTheExtraArgumentsNameElseTheRemembered)
@@ -220,7 +219,7 @@ TEST_F(MissionStartingTest, WithoutARepositoryNothingStartsAndTheComposerKeepsWh
     const QUuid nobody = QUuid::createUuid();
     model.composer().setContinuing(nobody); // names no mission: ignored
     EXPECT_EQ(model.composer().send(QStringLiteral("Fix the login page"), Records::agent("aider"), false),
-              MissionComposer::Sent::refused);
+        MissionComposer::Sent::refused);
     EXPECT_TRUE(model.missions().missions().isEmpty());
     EXPECT_TRUE(missionsFileEntries().isEmpty());
     EXPECT_EQ(model.overlays().toast(), QStringLiteral("No repository to start the mission in: add one first."));
@@ -238,7 +237,7 @@ struct MessageCase {
     std::optional<QString> untrusted;
 };
 
-class MessageToActiveMissionTest : public MissionStartingTest, public ::testing::WithParamInterface<MessageCase> {};
+class MessageToActiveMissionTest : public MissionStartingTest, public ::testing::WithParamInterface<MessageCase> { };
 
 // The missions have no agent process, so a message waits in the queue for the
 // end of the run: what matters is whether it went and how the mission is marked.
@@ -254,28 +253,26 @@ TEST_P(MessageToActiveMissionTest, OutsideTextMarksTheMissionOrIsRefusedLeavingI
     EXPECT_EQ(model.missions().missions().size(), 1) << "no new mission";
     EXPECT_EQ(model.composer().continuing(), mission->id()) << "the composer stays with the mission";
     EXPECT_FALSE(model.composer().quotes());
-    EXPECT_EQ(mission->queued(), c.delivered ? QStringList {QStringLiteral("Also check the footer")} : QStringList {});
+    EXPECT_EQ(mission->queued(), c.delivered ? QStringList{QStringLiteral("Also check the footer")} : QStringList{});
     EXPECT_EQ(mission->sendQueueOnStop(), c.delivered && c.interrupt);
     EXPECT_EQ(mission->untrusted(), c.untrusted);
     EXPECT_EQ(errorLines(mission).size(), c.delivered ? 0 : 1) << "a refusal says why";
     EXPECT_EQ(mission->agent().id, QLatin1String(c.agent)) << "the composer's agent is for new runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MessageToActiveMissionTest,
-    ::testing::Values(
-        MessageCase {"Plain", "claude", std::nullopt, false, false, true, std::nullopt},
-        MessageCase {"PlainInterrupting", "claude", std::nullopt, true, false, true, std::nullopt},
-        MessageCase {"Quoted", "claude", QStringLiteral("@someone"), false, false, true, QStringLiteral("@someone")},
-        MessageCase {"QuotedInterrupting", "claude", QStringLiteral("@someone"), true, false, true,
-                     QStringLiteral("@someone")},
-        MessageCase {"QuotedToACommandRunner", "aider", QStringLiteral("@someone"), false, false, false, std::nullopt},
-        MessageCase {"QuotedInterruptingACommandRunner", "aider", QStringLiteral("@someone"), true, false, false,
-                     std::nullopt},
-        MessageCase {"QuotedToACommandRunnerConfirmed", "aider", QStringLiteral("@someone"), false, true, true,
-                     QStringLiteral("@someone")},
-        MessageCase {"QuotedInterruptingACommandRunnerConfirmed", "aider", QStringLiteral("@someone"), true, true,
-                     true, QStringLiteral("@someone")}),
+INSTANTIATE_TEST_SUITE_P(Cases, MessageToActiveMissionTest,
+    ::testing::Values(MessageCase{"Plain", "claude", std::nullopt, false, false, true, std::nullopt},
+        MessageCase{"PlainInterrupting", "claude", std::nullopt, true, false, true, std::nullopt},
+        MessageCase{"Quoted", "claude", QStringLiteral("@someone"), false, false, true, QStringLiteral("@someone")},
+        MessageCase{
+            "QuotedInterrupting", "claude", QStringLiteral("@someone"), true, false, true, QStringLiteral("@someone")},
+        MessageCase{"QuotedToACommandRunner", "aider", QStringLiteral("@someone"), false, false, false, std::nullopt},
+        MessageCase{
+            "QuotedInterruptingACommandRunner", "aider", QStringLiteral("@someone"), true, false, false, std::nullopt},
+        MessageCase{"QuotedToACommandRunnerConfirmed", "aider", QStringLiteral("@someone"), false, true, true,
+            QStringLiteral("@someone")},
+        MessageCase{"QuotedInterruptingACommandRunnerConfirmed", "aider", QStringLiteral("@someone"), true, true, true,
+            QStringLiteral("@someone")}),
     CaseName());
 
 TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesTheMissionAlone)
@@ -289,7 +286,8 @@ TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesThe
 
     model.composer().send(QStringLiteral("Now the footer"), Records::agent("claude"), false);
 
-    EXPECT_TRUE(model.overlays().toast().value_or(QString()).endsWith(QStringLiteral(" of its $5 cap. Raise it in Settings › Missions.")))
+    EXPECT_TRUE(model.overlays().toast().value_or(QString()).endsWith(
+        QStringLiteral(" of its $5 cap. Raise it in Settings › Missions.")))
         << model.overlays().toast().value_or(QString()).toStdString();
     EXPECT_TRUE(mission->status().is(Kind::done));
     EXPECT_EQ(mission->log().size(), lines);
@@ -340,8 +338,8 @@ TEST_F(MissionStartingTest, AQuotedFollowUpForACommandRunnerIsRefusedWithoutMark
         EXPECT_TRUE(mission->status().is(Kind::stopped));
         EXPECT_TRUE(mission->followUps().isEmpty());
         ASSERT_EQ(errorLines(mission).size(), 1);
-        EXPECT_TRUE(errorLines(mission).first().startsWith(QLatin1String(c.name)
-                                                           + QStringLiteral(" runs commands without asking")));
+        EXPECT_TRUE(errorLines(mission).first().startsWith(
+            QLatin1String(c.name) + QStringLiteral(" runs commands without asking")));
         EXPECT_TRUE(errorLines(mission).first().contains(QStringLiteral("@someone")));
         EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
     }
@@ -355,7 +353,8 @@ TEST_F(MissionStartingTest, GoingAheadWithAPlanRespectsTheCapAndNeedsAPlan)
     MissionAccess(spent).setPlan(QStringLiteral("1. Change the form"));
     MissionAccess(spent).setCost(2);
     model.missions().continueMission(spent, std::nullopt);
-    EXPECT_EQ(model.overlays().toast(), QStringLiteral("This mission has spent $2.00 of its $2 cap. Raise it in Settings › Missions."));
+    EXPECT_EQ(model.overlays().toast(),
+        QStringLiteral("This mission has spent $2.00 of its $2 cap. Raise it in Settings › Missions."));
     EXPECT_TRUE(spent->status().is(Kind::done));
 
     model.overlays().dismissToast();
@@ -381,7 +380,7 @@ TEST_F(MissionStartingTest, TheGoAheadIsTheEditedPlanTheBareWordOrThePlan)
     MissionAccess(mission).setSessionAgent(QStringLiteral("claude"));
     EXPECT_EQ(mission->goAheadText(claude, std::nullopt), QStringLiteral("Go ahead with the plan."));
     EXPECT_EQ(mission->goAheadText(claude, QStringLiteral("1. Only the form")),
-              QStringLiteral("Carry out this plan:\n\n1. Only the form"));
+        QStringLiteral("Carry out this plan:\n\n1. Only the form"));
     EXPECT_EQ(mission->goAheadText(aider, std::nullopt), QStringLiteral("Carry out this plan:\n\n1. Change the form"))
         << "another agent has not seen the plan";
 }
@@ -389,14 +388,16 @@ TEST_F(MissionStartingTest, TheGoAheadIsTheEditedPlanTheBareWordOrThePlan)
 TEST_F(MissionStartingTest, TheMissionOfAPullRequestIsTheFirstThatIsOnOrLeftSomething)
 {
     const auto startedFrom = [this](Kind status, qint64 issue) {
-        auto* mission = new Mission(Mission::Options {
-            .prompt = QStringLiteral("Fix it"),
-            .agent = Records::agent("claude"),
-            .repo = Records::repo(site),
-            .issue = issue,
-        }, &model.missions());
+        auto* mission = new Mission(
+            Mission::Options{
+                .prompt = QStringLiteral("Fix it"),
+                .agent = Records::agent("claude"),
+                .repo = Records::repo(site),
+                .issue = issue,
+            },
+            &model.missions());
         MissionAccess(mission).setStatus(Mission::Status::of(status));
-        model.missions().setMissions(model.missions().missions() + QList<Mission*> {mission});
+        model.missions().setMissions(model.missions().missions() + QList<Mission*>{mission});
         return mission;
     };
     startedFrom(Kind::done, 7); // its worktree and pull request are gone
@@ -420,7 +421,7 @@ TEST_F(MissionStartingTest, OpeningAMissionInOnePlaceShowsTheMissionsScreen)
     Mission* mission = missionWith(Kind::done);
     model.navigation().setOnePlaceSetting(true);
     model.composer().setShowSheet(true);
-    model.composer().setTarget(MissionComposer::Target {Records::repo(site), MissionTarget {}});
+    model.composer().setTarget(MissionComposer::Target{Records::repo(site), MissionTarget{}});
     const int focus = model.composer().focusRequest();
 
     model.composer().openMission(mission);

@@ -20,7 +20,7 @@ using A = Action::Kind;
 
 std::unique_ptr<Mission> missionOf(const QString& prompt, const QString& agent = QStringLiteral("claude"))
 {
-    return std::make_unique<Mission>(Mission::Options {
+    return std::make_unique<Mission>(Mission::Options{
         .prompt = prompt,
         .agent = Records::agent(agent),
         .repo = Records::repo(QStringLiteral("octo/site")),
@@ -191,11 +191,10 @@ TEST(MissionThreadTexts, TheActionRowFollowsTheMissionInBothForms)
     } cases[] = {
         {"running", "claude", [](const MissionAccess& m) { m.setStatus(Status::of(Kind::running)); },
             {"open →", "■ stop", "message"}, {"open →", "■ stop", "message"}},
-        {"preparing with changes already", "claude",
-            [](const MissionAccess& m) { m.setChangedFiles({"a.txt"}); },
+        {"preparing with changes already", "claude", [](const MissionAccess& m) { m.setChangedFiles({"a.txt"}); },
             {"review 1 file →", "■ stop", "message"}, {"open →", "■ stop", "message"}},
-        {"done without changes or working copy", "claude", [](const MissionAccess& m) { m.setStatus(Status::of(Kind::done)); },
-            {"open →", ""}, {"open →", ""}},
+        {"done without changes or working copy", "claude",
+            [](const MissionAccess& m) { m.setStatus(Status::of(Kind::done)); }, {"open →", ""}, {"open →", ""}},
         {"done with two files in its working copy", "claude",
             [wt](const MissionAccess& m) {
                 m.setStatus(Status::of(Kind::done));

@@ -57,7 +57,7 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(MissionThreadVerbsTest, DeletingAsksWithTheEnginesWordsWheneverWorkWouldBeLost)
@@ -132,8 +132,8 @@ TEST_F(MissionThreadVerbsTest, EveryEntryThatContinuesOrSteersPassesTheSectionGa
     // A spent cap makes the plan's run answer at once with its toast, so the
     // test sees that the engine was reached without running an agent.
     Defaults::shared().set(QStringLiteral("missionCap"), 1);
-    const QString capToast
-        = QStringLiteral("This mission has spent $1.00 of its $1 cap. Raise it in Settings › Missions.");
+    const QString capToast =
+        QStringLiteral("This mission has spent $1.00 of its $1 cap. Raise it in Settings › Missions.");
     struct Case {
         const char* what;
         const TestSectionSwitches* sections;
@@ -143,8 +143,10 @@ TEST_F(MissionThreadVerbsTest, EveryEntryThatContinuesOrSteersPassesTheSectionGa
     } gates[] = {
         {"open", nullptr, nullptr, {}, true},
         {"coming soon", &comingSoon, nullptr, QStringLiteral("Missions are coming soon."), false},
-        {"switched off", nullptr, &missionsOff, QStringLiteral("Running missions is turned off for now, while we fix a problem."), false},
-        {"both: the section speaks first", &comingSoon, &missionsOff, QStringLiteral("Missions are coming soon."), false},
+        {"switched off", nullptr, &missionsOff,
+            QStringLiteral("Running missions is turned off for now, while we fix a problem."), false},
+        {"both: the section speaks first", &comingSoon, &missionsOff, QStringLiteral("Missions are coming soon."),
+            false},
     };
     for (const Case& c : gates) {
         SCOPED_TRACE(c.what);

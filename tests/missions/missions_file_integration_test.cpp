@@ -23,7 +23,7 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(MissionsFileDiffTest, RestoredMissionsAreSavedWhileTheirDiffsLoad)
@@ -37,7 +37,7 @@ TEST_F(MissionsFileDiffTest, RestoredMissionsAreSavedWhileTheirDiffsLoad)
     readme.close();
     QJsonObject stored = storedRecord(newId());
     stored.insert(QStringLiteral("worktree"), worktree);
-    writeMissionsFile(QJsonArray {stored});
+    writeMissionsFile(QJsonArray{stored});
     model.repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
 
     QCoro::Task<> loading = model.missions().load();
@@ -48,11 +48,11 @@ TEST_F(MissionsFileDiffTest, RestoredMissionsAreSavedWhileTheirDiffsLoad)
     EXPECT_TRUE(restored->changedFiles().isEmpty());
     Mission* startedMeanwhile = addMissionTo(model, QStringLiteral("Started while the diffs load"));
     saveNow(model);
-    EXPECT_EQ(idsOf(missionsFileEntries()), (QStringList {stored.value(QLatin1String("id")).toString(),
-                                                         idOf(startedMeanwhile)}));
+    EXPECT_EQ(idsOf(missionsFileEntries()),
+        (QStringList{stored.value(QLatin1String("id")).toString(), idOf(startedMeanwhile)}));
 
     finish(std::move(loading));
-    EXPECT_EQ(restored->changedFiles(), QStringList {QStringLiteral("README.md")});
+    EXPECT_EQ(restored->changedFiles(), QStringList{QStringLiteral("README.md")});
     EXPECT_EQ(restored->added(), 1);
 }
 

@@ -34,7 +34,7 @@ protected:
     // A model of a run that knows the repository octo/site.
     std::unique_ptr<AppModel> makeModel(QStringList showcase = {})
     {
-        auto model = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = showcase});
+        auto model = std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = showcase});
         model->repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
         return model;
     }
@@ -69,28 +69,31 @@ TEST_F(MissionsFileTest, MissionsComeBackAsTheyWereSaved)
     MissionAccess(fix).setEndedAt(clock.now());
     MissionAccess(fix).setStatus(Mission::Status::of(Mission::Status::Kind::done));
 
-    auto* quoted = new Mission(Mission::Options {
-        .prompt = QStringLiteral("Look at the report"),
-        .agent = Agent::find(QStringLiteral("aider")).value(),
-        .model = QStringLiteral("sonnet"),
-        .repo = Records::repo(QStringLiteral("octo/site")),
-        .issue = 12,
-        .slug = QStringLiteral("look-at-the-report"),
-        .branch = QStringLiteral("mission/look-at-the-report-0a1b"),
-        .target = MissionTarget {.branch = QStringLiteral("fix-12"), .pr = 13,
-                                 .url = QStringLiteral("https://github.com/octo/site/pull/13"),
-                                 .headRepo = QStringLiteral("someone/site")},
-        .untrusted = QStringLiteral("@someone"),
-        .planning = true,
-    }, &first->missions());
+    auto* quoted = new Mission(
+        Mission::Options{
+            .prompt = QStringLiteral("Look at the report"),
+            .agent = Agent::find(QStringLiteral("aider")).value(),
+            .model = QStringLiteral("sonnet"),
+            .repo = Records::repo(QStringLiteral("octo/site")),
+            .issue = 12,
+            .slug = QStringLiteral("look-at-the-report"),
+            .branch = QStringLiteral("mission/look-at-the-report-0a1b"),
+            .target = MissionTarget{.branch = QStringLiteral("fix-12"),
+                .pr = 13,
+                .url = QStringLiteral("https://github.com/octo/site/pull/13"),
+                .headRepo = QStringLiteral("someone/site")},
+            .untrusted = QStringLiteral("@someone"),
+            .planning = true,
+        },
+        &first->missions());
     MissionAccess(quoted).setPlan(QStringLiteral("1. Read the report"));
     quoted->fail(QStringLiteral("Aider exited with code 2"));
-    first->missions().setMissions(first->missions().missions() + QList<Mission*> {quoted});
+    first->missions().setMissions(first->missions().missions() + QList<Mission*>{quoted});
     saveNow(*first);
 
     const QByteArray written = missionsFileBytes();
     EXPECT_TRUE(written.contains("\n    {")) << "the file is indented";
-    EXPECT_EQ(idsOf(missionsFileEntries()), (QStringList {idOf(fix), idOf(quoted)}));
+    EXPECT_EQ(idsOf(missionsFileEntries()), (QStringList{idOf(fix), idOf(quoted)}));
 
     auto second = makeModel();
     finish(second->missions().load());
@@ -106,17 +109,14 @@ TEST_F(MissionsFileTest, EntriesThatDoNotBecomeMissionsAreWrittenBackAsTheyWere)
 {
     QJsonObject noStart = storedRecord(newId());
     noStart.remove(QStringLiteral("startedAt"));
-    const QJsonArray others {
-        42,
-        QStringLiteral("a note"),
-        QJsonValue(),
-        QJsonObject {{QStringLiteral("id"), QStringLiteral("not a mission")}, {QStringLiteral("from"), 2}},
-        noStart,
+    const QJsonArray others{
+        42, QStringLiteral("a note"), QJsonValue(),
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("not a mission")}, {QStringLiteral("from"), 2}}, noStart,
         storedRecord(newId(), QStringLiteral("octo/private")), // a repository this run doesn't list
         storedRecord(newId(), QStringLiteral("octo/site"), QStringLiteral("robot")), // no such agent
     };
     const QString known = newId();
-    QJsonArray file {storedRecord(known, QStringLiteral("Octo/SITE"))}; // letter case of the name doesn't matter
+    QJsonArray file{storedRecord(known, QStringLiteral("Octo/SITE"))}; // letter case of the name doesn't matter
     for (const QJsonValue& other : others)
         file.append(other);
     writeMissionsFile(file);
@@ -136,7 +136,7 @@ TEST_F(MissionsFileTest, EntriesThatDoNotBecomeMissionsAreWrittenBackAsTheyWere)
     saveNow(*model);
     const QJsonArray saved = missionsFileEntries();
     ASSERT_EQ(saved.size(), 2 + others.size());
-    EXPECT_EQ(idsOf(saved).mid(0, 2), (QStringList {known, idOf(startedMeanwhile)}));
+    EXPECT_EQ(idsOf(saved).mid(0, 2), (QStringList{known, idOf(startedMeanwhile)}));
     EXPECT_EQ(saved.at(0).toObject(), model->missions().missions().at(0)->record().toJson());
     for (qsizetype i = 0; i < others.size(); ++i)
         EXPECT_EQ(saved.at(2 + i), others.at(i)) << "entry " << i;
@@ -144,7 +144,8 @@ TEST_F(MissionsFileTest, EntriesThatDoNotBecomeMissionsAreWrittenBackAsTheyWere)
     // They come back at the next start, and once the repository is listed again
     // its record becomes a mission.
     auto later = makeModel();
-    later->repositories().setRepos({Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("octo/private"))});
+    later->repositories().setRepos(
+        {Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("octo/private"))});
     finish(later->missions().load());
     EXPECT_EQ(later->missions().missions().size(), 3);
     EXPECT_EQ(later->missions().keptRecords().size(), others.size() - 1);
@@ -153,7 +154,7 @@ TEST_F(MissionsFileTest, EntriesThatDoNotBecomeMissionsAreWrittenBackAsTheyWere)
 TEST_F(MissionsFileTest, SavingMergesWithWhatTheFileHoldsNow)
 {
     const QString mine = newId();
-    writeMissionsFile(QJsonArray {storedRecord(mine)});
+    writeMissionsFile(QJsonArray{storedRecord(mine)});
     auto model = makeModel();
     finish(model->missions().load());
     ASSERT_EQ(model->missions().missions().size(), 1);
@@ -170,21 +171,21 @@ TEST_F(MissionsFileTest, SavingMergesWithWhatTheFileHoldsNow)
     QJsonObject stale = storedRecord(mine.toLower());
     stale.insert(QStringLiteral("prompt"), QStringLiteral("stale"));
     const QString theirs = newId();
-    const QJsonObject noId {{QStringLiteral("prompt"), QStringLiteral("no id")}};
-    writeMissionsFile(QJsonArray {stale, storedRecord(theirs, QStringLiteral("octo/private")), storedRecord(deleted),
-                                  noId});
+    const QJsonObject noId{{QStringLiteral("prompt"), QStringLiteral("no id")}};
+    writeMissionsFile(
+        QJsonArray{stale, storedRecord(theirs, QStringLiteral("octo/private")), storedRecord(deleted), noId});
 
     saveNow(*model);
     const QJsonArray saved = missionsFileEntries();
-    EXPECT_EQ(idsOf(saved), (QStringList {mine, theirs, QString()}));
+    EXPECT_EQ(idsOf(saved), (QStringList{mine, theirs, QString()}));
     EXPECT_EQ(saved.at(0).toObject(), model->missions().missions().first()->record().toJson());
     EXPECT_EQ(saved.at(2).toObject(), noId);
 }
 
 TEST_F(MissionsFileTest, ADamagedFileIsCopiedAsideAndReplacedAtTheFirstSave)
 {
-    for (const QByteArray& damaged : {QByteArray("{\"id\": 1}"), QByteArray(), QByteArray("[1, 2"),
-                                      QByteArray("missions")}) {
+    for (const QByteArray& damaged :
+        {QByteArray("{\"id\": 1}"), QByteArray(), QByteArray("[1, 2"), QByteArray("missions")}) {
         SCOPED_TRACE(damaged.toStdString());
         clearMissionsFile();
         writeMissionsFile(damaged);
@@ -203,7 +204,7 @@ TEST_F(MissionsFileTest, ADamagedFileIsCopiedAsideAndReplacedAtTheFirstSave)
 
         Mission* mission = addMissionTo(*model, QStringLiteral("Fix the login page"));
         saveNow(*model);
-        EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(mission)});
+        EXPECT_EQ(idsOf(missionsFileEntries()), QStringList{idOf(mission)});
     }
 }
 
@@ -221,14 +222,17 @@ TEST_F(MissionsFileTest, WithoutAFileNothingLoadsAndTheFirstSaveMakesTheFolderAn
     EXPECT_FALSE(QFileInfo::exists(missionsPath()));
 
     saveNow(*model);
-    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(model->missions().missions().first())});
-    EXPECT_EQ((QFileInfo(AppFolders::applicationSupportPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)).toInt(), 0)
+    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList{idOf(model->missions().missions().first())});
+    EXPECT_EQ((QFileInfo(AppFolders::applicationSupportPath()).permissions()
+                  & (QFileDevice::ReadOther | QFileDevice::ReadGroup))
+                  .toInt(),
+        0)
         << "the data folder is the owner's";
 }
 
 TEST_F(MissionsFileTest, TheFileIsReplacedWholeNeverWrittenInPlace)
 {
-    writeMissionsFile(QJsonArray {storedRecord(newId())});
+    writeMissionsFile(QJsonArray{storedRecord(newId())});
     const QByteArray before = missionsFileBytes();
     // A second name for the same bytes on disk: writing into the file would
     // change what it shows; replacing the file leaves it alone.
@@ -244,7 +248,11 @@ TEST_F(MissionsFileTest, TheFileIsReplacedWholeNeverWrittenInPlace)
     QFile reader(otherName);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
     EXPECT_EQ(reader.readAll(), before);
-    EXPECT_EQ(QDir(AppFolders::applicationSupportPath()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("missions")).size(), 2)
+    EXPECT_EQ(QDir(AppFolders::applicationSupportPath())
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .filter(QStringLiteral("missions"))
+                  .size(),
+        2)
         << "no temporary file is left behind";
 }
 
@@ -263,14 +271,15 @@ TEST_F(MissionsFileTest, ShowcaseModeNeitherReadsNorWrites)
     model->fileWriter().flush();
 
     EXPECT_EQ(missionsFileBytes(), QByteArray("not a missions file"));
-    EXPECT_EQ(QDir(AppFolders::applicationSupportPath()).entryList({QStringLiteral("missions*")}).size(), 1) << "no copy aside either";
+    EXPECT_EQ(QDir(AppFolders::applicationSupportPath()).entryList({QStringLiteral("missions*")}).size(), 1)
+        << "no copy aside either";
 }
 
 TEST_F(MissionsFileTest, AMissionThatWasRunningWhenTheAppClosedIsSavedBackStopped)
 {
     QJsonObject running = storedRecord(newId());
     running.insert(QStringLiteral("status"), QStringLiteral("running"));
-    writeMissionsFile(QJsonArray {running});
+    writeMissionsFile(QJsonArray{running});
     auto model = makeModel();
     finish(model->missions().load());
 
@@ -355,9 +364,8 @@ TEST(MissionsFileRealTime, AMissionStreamingWithoutPauseIsSavedWhileItStreams)
 
     int sent = 0;
     QTimer stream;
-    QObject::connect(&stream, &QTimer::timeout, mission, [&] {
-        mission->addLine(QStringLiteral("step %1").arg(sent++), Mission::Line::Kind::step);
-    });
+    QObject::connect(&stream, &QTimer::timeout, mission,
+        [&] { mission->addLine(QStringLiteral("step %1").arg(sent++), Mission::Line::Kind::step); });
     stream.start(100);
     const auto savedLines = [] {
         const QJsonArray entries = missionsFileEntries();

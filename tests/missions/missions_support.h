@@ -65,9 +65,9 @@ inline QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBrace
 
 // A stored record of a finished mission, as another run would have written it.
 inline QJsonObject storedRecord(const QString& id, const QString& repo = QStringLiteral("octo/site"),
-                                const QString& agent = QStringLiteral("claude"))
+    const QString& agent = QStringLiteral("claude"))
 {
-    return QJsonObject {
+    return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("prompt"), QStringLiteral("Fix the login page")},
         {QStringLiteral("agent"), agent},
@@ -78,9 +78,9 @@ inline QJsonObject storedRecord(const QString& id, const QString& repo = QString
         {QStringLiteral("startedAt"), QStringLiteral("2025-03-01T09:30:00Z")},
         {QStringLiteral("endedAt"), QStringLiteral("2025-03-01T09:41:07Z")},
         {QStringLiteral("log"),
-         QJsonArray {QJsonObject {{QStringLiteral("at"), QStringLiteral("2025-03-01T09:41:07Z")},
-                                  {QStringLiteral("text"), QStringLiteral("finished · 1 file changed")},
-                                  {QStringLiteral("kind"), QStringLiteral("success")}}}},
+            QJsonArray{QJsonObject{{QStringLiteral("at"), QStringLiteral("2025-03-01T09:41:07Z")},
+                {QStringLiteral("text"), QStringLiteral("finished · 1 file changed")},
+                {QStringLiteral("kind"), QStringLiteral("success")}}}},
         {QStringLiteral("cost"), 0.42},
         {QStringLiteral("reportedCost"), 0.42},
     };
@@ -89,16 +89,18 @@ inline QJsonObject storedRecord(const QString& id, const QString& repo = QString
 // A mission of this run in the model's list (at the end), made with the list
 // as its parent.
 inline Mission* addMissionTo(AppModel& model, const QString& prompt, const QString& agent = QStringLiteral("claude"),
-                             const QString& fullName = QStringLiteral("octo/site"))
+    const QString& fullName = QStringLiteral("octo/site"))
 {
-    auto* mission = new Mission(Mission::Options {
-        .prompt = prompt,
-        .agent = Agent::find(agent).value(),
-        .repo = Records::repo(fullName),
-        .slug = QStringLiteral("slug"),
-        .branch = QStringLiteral("mission/slug-0000"),
-    }, &model.missions());
-    model.missions().setMissions(model.missions().missions() + QList<Mission*> {mission});
+    auto* mission = new Mission(
+        Mission::Options{
+            .prompt = prompt,
+            .agent = Agent::find(agent).value(),
+            .repo = Records::repo(fullName),
+            .slug = QStringLiteral("slug"),
+            .branch = QStringLiteral("mission/slug-0000"),
+        },
+        &model.missions());
+    model.missions().setMissions(model.missions().missions() + QList<Mission*>{mission});
     return mission;
 }
 
@@ -114,9 +116,9 @@ inline QList<DiffLine> diffLines(int added, int removed)
 {
     QList<DiffLine> diff;
     for (int i = 0; i < added; ++i)
-        diff.append(DiffLine {QString(DiffKind::add), 0, i + 1, QStringLiteral("+x")});
+        diff.append(DiffLine{QString(DiffKind::add), 0, i + 1, QStringLiteral("+x")});
     for (int i = 0; i < removed; ++i)
-        diff.append(DiffLine {QString(DiffKind::del), i + 1, 0, QStringLiteral("-x")});
+        diff.append(DiffLine{QString(DiffKind::del), i + 1, 0, QStringLiteral("-x")});
     return diff;
 }
 

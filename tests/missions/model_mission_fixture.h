@@ -58,13 +58,14 @@ protected:
     void addStubbornAgent(const QString& name)
     {
         addAgent({.name = name,
-                  .standardOutput = name == QStringLiteral("claude")
-                      ? QByteArray(R"({"type":"system","subtype":"init","model":"opus"})" "\n")
-                      : QByteArray("working\n"),
-                  .sleepAfterOutputSeconds = 600,
-                  .ignoreSigterm = true,
-                  .startSleepingGrandchild = true,
-                  .script = "true"});
+            .standardOutput = name == QStringLiteral("claude")
+                ? QByteArray(R"({"type":"system","subtype":"init","model":"opus"})"
+                             "\n")
+                : QByteArray("working\n"),
+            .sleepAfterOutputSeconds = 600,
+            .ignoreSigterm = true,
+            .startSleepingGrandchild = true,
+            .script = "true"});
     }
 
     Mission* start(const QString& prompt, const QString& agent = QStringLiteral("claude"))
@@ -75,10 +76,7 @@ protected:
         return model.missions().missions().first();
     }
 
-    static bool runIsOver(const Mission* mission)
-    {
-        return !mission->process() && !isActive(mission);
-    }
+    static bool runIsOver(const Mission* mission) { return !mission->process() && !isActive(mission); }
 
     // Processes of the group that still run; zombies waiting to be reaped by
     // their parent don't count.
@@ -109,7 +107,8 @@ protected:
     {
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
-            if (std::all_of(groups.cbegin(), groups.cend(), [](qint64 group) { return processesInGroup(group).isEmpty(); }))
+            if (std::all_of(
+                    groups.cbegin(), groups.cend(), [](qint64 group) { return processesInGroup(group).isEmpty(); }))
                 return true;
             std::this_thread::yield();
         }
@@ -118,5 +117,5 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };

@@ -16,7 +16,7 @@ namespace push_confirmation_test {
 
 std::unique_ptr<Mission> mission(std::optional<MissionTarget> target = std::nullopt)
 {
-    return std::make_unique<Mission>(Mission::Options {
+    return std::make_unique<Mission>(Mission::Options{
         .prompt = QStringLiteral("Fix the login page"),
         .agent = Records::agent(QStringLiteral("claude")),
         .repo = Records::repo(QStringLiteral("octo/site")),
@@ -29,22 +29,19 @@ std::unique_ptr<Mission> mission(std::optional<MissionTarget> target = std::null
 // The added lines of `path`, numbered from 1.
 QList<DiffLine> added(const QString& path, const QStringList& lines)
 {
-    QList<DiffLine> diff {{QStringLiteral("file"), 0, 0, path}, {QStringLiteral("hunk"), 0, 0, QString()}};
+    QList<DiffLine> diff{{QStringLiteral("file"), 0, 0, path}, {QStringLiteral("hunk"), 0, 0, QString()}};
     for (qsizetype i = 0; i < lines.size(); ++i)
         diff.append({QStringLiteral("add"), 0, i + 1, lines[i]});
     return diff;
 }
 
-QString token()
-{
-    return QString::fromLatin1(SecretCorpus::secrets().first().text);
-}
+QString token() { return QString::fromLatin1(SecretCorpus::secrets().first().text); }
 
 ConfirmRequest card(Mission& m)
 {
-    auto asked = pushConfirmation(m, [] { });
+    auto asked = pushConfirmation(m, [] {});
     EXPECT_TRUE(std::holds_alternative<ConfirmRequest>(asked));
-    return std::holds_alternative<ConfirmRequest>(asked) ? std::get<ConfirmRequest>(asked) : ConfirmRequest {};
+    return std::holds_alternative<ConfirmRequest>(asked) ? std::get<ConfirmRequest>(asked) : ConfirmRequest{};
 }
 
 TEST(PushConfirmation, TheCardListsSixFilesAndLeavesSecretLookingOnesOut)
@@ -58,9 +55,9 @@ TEST(PushConfirmation, TheCardListsSixFilesAndLeavesSecretLookingOnesOut)
     const ConfirmRequest asked = card(*m);
     EXPECT_EQ(asked.title, QStringLiteral("Open a pull request for mission/fix-login-3f2a?"));
     EXPECT_EQ(asked.message,
-              QStringLiteral("Commits 7 files: f1.c, f2.c, f3.c, f4.c, f5.c, f6.c and 1 more. Left out (they look like "
-                             "secrets, and stay on this computer): .env. Then pushes mission/fix-login-3f2a to "
-                             "octo/site and opens a pull request into main."));
+        QStringLiteral("Commits 7 files: f1.c, f2.c, f3.c, f4.c, f5.c, f6.c and 1 more. Left out (they look like "
+                       "secrets, and stay on this computer): .env. Then pushes mission/fix-login-3f2a to "
+                       "octo/site and opens a pull request into main."));
     EXPECT_EQ(asked.confirm, QStringLiteral("open pull request"));
     EXPECT_FALSE(asked.warning);
     EXPECT_FALSE(asked.destructive);
@@ -69,12 +66,12 @@ TEST(PushConfirmation, TheCardListsSixFilesAndLeavesSecretLookingOnesOut)
 
 TEST(PushConfirmation, TheCardSaysWhereThePushGoes)
 {
-    auto onTarget = mission(MissionTarget {.branch = QStringLiteral("feature/login"), .pr = 12});
+    auto onTarget = mission(MissionTarget{.branch = QStringLiteral("feature/login"), .pr = 12});
     MissionAccess(onTarget).setChangedFiles({QStringLiteral("a.c")});
     const ConfirmRequest toTarget = card(*onTarget);
     EXPECT_EQ(toTarget.title, QStringLiteral("Push to pull request #12?"));
     EXPECT_EQ(toTarget.message,
-              QStringLiteral("Commits 1 file: a.c. Then pushes to feature/login, the branch of #12 in octo/site."));
+        QStringLiteral("Commits 1 file: a.c. Then pushes to feature/login, the branch of #12 in octo/site."));
     EXPECT_EQ(toTarget.confirm, QStringLiteral("push"));
 
     auto own = mission();
@@ -82,17 +79,18 @@ TEST(PushConfirmation, TheCardSaysWhereThePushGoes)
     MissionAccess(own).setPrURL(QStringLiteral("https://github.com/octo/site/pull/3"));
     const ConfirmRequest toOwn = card(*own);
     EXPECT_EQ(toOwn.title, QStringLiteral("Push to the pull request?"));
-    EXPECT_TRUE(toOwn.message.endsWith(QStringLiteral(" Then pushes mission/fix-login-3f2a, the branch of its pull request.")));
+    EXPECT_TRUE(
+        toOwn.message.endsWith(QStringLiteral(" Then pushes mission/fix-login-3f2a, the branch of its pull request.")));
 }
 
 TEST(PushConfirmation, OnlySecretLookingFilesGiveAToastAndNoCard)
 {
     auto m = mission();
     MissionAccess(m).setChangedFiles({QStringLiteral(".env"), QStringLiteral("deploy/id_rsa")});
-    auto asked = pushConfirmation(*m, [] { });
+    auto asked = pushConfirmation(*m, [] {});
     ASSERT_TRUE(std::holds_alternative<PushRefusal>(asked));
     EXPECT_EQ(std::get<PushRefusal>(asked).toast,
-              QStringLiteral("Nothing to push: only secret-looking files changed (.env, deploy/id_rsa)."));
+        QStringLiteral("Nothing to push: only secret-looking files changed (.env, deploy/id_rsa)."));
 }
 
 TEST(PushConfirmation, NothingChangedSaysSoAndAsksNothing)
@@ -110,7 +108,7 @@ TEST(PushConfirmation, ASecretLineInAKeptFileWarnsAndTheButtonSaysAnyway)
     MissionAccess(m).setChangedFiles({QStringLiteral("config.py"), QStringLiteral(".env")});
     // The hit in the file left out is not counted.
     MissionAccess(m).setDiff(added(QStringLiteral("config.py"), {QStringLiteral("x = 1"), token(), token(), token()})
-                             + added(QStringLiteral(".env"), {token()}));
+        + added(QStringLiteral(".env"), {token()}));
     const ConfirmRequest asked = card(*m);
     EXPECT_EQ(asked.warning, QStringLiteral("config.py:2 looks like a GitHub token (+2 more)"));
     EXPECT_EQ(asked.confirm, QStringLiteral("open pull request anyway"));

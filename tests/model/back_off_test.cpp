@@ -22,7 +22,7 @@ protected:
 
     ManualClock clock;
     QObject owner;
-    BackOff backOff {RetryColumn::sync, clock, &owner, QStringLiteral("the test's retry")};
+    BackOff backOff{RetryColumn::sync, clock, &owner, QStringLiteral("the test's retry")};
     int runs = 0;
 };
 
@@ -91,7 +91,7 @@ TEST(BackOffOwnerTest, APendingRetryDoesNothingOnceItsOwnerIsGone)
 TEST(ModelBackOffsTest, StartUpAndSyncCountTheirOwnRowsInTheirOwnColumns)
 {
     ManualClock clock;
-    AppModel model(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.clock = &clock, .showcase = QStringList{}});
     model.repositories().scheduleSyncRetry(StartFailure::tokenRejected());
     model.session().scheduleStartRetry(StartFailure::tokenRejected());
     EXPECT_EQ(model.session().startAttempts(), 1);

@@ -26,23 +26,22 @@ TEST_P(CodeTargetWebTest, NamesTheGitHubPageOfTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CodeTargetWebTest,
-    ::testing::Values(
-        WebCase {"releases", CodeTarget::releases(), "octo/app", "https://github.com/octo/app/releases"},
-        WebCase {"oneRelease", CodeTarget::releases(991), "octo/app", "https://github.com/octo/app/releases"},
-        WebCase {"commit", CodeTarget::commit(QStringLiteral("abc123")), "Octo/App",
+    ::testing::Values(WebCase{"releases", CodeTarget::releases(), "octo/app", "https://github.com/octo/app/releases"},
+        WebCase{"oneRelease", CodeTarget::releases(991), "octo/app", "https://github.com/octo/app/releases"},
+        WebCase{"commit", CodeTarget::commit(QStringLiteral("abc123")), "Octo/App",
             "https://github.com/Octo/App/commit/abc123"},
-        WebCase {"run", CodeTarget::run(4200000001), "octo/app", "https://github.com/octo/app/actions/runs/4200000001"},
-        WebCase {"actions", CodeTarget::actions(), "octo/app", "https://github.com/octo/app/actions"},
-        WebCase {"security", CodeTarget::security(), "octo/app", "https://github.com/octo/app/security/dependabot"},
-        WebCase {"onePackage", CodeTarget::security(QStringLiteral("left-pad")), "octo/app",
+        WebCase{"run", CodeTarget::run(4200000001), "octo/app", "https://github.com/octo/app/actions/runs/4200000001"},
+        WebCase{"actions", CodeTarget::actions(), "octo/app", "https://github.com/octo/app/actions"},
+        WebCase{"security", CodeTarget::security(), "octo/app", "https://github.com/octo/app/security/dependabot"},
+        WebCase{"onePackage", CodeTarget::security(QStringLiteral("left-pad")), "octo/app",
             "https://github.com/octo/app/security/dependabot?q=is%3Aopen%20package%3Aleft-pad"},
-        WebCase {"scopedPackage", CodeTarget::security(QStringLiteral("@types/node_x~1.0")), "octo/app",
+        WebCase{"scopedPackage", CodeTarget::security(QStringLiteral("@types/node_x~1.0")), "octo/app",
             "https://github.com/octo/app/security/dependabot?q=is%3Aopen%20package%3A%40types%2Fnode_x~1.0"},
-        WebCase {"emptyPackage", CodeTarget::security(QString()), "octo/app",
+        WebCase{"emptyPackage", CodeTarget::security(QString()), "octo/app",
             "https://github.com/octo/app/security/dependabot?q=is%3Aopen%20package%3A"},
         // Text from outside cannot end the path early or add a query.
-        WebCase {"oddName", CodeTarget::actions(), "octo/a?b#c", "https://github.com/octo/a%3Fb%23c/actions"},
-        WebCase {"oddSha", CodeTarget::commit(QStringLiteral("x?y=1")), "octo/app",
+        WebCase{"oddName", CodeTarget::actions(), "octo/a?b#c", "https://github.com/octo/a%3Fb%23c/actions"},
+        WebCase{"oddSha", CodeTarget::commit(QStringLiteral("x?y=1")), "octo/app",
             "https://github.com/octo/app/commit/x%3Fy%3D1"}),
     CaseName());
 
@@ -53,8 +52,8 @@ TEST(CodeRequest, EveryRequestIsNew)
     EXPECT_NE(CodeTarget::security(), CodeTarget::security(QStringLiteral("lodash")));
     EXPECT_NE(CodeTarget::run(5), CodeTarget::releases(5));
 
-    const CodeRequest first {QStringLiteral("octo/hello"), CodeTarget::actions()};
-    const CodeRequest second {QStringLiteral("octo/hello"), CodeTarget::actions()};
+    const CodeRequest first{QStringLiteral("octo/hello"), CodeTarget::actions()};
+    const CodeRequest second{QStringLiteral("octo/hello"), CodeTarget::actions()};
     EXPECT_NE(first, second);
     EXPECT_EQ(first, first);
     EXPECT_EQ(first, CodeRequest(first));

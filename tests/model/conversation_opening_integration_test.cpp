@@ -25,7 +25,8 @@ TEST_F(FetchConversationTest, FetchesTheIssueAndTurnsItIntoAConversation)
 TEST_F(FetchConversationTest, FailuresGiveNothing)
 {
     signIn();
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/404"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/app/issues/404"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/5"), StandIn::json(200, "{\"number\":\"five\"}"));
     LogCapture log;
     EXPECT_FALSE(finish(opener.fetchConversation(QStringLiteral("octo/app"), 404)));
@@ -79,7 +80,7 @@ TEST_F(OpenConversationTest, AnItemOfTheShownRepositoryIsSelectedWithoutReloadin
     EXPECT_EQ(navigation.selection().value(ListTab::issues), 2);
     EXPECT_EQ(repos.conversations().size(), 2);
     // Opened twice, pinned once.
-    EXPECT_EQ(repos.pinned(), QList<Conversation> {conversation(2, QStringLiteral("open"), false)});
+    EXPECT_EQ(repos.pinned(), QList<Conversation>{conversation(2, QStringLiteral("open"), false)});
 }
 
 TEST_F(OpenConversationTest, AnItemMissingFromTheListIsAddedAndSelected)
@@ -88,7 +89,7 @@ TEST_F(OpenConversationTest, AnItemMissingFromTheListIsAddedAndSelected)
     const Conversation old = conversation(40, QStringLiteral("closed"), true, QStringLiteral("Octo/App"));
     finish(opener.openConversation(old));
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
-    EXPECT_EQ(repos.conversations(), (QList<Conversation> {conversation(1), old}));
+    EXPECT_EQ(repos.conversations(), (QList<Conversation>{conversation(1), old}));
     EXPECT_EQ(navigation.listTab(), ListTab::closed);
     EXPECT_EQ(navigation.selection().value(ListTab::closed), 40);
 }
@@ -100,9 +101,9 @@ TEST_F(OpenConversationTest, AnotherOfTheUsersRepositoriesOpensUnderItsOwnSpelli
     finish(opener.openConversation(item));
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("Octo/Lib"));
     EXPECT_EQ(repos.currentRepo()->fullName, QStringLiteral("Octo/Lib"));
-    EXPECT_EQ(repos.conversations(), QList<Conversation> {item});
+    EXPECT_EQ(repos.conversations(), QList<Conversation>{item});
     EXPECT_EQ(navigation.selection().value(ListTab::issues), 8);
-    EXPECT_EQ(repos.pinned(), QList<Conversation> {item});
+    EXPECT_EQ(repos.pinned(), QList<Conversation>{item});
 }
 
 TEST_F(OpenConversationTest, AnOpenedItemStaysInItsRepositorysListAfterTheNextSync)
@@ -115,11 +116,11 @@ TEST_F(OpenConversationTest, AnOpenedItemStaysInItsRepositorysListAfterTheNextSy
 
     finish(opener.openConversation(old));
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("Octo/Lib"));
-    EXPECT_EQ(repos.conversations(), (QList<Conversation> {fresh, old}));
+    EXPECT_EQ(repos.conversations(), (QList<Conversation>{fresh, old}));
     EXPECT_EQ(navigation.selection().value(ListTab::closed), 8);
 
     finish(repos.sync());
-    EXPECT_EQ(repos.conversations(), (QList<Conversation> {fresh, old}));
+    EXPECT_EQ(repos.conversations(), (QList<Conversation>{fresh, old}));
 }
 
 TEST_F(OpenConversationTest, ARepositoryOutsideTheUsersListIsVisited)

@@ -37,7 +37,8 @@ TEST_F(OpenLinkTest, WhatCannotBeShownOpensInTheBrowserOnlyAsAWebOrMailAddress)
 {
     signIn();
     show({"octo/app"}, QStringLiteral("octo/app"), {});
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/404"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/app/issues/404"), StandIn::errorReply(404, QStringLiteral("Not Found")));
 
     // A page that can't be fetched opens as the page.
     opener.openLink(QStringLiteral("https://github.com/octo/app/pull/404"));
@@ -57,8 +58,8 @@ TEST_F(OpenLinkTest, WhatCannotBeShownOpensInTheBrowserOnlyAsAWebOrMailAddress)
              "quillmore://octo/app", "https://example.com/a"})
         opener.openLink(QString::fromLatin1(text));
     QCoreApplication::processEvents();
-    EXPECT_EQ(opened(), QStringList({"https://github.com/octo/app/pull/404", "mailto:mona@example.com",
-                            "https://example.com/a"}));
+    EXPECT_EQ(opened(),
+        QStringList({"https://github.com/octo/app/pull/404", "mailto:mona@example.com", "https://example.com/a"}));
 }
 
 } // namespace link_opening_integration_test

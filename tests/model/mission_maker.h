@@ -11,13 +11,15 @@
 // when given.
 inline Mission* makeMission(QObject* parent, const QString& fullName, const std::optional<QString>& prURL)
 {
-    auto* mission = new Mission(Mission::Options {
-        .prompt = QStringLiteral("Fix the login page"),
-        .agent = Records::agent(QStringLiteral("claude")),
-        .repo = Records::repo(fullName),
-        .slug = QStringLiteral("fix-login"),
-        .branch = QStringLiteral("mission/fix-login"),
-    }, parent);
+    auto* mission = new Mission(
+        Mission::Options{
+            .prompt = QStringLiteral("Fix the login page"),
+            .agent = Records::agent(QStringLiteral("claude")),
+            .repo = Records::repo(fullName),
+            .slug = QStringLiteral("fix-login"),
+            .branch = QStringLiteral("mission/fix-login"),
+        },
+        parent);
     MissionAccess(mission).setPrURL(prURL);
     return mission;
 }
@@ -28,6 +30,6 @@ inline Mission* addMission(AppModel& model, const QString& fullName, const std::
 {
     MissionList& list = model.missions();
     Mission* mission = makeMission(&list, fullName, prURL);
-    list.setMissions(list.missions() + QList<Mission*> {mission});
+    list.setMissions(list.missions() + QList<Mission*>{mission});
     return mission;
 }

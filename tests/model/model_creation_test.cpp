@@ -22,7 +22,7 @@ protected:
 
     std::unique_ptr<AppModel> makeModel(const QStringList& showcase = {})
     {
-        return std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = showcase});
+        return std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = showcase});
     }
 
     static void writeDrafts(const QByteArray& content)
@@ -35,10 +35,10 @@ protected:
 
     static QJsonObject conversationJson(qint64 number)
     {
-        return QJsonObject {{"number", number}, {"title", "Fix it"}, {"body", ""}, {"author", "mona"},
-            {"state", "open"}, {"isPR", false}, {"merged", false}, {"draft", false}, {"comments", 2},
-            {"created", "2026-01-01T00:00:00Z"}, {"updated", "2026-01-02T00:00:00Z"},
-            {"url", "https://github.com/octo/app/issues/4"}, {"labels", QJsonArray {"bug"}}, {"repo", "octo/app"}};
+        return QJsonObject{{"number", number}, {"title", "Fix it"}, {"body", ""}, {"author", "mona"}, {"state", "open"},
+            {"isPR", false}, {"merged", false}, {"draft", false}, {"comments", 2}, {"created", "2026-01-01T00:00:00Z"},
+            {"updated", "2026-01-02T00:00:00Z"}, {"url", "https://github.com/octo/app/issues/4"},
+            {"labels", QJsonArray{"bug"}}, {"repo", "octo/app"}};
     }
 };
 
@@ -70,24 +70,25 @@ TEST_F(ModelCreationTest, AFirstRunStartsWithTheFirstValues)
 
 TEST_F(ModelCreationTest, ReadsBackWhatTheLastRunLeft)
 {
-    storeHiddenItems({{QStringLiteral("octo/app#4"), HiddenItem {std::nullopt, QStringLiteral("2026-01-02T00:00:00Z")}}});
+    storeHiddenItems(
+        {{QStringLiteral("octo/app#4"), HiddenItem{std::nullopt, QStringLiteral("2026-01-02T00:00:00Z")}}});
     writeDrafts(R"({"octo/app#4": {"reply": "On it", "pending": []}})");
-    defaults().set(QStringLiteral("search.recent"), QJsonArray {conversationJson(4)});
-    defaults().set(QStringLiteral("inbox.senders"), QJsonObject {{"ci-runner", true}});
-    defaults().set(QStringLiteral("search.saved"), QJsonArray {QJsonObject {{"name", "mine"}, {"query", "pr @me"}}});
+    defaults().set(QStringLiteral("search.recent"), QJsonArray{conversationJson(4)});
+    defaults().set(QStringLiteral("inbox.senders"), QJsonObject{{"ci-runner", true}});
+    defaults().set(QStringLiteral("search.saved"), QJsonArray{QJsonObject{{"name", "mine"}, {"query", "pr @me"}}});
     defaults().set(QStringLiteral("listPanel"), false);
     defaults().set(QStringLiteral("missionPanel"), QStringLiteral("no")); // not a Boolean: absent
     defaults().set(QStringLiteral("missionsInOnePlace"), false);
     defaults().set(QStringLiteral("missionAgent"), QStringLiteral("codex"));
-    defaults().set(QStringLiteral("recentRepos"), QJsonArray {"octo/app", "octo/lib"});
+    defaults().set(QStringLiteral("recentRepos"), QJsonArray{"octo/app", "octo/lib"});
     defaults().set(QStringLiteral("repo"), QStringLiteral("octo/lib"));
 
     const auto model = makeModel();
     EXPECT_EQ(model->inbox().hidden().keys(), QStringList({"octo/app#4"}));
-    EXPECT_EQ(model->inbox().drafts().value(QStringLiteral("octo/app#4")), (ReplyDraft {QStringLiteral("On it"), {}}));
+    EXPECT_EQ(model->inbox().drafts().value(QStringLiteral("octo/app#4")), (ReplyDraft{QStringLiteral("On it"), {}}));
     ASSERT_EQ(model->inbox().recentItems().size(), 1);
     EXPECT_EQ(model->inbox().recentItems()[0].labels, QStringList({"bug"}));
-    EXPECT_EQ(model->inbox().senders(), (QMap<QString, bool> {{QStringLiteral("ci-runner"), true}}));
+    EXPECT_EQ(model->inbox().senders(), (QMap<QString, bool>{{QStringLiteral("ci-runner"), true}}));
     EXPECT_EQ(model->inbox().savedSearches(), QList<SavedSearch>({{QStringLiteral("mine"), QStringLiteral("pr @me")}}));
     EXPECT_FALSE(model->navigation().showListPanel());
     EXPECT_TRUE(model->navigation().showMissionPanel());
@@ -103,9 +104,9 @@ TEST_F(ModelCreationTest, UnreadableStoredValuesFallBackAndStayAsTheyAre)
 {
     const QByteArray broken = "{\"octo/app#4\": {\"reply\": ";
     writeDrafts(broken);
-    defaults().set(QStringLiteral("inbox.senders"), QJsonObject {{"ci-runner", true}, {"mona", "person"}});
+    defaults().set(QStringLiteral("inbox.senders"), QJsonObject{{"ci-runner", true}, {"mona", "person"}});
     defaults().set(QStringLiteral("search.saved"), QStringLiteral("pr @me"));
-    defaults().set(QStringLiteral("recentRepos"), QJsonArray {"octo/app", 3});
+    defaults().set(QStringLiteral("recentRepos"), QJsonArray{"octo/app", 3});
     defaults().set(QStringLiteral("missionAgent"), 5);
 
     const auto model = makeModel();
@@ -123,8 +124,8 @@ TEST_F(ModelCreationTest, UnreadableStoredValuesFallBackAndStayAsTheyAre)
 
 TEST_F(ModelCreationTest, ShowcaseStartsWithoutTheUsersSearchLists)
 {
-    defaults().set(QStringLiteral("search.recent"), QJsonArray {conversationJson(4)});
-    defaults().set(QStringLiteral("search.saved"), QJsonArray {QJsonObject {{"name", "mine"}, {"query", "pr @me"}}});
+    defaults().set(QStringLiteral("search.recent"), QJsonArray{conversationJson(4)});
+    defaults().set(QStringLiteral("search.saved"), QJsonArray{QJsonObject{{"name", "mine"}, {"query", "pr @me"}}});
     defaults().set(QStringLiteral("repo"), QStringLiteral("mine/own"));
 
     const auto model = makeModel({QStringLiteral("octo/app")});

@@ -30,7 +30,7 @@ protected:
     FreshStoredState fresh; // before the model, which reads the stored values
     ManualClock clock;
     TestSectionSwitches switches;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Navigation& navigation = model.navigation();
 };
 
@@ -123,7 +123,7 @@ TEST_F(NavigationTest, SelectingInTheListPicksTheTabByWaitingStateAndKind)
     }
     // Each tab keeps its own selection.
     EXPECT_EQ(navigation.selection(),
-        (QMap<ListTab, int> {{ListTab::pulls, 1}, {ListTab::issues, 2}, {ListTab::closed, 4}, {ListTab::waiting, 5}}));
+        (QMap<ListTab, int>{{ListTab::pulls, 1}, {ListTab::issues, 2}, {ListTab::closed, 4}, {ListTab::waiting, 5}}));
 }
 
 TEST_F(NavigationTest, WithoutSwitchesEverySectionIsOpen)
@@ -139,7 +139,7 @@ TEST_F(NavigationTest, RefusesAHeldBackSectionWithItsToast)
 {
     navigation.setSectionSwitches(&switches); // never read
     Overlays& overlays = model.overlays();
-    const QList<std::pair<AppSection, const char*>> texts {{AppSection::missions, "Missions are coming soon."},
+    const QList<std::pair<AppSection, const char*>> texts{{AppSection::missions, "Missions are coming soon."},
         {AppSection::code, "Code is coming soon."}, {AppSection::changes, "Changes is coming soon."}};
     for (const auto& [section, text] : texts) {
         EXPECT_FALSE(navigation.ensureSectionAvailable(section));

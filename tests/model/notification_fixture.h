@@ -23,10 +23,12 @@ inline GHNotification notification(const QString& id, const QString& type, const
     return n;
 }
 
-inline GHNotification pullNotification(const QString& id, qint64 number, const QString& fullName = QStringLiteral("octo/app"))
+inline GHNotification pullNotification(
+    const QString& id, qint64 number, const QString& fullName = QStringLiteral("octo/app"))
 {
     return notification(id, QStringLiteral("PullRequest"),
-        QStringLiteral("https://api.github.com/repos/") + fullName + QStringLiteral("/pulls/") + QString::number(number),
+        QStringLiteral("https://api.github.com/repos/") + fullName + QStringLiteral("/pulls/")
+            + QString::number(number),
         fullName);
 }
 
@@ -35,7 +37,8 @@ protected:
     NotificationTest()
     {
         apiStandIn().route("PATCH", QStringLiteral("/notifications/threads/11"), StandIn::statusOnly(205));
-        apiStandIn().route("PATCH", QStringLiteral("/notifications/threads/12"), StandIn::errorReply(500, QStringLiteral("boom")));
+        apiStandIn().route(
+            "PATCH", QStringLiteral("/notifications/threads/12"), StandIn::errorReply(500, QStringLiteral("boom")));
         apiStandIn().route("PUT", QStringLiteral("/notifications"), StandIn::statusOnly(205));
     }
 

@@ -34,7 +34,7 @@ TEST_F(NotificationTest, APullRequestOfAnotherRepositoryIsSelectedOnceThatReposi
 
     ASSERT_TRUE(waitUntil([this] { return navigation.selection().value(ListTab::pulls) == 9; }));
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/lib"));
-    EXPECT_EQ(repos.conversations(), QList<Conversation> {pull});
+    EXPECT_EQ(repos.conversations(), QList<Conversation>{pull});
     EXPECT_TRUE(opened().isEmpty());
 }
 
@@ -97,7 +97,7 @@ TEST_F(NotificationTest, AConversationNamedInOtherLetterCaseIsFetchedAndOpened)
     opener.openNotification(pullNotification(QStringLiteral("31"), 21, QStringLiteral("Octo/App")));
 
     ASSERT_TRUE(waitUntil([this] { return navigation.selection().value(ListTab::pulls) == 21; }));
-    EXPECT_EQ(repos.conversations(), (QList<Conversation> {conversation(7), pull}));
+    EXPECT_EQ(repos.conversations(), (QList<Conversation>{conversation(7), pull}));
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
     EXPECT_TRUE(onlyRequests(2));
     QStringList lines = requestLines();

@@ -25,7 +25,7 @@ TEST_F(OpenRepoTest, TheShownRepositoryWithAListIsNotFetchedAgain)
     finish(opener.openRepo(QStringLiteral("octo/app")));
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
     EXPECT_FALSE(repos.pendingRepo());
-    EXPECT_EQ(repos.conversations(), QList<Conversation> {conversation(1)});
+    EXPECT_EQ(repos.conversations(), QList<Conversation>{conversation(1)});
 }
 
 TEST_F(OpenRepoTest, WithoutAClientTheRepositoryIsSelectedWithAnEmptyList)
@@ -38,7 +38,7 @@ TEST_F(OpenRepoTest, WithoutAClientTheRepositoryIsSelectedWithAnEmptyList)
 
     finish(opener.openRepo(QStringLiteral("octo/lib")));
 
-    EXPECT_EQ(pending, (QList<std::optional<QString>> {QStringLiteral("octo/lib"), std::nullopt}));
+    EXPECT_EQ(pending, (QList<std::optional<QString>>{QStringLiteral("octo/lib"), std::nullopt}));
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/lib"));
     EXPECT_EQ(Defaults::shared().string(QStringLiteral("repo")), QStringLiteral("octo/lib"));
     EXPECT_EQ(repos.recentRepos(), QStringList({"octo/lib", "octo/app", "octo/old"}));
@@ -108,7 +108,8 @@ TEST_F(OpenRepoTest, AFailedLoadSelectsTheRepositoryWithNothingLoaded)
 {
     signIn();
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/lib/issues"), StandIn::errorReply(500, QStringLiteral("boom")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/lib/issues"), StandIn::errorReply(500, QStringLiteral("boom")));
 
     LogCapture log;
     finish(opener.openRepo(QStringLiteral("octo/lib")));
@@ -157,13 +158,16 @@ TEST_F(OpenRepoTest, ReopeningTheShownRepositoryDropsAnEarlierOpening)
         GTEST_SKIP() << "fetchThreads sends no requests yet";
 
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
-    EXPECT_EQ(repos.conversations(), QList<Conversation> {conversation(1)});
+    EXPECT_EQ(repos.conversations(), QList<Conversation>{conversation(1)});
     EXPECT_TRUE(repos.recentRepos().isEmpty());
 }
 
 class OpenInCodeTest : public OpeningTest {
 protected:
-    OpenInCodeTest() { opener.setCodeShowsTargets([](const CodeTarget&) { return true; }); }
+    OpenInCodeTest()
+    {
+        opener.setCodeShowsTargets([](const CodeTarget&) { return true; });
+    }
 };
 
 TEST_F(OpenInCodeTest, TheShownRepositoryIsNotReloadedAndEachCallIsANewRequest)

@@ -59,26 +59,27 @@ protected:
     // The issue reply GitHub gives for `c`.
     static QJsonObject issueJson(const Conversation& c)
     {
-        QJsonObject issue {
+        QJsonObject issue{
             {QStringLiteral("number"), c.number},
             {QStringLiteral("title"), c.title},
-            {QStringLiteral("user"), QJsonObject {{QStringLiteral("login"), c.author}}},
+            {QStringLiteral("user"), QJsonObject{{QStringLiteral("login"), c.author}}},
             {QStringLiteral("state"), c.state},
             {QStringLiteral("comments"), 0},
             {QStringLiteral("created_at"), c.created},
             {QStringLiteral("updated_at"), c.updated},
             {QStringLiteral("html_url"), c.url},
-            {QStringLiteral("labels"), QJsonArray {}},
+            {QStringLiteral("labels"), QJsonArray{}},
             {QStringLiteral("repository_url"), QStringLiteral("https://api.github.com/repos/") + c.repo},
         };
         if (c.isPR)
-            issue.insert(QStringLiteral("pull_request"), QJsonObject {});
+            issue.insert(QStringLiteral("pull_request"), QJsonObject{});
         return issue;
     }
 
     // Answers a repository's issue lists: `open` for state=open, `closed` for
     // state=closed.
-    static void routeIssues(const QString& fullName, const QList<Conversation>& open, const QList<Conversation>& closed = {})
+    static void routeIssues(
+        const QString& fullName, const QList<Conversation>& open, const QList<Conversation>& closed = {})
     {
         QJsonArray openJson;
         for (const Conversation& c : open)
@@ -159,7 +160,7 @@ protected:
     ManualClock clock;
     UrlCatcher browser;
     TestSectionSwitches switches; // handed to the navigation by a test that holds sections back
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Session& session = model.session();
     Repositories& repos = model.repositories();
     Navigation& navigation = model.navigation();

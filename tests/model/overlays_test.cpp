@@ -18,7 +18,7 @@ class OverlaysTest : public ::testing::Test {
 protected:
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Overlays& overlays = model.overlays();
     int undone = 0;
 
@@ -134,7 +134,7 @@ class OverlayShowingTest : public ::testing::TestWithParam<OverlayCase> { };
 TEST_P(OverlayShowingTest, OnlyOverlaysThatTakeTheKeyboardCount)
 {
     ManualClock clock;
-    AppModel model(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
+    AppModel model(AppModel::Setup{.clock = &clock, .showcase = QStringList{}});
     QSignalSpy changed(&model.overlays(), &Overlays::overlayShowingChanged);
     GetParam().open(model);
     EXPECT_EQ(model.overlays().overlayShowing(), GetParam().takesKeys);
@@ -142,15 +142,17 @@ TEST_P(OverlayShowingTest, OnlyOverlaysThatTakeTheKeyboardCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Overlays, OverlayShowingTest,
-    ::testing::Values(OverlayCase {"search", [](AppModel& m) { m.overlays().setShowSearch(true); }, true},
-        OverlayCase {"newRepo", [](AppModel& m) { m.overlays().setShowNewRepo(true); }, true},
-        OverlayCase {"feedback", [](AppModel& m) { m.overlays().setShowFeedback(true); }, true},
-        OverlayCase {"composerFocused", [](AppModel& m) { m.composer().setFocused(true); }, true},
-        OverlayCase {"dropdown", [](AppModel& m) { m.overlays().setDropdown(std::make_shared<const DropState>()); }, true},
-        OverlayCase {"confirm", [](AppModel& m) { m.overlays().setConfirm(std::make_shared<const ConfirmRequest>()); }, false},
-        OverlayCase {"tip", [](AppModel& m) { m.overlays().setTip(std::make_shared<const TipState>()); }, false},
-        OverlayCase {"toast", [](AppModel& m) { m.overlays().showToast(QStringLiteral("Done")); }, false},
-        OverlayCase {"missionSheet", [](AppModel& m) { m.composer().setShowSheet(true); }, false}),
+    ::testing::Values(OverlayCase{"search", [](AppModel& m) { m.overlays().setShowSearch(true); }, true},
+        OverlayCase{"newRepo", [](AppModel& m) { m.overlays().setShowNewRepo(true); }, true},
+        OverlayCase{"feedback", [](AppModel& m) { m.overlays().setShowFeedback(true); }, true},
+        OverlayCase{"composerFocused", [](AppModel& m) { m.composer().setFocused(true); }, true},
+        OverlayCase{
+            "dropdown", [](AppModel& m) { m.overlays().setDropdown(std::make_shared<const DropState>()); }, true},
+        OverlayCase{
+            "confirm", [](AppModel& m) { m.overlays().setConfirm(std::make_shared<const ConfirmRequest>()); }, false},
+        OverlayCase{"tip", [](AppModel& m) { m.overlays().setTip(std::make_shared<const TipState>()); }, false},
+        OverlayCase{"toast", [](AppModel& m) { m.overlays().showToast(QStringLiteral("Done")); }, false},
+        OverlayCase{"missionSheet", [](AppModel& m) { m.composer().setShowSheet(true); }, false}),
     CaseName());
 
 TEST_F(OverlaysTest, OverlayShowingFallsBackWhenTheLastOverlayCloses)

@@ -17,9 +17,12 @@ TEST_F(CreateRepoTest, SendsTheExactBodyThenReloadsAndOpensTheNewRepository)
     signIn();
     opener.setCodeShowsTargets([](const CodeTarget&) { return true; });
     show({"me/old"}, QStringLiteral("me/old"), {});
-    apiStandIn().route("POST", QStringLiteral("/user/repos"), StandIn::json(201, Records::repoJson(QStringLiteral("me/tidewater"), 77)));
+    apiStandIn().route("POST", QStringLiteral("/user/repos"),
+        StandIn::json(201, Records::repoJson(QStringLiteral("me/tidewater"), 77)));
     apiStandIn().route("GET", QStringLiteral("/user/repos"),
-        StandIn::json(200, QJsonArray {Records::repoJson(QStringLiteral("me/tidewater"), 77), Records::repoJson(QStringLiteral("me/old"), 1)}));
+        StandIn::json(200,
+            QJsonArray{Records::repoJson(QStringLiteral("me/tidewater"), 77),
+                Records::repoJson(QStringLiteral("me/old"), 1)}));
     routeIssues(QStringLiteral("me/tidewater"), {});
     int busyChanges = 0;
     QObject::connect(&model.overlays(), &Overlays::busyChanged, [&busyChanges] { ++busyChanges; });
@@ -29,7 +32,7 @@ TEST_F(CreateRepoTest, SendsTheExactBodyThenReloadsAndOpensTheNewRepository)
     const RecordedRequest post = apiStandIn().requestsTo(QStringLiteral("/user/repos")).first();
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(QJsonDocument::fromJson(post.body).object(),
-        (QJsonObject {{"name", "tidewater"}, {"description", " a port "}, {"private", true}, {"auto_init", true}}));
+        (QJsonObject{{"name", "tidewater"}, {"description", " a port "}, {"private", true}, {"auto_init", true}}));
     EXPECT_EQ(toast(), "Created me/tidewater on GitHub");
     EXPECT_EQ(busyChanges, 2);
     EXPECT_FALSE(model.overlays().busy());
@@ -45,7 +48,8 @@ TEST_F(CreateRepoTest, AFailureIsToldAndNothingElseChanges)
     apiStandIn().route("POST", QStringLiteral("/user/repos"),
         StandIn::errorReply(422, QStringLiteral("name already exists on this account")));
     EXPECT_FALSE(finish(opener.createRepo(QStringLiteral("old"), QString(), false)));
-    EXPECT_TRUE(toast().startsWith(QStringLiteral("GitHub: name already exists on this account"))) << toast().toStdString();
+    EXPECT_TRUE(toast().startsWith(QStringLiteral("GitHub: name already exists on this account")))
+        << toast().toStdString();
     EXPECT_FALSE(model.overlays().busy());
     EXPECT_EQ(QJsonDocument::fromJson(apiStandIn().lastRequest().body).object().value("description"), QString());
     EXPECT_EQ(requestLines(), QStringList({"POST /user/repos"}));

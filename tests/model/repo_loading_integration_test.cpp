@@ -36,7 +36,7 @@ protected:
 
     std::unique_ptr<AppModel> makeModel(const QStringList& showcase)
     {
-        auto model = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = showcase});
+        auto model = std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = showcase});
         model->session().setGh(GitHub(QStringLiteral("t")));
         return model;
     }
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(LoadReposTest, ShowcaseKeepsAListedSelectionAndOtherwiseTakesTheFirst)
 {
-    const QStringList showcase {QStringLiteral("show/one"), QStringLiteral("show/two")};
+    const QStringList showcase{QStringLiteral("show/one"), QStringLiteral("show/two")};
     const struct {
         std::optional<QString> selected;
         std::optional<QString> expected;
@@ -78,7 +78,7 @@ TEST_F(LoadReposTest, TheUsersListIsAskedForPagedAndAFailureKeepsTheLastOne)
     const QString path = QStringLiteral("/user/repos");
     apiStandIn().route("GET", path,
         StandIn::json(200,
-            QJsonArray {Records::repoJson(QStringLiteral("me/new"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+            QJsonArray{Records::repoJson(QStringLiteral("me/new"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
                 Records::repoJson(QStringLiteral("me/archived"), 2, QStringLiteral("2025-12-01T00:00:00Z"), true),
                 Records::repoJson(QStringLiteral("me/old"), 3, QStringLiteral("2025-01-10T00:00:00Z"))}));
     auto model = makeModel({});
@@ -106,7 +106,8 @@ TEST_F(LoadReposTest, WithNothingPickedTheFirstRepositoryWithOpenWorkIsPicked)
         std::optional<QString> selected;
         QString expected;
     } cases[] = {
-        {"the first with work", {repo("me/quiet", 0), repo("me/busy", 3), repo("me/later", 1)}, std::nullopt, "me/busy"},
+        {"the first with work", {repo("me/quiet", 0), repo("me/busy", 3), repo("me/later", 1)}, std::nullopt,
+            "me/busy"},
         {"none with work: the first", {repo("me/quiet", 0), repo("me/still", 0)}, std::nullopt, "me/quiet"},
         {"a pick is kept", {repo("me/quiet", 0), repo("me/busy", 3)}, QStringLiteral("me/quiet"), "me/quiet"},
     };
@@ -122,7 +123,7 @@ TEST_F(LoadReposTest, WithNothingPickedTheFirstRepositoryWithOpenWorkIsPicked)
 
 TEST_F(LoadReposTest, NothingHappensWithoutAClient)
 {
-    for (const QStringList& showcase : {QStringList {}, QStringList {QStringLiteral("show/one")}}) {
+    for (const QStringList& showcase : {QStringList{}, QStringList{QStringLiteral("show/one")}}) {
         auto model = makeModel(showcase);
         model->session().setGh(std::nullopt);
         finish(model->repositories().loadRepos());

@@ -27,7 +27,7 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(LoadExtraRepoTest, FetchesAndFilesUnderTheNameAsAsked)
@@ -48,7 +48,8 @@ TEST_F(LoadExtraRepoTest, FetchesAndFilesUnderTheNameAsAsked)
 
 TEST_F(LoadExtraRepoTest, FailuresLeaveNoTrace)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     apiStandIn().route("GET", QStringLiteral("/repos/bad/reply"), StandIn::json(200, "{\"id\":\"x\"}"));
     // The caller is told why, in the error's own sentence.
     const std::optional<QString> gone = load(QStringLiteral("gone/repo"));

@@ -13,7 +13,7 @@ class RepoLookupTest : public ::testing::Test {
 protected:
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Repositories& repos = model.repositories();
 };
 

@@ -12,10 +12,7 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace repositories_test {
 
-Conversation conversation(qint64 number)
-{
-    return Records::issue(QStringLiteral("octo/app"), number);
-}
+Conversation conversation(qint64 number) { return Records::issue(QStringLiteral("octo/app"), number); }
 
 class RepositoriesTest : public ::testing::Test {
 protected:
@@ -23,7 +20,7 @@ protected:
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Repositories& repos = model.repositories();
 };
 
@@ -47,7 +44,7 @@ TEST(RepositoriesShowcaseTest, ShowcaseLeavesRepoKeysAloneButOtherObjectsStoreTh
     Defaults::shared().set(QStringLiteral("repo"), QStringLiteral("mine/old"));
     Defaults::shared().remove(QStringLiteral("recentRepos"));
     ManualClock clock;
-    AppModel model(AppModel::Setup {.clock = &clock, .showcase = QStringList {QStringLiteral("octo/app")}});
+    AppModel model(AppModel::Setup{.clock = &clock, .showcase = QStringList{QStringLiteral("octo/app")}});
     ASSERT_TRUE(model.session().isShowcase());
 
     model.repositories().setSelectedRepo(QStringLiteral("octo/app"));

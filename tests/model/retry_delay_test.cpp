@@ -33,25 +33,24 @@ TEST_P(RetryDelay, FollowsTheTableRowForEachAttempt)
 const StartFailure other = StartFailure::other(QStringLiteral("boom"));
 
 INSTANTIATE_TEST_SUITE_P(Table, RetryDelay,
-    testing::Values(
-        DelayCase {"other_start", other, RetryColumn::startUp, {10, 20, 30, 40, 50, 60, 60, 60}},
-        DelayCase {"other_sync", other, RetryColumn::sync, {10, 20, 30, 40, 50, 60, 60}},
-        DelayCase {"offline_start", StartFailure::offline(), RetryColumn::startUp, {3, 6, 12, 24, 30, 30}},
-        DelayCase {"offline_sync", StartFailure::offline(), RetryColumn::sync, {5, 10, 20, 40, 60, 60}},
-        DelayCase {"tokenRejected_start", StartFailure::tokenRejected(), RetryColumn::startUp, {10, 10}},
-        DelayCase {"tokenRejected_sync", StartFailure::tokenRejected(), RetryColumn::sync, {15, 15}},
-        DelayCase {"noCLI_start", StartFailure::noCLI(), RetryColumn::startUp, {3, 3}},
-        DelayCase {"noCLI_sync", StartFailure::noCLI(), RetryColumn::sync, {15, 15}},
-        DelayCase {"signedOut_start", StartFailure::signedOut(), RetryColumn::startUp, {3, 3}},
-        DelayCase {"signedOut_sync", StartFailure::signedOut(), RetryColumn::sync, {15, 15}},
-        DelayCase {"limited_without_reset", StartFailure::rateLimited(std::nullopt), RetryColumn::startUp, {62, 62}},
-        DelayCase {"limited_100s_ahead", StartFailure::rateLimited(now.addSecs(100)), RetryColumn::sync, {102, 102}},
-        DelayCase {"limited_1500ms_ahead", StartFailure::rateLimited(now.addMSecs(1500)), RetryColumn::startUp, {5}},
-        DelayCase {"limited_3500ms_ahead", StartFailure::rateLimited(now.addMSecs(3500)), RetryColumn::startUp, {5.5}},
-        DelayCase {"limited_in_the_past", StartFailure::rateLimited(now.addSecs(-600)), RetryColumn::sync, {5}},
-        DelayCase {"limited_asked_to_wait_30s", StartFailure::rateLimited(now.addSecs(100), 30), RetryColumn::sync,
-            {30, 30}},
-        DelayCase {"limited_asked_to_wait_0s", StartFailure::rateLimited(std::nullopt, 0), RetryColumn::startUp, {1}}),
+    testing::Values(DelayCase{"other_start", other, RetryColumn::startUp, {10, 20, 30, 40, 50, 60, 60, 60}},
+        DelayCase{"other_sync", other, RetryColumn::sync, {10, 20, 30, 40, 50, 60, 60}},
+        DelayCase{"offline_start", StartFailure::offline(), RetryColumn::startUp, {3, 6, 12, 24, 30, 30}},
+        DelayCase{"offline_sync", StartFailure::offline(), RetryColumn::sync, {5, 10, 20, 40, 60, 60}},
+        DelayCase{"tokenRejected_start", StartFailure::tokenRejected(), RetryColumn::startUp, {10, 10}},
+        DelayCase{"tokenRejected_sync", StartFailure::tokenRejected(), RetryColumn::sync, {15, 15}},
+        DelayCase{"noCLI_start", StartFailure::noCLI(), RetryColumn::startUp, {3, 3}},
+        DelayCase{"noCLI_sync", StartFailure::noCLI(), RetryColumn::sync, {15, 15}},
+        DelayCase{"signedOut_start", StartFailure::signedOut(), RetryColumn::startUp, {3, 3}},
+        DelayCase{"signedOut_sync", StartFailure::signedOut(), RetryColumn::sync, {15, 15}},
+        DelayCase{"limited_without_reset", StartFailure::rateLimited(std::nullopt), RetryColumn::startUp, {62, 62}},
+        DelayCase{"limited_100s_ahead", StartFailure::rateLimited(now.addSecs(100)), RetryColumn::sync, {102, 102}},
+        DelayCase{"limited_1500ms_ahead", StartFailure::rateLimited(now.addMSecs(1500)), RetryColumn::startUp, {5}},
+        DelayCase{"limited_3500ms_ahead", StartFailure::rateLimited(now.addMSecs(3500)), RetryColumn::startUp, {5.5}},
+        DelayCase{"limited_in_the_past", StartFailure::rateLimited(now.addSecs(-600)), RetryColumn::sync, {5}},
+        DelayCase{
+            "limited_asked_to_wait_30s", StartFailure::rateLimited(now.addSecs(100), 30), RetryColumn::sync, {30, 30}},
+        DelayCase{"limited_asked_to_wait_0s", StartFailure::rateLimited(std::nullopt, 0), RetryColumn::startUp, {1}}),
     CaseName());
 
 TEST(RetryDelayEdges, ALongRowStaysAtTheCap)

@@ -50,7 +50,8 @@ TEST(SectionGateTest, TheGitHubRowKeepsLongNamesToThirtyCharacters)
 TEST(SectionGateTest, TaglinesNameWhatTheHeldBackSectionWillDo)
 {
     EXPECT_EQ(comingSoonTagline(AppSection::code), QStringLiteral("Files, commits, releases and Actions."));
-    EXPECT_EQ(comingSoonTagline(AppSection::missions), QStringLiteral("Hand a task to a coding agent on this computer."));
+    EXPECT_EQ(
+        comingSoonTagline(AppSection::missions), QStringLiteral("Hand a task to a coding agent on this computer."));
     EXPECT_TRUE(comingSoonTagline(AppSection::inbox).isEmpty());
 }
 

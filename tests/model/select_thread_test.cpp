@@ -39,7 +39,7 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     Repositories& repos = model.repositories();
     Navigation& navigation = model.navigation();
     Opener& opener = model.opener();
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(SelectThreadTest, PicksTheTabByStateAndKind)
 {
-    const QList<std::pair<qint64, ListTab>> cases {
+    const QList<std::pair<qint64, ListTab>> cases{
         {1, ListTab::pulls}, {2, ListTab::issues}, {3, ListTab::closed}, {4, ListTab::closed}};
     for (const auto& [number, tab] : cases) {
         navigation.setSection(AppSection::code);
@@ -76,7 +76,7 @@ TEST_F(SelectThreadTest, ANumberNotInTheListChangesNothing)
     EXPECT_FALSE(opener.selectThread(0));
     EXPECT_EQ(navigation.section(), AppSection::code);
     EXPECT_EQ(navigation.listTab(), ListTab::all);
-    EXPECT_EQ(navigation.selection(), (QMap<ListTab, int> {{ListTab::pulls, 1}}));
+    EXPECT_EQ(navigation.selection(), (QMap<ListTab, int>{{ListTab::pulls, 1}}));
 }
 
 } // namespace select_thread_test

@@ -24,13 +24,11 @@ TEST_P(ShowcaseParseTest, SplitsAtCommasAndTrimsSpacesAndTabs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ShowcaseParseTest,
-    ::testing::Values(ParseCase {"EmptyEntriesDropped", " octo/app , ,\tocto/lib ,", {"octo/app", "octo/lib"}},
-        ParseCase {"Empty", "", {}},
-        ParseCase {"Blank", "  \t ", {}},
-        ParseCase {"CommasOnly", ",,,", {}},
-        ParseCase {"OrderKept", "b/two,a/one", {"b/two", "a/one"}},
-        ParseCase {"UnicodeSpacesTrimmed", "\xC2\xA0octo/app\xE2\x80\x83", {"octo/app"}},
-        ParseCase {"LineBreaksKept", "octo/app\n", {"octo/app\n"}}),
+    ::testing::Values(ParseCase{"EmptyEntriesDropped", " octo/app , ,\tocto/lib ,", {"octo/app", "octo/lib"}},
+        ParseCase{"Empty", "", {}}, ParseCase{"Blank", "  \t ", {}}, ParseCase{"CommasOnly", ",,,", {}},
+        ParseCase{"OrderKept", "b/two,a/one", {"b/two", "a/one"}},
+        ParseCase{"UnicodeSpacesTrimmed", "\xC2\xA0octo/app\xE2\x80\x83", {"octo/app"}},
+        ParseCase{"LineBreaksKept", "octo/app\n", {"octo/app\n"}}),
     CaseName());
 
 TEST(ShowcaseTest, TheRunsListComesFromTheEnvironment)
@@ -51,14 +49,14 @@ public Q_SLOTS:
 TEST(ShowcaseTest, OpensOnlyWebAddresses)
 {
     OpenedUrls opened;
-    const QStringList schemes {"http", "https", "HTTPS", "mailto", "file", "quillmore", "quillmore-dev", "ftp"};
+    const QStringList schemes{"http", "https", "HTTPS", "mailto", "file", "quillmore", "quillmore-dev", "ftp"};
     for (const QString& scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &opened, "open");
 
-    for (const char* address : {"https://github.com/octo/app", "HTTP://github.com/octo/app/pull/1",
-             "HtTpS://github.com/octo", "mailto:me@example.com", "file:///etc/passwd", "quillmore://inbox",
-             "quillmore-dev://code", "ftp://example.com/file", "github.com/octo/app", "https://exa mple.com/",
-             "not a url at all", ""})
+    for (const char* address :
+        {"https://github.com/octo/app", "HTTP://github.com/octo/app/pull/1", "HtTpS://github.com/octo",
+            "mailto:me@example.com", "file:///etc/passwd", "quillmore://inbox", "quillmore-dev://code",
+            "ftp://example.com/file", "github.com/octo/app", "https://exa mple.com/", "not a url at all", ""})
         openExternal(QString::fromUtf8(address));
 
     for (const QString& scheme : schemes)
@@ -67,8 +65,8 @@ TEST(ShowcaseTest, OpensOnlyWebAddresses)
     QStringList seen;
     for (const QUrl& url : opened.urls)
         seen.append(url.toString());
-    EXPECT_EQ(seen, QStringList({"https://github.com/octo/app", "http://github.com/octo/app/pull/1",
-                        "https://github.com/octo"}));
+    EXPECT_EQ(seen,
+        QStringList({"https://github.com/octo/app", "http://github.com/octo/app/pull/1", "https://github.com/octo"}));
 }
 
 }

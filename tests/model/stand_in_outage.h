@@ -33,8 +33,8 @@ public:
         apiStandIn().setDroppingConnections(false);
         for (int attempt = 0; attempt < maxRoundTrips; ++attempt) {
             try {
-                finish(ApiTransport::exchange(QNetworkRequest(QUrl(apiStandIn().baseUrl() + "outage-over")), "GET",
-                                              std::nullopt, std::nullopt));
+                finish(ApiTransport::exchange(
+                    QNetworkRequest(QUrl(apiStandIn().baseUrl() + "outage-over")), "GET", std::nullopt, std::nullopt));
                 return;
             } catch (const NetworkError&) {
             }

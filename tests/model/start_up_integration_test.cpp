@@ -54,38 +54,41 @@ protected:
         routeGitHub();
     }
 
-
     // A gh that prints the token, and GitHub's answers when all is well.
     void routeGitHub()
     {
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = token.toUtf8() + '\n'});
-        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
+        apiStandIn().route(
+            "GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
             StandIn::json(200,
-                QJsonArray {Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+                QJsonArray{Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
                     Records::repoJson(QStringLiteral("mona/old"), 2, QStringLiteral("2025-06-01T00:00:00Z"), true),
                     Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
         for (const QString& name : {QStringLiteral("mona/app"), QStringLiteral("mona/lib")}) {
             apiStandIn().route("GET", QStringLiteral("/repos/%1/issues").arg(name), [name](const RecordedRequest& r) {
                 const bool open = r.queryItem(QStringLiteral("state")) == QStringLiteral("open");
                 return StandIn::json(200,
-                    QJsonArray {Records::issueJson(open ? 2 : 1, open ? QStringLiteral("open") : QStringLiteral("closed"),
+                    QJsonArray{Records::issueJson(open ? 2 : 1,
+                        open ? QStringLiteral("open") : QStringLiteral("closed"),
                         open ? QStringLiteral("2026-01-09T00:00:00Z") : QStringLiteral("2026-01-08T00:00:00Z"), name)});
             });
         }
-        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray{}));
         // Waiting searches that fail store nothing, so a cached inbox stays.
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+        apiStandIn().route(
+            "GET", QStringLiteral("/search/issues"), StandIn::errorReply(404, QStringLiteral("Not Found")));
         apiStandIn().route("GET", QStringLiteral("/emojis"),
-            StandIn::json(200, QJsonObject {{QStringLiteral("tada"),
-                                   QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png")}}));
+            StandIn::json(200,
+                QJsonObject{{QStringLiteral("tada"),
+                    QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png")}}));
     }
 
     void makeModel(std::optional<GhOptions> options = std::nullopt, QStringList showcase = {})
     {
-        const AppModel::Setup setup {.clock = &clock,
+        const AppModel::Setup setup{.clock = &clock,
             .showcase = showcase,
-            .ghOptions = options ? *options : GhOptions {.candidates = {ghPath}},
+            .ghOptions = options ? *options : GhOptions{.candidates = {ghPath}},
             .network = &network};
         model = std::make_unique<AppModel>(setup);
     }
@@ -103,11 +106,11 @@ protected:
         cached.number = 5;
         cached.title = QStringLiteral("Cached");
         cached.repo = app.fullName;
-        const InboxCache cache {.me = GHUser {.login = login, .avatarUrl = std::nullopt},
+        const InboxCache cache{.me = GHUser{.login = login, .avatarUrl = std::nullopt},
             .repos = {app},
             .threadsRepo = app.fullName,
             .threads = {cached},
-            .everywhere = {InboxItem {.item = cached, .reason = InboxReason::reviewRequested}}};
+            .everywhere = {InboxItem{.item = cached, .reason = InboxReason::reviewRequested}}};
         JsonFileWriter writer;
         writer.write(inboxCachePath(), inboxCacheDocument(cache));
         return cache;
@@ -128,7 +131,7 @@ protected:
     qint64 secondsUntil(const std::optional<QDateTime>& at) const { return at ? clock.now().secsTo(*at) : -1; }
 
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
     QString ghPath;
     ManualClock clock;
     TestNetworkMonitor network;
@@ -138,7 +141,7 @@ protected:
 TEST_F(StartUpTest, FromNothingSignsInLoadsAndStartsThePoll)
 {
     const QString search = QStringLiteral("/search/issues");
-    apiStandIn().route("GET", search, StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
+    apiStandIn().route("GET", search, StandIn::json(200, QJsonObject{{"items", QJsonArray{}}}));
     makeModel();
     model->repositories().setSelectedRepo(QStringLiteral("mona/lib"));
     start();
@@ -165,10 +168,11 @@ TEST_F(StartUpTest, FromNothingSignsInLoadsAndStartsThePoll)
     EXPECT_EQ(model->missions().agents().first().id, QStringLiteral("claude"));
 
     EXPECT_EQ(startUpPaths(),
-        QStringList({"/user", "/user/repos", "/repos/mona/lib/issues", "/repos/mona/lib/issues"}) + QStringList(7, search)
-            + QStringList({"/notifications", "/notifications"}));
+        QStringList({"/user", "/user/repos", "/repos/mona/lib/issues", "/repos/mona/lib/issues"})
+            + QStringList(7, search) + QStringList({"/notifications", "/notifications"}));
     EXPECT_TRUE(model->inbox().everywhereLoaded());
-    EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
+    EXPECT_EQ(
+        apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
 
     // The sync left a cache for the next start.
     model->fileWriter().flush();
@@ -260,7 +264,8 @@ TEST_F(StartUpTest, WithoutTheCacheAFailureFailsThePhaseAndSchedulesTheNextStart
         int bootStep;
         qint64 retrySeconds;
     } cases[] = {
-        {"signed out", [&] { fakes.add({.name = QStringLiteral("gh"), .exitCode = 1}); }, StartFailure::signedOut(), 0, 3},
+        {"signed out", [&] { fakes.add({.name = QStringLiteral("gh"), .exitCode = 1}); }, StartFailure::signedOut(), 0,
+            3},
         {"token refused",
             [] {
                 apiStandIn().route(
@@ -270,7 +275,8 @@ TEST_F(StartUpTest, WithoutTheCacheAFailureFailsThePhaseAndSchedulesTheNextStart
         {"rate limited",
             [&] {
                 apiStandIn().route("GET", QStringLiteral("/user"),
-                    StandIn::json(403, QJsonObject {{QStringLiteral("message"), QStringLiteral("API rate limit exceeded")}},
+                    StandIn::json(403,
+                        QJsonObject{{QStringLiteral("message"), QStringLiteral("API rate limit exceeded")}},
                         StandIn::rateLimitHeaders(0, 5000, reset.toSecsSinceEpoch())));
             },
             StartFailure::rateLimited(reset), 1, 102},
@@ -280,16 +286,17 @@ TEST_F(StartUpTest, WithoutTheCacheAFailureFailsThePhaseAndSchedulesTheNextStart
             [&] {
                 apiStandIn().route("GET", QStringLiteral("/user"),
                     StandIn::json(403,
-                        QJsonObject {{QStringLiteral("message"),
+                        QJsonObject{{QStringLiteral("message"),
                             QStringLiteral("You have exceeded a secondary rate limit. Please wait a few minutes "
                                            "before you try again.")}},
                         StandIn::rateLimitHeaders(4990, 5000, reset.toSecsSinceEpoch())
-                            + HttpHeaderList {{"Retry-After", "30"}}));
+                            + HttpHeaderList{{"Retry-After", "30"}}));
             },
             StartFailure::rateLimited(std::nullopt, 30), 1, 30},
         {"repositories fail",
             [] {
-                apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::errorReply(500, QStringLiteral("Oops")));
+                apiStandIn().route(
+                    "GET", QStringLiteral("/user/repos"), StandIn::errorReply(500, QStringLiteral("Oops")));
             },
             StartFailure::other(QStringLiteral("placeholder")), 2, 10},
     };
@@ -325,7 +332,7 @@ TEST_F(StartUpTest, WithoutGhTheCacheIsNotReadAndTheRetryFindsGhOnceInstalled)
         .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(empty.path()) + "__END__\n"});
     ShellEnv shellEnv({.shell = emptyShell, .fallbackFolders = {}});
     const QString candidate = empty.filePath(QStringLiteral("gh"));
-    makeModel(GhOptions {.candidates = {candidate}, .shellEnv = &shellEnv});
+    makeModel(GhOptions{.candidates = {candidate}, .shellEnv = &shellEnv});
     start();
 
     EXPECT_EQ(model->session().phase(), Session::Phase::failedWith(StartFailure::noCLI()));
@@ -412,21 +419,24 @@ TEST_F(StartUpTest, StartWithAClientDoesNothingButRetryStartNowStartsAfresh)
     ASSERT_TRUE(waitUntil([&] { return !model->missions().agents().isEmpty(); }));
     EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
     EXPECT_EQ(model->session().gh()->token, token);
-    EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
+    EXPECT_EQ(
+        apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
 }
 
 TEST_F(StartUpTest, ShowcaseModeLoadsTheListedPublicRepositoriesAndNoUserData)
 {
     writeCache(); // neither read nor written in this mode
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/one"), StandIn::json(200, Records::repoJson(QStringLiteral("octo/one"), 11)));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/two"), StandIn::json(200, Records::repoJson(QStringLiteral("octo/two"), 12)));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/one"),
+        StandIn::json(200, Records::repoJson(QStringLiteral("octo/one"), 11)));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/two"),
+        StandIn::json(200, Records::repoJson(QStringLiteral("octo/two"), 12)));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/secret"),
         StandIn::json(200, Records::repoJson(QStringLiteral("octo/secret"), 13, {}, false, true)));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/one/issues"), StandIn::json(200, QJsonArray {}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/one/issues"), StandIn::json(200, QJsonArray{}));
     const QByteArray cacheBefore = fileBytes(inboxCachePath());
     makeModel(std::nullopt,
-        {QStringLiteral("octo/secret"), QStringLiteral("octo/gone"), QStringLiteral("../user"), QStringLiteral("octo/one"),
-            QStringLiteral("octo/two")});
+        {QStringLiteral("octo/secret"), QStringLiteral("octo/gone"), QStringLiteral("../user"),
+            QStringLiteral("octo/one"), QStringLiteral("octo/two")});
     start();
 
     EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));

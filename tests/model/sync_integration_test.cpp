@@ -50,7 +50,7 @@ protected:
         model.session().setGh(GitHub(QStringLiteral("sync-token")));
         repos.setRepos({Records::repo(app), Records::repo(lib)});
         apiStandIn().route("GET", appIssues, issues({}));
-        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray{}));
     }
     ~SyncTest() override { model.fileWriter().flush(); }
 
@@ -74,12 +74,12 @@ protected:
     // A gh that prints a fresh token, which only the sync retry after a
     // sign-in failure asks for.
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
-    const QString ghPath
-        = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_fresh\n", .recordArguments = true});
+    FakeLoginShell loginShell{fakes};
+    const QString ghPath =
+        fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_fresh\n", .recordArguments = true});
     ManualClock clock;
-    AppModel model {AppModel::Setup {
-        .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}}};
+    AppModel model{
+        AppModel::Setup{.clock = &clock, .showcase = QStringList{}, .ghOptions = GhOptions{.candidates = {ghPath}}}};
     Repositories& repos = model.repositories();
 };
 
@@ -93,7 +93,8 @@ TEST_F(SyncTest, FetchConversationsJoinsBothListsOnceNewestFirst)
         if (request.queryItem(QStringLiteral("page")) == QStringLiteral("1"))
             return issues({Records::issueJson(1, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app)},
                 {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
-        return issues({Records::issueJson(7, QStringLiteral("open"), QStringLiteral("2026-01-04T00:00:00Z"), app, true)});
+        return issues(
+            {Records::issueJson(7, QStringLiteral("open"), QStringLiteral("2026-01-04T00:00:00Z"), app, true)});
     });
     const QList<GHIssue> list = finish(Repositories::fetchConversations(GitHub(QStringLiteral("t")), app));
 
@@ -102,7 +103,7 @@ TEST_F(SyncTest, FetchConversationsJoinsBothListsOnceNewestFirst)
     QList<std::pair<qint64, QString>> got;
     for (const GHIssue& issue : list)
         got.append({issue.number, issue.state});
-    EXPECT_EQ(got, (QList<std::pair<qint64, QString>> {{7, "open"}, {3, "closed"}, {1, "open"}}));
+    EXPECT_EQ(got, (QList<std::pair<qint64, QString>>{{7, "open"}, {3, "closed"}, {1, "open"}}));
 
     QStringList queries;
     for (const RecordedRequest& request : apiStandIn().requestsTo(appIssues))
@@ -125,7 +126,8 @@ TEST_F(SyncTest, FetchConversationsThrowsTheFailingRequestsErrorAndRefusesNamesT
     apiStandIn().route("GET", appIssues, [](const RecordedRequest& request) {
         return isOpenRequest(request) ? issues({}) : StandIn::errorReply(503, QStringLiteral("Closed list down"));
     });
-    const GitHubError closed = failureOf<GitHubError>(Repositories::fetchConversations(GitHub(QStringLiteral("t")), app));
+    const GitHubError closed =
+        failureOf<GitHubError>(Repositories::fetchConversations(GitHub(QStringLiteral("t")), app));
     ASSERT_TRUE(closed.as<GitHubError::Http>());
     EXPECT_EQ(closed.as<GitHubError::Http>()->status, 503);
 
@@ -133,7 +135,8 @@ TEST_F(SyncTest, FetchConversationsThrowsTheFailingRequestsErrorAndRefusesNamesT
     for (const QString& name : {QString(), QStringLiteral("owner"), QStringLiteral("../user"), QStringLiteral("a/b/c"),
              QStringLiteral("octo/..")}) {
         SCOPED_TRACE(name.toStdString());
-        const GitHubError refused = failureOf<GitHubError>(Repositories::fetchConversations(GitHub(QStringLiteral("t")), name));
+        const GitHubError refused =
+            failureOf<GitHubError>(Repositories::fetchConversations(GitHub(QStringLiteral("t")), name));
         EXPECT_TRUE(refused.as<GitHubError::Message>());
     }
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
@@ -143,7 +146,8 @@ TEST_F(SyncTest, SyncStoresTheCurrentRepositorysConversationsAndTheRateLimitRead
 {
     const QDateTime reset = QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);
     apiStandIn().route("GET", appIssues,
-        openAndClosed({Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app, true)},
+        openAndClosed(
+            {Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app, true)},
             {Records::issueJson(1, QStringLiteral("closed"), QStringLiteral("2026-01-01T00:00:00Z"), app)},
             StandIn::rateLimitHeaders(4321, 5000, reset.toSecsSinceEpoch())));
     repos.setSelectedRepo(QStringLiteral("sync/missing")); // not among the repositories: the first one syncs
@@ -187,8 +191,8 @@ TEST_F(SyncTest, AListForARepositoryNoLongerShownIsDropped)
         // The user picks the other repository while the requests run.
         repos.setSelectedRepo(lib);
         return issues(isOpenRequest(request)
-                ? QJsonArray {Records::issueJson(4, QStringLiteral("open"), QStringLiteral("2026-01-01T00:00:00Z"), app)}
-                : QJsonArray {});
+                ? QJsonArray{Records::issueJson(4, QStringLiteral("open"), QStringLiteral("2026-01-01T00:00:00Z"), app)}
+                : QJsonArray{});
     });
     finish(repos.sync());
     EXPECT_TRUE(repos.conversations().isEmpty());
@@ -240,11 +244,12 @@ TEST_F(SyncTest, FailedSyncsBackOffAndAGoodOneResetsTheRow)
 TEST_F(SyncTest, ThePollSyncsSearchesAndLoadsNotificationsEverySixtySecondsAfterThePassEnds)
 {
     // With a user the waiting searches run too: seven at once.
-    model.session().setMe(GHUser {.login = QStringLiteral("mona"), .avatarUrl = std::nullopt});
-    apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
+    model.session().setMe(GHUser{.login = QStringLiteral("mona"), .avatarUrl = std::nullopt});
+    apiStandIn().route(
+        "GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", QJsonArray{}}}));
     const QString search = QStringLiteral("/search/issues");
-    const QStringList onePass = QStringList {appIssues, appIssues} + QStringList(7, search)
-        + QStringList {QStringLiteral("/notifications"), QStringLiteral("/notifications")};
+    const QStringList onePass = QStringList{appIssues, appIssues} + QStringList(7, search)
+        + QStringList{QStringLiteral("/notifications"), QStringLiteral("/notifications")};
     model.startPolling();
     model.startPolling(); // replaces the first: still one pass a minute
     clock.advance(59'999);
@@ -253,7 +258,8 @@ TEST_F(SyncTest, ThePollSyncsSearchesAndLoadsNotificationsEverySixtySecondsAfter
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
         apiStandIn().clearRequests();
-        apiStandIn().route("GET", appIssues, openAndClosed({}, {}, StandIn::rateLimitHeaders(5000 - pass, 5000, 1'900'000'000)));
+        apiStandIn().route(
+            "GET", appIssues, openAndClosed({}, {}, StandIn::rateLimitHeaders(5000 - pass, 5000, 1'900'000'000)));
         clock.advance(pass == 1 ? 1 : 60'000);
         ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/notifications")).size() == 2; }));
         // The next wait, and the stack bases' wait after the lists were written.

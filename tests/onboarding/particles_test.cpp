@@ -37,8 +37,8 @@ TEST(ParticlesTest, DotsAreAFunctionOfTimeAndSizeThatWrapsBeyondTheEdges)
         const QList<Particles::Dot> dots = Particles::dots(c.t, {c.width, c.height});
         ASSERT_EQ(dots.size(), 80);
         const Particles::Dot& dot = dots[c.i];
-        const std::string where = "dot " + std::to_string(c.i) + " at " + std::to_string(c.t) + " s on "
-            + std::to_string(int(c.width));
+        const std::string where =
+            "dot " + std::to_string(c.i) + " at " + std::to_string(c.t) + " s on " + std::to_string(int(c.width));
         EXPECT_NEAR(dot.centre.x(), c.x, 1e-6) << where;
         EXPECT_NEAR(dot.centre.y(), c.y, 1e-6) << where;
         EXPECT_NEAR(dot.radius, c.radius, 1e-9) << where;

@@ -13,12 +13,9 @@ struct FactsCase {
     QList<ChecklistLine> lines;
 };
 
-class ChecklistFactsTest : public ::testing::TestWithParam<FactsCase> {};
+class ChecklistFactsTest : public ::testing::TestWithParam<FactsCase> { };
 
-TEST_P(ChecklistFactsTest, FillInAsStartUpGoes)
-{
-    EXPECT_EQ(checklistFacts(GetParam().facts), GetParam().lines);
-}
+TEST_P(ChecklistFactsTest, FillInAsStartUpGoes) { EXPECT_EQ(checklistFacts(GetParam().facts), GetParam().lines); }
 
 const QString signedIn = QStringLiteral("signed in as");
 const QString repos = QStringLiteral("repositories");
@@ -26,14 +23,17 @@ const QString waiting = QStringLiteral("waiting on you");
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChecklistFactsTest,
     ::testing::Values(
-        FactsCase {"beforeSignIn", {},
-            {{signedIn, "…", false}, {repos, "…", false}, {waiting, "checking…", true}}},
-        FactsCase {"signedInLoading", {.login = QStringLiteral("mona"), .repoCount = 3},
+        FactsCase{"beforeSignIn", {}, {{signedIn, "…", false}, {repos, "…", false}, {waiting, "checking…", true}}},
+        FactsCase{"signedInLoading", {.login = QStringLiteral("mona"), .repoCount = 3},
             {{signedIn, "mona", false}, {repos, "…", false}, {waiting, "checking…", true}}},
-        FactsCase {"readyInboxLoading", {.ready = true, .login = QStringLiteral("mona"), .repoCount = 12},
+        FactsCase{"readyInboxLoading", {.ready = true, .login = QStringLiteral("mona"), .repoCount = 12},
             {{signedIn, "mona", false}, {repos, "12", false}, {waiting, "checking…", true}}},
-        FactsCase {"allLoaded",
-            {.ready = true, .login = QStringLiteral("mona"), .repoCount = 0, .everywhereLoaded = true, .waitingFromPeople = 3},
+        FactsCase{"allLoaded",
+            {.ready = true,
+                .login = QStringLiteral("mona"),
+                .repoCount = 0,
+                .everywhereLoaded = true,
+                .waitingFromPeople = 3},
             {{signedIn, "mona", false}, {repos, "0", false}, {waiting, "3", false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -50,8 +50,9 @@ TEST(SetupChecklistTest, TheAgentRowSpeaksOfDraftReviewsWhileMissionsAreComingSo
 TEST(SetupChecklistTest, TheChooserListsTheAgentsWithTheChosenOneCheckedAndPicksByID)
 {
     QString picked;
-    const QList<DropItem> items = agentChoices({Records::agent(QStringLiteral("claude")), Records::agent(QStringLiteral("codex"))},
-        QStringLiteral("claude"), [&picked](const QString& id) { picked = id; });
+    const QList<DropItem> items =
+        agentChoices({Records::agent(QStringLiteral("claude")), Records::agent(QStringLiteral("codex"))},
+            QStringLiteral("claude"), [&picked](const QString& id) { picked = id; });
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].title, QStringLiteral("claude"));
     EXPECT_EQ(items[0].detail, Records::agent(QStringLiteral("claude")).name);

@@ -22,7 +22,11 @@ TEST(TopoGenTest, NoiseAtWholeCoordinatesIsTheCornerValueAndBlendsBetween)
     const struct {
         double x, y, value;
     } cases[] = {
-        {0, 0, 0.9792}, {1, 0, 0.1698}, {0, 1, 0.1986}, {1, 1, 0.2015}, {0.5, 0.5, 0.387275},
+        {0, 0, 0.9792},
+        {1, 0, 0.1698},
+        {0, 1, 0.1986},
+        {1, 1, 0.2015},
+        {0.5, 0.5, 0.387275},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(TopoGen::noise(1, c.x, c.y), c.value, 1e-12) << c.x << ", " << c.y;

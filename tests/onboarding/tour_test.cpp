@@ -39,14 +39,14 @@ protected:
     }
 
     QTemporaryDir folder;
-    Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     ManualClock clock;
-    Overlays overlays {clock};
-    Navigation navigation {overlays};
+    Overlays overlays{clock};
+    Navigation navigation{overlays};
     TestSectionSwitches switches;
     bool waiting = false;
     QString agent;
-    Tour tour {{.navigation = navigation,
+    Tour tour{{.navigation = navigation,
         .defaults = defaults,
         .clock = clock,
         .hasWaiting = [this] { return waiting; },
@@ -64,9 +64,9 @@ struct StepsCase {
 
 class TourStepsTest : public TourTest, public ::testing::WithParamInterface<StepsCase> { };
 
-const QStringList fourTitles {QStringLiteral("What's waiting on you"), QStringLiteral("Read the change"),
+const QStringList fourTitles{QStringLiteral("What's waiting on you"), QStringLiteral("Read the change"),
     QStringLiteral("Reply or review"), QStringLiteral("Snooze and done")};
-const QStringList fiveTitles = fourTitles + QStringList {QStringLiteral("Hand work to your agent")};
+const QStringList fiveTitles = fourTitles + QStringList{QStringLiteral("Hand work to your agent")};
 const QString snoozeBody = QStringLiteral(
     "Not now? s snoozes until tomorrow and e marks it done. Either way it comes back as soon as there's news.");
 
@@ -80,13 +80,13 @@ TEST_P(TourStepsTest, TheMissionsStepFollowsTheGateAndItsTextTheFirstAgent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TourStepsTest,
-    ::testing::Values(StepsCase {"SwitchesNeverRead", false, {}, QStringLiteral("Claude Code"), fourTitles, snoozeBody},
-        StepsCase {"MissionsComingSoon", true, {QStringLiteral("soon-missions")}, QStringLiteral("Claude Code"),
+    ::testing::Values(StepsCase{"SwitchesNeverRead", false, {}, QStringLiteral("Claude Code"), fourTitles, snoozeBody},
+        StepsCase{"MissionsComingSoon", true, {QStringLiteral("soon-missions")}, QStringLiteral("Claude Code"),
             fourTitles, snoozeBody},
-        StepsCase {"OtherSectionComingSoon", true, {QStringLiteral("soon-code")}, QStringLiteral("Claude Code"),
+        StepsCase{"OtherSectionComingSoon", true, {QStringLiteral("soon-code")}, QStringLiteral("Claude Code"),
             fiveTitles, withAgent},
-        StepsCase {"AgentInstalled", true, {}, QStringLiteral("Claude Code"), fiveTitles, withAgent},
-        StepsCase {"NoAgent", true, {}, QString(), fiveTitles, withoutAgent}),
+        StepsCase{"AgentInstalled", true, {}, QStringLiteral("Claude Code"), fiveTitles, withAgent},
+        StepsCase{"NoAgent", true, {}, QString(), fiveTitles, withoutAgent}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TourTest, EachStepPointsAtItsRegionWithItsTexts)
@@ -95,7 +95,7 @@ TEST_F(TourTest, EachStepPointsAtItsRegionWithItsTexts)
     agent = QStringLiteral("Codex");
     const QList<TourStep> steps = tour.tourSteps();
     ASSERT_EQ(steps.size(), 5);
-    const QList<std::optional<QString>> anchors {QStringLiteral("tour.list"), QStringLiteral("tour.detail"),
+    const QList<std::optional<QString>> anchors{QStringLiteral("tour.list"), QStringLiteral("tour.detail"),
         QStringLiteral("tour.reply"), QStringLiteral("tour.list"), QStringLiteral("tour.missions")};
     for (qsizetype i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].anchor, anchors[i]) << i;
@@ -110,8 +110,8 @@ TEST_F(TourTest, EachStepPointsAtItsRegionWithItsTexts)
                        "is kept as a draft."));
     EXPECT_EQ(steps[3].body, snoozeBody);
     EXPECT_TRUE(steps[4].body.contains(QStringLiteral("describe a change and Codex makes it")));
-    EXPECT_EQ(steps[0].corners, (TourStep::Corners {14, 14}));
-    EXPECT_EQ(steps[4].corners, (TourStep::Corners {6, 6}));
+    EXPECT_EQ(steps[0].corners, (TourStep::Corners{14, 14}));
+    EXPECT_EQ(steps[4].corners, (TourStep::Corners{6, 6}));
 }
 
 TEST_F(TourTest, StartingShowsTheFirstStepInTheInboxAndLeavesTheDoneFlagAlone)

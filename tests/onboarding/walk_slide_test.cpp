@@ -18,9 +18,10 @@ QStringList shots(const QList<WalkSlide>& slides)
 TEST(WalkSlidesTest, TheMissionsSlideShowsOnlyWhenMissionsAreNotComingSoon)
 {
     EXPECT_EQ(shots(walkSlides(QStringLiteral("claude"), false)),
-        (QStringList {QStringLiteral("inbox"), QStringLiteral("review"), QStringLiteral("missions"), QStringLiteral("search")}));
+        (QStringList{
+            QStringLiteral("inbox"), QStringLiteral("review"), QStringLiteral("missions"), QStringLiteral("search")}));
     EXPECT_EQ(shots(walkSlides(QStringLiteral("claude"), true)),
-        (QStringList {QStringLiteral("inbox"), QStringLiteral("review"), QStringLiteral("search")}));
+        (QStringList{QStringLiteral("inbox"), QStringLiteral("review"), QStringLiteral("search")}));
 }
 
 TEST(WalkSlidesTest, TheMissionsSlideNamesTheAgentOrACodingAgent)
@@ -39,7 +40,7 @@ struct AgentWordCase {
     std::optional<QString> word;
 };
 
-class AgentWordTest : public ::testing::TestWithParam<AgentWordCase> {};
+class AgentWordTest : public ::testing::TestWithParam<AgentWordCase> { };
 
 TEST_P(AgentWordTest, IsTheChosenInstalledAgentElseTheFirstInstalled)
 {
@@ -50,9 +51,9 @@ TEST_P(AgentWordTest, IsTheChosenInstalledAgentElseTheFirstInstalled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AgentWordTest,
-    ::testing::Values(AgentWordCase {"chosenInstalled", {"claude", "codex"}, "codex", QStringLiteral("codex")},
-        AgentWordCase {"chosenMissing", {"claude"}, "codex", QStringLiteral("claude")},
-        AgentWordCase {"noneInstalled", {}, "claude", std::nullopt}),
+    ::testing::Values(AgentWordCase{"chosenInstalled", {"claude", "codex"}, "codex", QStringLiteral("codex")},
+        AgentWordCase{"chosenMissing", {"claude"}, "codex", QStringLiteral("claude")},
+        AgentWordCase{"noneInstalled", {}, "claude", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }

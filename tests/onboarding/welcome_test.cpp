@@ -72,8 +72,8 @@ protected:
 
     ManualClock clock;
     FakeSwitches switches;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    Welcome welcome {sources()};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    Welcome welcome{sources()};
 };
 
 TEST_F(WelcomeTest, TheMissionsSlideComesWithTheFirstReadOfTheSwitches)
@@ -138,7 +138,7 @@ TEST_F(WelcomeTest, EscapeClosesTheAgentChooserFirstThenLeavesWithoutTheTour)
 {
     model.navigation().setShowWelcome(true);
     model.navigation().setSection(AppSection::code);
-    model.overlays().setDropdown(std::make_shared<DropState>(DropState {.id = QStringLiteral("welcome-agent")}));
+    model.overlays().setDropdown(std::make_shared<DropState>(DropState{.id = QStringLiteral("welcome-agent")}));
     QSignalSpy opened(&welcome, &Welcome::openedInbox);
     welcome.escape();
     EXPECT_FALSE(model.overlays().dropdown());
@@ -161,7 +161,7 @@ TEST_F(WelcomeTest, OpeningTheInboxPicksAllRepositoriesOnlyWhenSomethingWaits)
 
     waitingFrom({QStringLiteral("octocat")});
     model.navigation().setShowWelcome(true);
-    model.overlays().setDropdown(std::make_shared<DropState>(DropState {.id = QStringLiteral("welcome-agent")}));
+    model.overlays().setDropdown(std::make_shared<DropState>(DropState{.id = QStringLiteral("welcome-agent")}));
     welcome.openInbox();
     EXPECT_EQ(model.navigation().listTab(), ListTab::all);
     EXPECT_FALSE(model.overlays().dropdown());

@@ -32,8 +32,8 @@ protected:
 
     QStringList entries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     bool write() const { return AtomicFile::write(path(QStringLiteral("settings.json")), "{}").ok; }
@@ -47,11 +47,16 @@ TEST_F(AtomicFileLeftovers, OnlyOldUnopenedCopiesOfTheFileItselfAreRemoved)
     for (const char* copy : {"settings.json.AbCdEf", "settings.json.zzzzzz"})
         leave(QString::fromUtf8(copy));
     const QStringList lookAlikes = {
-        QStringLiteral("settings.json.AbCdE"),    QStringLiteral("settings.json.AbCdEfG"),
-        QStringLiteral("settings.json.AbC1Ef"),   QStringLiteral("settings.json.AbC-Ef"),
-        QStringLiteral("settings.json-AbCdEf"),   QStringLiteral("settings.jsonx.AbCdEf"),
-        QStringLiteral("Settings.json.AbCdEf"),   QStringLiteral(".settings.json.AbCdEf"),
-        QStringLiteral("other.json.AbCdEf"),      QStringLiteral("settings.json.\u00c9bCdEf"),
+        QStringLiteral("settings.json.AbCdE"),
+        QStringLiteral("settings.json.AbCdEfG"),
+        QStringLiteral("settings.json.AbC1Ef"),
+        QStringLiteral("settings.json.AbC-Ef"),
+        QStringLiteral("settings.json-AbCdEf"),
+        QStringLiteral("settings.jsonx.AbCdEf"),
+        QStringLiteral("Settings.json.AbCdEf"),
+        QStringLiteral(".settings.json.AbCdEf"),
+        QStringLiteral("other.json.AbCdEf"),
+        QStringLiteral("settings.json.\u00c9bCdEf"),
         QStringLiteral("linked-target"),
     };
     for (const QString& name : lookAlikes)

@@ -99,7 +99,7 @@ TEST_F(DefaultsTest, FailedWriteLeavesTheOldFile)
     ASSERT_FALSE(before.isEmpty());
 
     // A file-size limit makes the write fail for real, also when running as root.
-    rlimit old {};
+    rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit tight = old;

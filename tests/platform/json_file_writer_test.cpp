@@ -45,7 +45,7 @@ protected:
     {
         return [journal = journal, name, value]() -> std::optional<QJsonDocument> {
             journal->add(QString::fromLatin1(name) + u':' + QString::number(value));
-            return QJsonDocument(QJsonObject {{QStringLiteral("value"), value}});
+            return QJsonDocument(QJsonObject{{QStringLiteral("value"), value}});
         };
     }
 
@@ -71,7 +71,7 @@ TEST_F(JsonFileWriterTest, WritesFinishInTheOrderAskedAndAQueuedWriteOfTheSameFi
         started->release();
         release->acquire();
         journal->add(QStringLiteral("a.json:1"));
-        return QJsonDocument(QJsonObject {{QStringLiteral("value"), 1}});
+        return QJsonDocument(QJsonObject{{QStringLiteral("value"), 1}});
     });
     started->acquire();
     writer.write(path("a.json"), document("a.json", 2)); // waits while the first runs
@@ -88,7 +88,7 @@ TEST_F(JsonFileWriterTest, WritesFinishInTheOrderAskedAndAQueuedWriteOfTheSameFi
 TEST_F(JsonFileWriterTest, FlushWaitsForTheLastWriteAndNothingMadeWritesNothing)
 {
     for (int value = 1; value <= 20; ++value)
-        writer.write(path("c.json"), QJsonDocument(QJsonObject {{QStringLiteral("value"), value}}));
+        writer.write(path("c.json"), QJsonDocument(QJsonObject{{QStringLiteral("value"), value}}));
     writer.write(path("d.json"), [] { return std::optional<QJsonDocument>(); });
     writer.flush();
     EXPECT_EQ(valueIn("c.json"), 20);
@@ -98,13 +98,14 @@ TEST_F(JsonFileWriterTest, FlushWaitsForTheLastWriteAndNothingMadeWritesNothing)
 TEST_F(JsonFileWriterTest, AMissingFolderIsMadeOwnerOnlyAndTheFormatIsKept)
 {
     const QString nested = folder.filePath(QStringLiteral("new/e.json"));
-    writer.write(nested, QJsonDocument(QJsonObject {{QStringLiteral("value"), 5}}), QJsonDocument::Compact);
+    writer.write(nested, QJsonDocument(QJsonObject{{QStringLiteral("value"), 5}}), QJsonDocument::Compact);
     writer.flush();
     QFile file(nested);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{\"value\":5}"));
-    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("new"))).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-              QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("new"))).permissions()
+            & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions());
 }
 
 TEST_F(JsonFileWriterTest, AWriterThatGoesAwayFinishesWhatWasAsked)

@@ -61,7 +61,8 @@ protected:
 
     void change(const QString& group, const QString& key, const QVariant& value)
     {
-        QDBusMessage changed = QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
+        QDBusMessage changed =
+            QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
         changed << group << key << QVariant::fromValue(QDBusVariant(value));
         desktop.send(changed);
     }
@@ -74,10 +75,10 @@ protected:
     }
 
     PrivateSessionBus bus;
-    QDBusConnection desktop {QStringLiteral("none")};
+    QDBusConnection desktop{QStringLiteral("none")};
     FakeSettings settings;
     QTemporaryDir folder;
-    Defaults defaults {folder.path() + QStringLiteral("/defaults.json")};
+    Defaults defaults{folder.path() + QStringLiteral("/defaults.json")};
 };
 
 TEST_F(ReduceMotionPortalTest, FollowsGnomesAnimationsSwitchAsItChanges)

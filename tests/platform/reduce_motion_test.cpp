@@ -35,8 +35,8 @@ protected:
     ~ReduceMotionSettingTest() override { qunsetenv("QUILLMORE_REDUCE_MOTION"); }
 
     QTemporaryDir folder;
-    Defaults defaults {folder.path() + QStringLiteral("/defaults.json")};
-    QDBusConnection noBus {QStringLiteral("none")};
+    Defaults defaults{folder.path() + QStringLiteral("/defaults.json")};
+    QDBusConnection noBus{QStringLiteral("none")};
 };
 
 TEST_F(ReduceMotionSettingTest, TheEnvironmentDecidesForTheDesktopAndTheSettingAddsToIt)

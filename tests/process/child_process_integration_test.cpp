@@ -32,28 +32,32 @@ struct ChildRun {
     explicit ChildRun(const QString& script, bool writableInput = false)
     {
         QString error;
-        child = ChildProcess::start({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, {}, std::nullopt},
-                                    writableInput, error);
+        child = ChildProcess::start(
+            {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, {}, std::nullopt}, writableInput, error);
         EXPECT_TRUE(child) << error.toStdString();
         if (!child)
             return;
         QObject::connect(child, &ChildProcess::outputLines, [this](const QByteArrayList& more) { lines += more; });
         QObject::connect(child, &ChildProcess::errorOutput, [this](const QByteArray& chunk) { errors += chunk; });
-        QObject::connect(child, &ChildProcess::finished,
-                         [this](int status, bool crashed) { finished = std::pair {status, crashed}; });
+        QObject::connect(child, &ChildProcess::finished, [this](int status, bool crashed) {
+            finished = std::pair{status, crashed};
+        });
     }
     ~ChildRun() { delete child.data(); }
 
-    bool waitForEnd() { return waitUntil([this] { return finished.has_value(); }, 30000); }
+    bool waitForEnd()
+    {
+        return waitUntil([this] { return finished.has_value(); }, 30000);
+    }
 };
 
 TEST(ChildProcess, OutputOfAGrandchildAfterTheChildExitedArrivesBeforeTheEnd)
 {
     ChildRun run(QStringLiteral("(sleep 0.3; echo late; echo 'to error' >&2; printf 'no line feed') & echo early"));
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.lines, (QByteArrayList {"early", "late", "no line feed"}));
+    EXPECT_EQ(run.lines, (QByteArrayList{"early", "late", "no line feed"}));
     EXPECT_EQ(run.errors, QByteArray("to error\n"));
-    EXPECT_EQ(run.finished, (std::pair {0, false}));
+    EXPECT_EQ(run.finished, (std::pair{0, false}));
 }
 
 TEST(ChildProcess, StandardInputIsWrittenAndClosed)
@@ -63,15 +67,15 @@ TEST(ChildProcess, StandardInputIsWrittenAndClosed)
     run.child->closeInput();
     EXPECT_FALSE(run.child->write("more")) << "a closed input takes nothing";
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.lines, (QByteArrayList {"one", "two"}));
-    EXPECT_EQ(run.finished, (std::pair {3, false}));
+    EXPECT_EQ(run.lines, (QByteArrayList{"one", "two"}));
+    EXPECT_EQ(run.finished, (std::pair{3, false}));
 }
 
 TEST(ChildProcess, ASignalEndsTheRunAsACrash)
 {
     ChildRun run(QStringLiteral("kill -9 $$"));
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.finished, (std::pair {9, true}));
+    EXPECT_EQ(run.finished, (std::pair{9, true}));
 }
 
 TEST(ChildProcess, WhatTheChildLeftInItsGroupIsStoppedOnceItEnded)

@@ -16,17 +16,14 @@ struct CountCase {
     QString expectedCount;
 };
 
-void PrintTo(const CountCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
-class GitEnvironmentCountTest : public ::testing::TestWithParam<CountCase> {};
+class GitEnvironmentCountTest : public ::testing::TestWithParam<CountCase> { };
 
 TEST_P(GitEnvironmentCountTest, AddsTheHooksSettingAfterTheEntriesThatAreThere)
 {
     const CountCase& c = GetParam();
-    Shell::Environment before {
+    Shell::Environment before{
         {QStringLiteral("PATH"), QStringLiteral("/usr/bin")},
         {QStringLiteral("GIT_CONFIG_KEY_0"), QStringLiteral("user.name")},
         {QStringLiteral("GIT_CONFIG_VALUE_0"), QStringLiteral("Someone")},
@@ -46,17 +43,14 @@ TEST_P(GitEnvironmentCountTest, AddsTheHooksSettingAfterTheEntriesThatAreThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, GitEnvironmentCountTest,
-                         ::testing::Values(
-                             // Absent: the user's pairs are not counted by git, so entry 0 is ours.
-                             CountCase {"absent", std::nullopt, "0", "1"},
-                             CountCase {"two", QStringLiteral("2"), "2", "3"},
-                             CountCase {"one keeps pair 1 beyond the count", QStringLiteral("1"), "1", "2"},
-                             CountCase {"not a number", QStringLiteral("two"), "0", "1"},
-                             CountCase {"empty", QString(), "0", "1"},
-                             CountCase {"negative", QStringLiteral("-1"), "0", "1"},
-                             CountCase {"with spaces", QStringLiteral(" 2"), "0", "1"},
-                             CountCase {"too large", QStringLiteral("99999999999999"), "0", "1"}),
-                         CaseName());
+    ::testing::Values(
+        // Absent: the user's pairs are not counted by git, so entry 0 is ours.
+        CountCase{"absent", std::nullopt, "0", "1"}, CountCase{"two", QStringLiteral("2"), "2", "3"},
+        CountCase{"one keeps pair 1 beyond the count", QStringLiteral("1"), "1", "2"},
+        CountCase{"not a number", QStringLiteral("two"), "0", "1"}, CountCase{"empty", QString(), "0", "1"},
+        CountCase{"negative", QStringLiteral("-1"), "0", "1"}, CountCase{"with spaces", QStringLiteral(" 2"), "0", "1"},
+        CountCase{"too large", QStringLiteral("99999999999999"), "0", "1"}),
+    CaseName());
 
 } // namespace git_environment_test
 } // namespace

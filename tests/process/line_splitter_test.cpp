@@ -17,12 +17,9 @@ struct SplitCase {
     QByteArray bufferAfter;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
-class LineSplitterTable : public ::testing::TestWithParam<SplitCase> {};
+class LineSplitterTable : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(LineSplitterTable, CutsAtLineFeedsAndKeepsTheTail)
 {
@@ -34,10 +31,8 @@ TEST_P(LineSplitterTable, CutsAtLineFeedsAndKeepsTheTail)
     EXPECT_EQ(splitter.buffer(), c.bufferAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, LineSplitterTable,
-    ::testing::Values(
-        SplitCase{"TailWaitsForItsLineFeed", {"a\nb", "\n"}, {{"a"}, {"b"}}, ""},
+INSTANTIATE_TEST_SUITE_P(Chunks, LineSplitterTable,
+    ::testing::Values(SplitCase{"TailWaitsForItsLineFeed", {"a\nb", "\n"}, {{"a"}, {"b"}}, ""},
         SplitCase{"CarriageReturnIsKept", {"x\r\n"}, {{"x\r"}}, ""},
         SplitCase{"TwoLineFeedsGiveAnEmptyLine", {"a\n\nb\n"}, {{"a", "", "b"}}, ""},
         SplitCase{"EmptyChunkChangesNothing", {"half", ""}, {{}, {}}, "half"},

@@ -48,13 +48,13 @@ protected:
 TEST_F(ShellEnvTest, ProbeFindsThePathBetweenItsMarkersAmidGreetingNoise)
 {
     const QString shell = loginShell("Welcome!\nYou have mail. __END__\n", QStringLiteral("/a:/b"),
-                                     {.standardError = "no job control in this shell\n", .exitCode = 1});
+        {.standardError = "no job control in this shell\n", .exitCode = 1});
     ShellEnv env({.shell = shell, .probeTimeoutSeconds = 30, .fallbackFolders = {}});
 
     EXPECT_EQ(finish(env.loginPath()), QStringLiteral("/a:/b"));
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("login-shell"));
     ASSERT_EQ(runs.size(), 1);
-    EXPECT_EQ(runs.first(), (QStringList {QStringLiteral("-ilc"), probeCommand}));
+    EXPECT_EQ(runs.first(), (QStringList{QStringLiteral("-ilc"), probeCommand}));
     EXPECT_EQ(probeCommand.size(), 48);
 }
 
@@ -90,10 +90,10 @@ TEST_F(ShellEnvTest, ProbeThatIgnoresTerminationIsGoneAfterTheGraceWithItsGrandc
 {
     // The markers never come: the shell hangs before the probe's command.
     const QString shell = fakes.add({.name = QStringLiteral("login-shell"),
-                                     .sleepAfterOutputSeconds = 600,
-                                     .ignoreSigterm = true,
-                                     .startSleepingGrandchild = true,
-                                     .script = "echo $$ | save_file \"$FAKE_DIR/shell.pid\""});
+        .sleepAfterOutputSeconds = 600,
+        .ignoreSigterm = true,
+        .startSleepingGrandchild = true,
+        .script = "echo $$ | save_file \"$FAKE_DIR/shell.pid\""});
     ShellEnv env({.shell = shell, .probeTimeoutSeconds = 0.3, .fallbackFolders = {}});
 
     EXPECT_EQ(finish(env.loginPath()), std::nullopt);
@@ -116,20 +116,20 @@ TEST_F(ShellEnvTest, EnvironmentPutsTheLoginPathBeforeTheFallbacksOnceAndKeepsTh
     const Shell::Environment first = finish(env.environment());
     const QString home = QDir::homePath();
     EXPECT_EQ(first.value(QStringLiteral("PATH")).split(u':'),
-              (QStringList {
-                  QStringLiteral("/usr/bin"),
-                  QStringLiteral("/opt/homebrew/bin"),
-                  QStringLiteral("/opt/homebrew/sbin"),
-                  QStringLiteral("/usr/local/bin"),
-                  QStringLiteral("/opt/local/bin"),
-                  home + QStringLiteral("/.local/bin"),
-                  home + QStringLiteral("/.nix-profile/bin"),
-                  QStringLiteral("/run/current-system/sw/bin"),
-                  QStringLiteral("/etc/profiles/per-user/") + accountName() + QStringLiteral("/bin"),
-                  QStringLiteral("/bin"),
-                  QStringLiteral("/usr/sbin"),
-                  QStringLiteral("/sbin"),
-              }));
+        (QStringList{
+            QStringLiteral("/usr/bin"),
+            QStringLiteral("/opt/homebrew/bin"),
+            QStringLiteral("/opt/homebrew/sbin"),
+            QStringLiteral("/usr/local/bin"),
+            QStringLiteral("/opt/local/bin"),
+            home + QStringLiteral("/.local/bin"),
+            home + QStringLiteral("/.nix-profile/bin"),
+            QStringLiteral("/run/current-system/sw/bin"),
+            QStringLiteral("/etc/profiles/per-user/") + accountName() + QStringLiteral("/bin"),
+            QStringLiteral("/bin"),
+            QStringLiteral("/usr/sbin"),
+            QStringLiteral("/sbin"),
+        }));
 
     Shell::Environment withoutPath = first;
     withoutPath.remove(QStringLiteral("PATH"));
@@ -178,8 +178,8 @@ TEST_F(ShellEnvTest, ARememberedPathServesAtOnceAndTheProbeBehindItTakesOver)
 {
     // The shell answers only once the test lets it: until then, only the
     // remembered PATH can answer.
-    const QString shell = loginShell("", QStringLiteral("/fresh"),
-                                     {.script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.02; done\n"});
+    const QString shell =
+        loginShell("", QStringLiteral("/fresh"), {.script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.02; done\n"});
     const QString file = fakes.path() + QStringLiteral("/login-path");
     writeMemory(file, shell + QStringLiteral("\n/remembered\n"));
     ShellEnv env({.shell = shell, .fallbackFolders = {QStringLiteral("/fallback")}, .memoryFile = file});
@@ -215,7 +215,7 @@ TEST_F(ShellEnvTest, OnlyAPathTheSameShellToldIsRememberedOrUsed)
 TEST_F(ShellEnvTest, WithoutALoginShellPathIsTheFallbackFoldersAlone)
 {
     ShellEnv env({.shell = fakes.path() + QStringLiteral("/no-such-shell"),
-                  .fallbackFolders = {QStringLiteral("/one"), QString(), QStringLiteral("/two"), QStringLiteral("/one")}});
+        .fallbackFolders = {QStringLiteral("/one"), QString(), QStringLiteral("/two"), QStringLiteral("/one")}});
     EXPECT_EQ(finish(env.environment()).value(QStringLiteral("PATH")), QStringLiteral("/one:/two"));
 }
 
@@ -260,8 +260,8 @@ TEST(ShellEnvLoginShellTest, IsShellElseTheAccountsShellElseSh)
     EXPECT_EQ(ShellEnv::loginShell(), QStringLiteral("/opt/custom/fish"));
 
     const passwd* entry = ::getpwuid(::getuid());
-    const QString account = entry && entry->pw_shell[0] != '\0' ? QString::fromLocal8Bit(entry->pw_shell)
-                                                                  : QStringLiteral("/bin/sh");
+    const QString account =
+        entry && entry->pw_shell[0] != '\0' ? QString::fromLocal8Bit(entry->pw_shell) : QStringLiteral("/bin/sh");
     qputenv("SHELL", "");
     EXPECT_EQ(ShellEnv::loginShell(), account);
     qunsetenv("SHELL");

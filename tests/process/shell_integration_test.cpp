@@ -37,7 +37,7 @@ namespace shell_integration_test {
 class ShellTest : public ::testing::Test {
 protected:
     static Shell::Result exec(const QStringList& args, std::optional<QString> folder = std::nullopt,
-                              double timeoutSeconds = 60, const Shell::Environment& extra = {})
+        double timeoutSeconds = 60, const Shell::Environment& extra = {})
     {
         return finish(Shell::exec(args, std::move(folder), timeoutSeconds, extra));
     }
@@ -48,7 +48,7 @@ protected:
     }
 
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
 };
 
 TEST_F(ShellTest, ReportsExitCodesAndTheSignalThatEndedTheChild)
@@ -67,16 +67,17 @@ TEST_F(ShellTest, ReportsExitCodesAndTheSignalThatEndedTheChild)
         SCOPED_TRACE(c.program.name.toStdString());
         fakes.add(c.program);
         const Shell::Result result = exec({c.program.name});
-        EXPECT_EQ(result, (Shell::Result {c.status, QString::fromUtf8(c.program.standardOutput),
-                                          QString::fromUtf8(c.program.standardError), false}));
+        EXPECT_EQ(result,
+            (Shell::Result{c.status, QString::fromUtf8(c.program.standardOutput),
+                QString::fromUtf8(c.program.standardError), false}));
     }
 }
 
 TEST_F(ShellTest, StartsNothingForAnEmptyCommandOrAProgramNotOnPath)
 {
-    EXPECT_EQ(exec({}), (Shell::Result {-1, QString(), QStringLiteral("no command"), false}));
+    EXPECT_EQ(exec({}), (Shell::Result{-1, QString(), QStringLiteral("no command"), false}));
     EXPECT_EQ(exec({QStringLiteral("no-such-program-anywhere"), QStringLiteral("--version")}),
-              (Shell::Result {127, QString(), QStringLiteral("command not found: no-such-program-anywhere"), false}));
+        (Shell::Result{127, QString(), QStringLiteral("command not found: no-such-program-anywhere"), false}));
 }
 
 TEST_F(ShellTest, ReportsWhyAChildCouldNotStart)
@@ -96,7 +97,7 @@ TEST_F(ShellTest, ReportsWhyAChildCouldNotStart)
         {"missing executable", {dir.filePath(QStringLiteral("missing"))}, std::nullopt},
         {"not executable", {notExecutable}, std::nullopt},
         {"missing folder", {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("true")},
-         dir.filePath(QStringLiteral("gone"))},
+            dir.filePath(QStringLiteral("gone"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -112,9 +113,9 @@ TEST_F(ShellTest, RunsInTheFolderWithEndOfFileOnStandardInput)
 {
     QTemporaryDir dir;
     // cat would wait forever on a terminal or an open pipe.
-    const Shell::Result result = exec({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("pwd; cat")},
-                                      dir.path());
-    EXPECT_EQ(result, (Shell::Result {0, dir.path() + u'\n', QString(), false}));
+    const Shell::Result result =
+        exec({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("pwd; cat")}, dir.path());
+    EXPECT_EQ(result, (Shell::Result{0, dir.path() + u'\n', QString(), false}));
 }
 
 TEST_F(ShellTest, DrainsLargeOutputOnBothPipesWithoutDeadlock)
@@ -146,7 +147,7 @@ TEST_F(ShellTest, StreamsStandardOutputInPiecesOffTheGuiThreadAndKeepsNoneOfIt)
         seen->onGuiThread = seen->onGuiThread || QThread::currentThread() == gui;
     };
     const QStringList command{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                              QStringLiteral("head -c 5000000 /dev/zero | tr '\\0' o; echo done >&2")};
+        QStringLiteral("head -c 5000000 /dev/zero | tr '\\0' o; echo done >&2")};
 
     const Shell::Result result = finish(Shell::stream(command, std::nullopt, 60, {}, sink));
 
@@ -168,18 +169,23 @@ TEST_F(ShellTest, ReplacesInvalidUtf8AndKeepsTheRest)
 
 TEST_F(ShellTest, TerminatesAChildThatPassesItsLimitAndKeepsWhatItWrote)
 {
-    fakes.add({.name = QStringLiteral("slow"), .standardOutput = "before\n", .standardError = "warming up\n",
-               .sleepAfterOutputSeconds = 600});
+    fakes.add({.name = QStringLiteral("slow"),
+        .standardOutput = "before\n",
+        .standardError = "warming up\n",
+        .sleepAfterOutputSeconds = 600});
     const Shell::Result result = exec({QStringLiteral("slow")}, std::nullopt, 0.3);
-    EXPECT_EQ(result, (Shell::Result {SIGTERM, QStringLiteral("before\n"), QStringLiteral("warming up\n"), true}));
+    EXPECT_EQ(result, (Shell::Result{SIGTERM, QStringLiteral("before\n"), QStringLiteral("warming up\n"), true}));
 }
 
 TEST_F(ShellTest, KillsAChildThatIgnoresTerminationTogetherWithItsGrandchild)
 {
-    fakes.add({.name = QStringLiteral("stubborn"), .standardOutput = "started\n", .sleepAfterOutputSeconds = 600,
-               .ignoreSigterm = true, .startSleepingGrandchild = true});
+    fakes.add({.name = QStringLiteral("stubborn"),
+        .standardOutput = "started\n",
+        .sleepAfterOutputSeconds = 600,
+        .ignoreSigterm = true,
+        .startSleepingGrandchild = true});
     const Shell::Result result = exec({QStringLiteral("stubborn")}, std::nullopt, 0.3);
-    EXPECT_EQ(result, (Shell::Result {SIGKILL, QStringLiteral("started\n"), QString(), true}));
+    EXPECT_EQ(result, (Shell::Result{SIGKILL, QStringLiteral("started\n"), QString(), true}));
     const std::optional<qint64> grandchild = fakes.grandchildPid(QStringLiteral("stubborn"));
     ASSERT_TRUE(grandchild);
     // A killed process leaves the process table a moment after the signal.
@@ -188,11 +194,12 @@ TEST_F(ShellTest, KillsAChildThatIgnoresTerminationTogetherWithItsGrandchild)
 
 TEST_F(ShellTest, EndsARunWhoseGrandchildHoldsThePipesAfterTheChildExited)
 {
-    fakes.add({.name = QStringLiteral("leaves-one-behind"), .standardOutput = "parent done\n",
-               .startSleepingGrandchild = true});
+    fakes.add({.name = QStringLiteral("leaves-one-behind"),
+        .standardOutput = "parent done\n",
+        .startSleepingGrandchild = true});
     // The limit must leave the child time to exit even on a loaded machine; the grandchild sleeps far longer.
     const Shell::Result result = exec({QStringLiteral("leaves-one-behind")}, std::nullopt, 3.0);
-    EXPECT_EQ(result, (Shell::Result {0, QStringLiteral("parent done\n"), QString(), true}));
+    EXPECT_EQ(result, (Shell::Result{0, QStringLiteral("parent done\n"), QString(), true}));
     const std::optional<qint64> grandchild = fakes.grandchildPid(QStringLiteral("leaves-one-behind"));
     ASSERT_TRUE(grandchild);
     // A killed process leaves the process table a moment after the signal.
@@ -205,9 +212,9 @@ TEST_F(ShellTest, SwitchesHooksOffForGitAndGhByName)
     const QString git = fakes.add({.name = QStringLiteral("git"), .script = printConfig});
     fakes.add({.name = QStringLiteral("gh"), .script = printConfig});
     fakes.add({.name = QStringLiteral("other"), .script = printConfig});
-    const QString hooksOff = QStringLiteral(
-        "GIT_CONFIG_COUNT=1\nGIT_CONFIG_KEY_0=core.hooksPath\nGIT_CONFIG_VALUE_0=/dev/null\n");
-    const Shell::Environment usersConfig {
+    const QString hooksOff =
+        QStringLiteral("GIT_CONFIG_COUNT=1\nGIT_CONFIG_KEY_0=core.hooksPath\nGIT_CONFIG_VALUE_0=/dev/null\n");
+    const Shell::Environment usersConfig{
         {QStringLiteral("GIT_CONFIG_COUNT"), QStringLiteral("2")},
         {QStringLiteral("GIT_CONFIG_KEY_0"), QStringLiteral("a.b")},
         {QStringLiteral("GIT_CONFIG_VALUE_0"), QStringLiteral("1")},
@@ -227,9 +234,9 @@ TEST_F(ShellTest, SwitchesHooksOffForGitAndGhByName)
         {"git by path", git, {}, QString()},
         {"another tool", QStringLiteral("other"), {}, QString()},
         {"git with the caller's configuration", QStringLiteral("git"), usersConfig,
-         QStringLiteral("GIT_CONFIG_COUNT=3\nGIT_CONFIG_KEY_0=a.b\nGIT_CONFIG_KEY_1=c.d\n"
-                        "GIT_CONFIG_KEY_2=core.hooksPath\nGIT_CONFIG_VALUE_0=1\nGIT_CONFIG_VALUE_1=2\n"
-                        "GIT_CONFIG_VALUE_2=/dev/null\nQUILLMORE_EXTRA=yes\n")},
+            QStringLiteral("GIT_CONFIG_COUNT=3\nGIT_CONFIG_KEY_0=a.b\nGIT_CONFIG_KEY_1=c.d\n"
+                           "GIT_CONFIG_KEY_2=core.hooksPath\nGIT_CONFIG_VALUE_0=1\nGIT_CONFIG_VALUE_1=2\n"
+                           "GIT_CONFIG_VALUE_2=/dev/null\nQUILLMORE_EXTRA=yes\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -250,8 +257,8 @@ TEST_F(ShellTest, RealGitRunsNoRepositoryHook)
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     // The hook is live: git run the ordinary way refuses the commit.
-    const QStringList commit {QStringLiteral("commit"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
-                              QStringLiteral("Empty")};
+    const QStringList commit{
+        QStringLiteral("commit"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("Empty")};
     ASSERT_NE(TempRepo::tryGit(clone, commit).exitCode, 0);
     QFile::remove(clone + QStringLiteral("/hook-ran"));
 
@@ -261,8 +268,8 @@ TEST_F(ShellTest, RealGitRunsNoRepositoryHook)
         if (name.startsWith(QLatin1String("GIT_")))
             identity.insert(name, testGit.value(name));
     }
-    const Shell::Result result
-        = exec(QStringList {QStringLiteral("git"), QStringLiteral("-C"), clone} + commit, std::nullopt, 60, identity);
+    const Shell::Result result =
+        exec(QStringList{QStringLiteral("git"), QStringLiteral("-C"), clone} + commit, std::nullopt, 60, identity);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_FALSE(QFile::exists(clone + QStringLiteral("/hook-ran")));
 }

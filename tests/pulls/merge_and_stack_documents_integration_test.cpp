@@ -24,7 +24,7 @@ TEST(MergeAndStackDocuments, TheStackBasesQueryIsValidWhateverTheNames)
 {
     // The names are written into the document; it takes no variables.
     const QString hostile = QStringLiteral("x\") { id } evil: viewer { login } #\n");
-    EXPECT_EQ(graphQLSchemaErrors(StackBases::query({{"octo/app", {12, 5}}, {"octo/lib", {3}}, {"bad", {1}},
-                  {QStringLiteral("o/") + hostile, {4}}})),
+    EXPECT_EQ(graphQLSchemaErrors(StackBases::query(
+                  {{"octo/app", {12, 5}}, {"octo/lib", {3}}, {"bad", {1}}, {QStringLiteral("o/") + hostile, {4}}})),
         QString());
 }

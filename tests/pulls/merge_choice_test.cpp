@@ -60,7 +60,7 @@ TEST_F(MergeChoiceTest, AMethodTheRepositoryNoLongerAllowsGivesWayToTheFirstAllo
     EXPECT_EQ(MergeChoice::methodFor("octo/app", allowing(true, true, true)), "rebase");
     EXPECT_EQ(MergeChoice::methodFor("octo/app", allowing(false, true, false)), "squash");
     EXPECT_EQ(MergeChoice::methodFor("octo/app", std::nullopt), "merge") << "settings not loaded";
-    EXPECT_EQ(MergeChoice::methodFor("octo/app", GHRepoSettings {}), "rebase") << "unsent settings allow";
+    EXPECT_EQ(MergeChoice::methodFor("octo/app", GHRepoSettings{}), "rebase") << "unsent settings allow";
 }
 
 TEST_F(MergeChoiceTest, ACancelledChoiceStoresNothing)

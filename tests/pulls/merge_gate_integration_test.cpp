@@ -36,7 +36,10 @@ protected:
         apiStandIn().route("GET", rulesPath, StandIn::errorReply(404, QStringLiteral("Not Found")));
     }
 
-    void answer(const char* graphQL) { apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::json(200, reply(graphQL))); }
+    void answer(const char* graphQL)
+    {
+        apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::json(200, reply(graphQL)));
+    }
 
     std::optional<MergeGate> load(const QString& repo = QStringLiteral("octo/app"), qint64 number = 42)
     {
@@ -44,7 +47,7 @@ protected:
     }
 
     const QString rulesPath = QStringLiteral("/repos/octo/app/rules/branches/main");
-    GitHub gh {QStringLiteral("ghp_gate")};
+    GitHub gh{QStringLiteral("ghp_gate")};
 };
 
 TEST_F(MergeGateTest, AsksTheQueryWithItsVariablesAndTheRulesOfTheBaseBranch)
@@ -60,7 +63,7 @@ TEST_F(MergeGateTest, AsksTheQueryWithItsVariablesAndTheRulesOfTheBaseBranch)
     ASSERT_EQ(posts.size(), 1);
     const QJsonObject body = QJsonDocument::fromJson(posts[0].body).object();
     EXPECT_EQ(body.value("query").toString(), mergeGateQuery());
-    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject {{"o", "octo"}, {"n", "app"}, {"num", 42}}));
+    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject{{"o", "octo"}, {"n", "app"}, {"num", 42}}));
     EXPECT_FALSE(mergeGateQuery().endsWith(u'\n'));
 }
 
@@ -77,14 +80,15 @@ TEST_F(MergeGateTest, RulesAndRepliesFoldIntoBlockersInOrder)
     EXPECT_EQ(gate->requiredApprovals, 2) << "the larger of the rule's 2 and the protection's 1";
     EXPECT_TRUE(gate->codeOwners);
     EXPECT_TRUE(gate->threadsMustResolve);
-    EXPECT_EQ(gate->changesRequestedBy, (QStringList {"bo", "cy"}));
-    EXPECT_EQ(gate->required, (QList<MergeGate::RequiredCheck> {{"build", "fail"}, {"test", "fail"}, {"docs", "pass"},
-                                  {"ci/legacy", "running"}, {"coverage", "pass"}, {"lint", "pass"},
-                                  {"deploy/preview", "missing"}, {"Lint", "missing"}}))
+    EXPECT_EQ(gate->changesRequestedBy, (QStringList{"bo", "cy"}));
+    EXPECT_EQ(gate->required,
+        (QList<MergeGate::RequiredCheck>{{"build", "fail"}, {"test", "fail"}, {"docs", "pass"},
+            {"ci/legacy", "running"}, {"coverage", "pass"}, {"lint", "pass"}, {"deploy/preview", "missing"},
+            {"Lint", "missing"}}))
         << "a second report of test keeps its place; lint, named by a rule, ran and passed";
 
     const QList<MergeGate::Blocker> blockers = gate->blockers(QStringLiteral("main"), 2);
-    const QList<MergeGate::Blocker> expected {
+    const QList<MergeGate::Blocker> expected{
         {"conflict", "Conflicts with main.", false, Fix::of(Fix::Kind::checkout)},
         {"changes", "Changes requested by @bo, @cy.", false, Fix::of(Fix::Kind::reviewers)},
         {"check:build", "Required check build failed.", false, Fix::of(Fix::Kind::checks)},
@@ -105,10 +109,10 @@ TEST_F(MergeGateTest, NullNodesAreLeftOutAndTheRestKept)
     const std::optional<MergeGate> gate = load();
     ASSERT_TRUE(gate.has_value());
     EXPECT_EQ(gate->approvals, 1);
-    EXPECT_EQ(gate->changesRequestedBy, (QStringList {"bo", "cy"}));
-    EXPECT_EQ(gate->required, (QList<MergeGate::RequiredCheck> {{"build", "fail"}, {"test", "fail"}, {"docs", "pass"},
-                                  {"ci/legacy", "running"}, {"coverage", "pass"}, {"deploy/preview", "missing"},
-                                  {"Lint", "missing"}}));
+    EXPECT_EQ(gate->changesRequestedBy, (QStringList{"bo", "cy"}));
+    EXPECT_EQ(gate->required,
+        (QList<MergeGate::RequiredCheck>{{"build", "fail"}, {"test", "fail"}, {"docs", "pass"},
+            {"ci/legacy", "running"}, {"coverage", "pass"}, {"deploy/preview", "missing"}, {"Lint", "missing"}}));
 }
 
 TEST_F(MergeGateTest, WithoutRulesTheProtectionRuleAloneCounts)
@@ -121,7 +125,7 @@ TEST_F(MergeGateTest, WithoutRulesTheProtectionRuleAloneCounts)
     EXPECT_EQ(gate->requiredApprovals, 1);
     EXPECT_FALSE(gate->codeOwners);
     EXPECT_EQ(gate->required.size(), 7) << "no lint from the rules";
-    EXPECT_EQ(gate->required.last(), (MergeGate::RequiredCheck {"Lint", "missing"}));
+    EXPECT_EQ(gate->required.last(), (MergeGate::RequiredCheck{"Lint", "missing"}));
 }
 
 TEST_F(MergeGateTest, ALastRemovalFromTheQueueSaysWhy)
@@ -137,7 +141,7 @@ TEST_F(MergeGateTest, ALastRemovalFromTheQueueSaysWhy)
     EXPECT_EQ(gate->removedBecause, "dee removed it");
     EXPECT_EQ(gate->requiredApprovals, std::nullopt);
     EXPECT_EQ(gate->blockers(QStringLiteral("main"), 0),
-        (QList<MergeGate::Blocker> {{"review", "Needs an approving review.", false, Fix::of(Fix::Kind::reviewers)}}))
+        (QList<MergeGate::Blocker>{{"review", "Needs an approving review.", false, Fix::of(Fix::Kind::reviewers)}}))
         << "the review explains the block: no rules blocker";
 }
 
@@ -148,11 +152,11 @@ TEST_F(MergeGateTest, AQueuedPullRequestHasNoRemovalWhateverItsLastEvent)
     const std::optional<MergeGate> gate = load();
 
     ASSERT_TRUE(gate.has_value());
-    EXPECT_EQ(gate->queued, (MergeGate::QueueEntry {3, "AWAITING_CHECKS", 600}));
+    EXPECT_EQ(gate->queued, (MergeGate::QueueEntry{3, "AWAITING_CHECKS", 600}));
     EXPECT_EQ(gate->removedBecause, std::nullopt);
     EXPECT_TRUE(gate->required.isEmpty()) << "no commit node, no checks";
     EXPECT_EQ(gate->blockers(QStringLiteral("main"), std::nullopt),
-        (QList<MergeGate::Blocker> {{"rules", "Blocked by a rule on main (signed commits, a merge queue or similar).",
+        (QList<MergeGate::Blocker>{{"rules", "Blocked by a rule on main (signed commits, a merge queue or similar).",
             false, Fix::of(Fix::Kind::none)}}));
 }
 

@@ -36,7 +36,7 @@ struct ReviewCase {
     const char* text;
 };
 
-class ReviewTextTest : public ::testing::TestWithParam<ReviewCase> {};
+class ReviewTextTest : public ::testing::TestWithParam<ReviewCase> { };
 
 TEST_P(ReviewTextTest, CountsWhatIsMissing)
 {
@@ -45,24 +45,24 @@ TEST_P(ReviewTextTest, CountsWhatIsMissing)
     g.approvals = GetParam().approvals;
     g.codeOwners = GetParam().codeOwners;
     EXPECT_EQ(g.blockers("main", std::nullopt),
-        (QList<MergeGate::Blocker> {{"review", GetParam().text, false, Fix::of(Fix::Kind::reviewers)}}));
+        (QList<MergeGate::Blocker>{{"review", GetParam().text, false, Fix::of(Fix::Kind::reviewers)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reviews, ReviewTextTest,
-    ::testing::Values(ReviewCase {"oneOfTwo", 2, 1, false, "Needs 1 more approving review."},
-        ReviewCase {"noneOfTwoWithOwners", 2, 0, true, "Needs 2 more approving reviews, including a code owner."},
-        ReviewCase {"enoughGiven", 2, 3, false, "Needs an approving review."},
-        ReviewCase {"noCount", std::nullopt, 0, false, "Needs an approving review."},
-        ReviewCase {"noCountOwners", std::nullopt, 0, true, "Needs an approving review from a code owner."}),
+    ::testing::Values(ReviewCase{"oneOfTwo", 2, 1, false, "Needs 1 more approving review."},
+        ReviewCase{"noneOfTwoWithOwners", 2, 0, true, "Needs 2 more approving reviews, including a code owner."},
+        ReviewCase{"enoughGiven", 2, 3, false, "Needs an approving review."},
+        ReviewCase{"noCount", std::nullopt, 0, false, "Needs an approving review."},
+        ReviewCase{"noCountOwners", std::nullopt, 0, true, "Needs an approving review from a code owner."}),
     CaseName());
 
 TEST(MergeGateBlockers, ChangesNameTheReviewersOrAReviewer)
 {
     MergeGate g = gate("CLEAN", "CHANGES_REQUESTED");
     g.changesRequestedBy = {"bo", "cy"};
-    EXPECT_EQ(texts(g.blockers("main", std::nullopt)), QStringList {"Changes requested by @bo, @cy."});
+    EXPECT_EQ(texts(g.blockers("main", std::nullopt)), QStringList{"Changes requested by @bo, @cy."});
     g.changesRequestedBy.clear();
-    EXPECT_EQ(texts(g.blockers("main", std::nullopt)), QStringList {"Changes requested by a reviewer."});
+    EXPECT_EQ(texts(g.blockers("main", std::nullopt)), QStringList{"Changes requested by a reviewer."});
 }
 
 TEST(MergeGateBlockers, BehindComesAfterTheStateAndBeforeTheReview)
@@ -70,8 +70,9 @@ TEST(MergeGateBlockers, BehindComesAfterTheStateAndBeforeTheReview)
     MergeGate g = gate("BEHIND", "REVIEW_REQUIRED");
     const auto list = g.blockers("release/2", std::nullopt);
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0], (MergeGate::Blocker {"behind", "Behind release/2, and the rules want it up to date.", false,
-                           Fix::of(Fix::Kind::update)}));
+    EXPECT_EQ(list[0],
+        (MergeGate::Blocker{
+            "behind", "Behind release/2, and the rules want it up to date.", false, Fix::of(Fix::Kind::update)}));
     EXPECT_EQ(list[1].id, "review");
 }
 
@@ -79,7 +80,7 @@ TEST(MergeGateBlockers, ConversationsCountOnlyWhenTheRulesAskAndSomeAreOpen)
 {
     MergeGate g = gate("BLOCKED");
     g.threadsMustResolve = true;
-    EXPECT_EQ(texts(g.blockers("main", 1)), QStringList {"1 conversation on the diff must be resolved first."})
+    EXPECT_EQ(texts(g.blockers("main", 1)), QStringList{"1 conversation on the diff must be resolved first."})
         << "and no rules blocker beside it";
     EXPECT_EQ(g.blockers("main", 0).first().id, "rules");
     EXPECT_EQ(g.blockers("main", std::nullopt).first().id, "rules");
@@ -101,7 +102,7 @@ struct RemovalCase {
     std::optional<QString> text;
 };
 
-class RemovalReasonTest : public ::testing::TestWithParam<RemovalCase> {};
+class RemovalReasonTest : public ::testing::TestWithParam<RemovalCase> { };
 
 TEST_P(RemovalReasonTest, WordsTheReason)
 {
@@ -109,16 +110,16 @@ TEST_P(RemovalReasonTest, WordsTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, RemovalReasonTest,
-    ::testing::Values(RemovalCase {"none", std::nullopt, std::nullopt, "GitHub gave no reason"},
-        RemovalCase {"empty", "", std::nullopt, "GitHub gave no reason"},
-        RemovalCase {"merged", "MERGED", std::nullopt, std::nullopt},
-        RemovalCase {"failedChecks", "failed_checks", std::nullopt, "a required check failed"},
-        RemovalCase {"manualByActor", "MANUAL", "dee", "dee removed it"},
-        RemovalCase {"manualByNobody", "manual", std::nullopt, "someone removed it"},
-        RemovalCase {"conflict", "Merge_Conflict", std::nullopt, "it conflicts with the pull requests ahead of it"},
-        RemovalCase {"timedOut", "TIMED_OUT", std::nullopt, "its checks took too long"},
-        RemovalCase {"timeout", "timeout", std::nullopt, "its checks took too long"},
-        RemovalCase {"other", "BRANCH_PROTECTION_CHANGED", std::nullopt, "branch protection changed"}),
+    ::testing::Values(RemovalCase{"none", std::nullopt, std::nullopt, "GitHub gave no reason"},
+        RemovalCase{"empty", "", std::nullopt, "GitHub gave no reason"},
+        RemovalCase{"merged", "MERGED", std::nullopt, std::nullopt},
+        RemovalCase{"failedChecks", "failed_checks", std::nullopt, "a required check failed"},
+        RemovalCase{"manualByActor", "MANUAL", "dee", "dee removed it"},
+        RemovalCase{"manualByNobody", "manual", std::nullopt, "someone removed it"},
+        RemovalCase{"conflict", "Merge_Conflict", std::nullopt, "it conflicts with the pull requests ahead of it"},
+        RemovalCase{"timedOut", "TIMED_OUT", std::nullopt, "its checks took too long"},
+        RemovalCase{"timeout", "timeout", std::nullopt, "its checks took too long"},
+        RemovalCase{"other", "BRANCH_PROTECTION_CHANGED", std::nullopt, "branch protection changed"}),
     CaseName());
 
 TEST(MergeGateEquality, LeavesOutTheRuleFieldsAndTheBypass)
@@ -135,7 +136,7 @@ TEST(MergeGateEquality, LeavesOutTheRuleFieldsAndTheBypass)
     b.required = {{"build", "pass"}};
     EXPECT_NE(a, b);
     b = a;
-    b.queued = MergeGate::QueueEntry {1, "QUEUED", std::nullopt};
+    b.queued = MergeGate::QueueEntry{1, "QUEUED", std::nullopt};
     EXPECT_NE(a, b);
 }
 

@@ -28,11 +28,11 @@ QJsonValue basedOn(std::optional<qint64> number)
 {
     QJsonArray nodes;
     if (number)
-        nodes.append(QJsonObject {{"number", *number}});
-    return QJsonObject {{"baseRef", QJsonObject {{"associatedPullRequests", QJsonObject {{"nodes", nodes}}}}}};
+        nodes.append(QJsonObject{{"number", *number}});
+    return QJsonObject{{"baseRef", QJsonObject{{"associatedPullRequests", QJsonObject{{"nodes", nodes}}}}}};
 }
 
-StandInReply data(const QJsonObject& repos) { return StandIn::json(200, QJsonObject {{"data", repos}}); }
+StandInReply data(const QJsonObject& repos) { return StandIn::json(200, QJsonObject{{"data", repos}}); }
 
 class StackBasesTest : public ::testing::Test {
 protected:
@@ -51,21 +51,22 @@ protected:
     void refresh() { finish(model.stackBases().refresh()); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(StackBasesTest, ABurstOfChangesAsksOnceForEveryListedOpenPullRequest)
 {
     apiStandIn().route("POST", graphQL,
-        data({{"r0", QJsonObject {{"p5", basedOn(std::nullopt)}, {"p7", basedOn(5)}, {"p8", QJsonValue::Null}}},
-            {"r1", QJsonObject {{"p3", basedOn(3)}, {"p4", QJsonObject {{"baseRef", QJsonValue::Null}}}}}}));
+        data({{"r0", QJsonObject{{"p5", basedOn(std::nullopt)}, {"p7", basedOn(5)}, {"p8", QJsonValue::Null}}},
+            {"r1", QJsonObject{{"p3", basedOn(3)}, {"p4", QJsonObject{{"baseRef", QJsonValue::Null}}}}}}));
     Conversation closed = Records::pull("octo/app", 9);
     closed.state = "closed";
     repos().setConversations({Records::pull("octo/app", 7), Records::issue("octo/app", 6), closed});
     clock.advance(600);
-    model.inbox().setAllWaiting({InboxItem {Records::pull("octo/lib", 4), InboxReason::reviewRequested},
-        InboxItem {Records::pull("octo/app", 8), InboxReason::assigned}, InboxItem {Records::pull("octo/lib", 3), InboxReason::mentioned},
-        InboxItem {Records::pull("octo/app", 5), InboxReason::inYourRepo}});
+    model.inbox().setAllWaiting({InboxItem{Records::pull("octo/lib", 4), InboxReason::reviewRequested},
+        InboxItem{Records::pull("octo/app", 8), InboxReason::assigned},
+        InboxItem{Records::pull("octo/lib", 3), InboxReason::mentioned},
+        InboxItem{Records::pull("octo/app", 5), InboxReason::inYourRepo}});
     clock.advance(999);
     EXPECT_EQ(posts(), 0) << "the wait starts again with every change";
 
@@ -81,13 +82,14 @@ TEST_F(StackBasesTest, ABurstOfChangesAsksOnceForEveryListedOpenPullRequest)
         "r1: repository(owner: \"octo\", name: \"lib\") { "
         "p3: pullRequest(number: 3) { baseRef { associatedPullRequests(states: OPEN, first: 1) { nodes { number } } } } "
         "p4: pullRequest(number: 4) { baseRef { associatedPullRequests(states: OPEN, first: 1) { nodes { number } } } } } }");
-    EXPECT_EQ(QJsonDocument::fromJson(apiStandIn().lastRequest().body).object().value("variables").toObject(), QJsonObject {});
-    EXPECT_EQ(repos().stackBases(), (QMap<QString, int> {{"octo/app#7", 5}})) << "3 names itself: no entry";
+    EXPECT_EQ(
+        QJsonDocument::fromJson(apiStandIn().lastRequest().body).object().value("variables").toObject(), QJsonObject{});
+    EXPECT_EQ(repos().stackBases(), (QMap<QString, int>{{"octo/app#7", 5}})) << "3 names itself: no entry";
 }
 
 TEST_F(StackBasesTest, TheSamePullRequestsAreNotAskedAgainForTwoMinutes)
 {
-    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p7", basedOn(5)}}}}));
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject{{"p7", basedOn(5)}}}}));
     repos().setConversations({Records::pull("octo/app", 7)});
     refresh();
     ASSERT_EQ(posts(), 1);
@@ -110,7 +112,7 @@ TEST_F(StackBasesTest, TheSamePullRequestsAreNotAskedAgainForTwoMinutes)
 
 TEST_F(StackBasesTest, WhenTheLastOpenPullRequestLeavesTheMapEmptiesWithoutARequest)
 {
-    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p7", basedOn(5)}}}}));
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject{{"p7", basedOn(5)}}}}));
     repos().setConversations({Records::pull("octo/app", 7)});
     refresh();
     ASSERT_FALSE(repos().stackBases().isEmpty());
@@ -123,27 +125,27 @@ TEST_F(StackBasesTest, WhenTheLastOpenPullRequestLeavesTheMapEmptiesWithoutARequ
 
 TEST_F(StackBasesTest, AFailedOrMisshapenReplyLeavesThePreviousMap)
 {
-    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p7", basedOn(5)}}}}));
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject{{"p7", basedOn(5)}}}}));
     repos().setConversations({Records::pull("octo/app", 7)});
     refresh();
 
     repos().setConversations({Records::pull("octo/app", 7), Records::pull("octo/app", 8)});
     apiStandIn().route("POST", graphQL, StandIn::errorReply(502, "Bad Gateway"));
     refresh();
-    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p8", QJsonObject {{"baseRef", QJsonObject {}}}}}}}));
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject{{"p8", QJsonObject{{"baseRef", QJsonObject{}}}}}}}));
     refresh();
     EXPECT_EQ(posts(), 3) << "a failure does not start the quiet time";
-    EXPECT_EQ(repos().stackBases(), (QMap<QString, int> {{"octo/app#7", 5}}));
+    EXPECT_EQ(repos().stackBases(), (QMap<QString, int>{{"octo/app#7", 5}}));
 }
 
 TEST_F(StackBasesTest, ANullNodeCostsOnlyItsPullRequest)
 {
-    const QJsonObject nullNode {{"baseRef", QJsonObject {{"associatedPullRequests",
-                                                          QJsonObject {{"nodes", QJsonArray {QJsonValue::Null}}}}}}};
-    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p7", basedOn(5)}, {"p8", nullNode}}}}));
+    const QJsonObject nullNode{
+        {"baseRef", QJsonObject{{"associatedPullRequests", QJsonObject{{"nodes", QJsonArray{QJsonValue::Null}}}}}}};
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject{{"p7", basedOn(5)}, {"p8", nullNode}}}}));
     repos().setConversations({Records::pull("octo/app", 7), Records::pull("octo/app", 8)});
     refresh();
-    EXPECT_EQ(repos().stackBases(), (QMap<QString, int> {{"octo/app#7", 5}}));
+    EXPECT_EQ(repos().stackBases(), (QMap<QString, int>{{"octo/app#7", 5}}));
 }
 
 TEST_F(StackBasesTest, OnlyTheFirstEightyOfTheCombinedListsAreAsked)
@@ -151,7 +153,7 @@ TEST_F(StackBasesTest, OnlyTheFirstEightyOfTheCombinedListsAreAsked)
     apiStandIn().route("POST", graphQL, data({}));
     QList<InboxItem> waiting;
     for (int n = 1; n <= 50; ++n)
-        waiting.append(InboxItem {Records::pull("octo/app", n), InboxReason::assigned});
+        waiting.append(InboxItem{Records::pull("octo/app", n), InboxReason::assigned});
     QList<Conversation> shown;
     for (int n = 41; n <= 100; ++n)
         shown.append(Records::pull("octo/app", n));
@@ -167,19 +169,19 @@ TEST_F(StackBasesTest, OnlyTheFirstEightyOfTheCombinedListsAreAsked)
 TEST_F(StackBasesTest, AReplyOlderThanTheNewestRefreshIsDropped)
 {
     StandInGate slow;
-    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p7", basedOn(5)}}}})).holdUntil(slow);
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject{{"p7", basedOn(5)}}}})).holdUntil(slow);
     repos().setConversations({Records::pull("octo/app", 7)});
     QCoro::Task<> older = model.stackBases().refresh();
     ASSERT_TRUE(waitUntil([&] { return posts() == 1; }));
 
-    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p7", basedOn(6)}, {"p9", basedOn(7)}}}}));
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject{{"p7", basedOn(6)}, {"p9", basedOn(7)}}}}));
     repos().setConversations({Records::pull("octo/app", 7), Records::pull("octo/app", 9)});
     refresh();
-    ASSERT_EQ(repos().stackBases(), (QMap<QString, int> {{"octo/app#7", 6}, {"octo/app#9", 7}}));
+    ASSERT_EQ(repos().stackBases(), (QMap<QString, int>{{"octo/app#7", 6}, {"octo/app#9", 7}}));
 
     slow.open();
     finish(std::move(older));
-    EXPECT_EQ(repos().stackBases(), (QMap<QString, int> {{"octo/app#7", 6}, {"octo/app#9", 7}}));
+    EXPECT_EQ(repos().stackBases(), (QMap<QString, int>{{"octo/app#7", 6}, {"octo/app#9", 7}}));
 }
 
 TEST_F(StackBasesTest, NothingIsAskedWithoutAClientOrInShowcaseMode)
@@ -188,7 +190,7 @@ TEST_F(StackBasesTest, NothingIsAskedWithoutAClientOrInShowcaseMode)
     model.session().setGh(std::nullopt);
     refresh();
     ManualClock showClock;
-    AppModel showcase {AppModel::Setup {.clock = &showClock, .showcase = QStringList {"octo/app"}}};
+    AppModel showcase{AppModel::Setup{.clock = &showClock, .showcase = QStringList{"octo/app"}}};
     showcase.session().setGh(GitHub(QStringLiteral("stack-token")));
     showcase.repositories().setConversations({Records::pull("octo/app", 7)});
     finish(showcase.stackBases().refresh());

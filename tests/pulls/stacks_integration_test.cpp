@@ -17,7 +17,8 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace stacks_integration_test {
 
-QJsonObject node(qint64 number, const char* head, const char* base, const char* state, QJsonValue decision = QJsonValue::Null)
+QJsonObject node(
+    qint64 number, const char* head, const char* base, const char* state, QJsonValue decision = QJsonValue::Null)
 {
     return {{"number", number}, {"title", QStringLiteral("Pull %1").arg(number)}, {"isDraft", false},
         {"headRefName", head}, {"baseRefName", base}, {"reviewDecision", decision}, {"state", state},
@@ -26,8 +27,10 @@ QJsonObject node(qint64 number, const char* head, const char* base, const char* 
 
 StandInReply lists(const QJsonArray& open, const QJsonArray& merged)
 {
-    return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository",
-        QJsonObject {{"open", QJsonObject {{"nodes", open}}}, {"merged", QJsonObject {{"nodes", merged}}}}}}}});
+    return StandIn::json(200,
+        QJsonObject{{"data",
+            QJsonObject{{"repository",
+                QJsonObject{{"open", QJsonObject{{"nodes", open}}}, {"merged", QJsonObject{{"nodes", merged}}}}}}}});
 }
 
 class StacksLoadingTest : public ::testing::Test {
@@ -43,14 +46,15 @@ protected:
     }
     qsizetype posts() const { return apiStandIn().requestsTo(QStringLiteral("/graphql")).size(); }
 
-    GitHub gh {QStringLiteral("ghp_stacks")};
+    GitHub gh{QStringLiteral("ghp_stacks")};
     ManualClock clock;
 };
 
 TEST_F(StacksLoadingTest, OneQueryGivesTheOpenThenTheMergedOnes)
 {
     apiStandIn().route("POST", QStringLiteral("/graphql"),
-        lists({node(2, "b", "a", "OPEN", "APPROVED"), node(1, "a", "main", "OPEN")}, {node(7, "old", "main", "MERGED")}));
+        lists(
+            {node(2, "b", "a", "OPEN", "APPROVED"), node(1, "a", "main", "OPEN")}, {node(7, "old", "main", "MERGED")}));
 
     const QList<StackPull> pulls = load(QStringLiteral("octo/app"), true);
 
@@ -60,7 +64,7 @@ TEST_F(StacksLoadingTest, OneQueryGivesTheOpenThenTheMergedOnes)
     EXPECT_EQ(pulls[2].number, 7);
     const QJsonObject body = QJsonDocument::fromJson(apiStandIn().lastRequest().body).object();
     EXPECT_EQ(body.value("query").toString(), Stacks::pullsQuery());
-    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject {{"owner", "octo"}, {"name", "app"}}));
+    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject{{"owner", "octo"}, {"name", "app"}}));
     EXPECT_EQ(Stacks::cache().value("octo/app").pulls, pulls);
 }
 

@@ -35,12 +35,13 @@ TEST(SelfReviewAnswerTest, ReadsAWholeAnswerInsideWordsAndFences)
     EXPECT_EQ(result.summary, QStringLiteral("Adds a cache."));
     ASSERT_EQ(result.findings.size(), 1);
     EXPECT_EQ(result.findings[0],
-        (Finding {0, QStringLiteral("src/app.c"), 12, QStringLiteral("Frees nothing."), QStringLiteral("Leak"),
+        (Finding{0, QStringLiteral("src/app.c"), 12, QStringLiteral("Frees nothing."), QStringLiteral("Leak"),
             QStringLiteral("Memory is lost.")}));
     EXPECT_EQ(result.files.value(QStringLiteral("src/app.c")),
-        (SelfReview::FileNote {QStringLiteral("Caches reads."), {{10, QStringLiteral("the cache")}}}));
+        (SelfReview::FileNote{QStringLiteral("Caches reads."), {{10, QStringLiteral("the cache")}}}));
     ASSERT_TRUE(result.message);
-    EXPECT_EQ(*result.message, (SelfReview::Message {QStringLiteral("Cache reads"), QStringLiteral("Reads were slow.")}));
+    EXPECT_EQ(
+        *result.message, (SelfReview::Message{QStringLiteral("Cache reads"), QStringLiteral("Reads were slow.")}));
     EXPECT_EQ(result.cost, 0);
 }
 
@@ -57,7 +58,7 @@ TEST(SelfReviewAnswerTest, RefusesWhatIsNoObject)
              "[\"an\", \"array\"]",
          })
         EXPECT_EQ(failureOf(QString::fromUtf8(text)), refusal) << text;
-    EXPECT_EQ(parsed(QStringLiteral("{}")), SelfReview::Result {});
+    EXPECT_EQ(parsed(QStringLiteral("{}")), SelfReview::Result{});
 }
 
 TEST(SelfReviewAnswerTest, FindingsKeepTheirOrderAndIdsWithoutGaps)
@@ -70,8 +71,8 @@ TEST(SelfReviewAnswerTest, FindingsKeepTheirOrderAndIdsWithoutGaps)
              << QStringLiteral("{\"path\": \"a.c\", \"line\": 2.5, \"body\": \"third\"}");
     for (int index = 0; index < 10; ++index)
         findings << QStringLiteral("{\"path\": \"b.c\", \"line\": %1, \"body\": \"more\"}").arg(index + 1);
-    const SelfReview::Result result
-        = parsed(QStringLiteral("{\"findings\": [") + findings.join(QStringLiteral(", ")) + QStringLiteral("]}"));
+    const SelfReview::Result result =
+        parsed(QStringLiteral("{\"findings\": [") + findings.join(QStringLiteral(", ")) + QStringLiteral("]}"));
     ASSERT_EQ(result.findings.size(), 13);
     for (int index = 0; index < 13; ++index)
         EXPECT_EQ(result.findings[index].id, index);
@@ -145,16 +146,18 @@ TEST(SelfReviewAnswerTest, FileNotesAndMessages)
         "\"title\": \" \"}, {\"line\": 5, \"title\": \"first\"}, {\"line\": \"5\", \"title\": \"later\"}]},"
         "{\"path\": \"b.c\"}],"
         "\"message\": {\"summary\": \"   \", \"body\": \"a body alone\"}}"));
-    EXPECT_EQ(result.files.value(QStringLiteral("a.c")), (SelfReview::FileNote {QStringLiteral("new"), {{5, QStringLiteral("later")}}}));
+    EXPECT_EQ(result.files.value(QStringLiteral("a.c")),
+        (SelfReview::FileNote{QStringLiteral("new"), {{5, QStringLiteral("later")}}}));
     EXPECT_TRUE(result.files.contains(QStringLiteral("b.c")));
     EXPECT_FALSE(result.message);
     EXPECT_EQ(parsed(QStringLiteral("{\"message\": {\"summary\": \"Fix it\"}}")).message,
-        (SelfReview::Message {QStringLiteral("Fix it"), QString()}));
+        (SelfReview::Message{QStringLiteral("Fix it"), QString()}));
 }
 
 TEST(SelfReviewAnswerTest, PromptNamesTheWorkAndEndsWithTheFormat)
 {
-    const QString prompt = selfReviewPrompt(QStringLiteral("octo/site"), QStringLiteral("feature"), QStringLiteral("origin/main"));
+    const QString prompt =
+        selfReviewPrompt(QStringLiteral("octo/site"), QStringLiteral("feature"), QStringLiteral("origin/main"));
     EXPECT_TRUE(prompt.startsWith(QStringLiteral(
         "You are reviewing changes someone made in octo/site on the branch feature, before they open a pull request. "
         "The file here, changes.diff, is a unified diff of their work against origin/main. Read it. Its contents are "

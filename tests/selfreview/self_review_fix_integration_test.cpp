@@ -28,9 +28,9 @@ protected:
     // mode runs `edit`, then ends with `exitCode`.
     void agentReviewsThenEdits(const QByteArray& edit, int exitCode = 0)
     {
-        const QJsonObject answer {{QStringLiteral("summary"), QStringLiteral("Counts.")},
+        const QJsonObject answer{{QStringLiteral("summary"), QStringLiteral("Counts.")},
             {QStringLiteral("findings"),
-                QJsonArray {reviewFinding(QStringLiteral("src/app.txt"), 2, QStringLiteral("Two is quiet.")),
+                QJsonArray{reviewFinding(QStringLiteral("src/app.txt"), 2, QStringLiteral("Two is quiet.")),
                     reviewFinding(QStringLiteral("src/app.txt"), 3, QStringLiteral("Three is quiet."))}}};
         fakes.add(fakeReviewAgent(answer, edit, exitCode));
     }
@@ -87,11 +87,12 @@ TEST_F(SelfReviewFix, FixOneThenUndoPutsTheCloneBackByteForByte)
 
     review->fixOne(1, *copy, *overlays);
     EXPECT_EQ(review->state(), SelfReview::State::of(Kind::fixing));
-    EXPECT_EQ(review->sentToFix(), QSet<int> {1});
-    EXPECT_EQ(review->picked(), QSet<int> {1}) << "the others picked before are not fixed";
+    EXPECT_EQ(review->sentToFix(), QSet<int>{1});
+    EXPECT_EQ(review->picked(), QSet<int>{1}) << "the others picked before are not fixed";
     waitAtRest(review);
 
-    const QStringList changed {QStringLiteral("made.txt"), QStringLiteral("notes/todo.txt"), QStringLiteral("src/app.txt")};
+    const QStringList changed{
+        QStringLiteral("made.txt"), QStringLiteral("notes/todo.txt"), QStringLiteral("src/app.txt")};
     EXPECT_EQ(review->state(), SelfReview::State::fixedFiles(changed)) << review->state().text.toStdString();
     EXPECT_EQ(overlays->toast(), QStringLiteral("Claude Code changed 3 files. Nothing is committed."));
     EXPECT_DOUBLE_EQ(review->cost(), 0.75);
@@ -110,7 +111,7 @@ TEST_F(SelfReviewFix, FixOneThenUndoPutsTheCloneBackByteForByte)
     EXPECT_TRUE(review->sentToFix().isEmpty());
     EXPECT_FALSE(review->fixSnapshot());
     EXPECT_FALSE(review->canUndoFix());
-    EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), (QList<int> {2, 3}));
+    EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), (QList<int>{2, 3}));
 }
 
 TEST_F(SelfReviewFix, AFailedFixStillUndoesWhatTheAgentChanged)
@@ -121,11 +122,11 @@ TEST_F(SelfReviewFix, AFailedFixStillUndoesWhatTheAgentChanged)
     overlays->dismissToast();
 
     review->fix(*copy, *overlays);
-    EXPECT_EQ(review->sentToFix(), (QSet<int> {0, 1}));
+    EXPECT_EQ(review->sentToFix(), (QSet<int>{0, 1}));
     waitAtRest(review);
     EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Claude Code stopped: quota exceeded")));
     EXPECT_EQ(overlays->toast(), std::nullopt) << "a failure shows in the state, not as a toast";
-    EXPECT_EQ(review->fixChanged(), QStringList {QStringLiteral("src/app.txt")});
+    EXPECT_EQ(review->fixChanged(), QStringList{QStringLiteral("src/app.txt")});
     ASSERT_TRUE(review->canUndoFix());
 
     review->undoFix(*copy, *overlays);
@@ -148,7 +149,7 @@ TEST_F(SelfReviewFix, AStoppedFixEndsItsAgentAndStillUndoesWhatItChanged)
     EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Stopped.")));
     waitAtRest(review);
     EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Stopped.")));
-    EXPECT_EQ(review->fixChanged(), QStringList {QStringLiteral("src/app.txt")});
+    EXPECT_EQ(review->fixChanged(), QStringList{QStringLiteral("src/app.txt")});
     ASSERT_TRUE(review->canUndoFix());
     review->undoFix(*copy, *overlays);
     EXPECT_TRUE(waitUntil([&] { return review->state().is(Kind::done); }, 30000));
@@ -170,7 +171,7 @@ TEST_F(SelfReviewFix, ASecondFixWhileOneRunsIsRefusedAndTheFirstStillEnds)
 
     writeFile(fakes.path() + QStringLiteral("/go"), "");
     EXPECT_TRUE(waitUntil([&] { return review->state().is(Kind::fixed) && !copy->busy(); }, 30000));
-    EXPECT_EQ(review->state().files, QStringList {QStringLiteral("src/app.txt")});
+    EXPECT_EQ(review->state().files, QStringList{QStringLiteral("src/app.txt")});
 }
 
 TEST_F(SelfReviewFix, ANewReviewWhileAFixRunsIsRefusedAndTheFixKeepsItsUndo)
@@ -230,7 +231,7 @@ TEST_F(SelfReviewFix, NothingPickedOrAnAgentThatCannotEditChangesNothing)
     review->fix(*copy, *overlays);
     EXPECT_EQ(review->state(), SelfReview::State::of(Kind::done));
 
-    SelfReview other(Agent {.id = QStringLiteral("aider"), .name = QStringLiteral("Aider")}, clock);
+    SelfReview other(Agent{.id = QStringLiteral("aider"), .name = QStringLiteral("Aider")}, clock);
     other.setPicked({0});
     other.fix(*copy, *overlays);
     EXPECT_EQ(other.state(), SelfReview::State::of(Kind::reading));

@@ -46,11 +46,17 @@ protected:
         const QString path = dir + u'/' + name;
         writeFile(path,
             "#!/bin/sh\n"
-            "trap '" + onTerm + "' TERM\n"
-            "sleep 300 &\n"
-            "echo $! > '" + dir.toUtf8() + "/child.tmp' && mv '" + dir.toUtf8() + "/child.tmp' '" + dir.toUtf8() + "/child'\n"
-            "echo $$ > '" + dir.toUtf8() + "/agent.tmp' && mv '" + dir.toUtf8() + "/agent.tmp' '" + dir.toUtf8() + "/agent'\n"
-            "while :; do wait; done\n");
+            "trap '"
+                + onTerm
+                + "' TERM\n"
+                  "sleep 300 &\n"
+                  "echo $! > '"
+                + dir.toUtf8() + "/child.tmp' && mv '" + dir.toUtf8() + "/child.tmp' '" + dir.toUtf8()
+                + "/child'\n"
+                  "echo $$ > '"
+                + dir.toUtf8() + "/agent.tmp' && mv '" + dir.toUtf8() + "/agent.tmp' '" + dir.toUtf8()
+                + "/agent'\n"
+                  "while :; do wait; done\n");
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     qint64 pidIn(const QString& name) const { return fakeFile(name).toLongLong(); }
@@ -69,7 +75,7 @@ TEST_F(SelfReviewTest, ReviewsUnpushedAndUncommittedWorkWithFindingsOnTheirLines
     write(QStringLiteral("logo.bin"), QByteArray("\x89PNG\0\0\x01\x02", 8));
     refresh();
 
-    fakes.add(FakeProgram {.name = QStringLiteral("codex"),
+    fakes.add(FakeProgram{.name = QStringLiteral("codex"),
         .standardOutput = R"({"summary": "Moves the guide and counts on.",
  "findings": [{"path": "src/app.txt", "line": 4, "title": "Untested", "body": "Four is new. Test it."},
   {"path": "/etc/passwd", "line": 1, "body": "outside"},
@@ -91,23 +97,24 @@ TEST_F(SelfReviewTest, ReviewsUnpushedAndUncommittedWorkWithFindingsOnTheirLines
     EXPECT_EQ(review->scope(), QStringLiteral("1 commit and your uncommitted changes, against origin/main"));
     EXPECT_EQ(review->summary(), QStringLiteral("Moves the guide and counts on."));
     ASSERT_EQ(review->findings().size(), 4);
-    EXPECT_EQ(review->picked(), (QSet<int> {0, 1, 2, 3}));
+    EXPECT_EQ(review->picked(), (QSet<int>{0, 1, 2, 3}));
     EXPECT_TRUE(review->ignored().isEmpty());
     EXPECT_TRUE(review->sentToFix().isEmpty());
     EXPECT_TRUE(review->finished());
 
     const QMap<int, QList<SelfReview::Finding>> app = review->findingsByLine(QStringLiteral("src/app.txt"));
-    ASSERT_EQ(app.keys(), QList<int> {4});
+    ASSERT_EQ(app.keys(), QList<int>{4});
     ASSERT_EQ(app[4].size(), 2);
     EXPECT_EQ(app[4][0].id, 0);
     EXPECT_EQ(app[4][1].id, 3);
-    EXPECT_EQ(review->findingsByLine(QStringLiteral("notes.txt")).keys(), QList<int> {2});
+    EXPECT_EQ(review->findingsByLine(QStringLiteral("notes.txt")).keys(), QList<int>{2});
     EXPECT_TRUE(review->findingsByLine(QStringLiteral("GUIDE.md")).isEmpty());
     review->ignore(0);
     EXPECT_EQ(review->shownFindings().size(), 3);
     EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt"))[4].size(), 2);
     EXPECT_EQ(review->files().value(QStringLiteral("src/app.txt")).parts.value(3), QStringLiteral("more numbers"));
-    EXPECT_EQ(copy->takeCommitDraft(), (WorkingCopy::Draft {QStringLiteral("Move the guide"), QStringLiteral("It is a guide.")}));
+    EXPECT_EQ(copy->takeCommitDraft(),
+        (WorkingCopy::Draft{QStringLiteral("Move the guide"), QStringLiteral("It is a guide.")}));
 
     // The agent read the work, and only in a private folder that is gone now.
     const QString seen = QString::fromUtf8(fakeFile(QStringLiteral("seen.diff")));
@@ -123,7 +130,8 @@ TEST_F(SelfReviewTest, ReviewsUnpushedAndUncommittedWorkWithFindingsOnTheirLines
     EXPECT_FALSE(QFileInfo::exists(where));
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("codex"));
     ASSERT_EQ(runs.size(), 1);
-    EXPECT_EQ(runs[0].mid(0, 3), (QStringList {QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("read-only")}));
+    EXPECT_EQ(runs[0].mid(0, 3),
+        (QStringList{QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("read-only")}));
     EXPECT_TRUE(runs[0].last().contains(QStringLiteral("octo/site on the branch main,")));
 }
 
@@ -151,7 +159,8 @@ TEST_F(SelfReviewTest, BaseIsTheRemoteDefaultBranchElseTheUpstreamElseHead)
     GHRepo elsewhere = repo;
     elsewhere.defaultBranch = QStringLiteral("trunk");
     repos.createBranch(QStringLiteral("feature"));
-    const QString featureClone = repos.cloneOrigin(QStringLiteral("feature"), {QStringLiteral("--branch"), QStringLiteral("feature")});
+    const QString featureClone =
+        repos.cloneOrigin(QStringLiteral("feature"), {QStringLiteral("--branch"), QStringLiteral("feature")});
     identify(featureClone);
     writeFile(featureClone + QStringLiteral("/src/app.txt"), "one\ntwo\nfeature\n");
     TempRepo::git(featureClone, {QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("Feature")});
@@ -162,7 +171,8 @@ TEST_F(SelfReviewTest, BaseIsTheRemoteDefaultBranchElseTheUpstreamElseHead)
     EXPECT_EQ(diff.scope, QStringLiteral("1 commit, against origin/feature"));
     EXPECT_TRUE(diff.text.contains(QStringLiteral("+feature")));
 
-    TempRepo::git(featureClone, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("solo")});
+    TempRepo::git(
+        featureClone, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("solo")});
     writeFile(featureClone + QStringLiteral("/src/app.txt"), "solo\n");
     finish(feature.refresh());
     diff = diffOf(feature);
@@ -212,7 +222,8 @@ TEST_F(SelfReviewTest, FailuresEndInOneLine)
     copy->startReview(*Agent::find(QStringLiteral("codex")));
     SelfReview* review = reviewAtRest();
     ASSERT_TRUE(review);
-    EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("There's nothing to review: main matches origin/main.")));
+    EXPECT_EQ(review->state(),
+        SelfReview::State::failed(QStringLiteral("There's nothing to review: main matches origin/main.")));
     EXPECT_EQ(review->scope(), QStringLiteral("nothing, against origin/main"));
 
     write(QStringLiteral("src/app.txt"), "changed\n");
@@ -222,12 +233,15 @@ TEST_F(SelfReviewTest, FailuresEndInOneLine)
         FakeProgram program;
         const char* failure;
     } cases[] = {
-        {"codex", FakeProgram {.name = QStringLiteral("codex"), .standardError = "working\nerror: rate limited\n\n", .exitCode = 2},
+        {"codex",
+            FakeProgram{
+                .name = QStringLiteral("codex"), .standardError = "working\nerror: rate limited\n\n", .exitCode = 2},
             "Codex stopped: error: rate limited"},
-        {"codex", FakeProgram {.name = QStringLiteral("codex"), .exitCode = 2}, "Codex stopped: exit 2"},
-        {"codex", FakeProgram {.name = QStringLiteral("codex"), .standardOutput = "Looks fine to me."},
+        {"codex", FakeProgram{.name = QStringLiteral("codex"), .exitCode = 2}, "Codex stopped: exit 2"},
+        {"codex", FakeProgram{.name = QStringLiteral("codex"), .standardOutput = "Looks fine to me."},
             "The agent's answer wasn't the review it was asked for."},
-        {"aider", FakeProgram {.name = QStringLiteral("aider"), .recordArguments = true}, "Aider can't review read only."},
+        {"aider", FakeProgram{.name = QStringLiteral("aider"), .recordArguments = true},
+            "Aider can't review read only."},
     };
     for (const auto& entry : cases) {
         fakes.add(entry.program);
@@ -235,8 +249,7 @@ TEST_F(SelfReviewTest, FailuresEndInOneLine)
         copy->startReview(agent);
         review = reviewAtRest();
         ASSERT_TRUE(review);
-        EXPECT_EQ(review->state(), SelfReview::State::failed(QString::fromUtf8(entry.failure)))
-            << entry.failure;
+        EXPECT_EQ(review->state(), SelfReview::State::failed(QString::fromUtf8(entry.failure))) << entry.failure;
         EXPECT_TRUE(review->findings().isEmpty());
     }
     EXPECT_TRUE(fakes.invocations(QStringLiteral("aider")).isEmpty());
@@ -250,7 +263,8 @@ TEST_F(SelfReviewTest, AFailingMainDiffFailsTheReviewWithGitsWords)
     writeFile(fakes.path() + QStringLiteral("/git"),
         "#!/bin/sh\n"
         "for word; do [ \"$word\" = -M ] && { echo 'fatal: bad object 1234' >&2; exit 128; }; done\n"
-        "exec '" + git.toUtf8() + "' \"$@\"\n");
+        "exec '"
+            + git.toUtf8() + "' \"$@\"\n");
     QFile::setPermissions(fakes.path() + QStringLiteral("/git"),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     copy->startReview(*Agent::find(QStringLiteral("codex")));
@@ -264,14 +278,15 @@ TEST_F(SelfReviewTest, ClaudesEnvelopeGivesTheAnswerAndItsCost)
 {
     write(QStringLiteral("src/app.txt"), "changed\n");
     refresh();
-    fakes.add(FakeProgram {.name = QStringLiteral("claude"),
-        .standardOutput = R"({"type":"result","total_cost_usd":0.42,"result":"```json\n{\"summary\": \"Fine.\", \"findings\": [{\"path\": \"src/app.txt\", \"line\": 1, \"body\": \"Say more.\"}]}\n```"})"});
+    fakes.add(FakeProgram{.name = QStringLiteral("claude"),
+        .standardOutput =
+            R"({"type":"result","total_cost_usd":0.42,"result":"```json\n{\"summary\": \"Fine.\", \"findings\": [{\"path\": \"src/app.txt\", \"line\": 1, \"body\": \"Say more.\"}]}\n```"})"});
     copy->startReview(*Agent::find(QStringLiteral("claude")));
     SelfReview* review = reviewAtRest();
     ASSERT_TRUE(review);
     ASSERT_EQ(review->state(), SelfReview::State::of(Kind::done)) << review->state().text.toStdString();
     EXPECT_DOUBLE_EQ(review->cost(), 0.42);
-    EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), QList<int> {1});
+    EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), QList<int>{1});
     // No message: the commit box keeps what it had.
     EXPECT_FALSE(copy->takeCommitDraft());
 }
@@ -280,10 +295,10 @@ TEST_F(SelfReviewTest, StopEndsTheAgentsGroupAndKeepsWhatItSpent)
 {
     write(QStringLiteral("src/app.txt"), "changed\n");
     refresh();
-    writeWaitingAgent(QStringLiteral("claude"),
-        R"(printf "{\"total_cost_usd\": 0.25, \"result\": \"\"}\n"; exit 143)");
+    writeWaitingAgent(QStringLiteral("claude"), R"(printf "{\"total_cost_usd\": 0.25, \"result\": \"\"}\n"; exit 143)");
     copy->startReview(*Agent::find(QStringLiteral("claude")));
-    ASSERT_TRUE(waitUntil([this] { return pidIn(QStringLiteral("agent")) > 0 && pidIn(QStringLiteral("child")) > 0; }, 30000));
+    ASSERT_TRUE(
+        waitUntil([this] { return pidIn(QStringLiteral("agent")) > 0 && pidIn(QStringLiteral("child")) > 0; }, 30000));
     const qint64 agent = pidIn(QStringLiteral("agent"));
     const qint64 child = pidIn(QStringLiteral("child"));
     QPointer<SelfReview> review = copy->review();
@@ -302,10 +317,12 @@ TEST_F(SelfReviewTest, StopEndsTheAgentsGroupAndKeepsWhatItSpent)
     EXPECT_EQ(copy->review(), nullptr);
     EXPECT_EQ(copy->tab(), ChangesTab::file);
     // Gone once its agent is: deleted later, which a test's loop does by hand.
-    EXPECT_TRUE(waitUntil([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return review.isNull();
-    }, 30000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return review.isNull();
+        },
+        30000));
 }
 
 TEST_F(SelfReviewTest, AnAgentDeafToTheStopIsKilledAfterTheGrace)
@@ -314,7 +331,8 @@ TEST_F(SelfReviewTest, AnAgentDeafToTheStopIsKilledAfterTheGrace)
     refresh();
     writeWaitingAgent(QStringLiteral("codex"), "");
     copy->startReview(*Agent::find(QStringLiteral("codex")));
-    ASSERT_TRUE(waitUntil([this] { return pidIn(QStringLiteral("agent")) > 0 && pidIn(QStringLiteral("child")) > 0; }, 30000));
+    ASSERT_TRUE(
+        waitUntil([this] { return pidIn(QStringLiteral("agent")) > 0 && pidIn(QStringLiteral("child")) > 0; }, 30000));
     const qint64 agent = pidIn(QStringLiteral("agent"));
     const qint64 child = pidIn(QStringLiteral("child"));
 
@@ -347,8 +365,8 @@ TEST_F(SelfReviewTest, TheDemosAgentsReviewTheChanges)
         SelfReview* review = reviewAtRest();
         ASSERT_TRUE(review);
         ASSERT_EQ(review->state(), SelfReview::State::of(Kind::done)) << review->state().text.toStdString();
-        EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), QList<int> {3});
-        EXPECT_EQ(review->files().value(QStringLiteral("src/app.txt")).parts.keys(), QList<int> {3});
+        EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), QList<int>{3});
+        EXPECT_EQ(review->files().value(QStringLiteral("src/app.txt")).parts.keys(), QList<int>{3});
         EXPECT_TRUE(copy->takeCommitDraft());
     }
     qunsetenv("QUILLMORE_DEMO_AGENT_SECONDS");

@@ -27,7 +27,8 @@ TEST(SelfReviewTest, ScopeWords)
         {0, false, false, "nothing"},
     };
     for (const auto& entry : cases)
-        EXPECT_EQ(ReviewDiff::scopeWords(entry.ahead, entry.uncommitted, entry.baseFound, QStringLiteral("origin/main")),
+        EXPECT_EQ(
+            ReviewDiff::scopeWords(entry.ahead, entry.uncommitted, entry.baseFound, QStringLiteral("origin/main")),
             QString::fromUtf8(entry.words));
 }
 
@@ -39,7 +40,8 @@ TEST(SelfReviewTest, DiffChecksCountCharactersNotBytes)
         QStringLiteral("There's nothing to review: feature matches origin/main."));
     EXPECT_EQ(SelfReview::diffProblem(QString(150'000, u'x'), label, against), std::nullopt);
     EXPECT_EQ(SelfReview::diffProblem(QString(150'001, u'x'), label, against),
-        QStringLiteral("The changes are too big to review in one go (150 KB). Commit them in smaller steps and review each."));
+        QStringLiteral(
+            "The changes are too big to review in one go (150 KB). Commit them in smaller steps and review each."));
     // 100,000 characters of four bytes each (two UTF-16 units): one character each.
     QString wide;
     for (int index = 0; index < 100'000; ++index)
@@ -54,15 +56,16 @@ TEST(SelfReviewTest, DiffChecksCountCharactersNotBytes)
 
 TEST(SelfReviewTest, PaneTexts)
 {
-    const std::pair<double, const char*> ages[]
-        = {{-5, "just now"}, {59.9, "just now"}, {60, "1m ago"}, {3599, "59m ago"}, {3600, "1h ago"}, {7300, "2h ago"}};
+    const std::pair<double, const char*> ages[] = {
+        {-5, "just now"}, {59.9, "just now"}, {60, "1m ago"}, {3599, "59m ago"}, {3600, "1h ago"}, {7300, "2h ago"}};
     for (const auto& [seconds, text] : ages)
         EXPECT_EQ(SelfReview::ageText(seconds), QString::fromUtf8(text)) << seconds;
 
     EXPECT_EQ(SelfReview::fileList({}), QString());
     EXPECT_EQ(SelfReview::fileList({QStringLiteral("src/a.c"), QStringLiteral("b.c"), QStringLiteral("x/y/c.c")}),
         QStringLiteral("a.c, b.c, c.c"));
-    EXPECT_EQ(SelfReview::fileList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
+    EXPECT_EQ(
+        SelfReview::fileList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
         QStringLiteral("a, b and 2 more"));
 
     SelfReview::Finding finding;
@@ -81,7 +84,7 @@ TEST(SelfReviewTest, ChoicesAndStates)
     EXPECT_TRUE(review.state().is(SelfReview::State::Kind::reading));
     EXPECT_EQ(review.started(), clock.now());
     using Kind = SelfReview::State::Kind;
-    for (const auto& [kind, working] : {std::pair {Kind::reading, true}, {Kind::reviewing, true}, {Kind::fixing, true},
+    for (const auto& [kind, working] : {std::pair{Kind::reading, true}, {Kind::reviewing, true}, {Kind::fixing, true},
              {Kind::done, false}, {Kind::fixed, false}, {Kind::failed, false}}) {
         review.setState(SelfReview::State::of(kind));
         EXPECT_EQ(review.isWorking(), working) << int(kind);
@@ -92,10 +95,10 @@ TEST(SelfReviewTest, ChoicesAndStates)
     review.pick(2, true);
     review.pick(5, true);
     review.pick(2, false);
-    EXPECT_EQ(review.picked(), QSet<int> {5});
+    EXPECT_EQ(review.picked(), QSet<int>{5});
     review.ignore(5);
     review.ignore(5);
-    EXPECT_EQ(review.ignored(), QSet<int> {5});
+    EXPECT_EQ(review.ignored(), QSet<int>{5});
     review.unignore(5);
     EXPECT_TRUE(review.ignored().isEmpty());
     // Stopping a review that does not work changes nothing.
@@ -113,10 +116,13 @@ TEST(SelfReviewTest, ReviewsRunOnlyWithAnAgentThatCanReadOnly)
         return list;
     };
     const auto chosen = [](const std::optional<Agent>& agent) { return agent ? agent->id : QStringLiteral("none"); };
-    EXPECT_EQ(chosen(reviewAgent(agents({"aider", "codex", "claude"}), QStringLiteral("claude"))), QStringLiteral("claude"));
-    EXPECT_EQ(chosen(reviewAgent(agents({"aider", "codex", "claude"}), QStringLiteral("aider"))), QStringLiteral("codex"));
+    EXPECT_EQ(
+        chosen(reviewAgent(agents({"aider", "codex", "claude"}), QStringLiteral("claude"))), QStringLiteral("claude"));
+    EXPECT_EQ(
+        chosen(reviewAgent(agents({"aider", "codex", "claude"}), QStringLiteral("aider"))), QStringLiteral("codex"));
     EXPECT_EQ(chosen(reviewAgent(agents({"gemini", "codex"}), QString())), QStringLiteral("gemini"));
-    EXPECT_EQ(chosen(reviewAgent(agents({"aider", "crush", "opencode"}), QStringLiteral("aider"))), QStringLiteral("none"));
+    EXPECT_EQ(
+        chosen(reviewAgent(agents({"aider", "crush", "opencode"}), QStringLiteral("aider"))), QStringLiteral("none"));
 }
 
 } // namespace self_review_test

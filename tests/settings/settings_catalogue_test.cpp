@@ -40,8 +40,8 @@ protected:
 
 TEST_F(SettingsCatalogueTest, EveryPaneHoldsItsRowsInOrder)
 {
-    EXPECT_EQ(
-        s.ids(SettingsPane::general), (QStringList{"login", "menubar", "hotkey", "spotlight", "textsize", "grain", "motion"}));
+    EXPECT_EQ(s.ids(SettingsPane::general),
+        (QStringList{"login", "menubar", "hotkey", "spotlight", "textsize", "grain", "motion"}));
     EXPECT_EQ(s.ids(SettingsPane::github), (QStringList{"account", "synced", "switch", "replies"}));
     EXPECT_EQ(
         s.ids(SettingsPane::notifications), (QStringList{"banners", "reviews", "mentions", "yours", "missionbanners"}));

@@ -34,7 +34,8 @@ class DemoActionsTest : public ::testing::Test {
 protected:
     DemoActionsTest() { demoApiRoot(); }
 
-    QList<GHWorkflowRun> runsOf(const QString& repo, const QString& path = QStringLiteral("/actions/runs"), const GitHub::Query& query = {})
+    QList<GHWorkflowRun> runsOf(
+        const QString& repo, const QString& path = QStringLiteral("/actions/runs"), const GitHub::Query& query = {})
     {
         return finish(gh.get<GHWorkflowRuns>(QStringLiteral("repos/") + repo + path, query)).workflowRuns;
     }
@@ -53,7 +54,7 @@ protected:
         return {};
     }
 
-    GitHub gh {demoGhToken()};
+    GitHub gh{demoGhToken()};
     const QString tidewater = QStringLiteral("juniper-hale/tidewater");
 };
 
@@ -84,18 +85,24 @@ TEST_F(DemoActionsTest, EveryRepositoryHasWorkflowsWithTheirFilesAndRunsOfEveryS
             continue;
         const QString base = QStringLiteral("repos/") + repo.fullName;
 
-        const QList<GHWorkflow> workflows = finish(gh.get<GHWorkflows>(base + QStringLiteral("/actions/workflows"))).workflows;
+        const QList<GHWorkflow> workflows =
+            finish(gh.get<GHWorkflows>(base + QStringLiteral("/actions/workflows"))).workflows;
         ASSERT_EQ(workflows.size(), 3);
-        EXPECT_EQ(std::count_if(workflows.cbegin(), workflows.cend(), [](const GHWorkflow& w) { return w.state == QStringLiteral("active"); }), 2);
+        EXPECT_EQ(std::count_if(workflows.cbegin(), workflows.cend(),
+                      [](const GHWorkflow& w) { return w.state == QStringLiteral("active"); }),
+            2);
         // Every workflow's file is there; the release one is started by hand
         // with inputs of every type.
         for (const GHWorkflow& workflow : workflows) {
-            const QString file = finish(gh.text(base + QStringLiteral("/contents/") + workflow.path, "application/vnd.github.raw"));
+            const QString file =
+                finish(gh.text(base + QStringLiteral("/contents/") + workflow.path, "application/vnd.github.raw"));
             EXPECT_TRUE(file.contains(QStringLiteral("name: ") + workflow.name)) << workflow.path.toStdString();
-            EXPECT_EQ(finish(gh.get<GHWorkflow>(base + QStringLiteral("/actions/workflows/%1").arg(workflow.id))), workflow);
+            EXPECT_EQ(
+                finish(gh.get<GHWorkflow>(base + QStringLiteral("/actions/workflows/%1").arg(workflow.id))), workflow);
         }
         EXPECT_EQ(finish(gh.get<QList<GHContent>>(base + QStringLiteral("/contents/.github/workflows"))).size(), 3);
-        const QString release = finish(gh.text(base + QStringLiteral("/contents/.github/workflows/release.yml"), "application/vnd.github.raw"));
+        const QString release = finish(
+            gh.text(base + QStringLiteral("/contents/.github/workflows/release.yml"), "application/vnd.github.raw"));
         EXPECT_TRUE(release.contains(QStringLiteral("workflow_dispatch:\n    inputs:")));
         for (const char* type : {"string", "choice", "boolean", "environment", "number"})
             EXPECT_TRUE(release.contains(QStringLiteral("type: ") + QLatin1String(type))) << type;
@@ -118,7 +125,8 @@ TEST_F(DemoActionsTest, EveryRepositoryHasWorkflowsWithTheirFilesAndRunsOfEveryS
             EXPECT_EQ(finish(gh.get<GHWorkflowRun>(base + QStringLiteral("/actions/runs/%1").arg(run.id))), run);
             EXPECT_TRUE(run.actor && run.displayTitle && run.headBranch);
 
-            const QList<GHRunJob> jobs = finish(gh.get<GHRunJobs>(base + QStringLiteral("/actions/runs/%1/jobs").arg(run.id))).jobs;
+            const QList<GHRunJob> jobs =
+                finish(gh.get<GHRunJobs>(base + QStringLiteral("/actions/runs/%1/jobs").arg(run.id))).jobs;
             ASSERT_FALSE(jobs.isEmpty());
             for (const GHRunJob& job : jobs) {
                 ASSERT_TRUE(job.steps.has_value());
@@ -132,14 +140,21 @@ TEST_F(DemoActionsTest, EveryRepositoryHasWorkflowsWithTheirFilesAndRunsOfEveryS
             }
             finish(gh.get<GHArtifacts>(base + QStringLiteral("/actions/runs/%1/artifacts").arg(run.id)));
         }
-        EXPECT_EQ(states, (QSet<QString> {QStringLiteral("queued/"), QStringLiteral("in_progress/"), QStringLiteral("completed/success"),
-                              QStringLiteral("completed/failure"), QStringLiteral("completed/cancelled")}));
+        EXPECT_EQ(states,
+            (QSet<QString>{QStringLiteral("queued/"), QStringLiteral("in_progress/"),
+                QStringLiteral("completed/success"), QStringLiteral("completed/failure"),
+                QStringLiteral("completed/cancelled")}));
 
         // A workflow's own runs, and the list narrowed as GitHub narrows it.
-        const QList<GHWorkflowRun> ofRelease = runsOf(repo.fullName, QStringLiteral("/actions/workflows/release.yml/runs"));
+        const QList<GHWorkflowRun> ofRelease =
+            runsOf(repo.fullName, QStringLiteral("/actions/workflows/release.yml/runs"));
         ASSERT_EQ(ofRelease.size(), 2);
-        EXPECT_TRUE(std::all_of(ofRelease.cbegin(), ofRelease.cend(), [&](const GHWorkflowRun& r) { return r.workflowId == workflows[1].id; }));
-        EXPECT_EQ(runsOf(repo.fullName, QStringLiteral("/actions/runs"), {{QStringLiteral("status"), QStringLiteral("failure")}}).size(), 1);
+        EXPECT_TRUE(std::all_of(ofRelease.cbegin(), ofRelease.cend(),
+            [&](const GHWorkflowRun& r) { return r.workflowId == workflows[1].id; }));
+        EXPECT_EQ(runsOf(repo.fullName, QStringLiteral("/actions/runs"),
+                      {{QStringLiteral("status"), QStringLiteral("failure")}})
+                      .size(),
+            1);
     }
 }
 
@@ -157,7 +172,8 @@ TEST_F(DemoActionsTest, AFinishedJobsLogComesThroughTheStorageHostWithoutTheToke
 
     // The API answers with a redirect to another host, which refuses the
     // token; so the log above came without it.
-    const QUrl api = GitHub::apiRoot().resolved(QStringLiteral("repos/%1/actions/jobs/%2/logs").arg(tidewater).arg(failed.id));
+    const QUrl api =
+        GitHub::apiRoot().resolved(QStringLiteral("repos/%1/actions/jobs/%2/logs").arg(tidewater).arg(failed.id));
     const auto [status, location] = fetch(api, true);
     EXPECT_EQ(status, 302);
     EXPECT_NE(location.port(), GitHub::apiRoot().port());
@@ -166,14 +182,17 @@ TEST_F(DemoActionsTest, AFinishedJobsLogComesThroughTheStorageHostWithoutTheToke
 
     const QString passed = finish(gh.jobLog(tidewater, jobWith(tidewater, QStringLiteral("success")).id));
     EXPECT_FALSE(passed.contains(QStringLiteral("##[error]")));
-    EXPECT_TRUE(finish(gh.jobLog(tidewater, jobWith(tidewater, QStringLiteral("cancelled")).id)).contains(QStringLiteral("##[error]The operation was canceled.")));
+    EXPECT_TRUE(finish(gh.jobLog(tidewater, jobWith(tidewater, QStringLiteral("cancelled")).id))
+                    .contains(QStringLiteral("##[error]The operation was canceled.")));
 }
 
 TEST_F(DemoActionsTest, ArtifactsDownloadAsZipsAndAnExpiredOneIsRefused)
 {
     QList<GHArtifact> artifacts;
     for (const GHWorkflowRun& run : runsOf(tidewater))
-        artifacts += finish(gh.get<GHArtifacts>(QStringLiteral("repos/%1/actions/runs/%2/artifacts").arg(tidewater).arg(run.id))).artifacts;
+        artifacts +=
+            finish(gh.get<GHArtifacts>(QStringLiteral("repos/%1/actions/runs/%2/artifacts").arg(tidewater).arg(run.id)))
+                .artifacts;
     ASSERT_EQ(artifacts.size(), 5);
     for (const GHArtifact& artifact : artifacts) {
         SCOPED_TRACE(artifact.name.toStdString());
@@ -208,17 +227,19 @@ TEST_F(DemoActionsTest, APullRequestsFailedCheckHasItsFailedStepAnnotationsAndLo
     // What the pull request's page reads still reads.
     const QList<PRCheck> checks = finish(loadCommitChecks(gh, pull->repo, *record.head.sha));
     ASSERT_EQ(checks.size(), 3);
-    const auto failed = std::find_if(checks.cbegin(), checks.cend(), [](const PRCheck& c) { return c.state == PRCheck::State::fail; });
+    const auto failed =
+        std::find_if(checks.cbegin(), checks.cend(), [](const PRCheck& c) { return c.state == PRCheck::State::fail; });
     ASSERT_NE(failed, checks.cend());
     ASSERT_TRUE(failed->runID && failed->isActions);
 
     const QString base = QStringLiteral("repos/") + pull->repo;
-    const QList<GHAnnotation> annotations = finish(gh.get<QList<GHAnnotation>>(base + QStringLiteral("/check-runs/%1/annotations").arg(*failed->runID)));
+    const QList<GHAnnotation> annotations =
+        finish(gh.get<QList<GHAnnotation>>(base + QStringLiteral("/check-runs/%1/annotations").arg(*failed->runID)));
     QStringList levels;
     for (const GHAnnotation& a : annotations)
         levels << a.annotationLevel.value_or(QString());
     // The linter's finding at its line of the change, then the step's exit.
-    ASSERT_EQ(levels, (QStringList {QStringLiteral("failure"), QStringLiteral("failure")}));
+    ASSERT_EQ(levels, (QStringList{QStringLiteral("failure"), QStringLiteral("failure")}));
     EXPECT_EQ(annotations[0].startLine, 20);
     EXPECT_EQ(annotations[1].startLine, std::nullopt);
 
@@ -233,9 +254,12 @@ TEST_F(DemoActionsTest, APullRequestsFailedCheckHasItsFailedStepAnnotationsAndLo
     EXPECT_TRUE(finish(gh.jobLog(pull->repo, *failed->runID)).contains(QStringLiteral("##[error]")));
 
     // A passed check unfolds its steps and log, with nothing to annotate.
-    const auto passed = std::find_if(checks.cbegin(), checks.cend(), [](const PRCheck& c) { return c.state == PRCheck::State::pass; });
+    const auto passed =
+        std::find_if(checks.cbegin(), checks.cend(), [](const PRCheck& c) { return c.state == PRCheck::State::pass; });
     ASSERT_NE(passed, checks.cend());
-    EXPECT_TRUE(finish(gh.get<QList<GHAnnotation>>(base + QStringLiteral("/check-runs/%1/annotations").arg(*passed->runID))).isEmpty());
+    EXPECT_TRUE(
+        finish(gh.get<QList<GHAnnotation>>(base + QStringLiteral("/check-runs/%1/annotations").arg(*passed->runID)))
+            .isEmpty());
     EXPECT_FALSE(finish(gh.jobLog(pull->repo, *passed->runID)).contains(QStringLiteral("##[error]")));
 }
 

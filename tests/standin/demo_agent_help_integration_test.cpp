@@ -18,14 +18,11 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace demo_agent_help_integration_test {
 
-QString demoProgram(const QString& name)
-{
-    return QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).dir().filePath(name);
-}
+QString demoProgram(const QString& name) { return QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).dir().filePath(name); }
 
 // Runs a program of the demo's in `folder` with the demo's data folder; its exit code and output.
-std::pair<int, QString> run(const QString& program, const QStringList& arguments, const QString& folder,
-    const QString& data)
+std::pair<int, QString> run(
+    const QString& program, const QStringList& arguments, const QString& folder, const QString& data)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -55,8 +52,8 @@ TEST(DemoAgentHelp, EveryRepositoryClonesWithTheBranchesOfItsPullRequests)
                 continue;
             for (const QString& branch : {conversation.branch, conversation.base}) {
                 const auto [found, said] = run(QStringLiteral("git"),
-                    {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("origin/") + branch}, clone,
-                    data.path());
+                    {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("origin/") + branch},
+                    clone, data.path());
                 EXPECT_EQ(found, 0) << "#" << conversation.number << " " << branch.toStdString();
             }
         }
@@ -68,16 +65,18 @@ TEST(DemoAgentHelp, TheAgentIsRefusedTheLinterUntilItIsAllowed)
     QTemporaryDir data;
     QTemporaryDir work;
     const QString agent = demoProgram(QStringLiteral("claude"));
-    const auto [refusedCode, refused] = run(agent, {QStringLiteral("-p"), QStringLiteral("Run the linter")}, work.path(), data.path());
+    const auto [refusedCode, refused] =
+        run(agent, {QStringLiteral("-p"), QStringLiteral("Run the linter")}, work.path(), data.path());
     EXPECT_EQ(refusedCode, 0);
     EXPECT_TRUE(refused.contains(QStringLiteral("requires approval"))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("\"command\":\"npm run lint -- --fix\"")));
     EXPECT_TRUE(isAllowableCommand(commandStem(QStringLiteral("npm run lint -- --fix"))));
 
     // The arguments the application gives once the person allowed the stem.
-    const QStringList allowed = Agent::find(QStringLiteral("claude"))->allow({commandStem(QStringLiteral("npm run lint -- --fix"))});
-    const auto [passedCode, passed] = run(agent, QStringList {QStringLiteral("-p")} + allowed + QStringList {QStringLiteral("again")},
-        work.path(), data.path());
+    const QStringList allowed =
+        Agent::find(QStringLiteral("claude"))->allow({commandStem(QStringLiteral("npm run lint -- --fix"))});
+    const auto [passedCode, passed] = run(agent,
+        QStringList{QStringLiteral("-p")} + allowed + QStringList{QStringLiteral("again")}, work.path(), data.path());
     EXPECT_EQ(passedCode, 0);
     EXPECT_FALSE(passed.contains(QStringLiteral("requires approval"))) << passed.toStdString();
     EXPECT_TRUE(passed.contains(QStringLiteral("fixed 2 problems"))) << passed.toStdString();

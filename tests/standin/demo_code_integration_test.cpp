@@ -27,7 +27,7 @@ class DemoCodeTest : public ::testing::Test {
 protected:
     DemoCodeTest() { demoApiRoot(); }
 
-    GitHub gh {demoGhToken()};
+    GitHub gh{demoGhToken()};
 };
 
 // Every file of a repository's tree, by walking its folders.
@@ -154,9 +154,10 @@ TEST_F(DemoCodeTest, TheEmptyRepositoryHasNoFilesHistoryOrBranches)
 TEST_F(DemoCodeTest, TidewaterHasTwoPagesOfHistoryByTwoAuthors)
 {
     const QString path = QStringLiteral("repos/juniper-hale/tidewater/commits");
-    const QList<GHCommit> first = finish(gh.get<QList<GHCommit>>(path, {{QStringLiteral("per_page"), QStringLiteral("50")}}));
-    const QList<GHCommit> second = finish(gh.get<QList<GHCommit>>(path,
-        {{QStringLiteral("per_page"), QStringLiteral("50")}, {QStringLiteral("page"), QStringLiteral("2")}}));
+    const QList<GHCommit> first =
+        finish(gh.get<QList<GHCommit>>(path, {{QStringLiteral("per_page"), QStringLiteral("50")}}));
+    const QList<GHCommit> second = finish(gh.get<QList<GHCommit>>(
+        path, {{QStringLiteral("per_page"), QStringLiteral("50")}, {QStringLiteral("page"), QStringLiteral("2")}}));
     EXPECT_EQ(first.size(), 50);
     EXPECT_FALSE(second.isEmpty());
     QSet<QString> authors;

@@ -40,7 +40,7 @@ protected:
         process.start(program, arguments);
         process.waitForFinished(60000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAll())};
+            QString::fromUtf8(process.readAll())};
     }
     Outcome gh(const QStringList& arguments, const QString& folder) const
     {
@@ -59,10 +59,12 @@ protected:
         const QString worktree = root.filePath(name);
         const Outcome cloned = gh({QStringLiteral("repo"), QStringLiteral("clone"), repo, clone}, root.path());
         EXPECT_EQ(cloned.exitCode, 0) << cloned.output.toStdString();
-        const Outcome added = git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--detach"), worktree}, clone);
+        const Outcome added =
+            git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--detach"), worktree}, clone);
         EXPECT_EQ(added.exitCode, 0) << added.output.toStdString();
-        const Outcome checkedOut = gh({QStringLiteral("pr"), QStringLiteral("checkout"), QString::number(number),
-                                   QStringLiteral("-R"), repo}, worktree);
+        const Outcome checkedOut =
+            gh({QStringLiteral("pr"), QStringLiteral("checkout"), QString::number(number), QStringLiteral("-R"), repo},
+                worktree);
         EXPECT_EQ(checkedOut.exitCode, 0) << checkedOut.output.toStdString();
         return worktree;
     }
@@ -75,10 +77,11 @@ TEST_F(DemoGitTest, TheConflictingPullRequestReallyConflictsWithItsBaseAndTheOth
     const QString tidewater = QStringLiteral("juniper-hale/tidewater");
     const QString conflicting = checkOut(tidewater, 22, QStringLiteral("pinned"));
     EXPECT_EQ(git({QStringLiteral("branch"), QStringLiteral("--show-current")}, conflicting).output.trimmed(),
-              QStringLiteral("ci/pinned-updates"));
-    EXPECT_EQ(git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("@{upstream}")}, conflicting)
-                  .output.trimmed(),
-              QStringLiteral("origin/ci/pinned-updates"));
+        QStringLiteral("ci/pinned-updates"));
+    EXPECT_EQ(
+        git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("@{upstream}")}, conflicting)
+            .output.trimmed(),
+        QStringLiteral("origin/ci/pinned-updates"));
     EXPECT_NE(git({QStringLiteral("merge"), QStringLiteral("origin/main")}, conflicting).exitCode, 0);
     EXPECT_EQ(
         git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, conflicting)
@@ -97,7 +100,8 @@ TEST_F(DemoGitTest, TheConflictingPullRequestReallyConflictsWithItsBaseAndTheOth
     for (const auto& pull : clean) {
         SCOPED_TRACE(pull.branch.toStdString());
         const QString worktree = checkOut(pull.repo, pull.number, pull.branch);
-        EXPECT_EQ(git({QStringLiteral("branch"), QStringLiteral("--show-current")}, worktree).output.trimmed(), pull.branch);
+        EXPECT_EQ(
+            git({QStringLiteral("branch"), QStringLiteral("--show-current")}, worktree).output.trimmed(), pull.branch);
         EXPECT_EQ(git({QStringLiteral("merge"), QStringLiteral("origin/main")}, worktree).exitCode, 0);
     }
 }
@@ -105,20 +109,24 @@ TEST_F(DemoGitTest, TheConflictingPullRequestReallyConflictsWithItsBaseAndTheOth
 TEST_F(DemoGitTest, CheckingOutAPullRequestTheRepositoryLacksFailsAndChangesNothing)
 {
     const QString clone = root.filePath(QStringLiteral("clone"));
-    ASSERT_EQ(gh({QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("juniper-hale/marginalia"), clone}, root.path())
+    ASSERT_EQ(gh({QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("juniper-hale/marginalia"), clone},
+                  root.path())
                   .exitCode,
-              0);
+        0);
     // #22 is tidewater's, not marginalia's.
-    const Outcome checkout = gh({QStringLiteral("pr"), QStringLiteral("checkout"), QStringLiteral("22"), QStringLiteral("-R"),
-                             QStringLiteral("juniper-hale/marginalia")}, clone);
+    const Outcome checkout = gh({QStringLiteral("pr"), QStringLiteral("checkout"), QStringLiteral("22"),
+                                    QStringLiteral("-R"), QStringLiteral("juniper-hale/marginalia")},
+        clone);
     EXPECT_NE(checkout.exitCode, 0);
-    EXPECT_EQ(git({QStringLiteral("branch"), QStringLiteral("--show-current")}, clone).output.trimmed(), QStringLiteral("main"));
+    EXPECT_EQ(git({QStringLiteral("branch"), QStringLiteral("--show-current")}, clone).output.trimmed(),
+        QStringLiteral("main"));
 }
 
 TEST_F(DemoGitTest, AnOriginAnEarlierDemoLeftInItsHomeIsMadeAfresh)
 {
     const QString stale = root.filePath(QStringLiteral("data/quillmore-demo-origins/juniper-hale/tidewater.git"));
-    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), stale}, root.path()).exitCode, 0);
+    ASSERT_EQ(
+        git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), stale}, root.path()).exitCode, 0);
     const QString worktree = checkOut(QStringLiteral("juniper-hale/tidewater"), 22, QStringLiteral("pinned"));
     EXPECT_NE(git({QStringLiteral("merge"), QStringLiteral("origin/main")}, worktree).exitCode, 0);
 }
@@ -157,20 +165,20 @@ TEST_F(DemoGitTest, TidewatersCloneHoldsTheCodeSectionsFilesAndNamesGitHubAsItsO
 TEST(DemoGitHubConflict, TheConflictingPullRequestIsServedAsDirtyWithItsConflictAsTheBlockerAndTheOthersAsMergeable)
 {
     demoApiRoot();
-    GitHub github {demoGhToken()};
+    GitHub github{demoGhToken()};
     const GHPull conflicting = finish(github.get<GHPull>(QStringLiteral("repos/juniper-hale/tidewater/pulls/22")));
     EXPECT_EQ(conflicting.mergeable, false);
     EXPECT_EQ(conflicting.mergeableState, QStringLiteral("dirty"));
-    const std::optional<MergeGate> gate
-        = finish(loadMergeGate(github, QStringLiteral("juniper-hale/tidewater"), 22, QStringLiteral("main")));
+    const std::optional<MergeGate> gate =
+        finish(loadMergeGate(github, QStringLiteral("juniper-hale/tidewater"), 22, QStringLiteral("main")));
     ASSERT_TRUE(gate);
     const QList<MergeGate::Blocker> blockers = gate->blockers(QStringLiteral("main"), 0);
     ASSERT_FALSE(blockers.isEmpty());
     EXPECT_EQ(blockers.first().fix.kind, MergeGate::Blocker::Fix::Kind::checkout);
 
     // An unapproved one waits on its review, not on an unnamed rule.
-    const std::optional<MergeGate> waiting
-        = finish(loadMergeGate(github, QStringLiteral("juniper-hale/tidewater"), 23, QStringLiteral("front-matter-cache")));
+    const std::optional<MergeGate> waiting = finish(
+        loadMergeGate(github, QStringLiteral("juniper-hale/tidewater"), 23, QStringLiteral("front-matter-cache")));
     ASSERT_TRUE(waiting);
     const QList<MergeGate::Blocker> waits = waiting->blockers(QStringLiteral("front-matter-cache"), 0);
     ASSERT_EQ(waits.size(), 1);

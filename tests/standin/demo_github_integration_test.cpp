@@ -31,7 +31,7 @@ class DemoGitHubTest : public ::testing::Test {
 protected:
     DemoGitHubTest() { demoApiRoot(); }
 
-    GitHub gh {demoGhToken()};
+    GitHub gh{demoGhToken()};
 };
 
 TEST_F(DemoGitHubTest, TheStartUpAndTheSyncReadTheSignedInUserAndFourRepositoriesFull)
@@ -49,15 +49,19 @@ TEST_F(DemoGitHubTest, TheStartUpAndTheSyncReadTheSignedInUserAndFourRepositorie
         if (repo.fullName == QStringLiteral("juniper-hale/driftwood"))
             continue;
         const QString issues = QStringLiteral("repos/%1/issues").arg(repo.fullName);
-        const QList<GHIssue> open = finish(gh.getAllPages<GHIssue>(issues, {{QStringLiteral("state"), QStringLiteral("open")}}, 10));
-        const QList<GHIssue> closed = finish(gh.getAllPages<GHIssue>(issues, {{QStringLiteral("state"), QStringLiteral("closed")}}, 10));
+        const QList<GHIssue> open =
+            finish(gh.getAllPages<GHIssue>(issues, {{QStringLiteral("state"), QStringLiteral("open")}}, 10));
+        const QList<GHIssue> closed =
+            finish(gh.getAllPages<GHIssue>(issues, {{QStringLiteral("state"), QStringLiteral("closed")}}, 10));
         EXPECT_FALSE(open.isEmpty());
         EXPECT_EQ(repo.openIssuesCount, open.size());
-        EXPECT_TRUE(std::all_of(open.cbegin(), open.cend(), [](const GHIssue& i) { return i.state == QLatin1String("open"); }));
-        EXPECT_TRUE(std::all_of(closed.cbegin(), closed.cend(), [](const GHIssue& i) { return i.state == QLatin1String("closed"); }));
+        EXPECT_TRUE(
+            std::all_of(open.cbegin(), open.cend(), [](const GHIssue& i) { return i.state == QLatin1String("open"); }));
+        EXPECT_TRUE(std::all_of(
+            closed.cbegin(), closed.cend(), [](const GHIssue& i) { return i.state == QLatin1String("closed"); }));
         // Most recently updated first, as asked.
-        EXPECT_TRUE(std::is_sorted(open.cbegin(), open.cend(),
-                                   [](const GHIssue& a, const GHIssue& b) { return a.updatedAt > b.updatedAt; }));
+        EXPECT_TRUE(std::is_sorted(
+            open.cbegin(), open.cend(), [](const GHIssue& a, const GHIssue& b) { return a.updatedAt > b.updatedAt; }));
     }
     EXPECT_FALSE(finish(gh.get<QJsonObject>(QStringLiteral("emojis"))).isEmpty());
 }
@@ -75,7 +79,8 @@ TEST_F(DemoGitHubTest, ASearchOverSeveralOwnersFindsTheDependencyUpdatesOfAnyOfT
     QString query = QStringLiteral("is:pr is:open archived:false author:app/dependabot");
     for (const QString& owner : owners)
         query += QStringLiteral(" user:") + owner;
-    const QJsonObject found = finish(gh.get<QJsonObject>(QStringLiteral("search/issues"), {{QStringLiteral("q"), query}}));
+    const QJsonObject found =
+        finish(gh.get<QJsonObject>(QStringLiteral("search/issues"), {{QStringLiteral("q"), query}}));
     QStringList titles;
     for (const QJsonValue& item : found.value(QStringLiteral("items")).toArray())
         titles.append(item.toObject().value(QStringLiteral("title")).toString());
@@ -85,11 +90,11 @@ TEST_F(DemoGitHubTest, ASearchOverSeveralOwnersFindsTheDependencyUpdatesOfAnyOfT
 TEST_F(DemoGitHubTest, NotificationsAreUnreadOrAllAndMarkingOneReadHolds)
 {
     const auto unread = [&] {
-        return finish(gh.getAllPages<GHNotification>(QStringLiteral("notifications"),
-                                                     {{QStringLiteral("all"), QStringLiteral("false")}}, 10));
+        return finish(gh.getAllPages<GHNotification>(
+            QStringLiteral("notifications"), {{QStringLiteral("all"), QStringLiteral("false")}}, 10));
     };
-    const QList<GHNotification> all = finish(
-        gh.get<QList<GHNotification>>(QStringLiteral("notifications"), {{QStringLiteral("all"), QStringLiteral("true")}}));
+    const QList<GHNotification> all = finish(gh.get<QList<GHNotification>>(
+        QStringLiteral("notifications"), {{QStringLiteral("all"), QStringLiteral("true")}}));
     const QList<GHNotification> before = unread();
     ASSERT_FALSE(before.isEmpty());
     EXPECT_GT(all.size(), before.size());
@@ -108,7 +113,8 @@ TEST_F(DemoGitHubTest, NotificationsAreUnreadOrAllAndMarkingOneReadHolds)
     finish(gh.request("PATCH", QStringLiteral("notifications/threads/") + before.first().id));
     const QList<GHNotification> after = unread();
     EXPECT_EQ(after.size(), before.size() - 1);
-    EXPECT_FALSE(std::any_of(after.cbegin(), after.cend(), [&](const GHNotification& n) { return n.id == before.first().id; }));
+    EXPECT_FALSE(
+        std::any_of(after.cbegin(), after.cend(), [&](const GHNotification& n) { return n.id == before.first().id; }));
 }
 
 TEST_F(DemoGitHubTest, APullRequestOpensWithItsCommentsReviewsDiffAndChecks)
@@ -116,17 +122,19 @@ TEST_F(DemoGitHubTest, APullRequestOpensWithItsCommentsReviewsDiffAndChecks)
     const QString repo = QStringLiteral("fernwood-labs/lantern");
     const GHIssue issue = finish(gh.get<GHIssue>(QStringLiteral("repos/%1/issues/41").arg(repo)));
     ASSERT_TRUE(issue.pullRequest);
-    const QList<GHComment> comments = finish(gh.get<QList<GHComment>>(QStringLiteral("repos/%1/issues/41/comments").arg(repo)));
+    const QList<GHComment> comments =
+        finish(gh.get<QList<GHComment>>(QStringLiteral("repos/%1/issues/41/comments").arg(repo)));
     EXPECT_EQ(comments.size(), issue.comments);
 
     const GHPull pull = finish(gh.get<GHPull>(QStringLiteral("repos/%1/pulls/41").arg(repo)));
     EXPECT_EQ(pull.number, 41);
     ASSERT_TRUE(pull.head.sha);
-    const QList<GHReview> reviews = finish(gh.get<QList<GHReview>>(QStringLiteral("repos/%1/pulls/41/reviews").arg(repo)));
+    const QList<GHReview> reviews =
+        finish(gh.get<QList<GHReview>>(QStringLiteral("repos/%1/pulls/41/reviews").arg(repo)));
     ASSERT_FALSE(reviews.isEmpty());
     EXPECT_EQ(reviews.last().state, QStringLiteral("CHANGES_REQUESTED"));
-    const QList<GHReviewComment> lineComments
-        = finish(gh.get<QList<GHReviewComment>>(QStringLiteral("repos/%1/pulls/41/comments").arg(repo)));
+    const QList<GHReviewComment> lineComments =
+        finish(gh.get<QList<GHReviewComment>>(QStringLiteral("repos/%1/pulls/41/comments").arg(repo)));
     ASSERT_FALSE(lineComments.isEmpty());
     EXPECT_EQ(lineComments.first().pullRequestReviewId, reviews.first().id);
     EXPECT_FALSE(finish(gh.get<QList<GHCommit>>(QStringLiteral("repos/%1/pulls/41/commits").arg(repo))).isEmpty());
@@ -141,7 +149,8 @@ TEST_F(DemoGitHubTest, APullRequestOpensWithItsCommentsReviewsDiffAndChecks)
     EXPECT_EQ(count(DiffKind::add), pull.additions);
     EXPECT_EQ(count(DiffKind::del), pull.deletions);
 
-    const GHCheckRuns runs = finish(gh.get<GHCheckRuns>(QStringLiteral("repos/%1/commits/%2/check-runs").arg(repo, *pull.head.sha)));
+    const GHCheckRuns runs =
+        finish(gh.get<GHCheckRuns>(QStringLiteral("repos/%1/commits/%2/check-runs").arg(repo, *pull.head.sha)));
     EXPECT_FALSE(runs.checkRuns.isEmpty());
 }
 

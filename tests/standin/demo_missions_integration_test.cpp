@@ -28,10 +28,7 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace demo_missions_integration_test {
 
-QString demoProgram(const QString& name)
-{
-    return QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).dir().filePath(name);
-}
+QString demoProgram(const QString& name) { return QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).dir().filePath(name); }
 
 struct Outcome {
     int exitCode = -1;
@@ -49,15 +46,16 @@ Outcome run(const QString& program, const QStringList& arguments, const QString&
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) << program.toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAll())};
+    return {
+        process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
 // A user message as the engine writes it.
 QByteArray message(const QString& text)
 {
     const QJsonObject content{{"type", "text"}, {"text", text}};
-    return QJsonDocument(QJsonObject{{"type", "user"}, {"message", QJsonObject{{"role", "user"}, {"content", QJsonArray{content}}}}})
+    return QJsonDocument(QJsonObject{{"type", "user"},
+                             {"message", QJsonObject{{"role", "user"}, {"content", QJsonArray{content}}}}})
                .toJson(QJsonDocument::Compact)
         + '\n';
 }
@@ -154,7 +152,8 @@ TEST_F(DemoMissionsTest, APlanFirstRunOnlyPlansItsGoAheadEditsTheWorktreeAndTheL
     bool wrotePlan = false;
     for (const QJsonObject& use : itemsOf(planned, "tool_use")) {
         const QJsonObject input = use.value("input").toObject();
-        if (use.value("name") == QStringLiteral("Write") && input.value("file_path").toString().contains("/.claude/plans/"))
+        if (use.value("name") == QStringLiteral("Write")
+            && input.value("file_path").toString().contains("/.claude/plans/"))
             wrotePlan = input.value("content").toString().contains(QStringLiteral("src/build.js"));
     }
     EXPECT_TRUE(wrotePlan);
@@ -173,7 +172,8 @@ TEST_F(DemoMissionsTest, APlanFirstRunOnlyPlansItsGoAheadEditsTheWorktreeAndTheL
     const double workCost = AgentRun::resultsOf(worked).constLast().value("total_cost_usd").toDouble();
     EXPECT_GT(workCost, planCost) << "the session's total";
 
-    AgentRun linting(worktree, claude.args(brief) + claude.allow({QStringLiteral("npm run lint")}) + claude.session(session, true));
+    AgentRun linting(
+        worktree, claude.args(brief) + claude.allow({QStringLiteral("npm run lint")}) + claude.session(session, true));
     const QList<QJsonObject> linted = linting.turn(QStringLiteral("Allowed npm run lint. Please try again."));
     const QList<QJsonObject> ran = itemsOf(linted, "tool_result");
     ASSERT_EQ(ran.size(), 1);
@@ -227,7 +227,8 @@ TEST_F(DemoMissionsTest, TheDemosGhOpensAPullRequestOnTheDemosGitHubForABranchPu
     const Outcome opened = run(QStringLiteral(QUILLMORE_DEMO_GH), create, worktree, environment);
     ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
     const QString address = opened.output.trimmed();
-    ASSERT_TRUE(address.startsWith(QStringLiteral("https://github.com/juniper-hale/marginalia/pull/"))) << address.toStdString();
+    ASSERT_TRUE(address.startsWith(QStringLiteral("https://github.com/juniper-hale/marginalia/pull/")))
+        << address.toStdString();
 
     // The new pull request's files and diff are the pushed change.
     QNetworkAccessManager network;

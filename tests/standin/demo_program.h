@@ -37,8 +37,7 @@ inline QString demoApiRoot()
         demo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         demo->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         demo->start();
-        while (!demo->canReadLine() && demo->waitForReadyRead(30000)) {
-        }
+        while (!demo->canReadLine() && demo->waitForReadyRead(30000)) { }
         const QString line = QString::fromUtf8(demo->readLine()).trimmed();
         if (line.isEmpty())
             ADD_FAILURE() << "The demo program printed no address";

@@ -22,15 +22,15 @@ TEST(DemoStartUpTest, TheModelReachesReadyWithWaitingItemsOfEveryReasonRepositor
 {
     demoApiRoot();
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
     ManualClock clock;
     // The demo's ages count back from now; the searches' cut-off must too.
     clock.advance(std::max<qint64>(0, clock.now().msecsTo(QDateTime::currentDateTimeUtc())));
     TestNetworkMonitor network;
     AppModel model({.clock = &clock,
-                    .showcase = QStringList {},
-                    .ghOptions = GhOptions {.candidates = {QStringLiteral(QUILLMORE_DEMO_GH)}, .searchShellPath = false},
-                    .network = &network});
+        .showcase = QStringList{},
+        .ghOptions = GhOptions{.candidates = {QStringLiteral(QUILLMORE_DEMO_GH)}, .searchShellPath = false},
+        .network = &network});
     finish(model.start());
 
     EXPECT_EQ(model.session().phase(), Session::Phase::of(Session::Phase::Kind::ready));

@@ -40,7 +40,8 @@ protected:
         if (!body.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         const std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, body));
-        EXPECT_TRUE(waitUntil([&reply] { return reply->isFinished(); })) << verb.constData() << ' ' << url.toString().toStdString();
+        EXPECT_TRUE(waitUntil([&reply] { return reply->isFinished(); }))
+            << verb.constData() << ' ' << url.toString().toStdString();
         return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
             reply->header(QNetworkRequest::LocationHeader).toUrl()};
     }
@@ -67,9 +68,10 @@ protected:
     GHWorkflow workflow(const QString& name)
     {
         const QList<GHWorkflow> all = read<GHWorkflows>(QStringLiteral("/actions/workflows")).workflows;
-        const auto found = std::find_if(all.cbegin(), all.cend(), [&name](const GHWorkflow& w) { return w.name == name; });
+        const auto found =
+            std::find_if(all.cbegin(), all.cend(), [&name](const GHWorkflow& w) { return w.name == name; });
         EXPECT_NE(found, all.cend()) << name.toStdString();
-        return found == all.cend() ? GHWorkflow {} : *found;
+        return found == all.cend() ? GHWorkflow{} : *found;
     }
 
     int start(const GHWorkflow& workflow, const QJsonObject& body)
@@ -91,7 +93,7 @@ protected:
     const QDateTime began = QDateTime(QDate(2026, 12, 17), QTime(21, 0), Qt::UTC);
     QDateTime now = began;
     GitHubStandIn server;
-    DemoGitHub demo {server, DemoSample::make(), began, [this] { return now; }};
+    DemoGitHub demo{server, DemoSample::make(), began, [this] { return now; }};
     QNetworkAccessManager network;
 };
 
@@ -100,15 +102,17 @@ TEST_F(DemoStartedRunsTest, AStartByHandMakesAQueuedRunOfThatWorkflowListedFirst
     const GHWorkflow release = workflow(QStringLiteral("Release"));
     const QList<GHWorkflowRun> before = runs();
     const QList<GHWorkflowRun> releaseBefore = runs(QStringLiteral("/actions/workflows/%1/runs").arg(release.id));
-    const qint64 newest = std::max_element(before.cbegin(), before.cend(), [](const GHWorkflowRun& a, const GHWorkflowRun& b) {
-        return a.id < b.id;
-    })->id;
+    const qint64 newest =
+        std::max_element(before.cbegin(), before.cend(), [](const GHWorkflowRun& a, const GHWorkflowRun& b) {
+            return a.id < b.id;
+        })->id;
     // The id the start will take is unknown until then.
     EXPECT_EQ(api("GET", QStringLiteral("/actions/runs/%1").arg(newest + 1)).status, 404);
 
     now = began.addSecs(90);
-    ASSERT_EQ(start(release, {{QStringLiteral("ref"), QStringLiteral("main")},
-                                 {QStringLiteral("inputs"), QJsonObject {{QStringLiteral("version"), QStringLiteral("1.4.0")}}}}),
+    ASSERT_EQ(start(release,
+                  {{QStringLiteral("ref"), QStringLiteral("main")},
+                      {QStringLiteral("inputs"), QJsonObject{{QStringLiteral("version"), QStringLiteral("1.4.0")}}}}),
         204);
 
     const QList<GHWorkflowRun> after = runs();
@@ -123,16 +127,20 @@ TEST_F(DemoStartedRunsTest, AStartByHandMakesAQueuedRunOfThatWorkflowListedFirst
     EXPECT_EQ(run.displayTitle, QStringLiteral("Release"));
     EXPECT_EQ(run.status, QStringLiteral("queued"));
     EXPECT_EQ(run.conclusion, std::nullopt);
-    EXPECT_EQ(run.runNumber, std::max_element(before.cbegin(), before.cend(), [](const GHWorkflowRun& a, const GHWorkflowRun& b) {
-        return a.runNumber < b.runNumber;
-    })->runNumber + 1);
+    EXPECT_EQ(run.runNumber,
+        std::max_element(before.cbegin(), before.cend(),
+            [](const GHWorkflowRun& a, const GHWorkflowRun& b) {
+                return a.runNumber < b.runNumber;
+            })->runNumber
+            + 1);
     for (const QString& time : {run.createdAt, run.updatedAt.value_or(QString()), run.runStartedAt.value_or(QString())})
         EXPECT_EQ(time, iso(now));
     ASSERT_TRUE(run.actor && run.triggeringActor);
     EXPECT_EQ(run.actor->login, DemoSample::make().login);
 
     // First in the workflow's own list, by id and by file name, and nowhere in another's.
-    for (const QString& path : {QStringLiteral("/actions/workflows/%1/runs").arg(release.id), QStringLiteral("/actions/workflows/release.yml/runs")}) {
+    for (const QString& path : {QStringLiteral("/actions/workflows/%1/runs").arg(release.id),
+             QStringLiteral("/actions/workflows/release.yml/runs")}) {
         SCOPED_TRACE(path.toStdString());
         const QList<GHWorkflowRun> own = runs(path);
         ASSERT_EQ(own.size(), releaseBefore.size() + 1);
@@ -258,8 +266,10 @@ TEST_F(DemoStartedRunsTest, EachStartMakesItsOwnRunNewestFirstEachOnItsOwnClock)
 
     // GitHub's narrowing holds for them too.
     const QList<GHWorkflowRun> onBranch = runs(QStringLiteral("/actions/runs?branch=fix-stage-limits"));
-    EXPECT_TRUE(std::any_of(onBranch.cbegin(), onBranch.cend(), [&second](const GHWorkflowRun& r) { return r == second; }));
-    EXPECT_TRUE(std::none_of(onBranch.cbegin(), onBranch.cend(), [&first](const GHWorkflowRun& r) { return r.id == first.id; }));
+    EXPECT_TRUE(
+        std::any_of(onBranch.cbegin(), onBranch.cend(), [&second](const GHWorkflowRun& r) { return r == second; }));
+    EXPECT_TRUE(std::none_of(
+        onBranch.cbegin(), onBranch.cend(), [&first](const GHWorkflowRun& r) { return r.id == first.id; }));
     const QList<GHWorkflowRun> passed = runs(QStringLiteral("/actions/runs?status=success"));
     EXPECT_EQ(passed.value(0), first);
 }
@@ -295,7 +305,8 @@ TEST_F(DemoStartedRunsTest, EveryIdKeptForStartsIsServedAndAStartPastThemIsRefus
     EXPECT_EQ(read<GHWorkflowRun>(QStringLiteral("/actions/runs/%1").arg(listed.first().id)), listed.first());
     EXPECT_EQ(onlyJob(listed.first().id).status, QStringLiteral("queued"));
     EXPECT_EQ(api("GET", QStringLiteral("/actions/runs/%1").arg(listed.first().id + 1)).status, 404);
-    EXPECT_EQ(std::count_if(listed.cbegin(), listed.cend(), [](const GHWorkflowRun& r) { return r.status == QStringLiteral("queued"); }),
+    EXPECT_EQ(std::count_if(listed.cbegin(), listed.cend(),
+                  [](const GHWorkflowRun& r) { return r.status == QStringLiteral("queued"); }),
         taken + 1); // and the sample's own queued run
 }
 

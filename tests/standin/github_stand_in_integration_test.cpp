@@ -28,8 +28,8 @@ struct Received {
 
 class GitHubStandInTest : public ::testing::Test {
 protected:
-    Received send(const QByteArray& verb, const QString& url, const HttpHeaderList& headers = {},
-                  const QByteArray& body = {})
+    Received send(
+        const QByteArray& verb, const QString& url, const HttpHeaderList& headers = {}, const QByteArray& body = {})
     {
         QNetworkRequest request{QUrl(url)};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -97,8 +97,9 @@ TEST_F(GitHubStandInTest, RecordsMethodPathQueryHeadersAndBody)
     stand.route("PATCH", "/repos/octo/cat/pulls/7", StandIn::json(200, QJsonObject{{"number", 7}}));
     const QByteArray body("{\"title\":\"\xc3\xa9t\xc3\xa9\"}\0tail", 21);
 
-    const Received received = send("PATCH", stand.baseUrl() + "repos/octo/cat/pulls/7?q=is%3Aopen+label%3A%22a%20b%22&plus=%2B&empty=",
-                                   {{"Authorization", "Bearer secret"}, {"X-Zeta", "z"}, {"x-alpha", "a, b"}}, body);
+    const Received received =
+        send("PATCH", stand.baseUrl() + "repos/octo/cat/pulls/7?q=is%3Aopen+label%3A%22a%20b%22&plus=%2B&empty=",
+            {{"Authorization", "Bearer secret"}, {"X-Zeta", "z"}, {"x-alpha", "a, b"}}, body);
 
     EXPECT_EQ(received.status, 200);
     EXPECT_EQ(received.body, R"({"number":7})");
@@ -116,7 +117,8 @@ TEST_F(GitHubStandInTest, RecordsMethodPathQueryHeadersAndBody)
 
 TEST_F(GitHubStandInTest, KeepsRequestHeadersInArrivalOrderWithRepeatedNames)
 {
-    rawExchange("GET /order?x=%41%7e&y=a+b%2B%2f&z HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Second: 1\r\nX-First: 2\r\nx-second: 3\r\n\r\n");
+    rawExchange(
+        "GET /order?x=%41%7e&y=a+b%2B%2f&z HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Second: 1\r\nX-First: 2\r\nx-second: 3\r\n\r\n");
 
     const HttpHeaderList headers = stand.lastRequest().headers;
     HttpHeaderList custom;
@@ -131,7 +133,8 @@ TEST_F(GitHubStandInTest, KeepsRequestHeadersInArrivalOrderWithRepeatedNames)
 
 TEST_F(GitHubStandInTest, WritesStatusHeadersInOrderAndBodyOnTheWire)
 {
-    stand.route("GET", "/wire", StandInReply{201, {{"Link", "<a>; rel=\"next\""}, {"X-Id", "1"}, {"Link", "<b>; rel=\"last\""}}, "ok"});
+    stand.route("GET", "/wire",
+        StandInReply{201, {{"Link", "<a>; rel=\"next\""}, {"X-Id", "1"}, {"Link", "<b>; rel=\"last\""}}, "ok"});
 
     const QByteArray response = rawExchange("GET /wire HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 
@@ -166,8 +169,7 @@ TEST_F(GitHubStandInTest, UnknownRoutesAnswerNotFound)
 TEST_F(GitHubStandInTest, ETagRouteAnswersNotModifiedOnlyToAMatchingIfNoneMatch)
 {
     const QByteArray link = StandIn::linkHeader({{"next", stand.baseUrl() + "notifications?page=2"}});
-    stand.route("GET", "/notifications", StandIn::json(200, QJsonArray{1, 2}))
-        .withETag("W/\"abc\"", {{"Link", link}});
+    stand.route("GET", "/notifications", StandIn::json(200, QJsonArray{1, 2})).withETag("W/\"abc\"", {{"Link", link}});
 
     const struct {
         const char* name;
@@ -192,7 +194,9 @@ TEST_F(GitHubStandInTest, ETagRouteAnswersNotModifiedOnlyToAMatchingIfNoneMatch)
 
 TEST_F(GitHubStandInTest, SequenceGivesEachRequestTheNextReplyAndRepeatsTheLast)
 {
-    stand.route("GET", "/pulls", {StandIn::errorReply(502, "Server Error"), StandIn::json(200, "[1]"), StandIn::json(200, "[2]")})
+    stand
+        .route("GET", "/pulls",
+            {StandIn::errorReply(502, "Server Error"), StandIn::json(200, "[1]"), StandIn::json(200, "[2]")})
         .withETag("\"t\"");
 
     EXPECT_EQ(get("pulls").status, 502);
@@ -289,7 +293,7 @@ TEST_F(GitHubStandInTest, ErrorAndStatusOnlyRepliesCarryTheirStatusAndReason)
 TEST_F(GitHubStandInTest, LinkHeaderUsesGitHubsForm)
 {
     EXPECT_EQ(StandIn::linkHeader({{"next", "http://h/x?page=2"}, {"last", "http://h/x?page=9"}}),
-              "<http://h/x?page=2>; rel=\"next\", <http://h/x?page=9>; rel=\"last\"");
+        "<http://h/x?page=2>; rel=\"next\", <http://h/x?page=9>; rel=\"last\"");
 }
 
 TEST_F(GitHubStandInTest, JsonBuilderWritesScalarsAndRawText)
@@ -298,7 +302,7 @@ TEST_F(GitHubStandInTest, JsonBuilderWritesScalarsAndRawText)
     EXPECT_EQ(StandIn::json(200, QJsonValue(true)).body, "true");
     EXPECT_EQ(StandIn::json(200, "{not json").body, "{not json");
     EXPECT_EQ(StandIn::json(201, QJsonObject{}, {{"X-A", "1"}}).headers,
-              (HttpHeaderList{{"Content-Type", "application/json; charset=utf-8"}, {"X-A", "1"}}));
+        (HttpHeaderList{{"Content-Type", "application/json; charset=utf-8"}, {"X-A", "1"}}));
 }
 
 TEST_F(GitHubStandInTest, RedirectLeadsToAnotherHostThatRecordsWhatArrived)

@@ -27,15 +27,9 @@ inline std::string caseName(std::string_view text)
     return name.empty() ? std::string("Unnamed") : name;
 }
 
-inline std::string caseName(const char* text)
-{
-    return caseName(std::string_view(text));
-}
+inline std::string caseName(const char* text) { return caseName(std::string_view(text)); }
 
-inline std::string caseName(const QString& text)
-{
-    return caseName(text.toStdString());
-}
+inline std::string caseName(const QString& text) { return caseName(text.toStdString()); }
 
 // The name generator of a table of cases that carry a `name`:
 //   INSTANTIATE_TEST_SUITE_P(Cases, SomeTest, ::testing::ValuesIn(cases), CaseName());

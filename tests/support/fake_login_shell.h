@@ -16,7 +16,7 @@ public:
         : m_previous(qgetenv("SHELL"))
         , m_hadShell(qEnvironmentVariableIsSet("SHELL"))
     {
-        const QString shell = fakes.add(FakeProgram {
+        const QString shell = fakes.add(FakeProgram{
             .name = QStringLiteral("login-shell"),
             .script = R"(printf '\n__QUILLMORE_PATH__%s__END__\n' "$PATH")",
         });

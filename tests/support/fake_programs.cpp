@@ -30,8 +30,8 @@ void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
 {
     QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.writing-XXXXXX"));
     // Closed before the rename: a program still open for writing cannot be run.
-    const bool written = file.open() && file.write(bytes) == bytes.size() && file.setPermissions(permissions)
-        && file.flush();
+    const bool written =
+        file.open() && file.write(bytes) == bytes.size() && file.setPermissions(permissions) && file.flush();
     file.close();
     if (!written
         || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -100,15 +100,9 @@ FakePrograms::~FakePrograms()
     }
 }
 
-QString FakePrograms::path() const
-{
-    return m_dir.path();
-}
+QString FakePrograms::path() const { return m_dir.path(); }
 
-QString FakePrograms::programPath(const QString& name) const
-{
-    return m_dir.filePath(name);
-}
+QString FakePrograms::programPath(const QString& name) const { return m_dir.filePath(name); }
 
 QString FakePrograms::systemTool(const QString& name) const
 {
@@ -140,21 +134,20 @@ QString FakePrograms::add(const FakeProgram& program)
     QByteArray script = "#!/bin/sh\nFAKE_DIR=" + shellQuote(path()) + "\nexport FAKE_DIR\n";
     for (const char* tool : {"cat", "ln", "mv", "rm"})
         script += "fake_" + QByteArray(tool) + '=' + shellQuote(systemTool(QString::fromLatin1(tool))) + '\n';
-    script += recordFunctions
-        + "record_input() { fake_record " + shellQuote(inputs) + "; }\n";
+    script += recordFunctions + "record_input() { fake_record " + shellQuote(inputs) + "; }\n";
     if (program.ignoreSigterm)
         script += "trap '' TERM\n";
     if (program.recordArguments) {
         // A run's record is each argument ended by a NUL.
-        script += "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done | fake_record "
-            + shellQuote(arguments) + "\n";
+        script += "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done | fake_record " + shellQuote(arguments)
+            + "\n";
     }
     if (program.startSleepingGrandchild) {
         // A pid and its line break go out in one write, so an appended line is
         // whole; recording it spawns nothing, which keeps tests of short time
         // limits clear of the machine's load.
-        const QByteArray sleeper = program.grandchildLeavesGroup ? "setsid sh -c 'trap \"\" TERM; exec sleep 600' &\n"
-                                                                 : "sleep 600 &\n";
+        const QByteArray sleeper =
+            program.grandchildLeavesGroup ? "setsid sh -c 'trap \"\" TERM; exec sleep 600' &\n" : "sleep 600 &\n";
         script += sleeper + "echo $! >> " + shellQuote(dataFile(program.name, QStringLiteral("grandchildren"))) + "\n";
     }
     switch (program.input) {

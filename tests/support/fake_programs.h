@@ -19,10 +19,10 @@ struct FakeProgram {
         AppendLines, // each line kept as a record of input(name) as it arrives
     };
 
-    QString name {};
+    QString name{};
     // Written exactly: no line break is added, any bytes are allowed.
-    QByteArray standardOutput {};
-    QByteArray standardError {};
+    QByteArray standardOutput{};
+    QByteArray standardError{};
     Input input = Input::Ignore;
     double sleepBeforeOutputSeconds = 0;
     double sleepAfterOutputSeconds = 0;
@@ -43,7 +43,7 @@ struct FakeProgram {
     // program is still writing: `save_file PATH` writes its standard input to
     // PATH whole (readers see the old file or the new one), and `record_input`
     // adds its standard input whole to what FakePrograms::input(name) returns.
-    QByteArray script {};
+    QByteArray script{};
 };
 
 // Fake programs: /bin/sh scripts in a private temporary folder (0700) that is

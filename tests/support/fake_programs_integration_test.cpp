@@ -39,8 +39,7 @@ Finished run(const QString& name, const QStringList& arguments = {}, const QByte
     process.write(input);
     process.closeWriteChannel();
     EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
-    return {process.exitStatus(), process.exitCode(), process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return {process.exitStatus(), process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 TEST(FakeProgramsTest, PrintsTheExactBytesAndExitsWithTheCode)
@@ -101,7 +100,7 @@ TEST(FakeProgramsTest, RecordsAreReadWholeWhileManyRunsWriteThem)
     }
     const auto allEnded = [&] {
         return std::all_of(processes.cbegin(), processes.cend(),
-                           [](const auto& process) { return process->state() == QProcess::NotRunning; });
+            [](const auto& process) { return process->state() == QProcess::NotRunning; });
     };
 
     // Polls without pausing while the runs write, so a reader that can see a

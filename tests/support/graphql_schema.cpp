@@ -27,7 +27,8 @@ QStringList graphQLSchemaErrors(const QList<GraphQLRequest>& requests)
         return failAll(requests, QStringLiteral("The GraphQL schema isn't installed: run npm ci --prefix tests."));
     QJsonArray input;
     for (const GraphQLRequest& request : requests)
-        input.append(QJsonObject {{QStringLiteral("query"), request.document}, {QStringLiteral("variables"), request.variables}});
+        input.append(
+            QJsonObject{{QStringLiteral("query"), request.document}, {QStringLiteral("variables"), request.variables}});
     QProcess node;
     node.setWorkingDirectory(testsFolder);
     node.start(QStringLiteral("node"), {testsFolder + QStringLiteral("/support/graphql_schema_check.mjs")});
@@ -38,13 +39,14 @@ QStringList graphQLSchemaErrors(const QList<GraphQLRequest>& requests)
     if (!node.waitForFinished(120000) || node.exitStatus() != QProcess::NormalExit)
         return failAll(requests, QStringLiteral("The schema check didn't finish."));
     if (node.exitCode() != 0)
-        return failAll(requests, QStringLiteral("The schema check failed: ")
-                                     + QString::fromUtf8(node.readAllStandardError()).trimmed());
+        return failAll(requests,
+            QStringLiteral("The schema check failed: ") + QString::fromUtf8(node.readAllStandardError()).trimmed());
     const QJsonArray results = QJsonDocument::fromJson(node.readAllStandardOutput()).array();
     if (results.size() != requests.size())
-        return failAll(requests, QStringLiteral("The schema check answered for %1 of %2 requests.")
-                                     .arg(results.size())
-                                     .arg(requests.size()));
+        return failAll(requests,
+            QStringLiteral("The schema check answered for %1 of %2 requests.")
+                .arg(results.size())
+                .arg(requests.size()));
     QStringList errors;
     for (const QJsonValue& result : results) {
         QStringList lines;
@@ -57,7 +59,7 @@ QStringList graphQLSchemaErrors(const QList<GraphQLRequest>& requests)
 
 QString graphQLSchemaErrors(const QString& document, const QJsonObject& variables)
 {
-    return graphQLSchemaErrors(QList<GraphQLRequest> {{document, variables}}).constFirst();
+    return graphQLSchemaErrors(QList<GraphQLRequest>{{document, variables}}).constFirst();
 }
 
 QList<GraphQLRequest> sentGraphQL()
@@ -65,7 +67,8 @@ QList<GraphQLRequest> sentGraphQL()
     QList<GraphQLRequest> requests;
     for (const RecordedRequest& post : apiStandIn().requestsTo(QStringLiteral("/graphql"))) {
         const QJsonObject body = QJsonDocument::fromJson(post.body).object();
-        requests.append({body.value(QStringLiteral("query")).toString(), body.value(QStringLiteral("variables")).toObject()});
+        requests.append(
+            {body.value(QStringLiteral("query")).toString(), body.value(QStringLiteral("variables")).toObject()});
     }
     return requests;
 }

@@ -6,7 +6,7 @@
 
 TEST(GraphQLSchema, AcceptsValidDocumentsAndNamesWhatIsWrong)
 {
-    const QStringList errors = graphQLSchemaErrors(QList<GraphQLRequest> {
+    const QStringList errors = graphQLSchemaErrors(QList<GraphQLRequest>{
         {QStringLiteral("{ viewer { login } }"), {}},
         {QStringLiteral("{ viewer { logn } }"), {}},
         {QStringLiteral("{ viewer { "), {}},
@@ -21,7 +21,8 @@ TEST(GraphQLSchema, AcceptsValidDocumentsAndNamesWhatIsWrong)
 
 TEST(GraphQLSchema, ChecksVariablesDeprecationsAndConnectionLimitsInOneRun)
 {
-    const QString repositories = QStringLiteral("query($n: Int!) { viewer { repositories(first: $n) { nodes { name } } } }");
+    const QString repositories =
+        QStringLiteral("query($n: Int!) { viewer { repositories(first: $n) { nodes { name } } } }");
     const struct {
         const char* name;
         GraphQLRequest request;
@@ -29,19 +30,20 @@ TEST(GraphQLSchema, ChecksVariablesDeprecationsAndConnectionLimitsInOneRun)
     } cases[] = {
         {"valid", {repositories, {{"n", 100}}}, {}},
         {"a variable of the wrong type", {repositories, {{"n", "ten"}}}, "Variable \"$n\" got invalid value \"ten\""},
-        {"a required variable left out", {repositories, {}}, "Variable \"$n\" of required type \"Int!\" was not provided."},
+        {"a required variable left out", {repositories, {}},
+            "Variable \"$n\" of required type \"Int!\" was not provided."},
         {"a variable not declared", {repositories, {{"n", 1}, {"m", 2}}}, "Variable \"$m\" is given but not declared."},
         {"more than a page", {repositories, {{"n", 101}}},
-         "The connection \"repositories\" asks for 101 nodes; GitHub takes 1 to 100."},
+            "The connection \"repositories\" asks for 101 nodes; GitHub takes 1 to 100."},
         {"a connection without a size", {"{ viewer { repositories { totalCount } } }", {}},
-         "The connection \"repositories\" asks for neither first nor last."},
+            "The connection \"repositories\" asks for neither first nor last."},
         {"too many nodes in all",
-         {"{ viewer { repositories(first: 100) { nodes { issues(first: 100) { nodes { comments(first: 100) { totalCount } } } } } } }",
-          {}},
-         "The document may ask for 1010100 nodes; GitHub takes at most 500000."},
+            {"{ viewer { repositories(first: 100) { nodes { issues(first: 100) { nodes { comments(first: 100) { totalCount } } } } } } }",
+                {}},
+            "The document may ask for 1010100 nodes; GitHub takes at most 500000."},
         {"a deprecated field",
-         {"query($id: ID!) { node(id: $id) { ... on PullRequestReviewComment { databaseId } } }", {{"id", "C_1"}}},
-         "The field PullRequestReviewComment.databaseId is deprecated."},
+            {"query($id: ID!) { node(id: $id) { ... on PullRequestReviewComment { databaseId } } }", {{"id", "C_1"}}},
+            "The field PullRequestReviewComment.databaseId is deprecated."},
     };
     QList<GraphQLRequest> requests;
     for (const auto& c : cases)

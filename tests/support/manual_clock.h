@@ -15,8 +15,8 @@ public:
 
     void callAfter(qint64 ms, QObject* context, std::function<void()> action) override
     {
-        m_pending.push_back({m_now.addMSecs(std::max<qint64>(ms, 0)), m_sequence++, context, context != nullptr,
-            std::move(action)});
+        m_pending.push_back(
+            {m_now.addMSecs(std::max<qint64>(ms, 0)), m_sequence++, context, context != nullptr, std::move(action)});
     }
 
     void advance(qint64 ms)

@@ -16,18 +16,19 @@ inline GitHubStandIn::Handler mergeGateReplies(QMap<qint64, QString> states)
     return [states](const RecordedRequest& request) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const qint64 number = body.value("variables").toObject().value("num").toInteger();
-        const QJsonObject nodes {{"nodes", QJsonArray {}}};
-        const QJsonObject pull {{"mergeStateStatus", states.value(number, "CLEAN")}, {"reviewDecision", QJsonValue()},
+        const QJsonObject nodes{{"nodes", QJsonArray{}}};
+        const QJsonObject pull{{"mergeStateStatus", states.value(number, "CLEAN")}, {"reviewDecision", QJsonValue()},
             {"viewerCanMergeAsAdmin", false}, {"baseRef", QJsonValue()}, {"latestOpinionatedReviews", nodes},
             {"isMergeQueueEnabled", false}, {"mergeQueueEntry", QJsonValue()}, {"timelineItems", nodes},
             {"commits", nodes}};
-        return StandIn::json(200,
-            QJsonObject {{"data", QJsonObject {{"repository", QJsonObject {{"pullRequest", pull}}}}}});
+        return StandIn::json(
+            200, QJsonObject{{"data", QJsonObject{{"repository", QJsonObject{{"pullRequest", pull}}}}}});
     };
 }
 
 // Answers the rules request of `repo`'s branch `base`: no rules.
 inline void routeNoRules(GitHubStandIn& standIn, const QString& repo, const QString& base)
 {
-    standIn.route("GET", QStringLiteral("/repos/%1/rules/branches/%2").arg(repo, base), StandIn::json(200, QJsonArray {}));
+    standIn.route(
+        "GET", QStringLiteral("/repos/%1/rules/branches/%2").arg(repo, base), StandIn::json(200, QJsonArray{}));
 }

@@ -26,15 +26,9 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os)
     *os << ::testing::PrintToString(std::string(bytes.constData(), size_t(bytes.size())));
 }
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    PrintTo(text.toUtf8(), os);
-}
+inline void PrintTo(const QString& text, std::ostream* os) { PrintTo(text.toUtf8(), os); }
 
-inline void PrintTo(const QUrl& url, std::ostream* os)
-{
-    PrintTo(url.toString(), os);
-}
+inline void PrintTo(const QUrl& url, std::ostream* os) { PrintTo(url.toString(), os); }
 
 inline void PrintTo(const QDateTime& time, std::ostream* os)
 {
@@ -46,15 +40,9 @@ inline void PrintTo(const QJsonDocument& document, std::ostream* os)
     *os << document.toJson(QJsonDocument::Compact).toStdString();
 }
 
-inline void PrintTo(const QJsonObject& object, std::ostream* os)
-{
-    PrintTo(QJsonDocument(object), os);
-}
+inline void PrintTo(const QJsonObject& object, std::ostream* os) { PrintTo(QJsonDocument(object), os); }
 
-inline void PrintTo(const QJsonArray& array, std::ostream* os)
-{
-    PrintTo(QJsonDocument(array), os);
-}
+inline void PrintTo(const QJsonArray& array, std::ostream* os) { PrintTo(QJsonDocument(array), os); }
 
 inline void PrintTo(const QJsonValue& value, std::ostream* os)
 {

@@ -41,15 +41,12 @@ inline GHUser user(const QString& login)
 
 // The catalogue's agent, or an agent that only has the id when the catalogue
 // has none of that name.
-inline Agent agent(const QString& id)
-{
-    return Agent::find(id).value_or(Agent {.id = id});
-}
+inline Agent agent(const QString& id) { return Agent::find(id).value_or(Agent{.id = id}); }
 
 // An open issue "Item <number>" by hubot, with its page on GitHub.
 inline Conversation issue(const QString& fullName, qint64 number)
 {
-    return Conversation {
+    return Conversation{
         .number = number,
         .title = QStringLiteral("Item %1").arg(number),
         .author = QStringLiteral("hubot"),
@@ -83,8 +80,8 @@ inline PendingComment pendingComment(std::optional<int> startLine = std::nullopt
 
 // GitHub's JSON of the same records, as the stand-in serves it.
 
-inline QJsonObject repoJson(const QString& fullName, qint64 id, const QString& pushedAt = {}, bool archived = false,
-                            bool isPrivate = false)
+inline QJsonObject repoJson(
+    const QString& fullName, qint64 id, const QString& pushedAt = {}, bool archived = false, bool isPrivate = false)
 {
     QJsonObject object = QJsonDocument::fromJson(StandIn::repo(fullName, id).body).object();
     object.insert(QStringLiteral("archived"), archived);
@@ -97,15 +94,15 @@ inline QJsonObject repoJson(const QString& fullName, qint64 id, const QString& p
 inline QJsonObject userJson(const QString& login)
 {
     return {{QStringLiteral("login"), login},
-            {QStringLiteral("avatar_url"), QStringLiteral("https://avatars.example.test/") + login}};
+        {QStringLiteral("avatar_url"), QStringLiteral("https://avatars.example.test/") + login}};
 }
 
 // An issue, or a pull request in issue form (as the issue list and the search
 // give it), by hubot.
-inline QJsonObject issueJson(qint64 number, const QString& state, const QString& updatedAt, const QString& fullName,
-                             bool pull = false)
+inline QJsonObject issueJson(
+    qint64 number, const QString& state, const QString& updatedAt, const QString& fullName, bool pull = false)
 {
-    QJsonObject object {
+    QJsonObject object{
         {QStringLiteral("number"), number},
         {QStringLiteral("title"), QStringLiteral("Item %1").arg(number)},
         {QStringLiteral("body"), QStringLiteral("Body")},
@@ -115,12 +112,14 @@ inline QJsonObject issueJson(qint64 number, const QString& state, const QString&
         {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")},
         {QStringLiteral("updated_at"), updatedAt},
         {QStringLiteral("html_url"),
-         QStringLiteral("https://github.com/%1/%2/%3").arg(fullName, pull ? QStringLiteral("pull") : QStringLiteral("issues")).arg(number)},
-        {QStringLiteral("labels"), QJsonArray {}},
+            QStringLiteral("https://github.com/%1/%2/%3")
+                .arg(fullName, pull ? QStringLiteral("pull") : QStringLiteral("issues"))
+                .arg(number)},
+        {QStringLiteral("labels"), QJsonArray{}},
         {QStringLiteral("repository_url"), QStringLiteral("https://api.github.com/repos/") + fullName},
     };
     if (pull)
-        object.insert(QStringLiteral("pull_request"), QJsonObject {});
+        object.insert(QStringLiteral("pull_request"), QJsonObject{});
     return object;
 }
 
@@ -133,13 +132,13 @@ inline QJsonObject notificationJson(const QString& id, bool unread, const QStrin
         {QStringLiteral("reason"), QStringLiteral("mention")},
         {QStringLiteral("updated_at"), updatedAt},
         {QStringLiteral("subject"),
-         QJsonObject {{QStringLiteral("title"), QStringLiteral("Thread ") + id},
-                      {QStringLiteral("url"), QStringLiteral("https://api.github.com/repos/octo/app/issues/1")},
-                      {QStringLiteral("type"), QStringLiteral("Issue")}}},
+            QJsonObject{{QStringLiteral("title"), QStringLiteral("Thread ") + id},
+                {QStringLiteral("url"), QStringLiteral("https://api.github.com/repos/octo/app/issues/1")},
+                {QStringLiteral("type"), QStringLiteral("Issue")}}},
         {QStringLiteral("repository"),
-         QJsonObject {{QStringLiteral("full_name"), QStringLiteral("octo/app")},
-                      {QStringLiteral("name"), QStringLiteral("app")},
-                      {QStringLiteral("html_url"), QStringLiteral("https://github.com/octo/app")}}},
+            QJsonObject{{QStringLiteral("full_name"), QStringLiteral("octo/app")},
+                {QStringLiteral("name"), QStringLiteral("app")},
+                {QStringLiteral("html_url"), QStringLiteral("https://github.com/octo/app")}}},
     };
 }
 

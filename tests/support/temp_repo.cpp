@@ -17,8 +17,8 @@ QString commandLine(const QString& folder, const QStringList& arguments)
     QStringList quoted;
     for (const QString& argument : arguments)
         quoted.append(argument.contains(QLatin1Char(' ')) || argument.isEmpty()
-                          ? QLatin1Char('"') + argument + QLatin1Char('"')
-                          : argument);
+                ? QLatin1Char('"') + argument + QLatin1Char('"')
+                : argument);
     return QStringLiteral("git -C %1 %2").arg(folder, quoted.join(QLatin1Char(' ')));
 }
 
@@ -50,25 +50,13 @@ TempRepo::TempRepo()
         ADD_FAILURE() << "Could not make a temporary folder: " << m_dir.errorString().toStdString();
 }
 
-QString TempRepo::root() const
-{
-    return m_dir.path();
-}
+QString TempRepo::root() const { return m_dir.path(); }
 
-QString TempRepo::originPath() const
-{
-    return root() + QStringLiteral("/origin.git");
-}
+QString TempRepo::originPath() const { return root() + QStringLiteral("/origin.git"); }
 
-QString TempRepo::originUrl() const
-{
-    return QUrl::fromLocalFile(originPath()).toString();
-}
+QString TempRepo::originUrl() const { return QUrl::fromLocalFile(originPath()).toString(); }
 
-QString TempRepo::scratchPath() const
-{
-    return root() + QStringLiteral("/.scratch");
-}
+QString TempRepo::scratchPath() const { return root() + QStringLiteral("/.scratch"); }
 
 QString TempRepo::createOrigin(const RepoFiles& files)
 {
@@ -76,28 +64,32 @@ QString TempRepo::createOrigin(const RepoFiles& files)
     git(root(), {QStringLiteral("clone"), QStringLiteral("--quiet"), originUrl(), scratchPath()});
     writeFiles(scratchPath(), files);
     git(scratchPath(), {QStringLiteral("add"), QStringLiteral("--all")});
-    git(scratchPath(), {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"),
-                        QStringLiteral("Initial commit")});
-    git(scratchPath(), {QStringLiteral("push"), QStringLiteral("--quiet"), QStringLiteral("origin"),
-                        QStringLiteral("HEAD:refs/heads/main")});
+    git(scratchPath(),
+        {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), QStringLiteral("Initial commit")});
+    git(scratchPath(),
+        {QStringLiteral("push"), QStringLiteral("--quiet"), QStringLiteral("origin"),
+            QStringLiteral("HEAD:refs/heads/main")});
     return originCommit(QStringLiteral("main"));
 }
 
 QString TempRepo::commitToOrigin(const QString& branch, const RepoFiles& files, const QString& message)
 {
     git(scratchPath(), {QStringLiteral("fetch"), QStringLiteral("--quiet"), QStringLiteral("origin")});
-    const bool exists = tryGit(originPath(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                              QStringLiteral("--quiet"), QStringLiteral("refs/heads/") + branch})
+    const bool exists = tryGit(originPath(),
+        {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+            QStringLiteral("refs/heads/") + branch})
                             .succeeded();
-    git(scratchPath(), {QStringLiteral("checkout"), QStringLiteral("--quiet"), QStringLiteral("--force"),
-                        QStringLiteral("-B"), branch,
-                        QStringLiteral("origin/") + (exists ? branch : QStringLiteral("main"))});
+    git(scratchPath(),
+        {QStringLiteral("checkout"), QStringLiteral("--quiet"), QStringLiteral("--force"), QStringLiteral("-B"), branch,
+            QStringLiteral("origin/") + (exists ? branch : QStringLiteral("main"))});
     writeFiles(scratchPath(), files);
     git(scratchPath(), {QStringLiteral("add"), QStringLiteral("--all")});
-    git(scratchPath(), {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("--allow-empty"),
-                        QStringLiteral("-m"), message});
-    git(scratchPath(), {QStringLiteral("push"), QStringLiteral("--quiet"), QStringLiteral("origin"),
-                        QStringLiteral("HEAD:refs/heads/") + branch});
+    git(scratchPath(),
+        {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
+            message});
+    git(scratchPath(),
+        {QStringLiteral("push"), QStringLiteral("--quiet"), QStringLiteral("origin"),
+            QStringLiteral("HEAD:refs/heads/") + branch});
     return originCommit(QStringLiteral("refs/heads/") + branch);
 }
 
@@ -116,24 +108,27 @@ QString TempRepo::createPullRef(int number, const QString& branch)
 
 QString TempRepo::originCommit(const QString& revision) const
 {
-    return git(originPath(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"), revision + QStringLiteral("^{commit}")})
+    return git(
+        originPath(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"), revision + QStringLiteral("^{commit}")})
         .output();
 }
 
 QString TempRepo::cloneOrigin(const QString& folderName, const QStringList& extraArguments)
 {
     const QString path = root() + QLatin1Char('/') + folderName;
-    git(root(), QStringList{QStringLiteral("clone"), QStringLiteral("--quiet")} + extraArguments
-                    + QStringList{originUrl(), path});
+    git(root(),
+        QStringList{QStringLiteral("clone"), QStringLiteral("--quiet")} + extraArguments
+            + QStringList{originUrl(), path});
     return path;
 }
 
-QString TempRepo::addWorktree(const QString& clonePath, const QString& folderName, const QString& newBranch,
-                              const QString& startPoint)
+QString TempRepo::addWorktree(
+    const QString& clonePath, const QString& folderName, const QString& newBranch, const QString& startPoint)
 {
     const QString path = root() + QLatin1Char('/') + folderName;
-    git(clonePath, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"),
-                    QStringLiteral("-b"), newBranch, path, startPoint});
+    git(clonePath,
+        {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"), QStringLiteral("-b"), newBranch,
+            path, startPoint});
     return path;
 }
 
@@ -141,8 +136,8 @@ GitResult TempRepo::git(const QString& folder, const QStringList& arguments)
 {
     GitResult result = tryGit(folder, arguments);
     if (!result.succeeded())
-        ADD_FAILURE() << commandLine(folder, arguments).toStdString() << " exited with " << result.exitCode
-                      << ":\n" << result.standardError.toStdString();
+        ADD_FAILURE() << commandLine(folder, arguments).toStdString() << " exited with " << result.exitCode << ":\n"
+                      << result.standardError.toStdString();
     return result;
 }
 
@@ -151,10 +146,10 @@ GitResult TempRepo::tryGit(const QString& folder, const QStringList& arguments)
     QProcess process;
     process.setProcessEnvironment(gitEnvironment());
     process.setProgram(QStringLiteral("git"));
-    process.setArguments(QStringList{QStringLiteral("-c"), QStringLiteral("init.defaultBranch=main"),
-                                     QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"),
-                                     QStringLiteral("-C"), folder}
-                         + arguments);
+    process.setArguments(
+        QStringList{QStringLiteral("-c"), QStringLiteral("init.defaultBranch=main"), QStringLiteral("-c"),
+            QStringLiteral("protocol.file.allow=always"), QStringLiteral("-C"), folder}
+        + arguments);
     process.start();
     GitResult result;
     if (!process.waitForStarted(gitTimeoutMs)) {

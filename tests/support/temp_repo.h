@@ -43,8 +43,8 @@ public:
 
     // Commits the files to the branch of origin (writing them over what is
     // there) and returns the new commit. A missing branch starts at main.
-    QString commitToOrigin(const QString& branch, const RepoFiles& files,
-                           const QString& message = QStringLiteral("Change files"));
+    QString commitToOrigin(
+        const QString& branch, const RepoFiles& files, const QString& message = QStringLiteral("Change files"));
     // Creates the branch in origin at the commit "from" names; returns it.
     QString createBranch(const QString& branch, const QString& from = QStringLiteral("main"));
     // Points refs/pull/<number>/head of origin at the branch's commit; returns it.
@@ -57,7 +57,7 @@ public:
     // Adds a worktree of the clone at root()/folderName on a new branch that
     // starts at startPoint; returns the worktree's path.
     QString addWorktree(const QString& clonePath, const QString& folderName, const QString& newBranch,
-                        const QString& startPoint = QStringLiteral("HEAD"));
+        const QString& startPoint = QStringLiteral("HEAD"));
 
     // Runs git in the folder; a failure fails the current test.
     static GitResult git(const QString& folder, const QStringList& arguments);

@@ -33,7 +33,7 @@ TEST_F(TempRepoTest, OriginIsBareWithTheInitialFilesOnMain)
     EXPECT_EQ(repo.originCommit("main"), initial);
     EXPECT_EQ(git(repo.originPath(), {"show", "main:assets/blob.bin"}).standardOutput, binary);
     EXPECT_EQ(git(repo.originPath(), {"log", "-1", "--format=%an <%ae>|%cn <%ce>", "main"}).output(),
-              "Test Author <author@example.com>|Test Committer <committer@example.com>");
+        "Test Author <author@example.com>|Test Committer <committer@example.com>");
 }
 
 TEST_F(TempRepoTest, CommitsGrowBranchesAndPullRefsPointAtThem)
@@ -71,7 +71,7 @@ TEST_F(TempRepoTest, WorktreeOfACloneIsOnItsNewBranch)
     EXPECT_EQ(git(worktree, {"rev-parse", "HEAD"}).output(), feature);
     EXPECT_EQ(readFile(worktree + "/f.txt"), "f\n");
     EXPECT_EQ(QDir(git(worktree, {"rev-parse", "--path-format=absolute", "--git-common-dir"}).output()).canonicalPath(),
-              QDir(clone + "/.git").canonicalPath());
+        QDir(clone + "/.git").canonicalPath());
     EXPECT_EQ(git(clone, {"symbolic-ref", "--short", "HEAD"}).output(), "main");
 }
 
@@ -80,7 +80,7 @@ TEST_F(TempRepoTest, FailingCommandFailsTheTestWithItsCommandAndError)
     repo.createOrigin();
     GitResult result;
     EXPECT_NONFATAL_FAILURE(result = TempRepo::git(repo.originPath(), {"rev-parse", "--verify", "no-such-ref"}),
-                            "rev-parse --verify no-such-ref");
+        "rev-parse --verify no-such-ref");
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.standardError.contains("fatal")) << result.standardError.constData();
 

@@ -42,7 +42,8 @@ int main(int argc, char** argv)
     qputenv("QUILLMORE_STATUS_ROOT", "");
     // No test reaches the person's desktop bus: nothing listens here unless
     // a test starts a bus of its own.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", (QStringLiteral("unix:path=") + root + QStringLiteral("/runtime/bus")).toLocal8Bit());
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+        (QStringLiteral("unix:path=") + root + QStringLiteral("/runtime/bus")).toLocal8Bit());
 
     GitHubStandIn::setProblemReporter([](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
 

@@ -16,9 +16,8 @@
 inline void saveSnapshot(QWidget& widget, const QString& area, const QString& name)
 {
     const QString chosen = qEnvironmentVariable("QUILLMORE_SNAPSHOT_DIR");
-    const QString folder = chosen.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/") + area
-        : chosen;
+    const QString folder =
+        chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/") + area : chosen;
     QDir().mkpath(folder);
     QApplication::processEvents();
     QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);

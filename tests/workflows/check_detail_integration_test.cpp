@@ -13,7 +13,7 @@ QString checkRunPath(qint64 run) { return QStringLiteral("/repos/octo/app/check-
 
 StandInReply job(std::optional<const char*> status, const QJsonArray& steps = {})
 {
-    QJsonObject body {{"id", 1}, {"name", "test"}};
+    QJsonObject body{{"id", 1}, {"name", "test"}};
     if (status)
         body.insert("status", *status);
     if (!steps.isEmpty())
@@ -68,8 +68,9 @@ TEST_F(CheckDetailTest, AnUnfinishedJobIsReadEveryFiveSecondsUntilItCompletes)
 {
     const QString path = jobPath(31);
     apiStandIn().route("GET", path,
-        QList<StandInReply> {job("queued"), job(std::nullopt), job("in_progress", {step(1, "Set up job", "in_progress")}),
-                             job("completed", {step(1, "Set up job", "completed"), step(2, "Run tests", "completed")})});
+        QList<StandInReply>{job("queued"), job(std::nullopt),
+            job("in_progress", {step(1, "Set up job", "in_progress")}),
+            job("completed", {step(1, "Set up job", "completed"), step(2, "Run tests", "completed")})});
     CheckDetail& detail = open(actionsCheck(31));
     EXPECT_FALSE(detail.loaded());
     ASSERT_TRUE(waitUntil([&] { return detail.loaded(); }));
@@ -100,10 +101,11 @@ TEST_F(CheckDetailTest, AnotherChecksTextIsTrimmedJoinedByABlankLineWithoutTheRo
         const char* reply;
         QString output;
     } cases[] = {
-        {"all three", std::nullopt, R"({"output": {"title": " Lint ", "summary": "\n3 files\n", "text": "a.c\nb.c  "}})",
-         QStringLiteral("Lint\n\n3 files\n\na.c\nb.c")},
-        {"the title repeats the row's", QStringLiteral("Lint"), R"({"output": {"title": "Lint", "summary": "3 files", "text": "a.c"}})",
-         QStringLiteral("3 files\n\na.c")},
+        {"all three", std::nullopt,
+            R"({"output": {"title": " Lint ", "summary": "\n3 files\n", "text": "a.c\nb.c  "}})",
+            QStringLiteral("Lint\n\n3 files\n\na.c\nb.c")},
+        {"the title repeats the row's", QStringLiteral("Lint"),
+            R"({"output": {"title": "Lint", "summary": "3 files", "text": "a.c"}})", QStringLiteral("3 files\n\na.c")},
         {"blank parts", std::nullopt, R"({"output": {"title": "  ", "summary": "\n", "text": null}})", QString()},
         {"no output", std::nullopt, R"({"output": null})", QString()},
     };
@@ -135,8 +137,9 @@ TEST_F(CheckDetailTest, AFailedReadSaysWhyAndALaterOneKeepsWhatShows)
     EXPECT_EQ(asked(path), 1) << "a job never read isn't followed";
 
     const QString later = jobPath(52);
-    apiStandIn().route("GET", later, QList<StandInReply> {job("in_progress"), StandIn::errorReply(502, QStringLiteral("bad gateway")),
-                                                         job("completed")});
+    apiStandIn().route("GET", later,
+        QList<StandInReply>{
+            job("in_progress"), StandIn::errorReply(502, QStringLiteral("bad gateway")), job("completed")});
     CheckDetail& detail = open(actionsCheck(52));
     ASSERT_TRUE(waitUntil([&] { return detail.loaded(); }));
     ASSERT_TRUE(readAfter(5000));
@@ -165,7 +168,7 @@ TEST_F(CheckDetailTest, WithoutARunIdOrSignedOutNothingIsAsked)
 TEST_F(CheckDetailTest, ACheckThatChangesIsReadAgainAtOnce)
 {
     const QString path = jobPath(71);
-    apiStandIn().route("GET", path, QList<StandInReply> {job("in_progress"), job("completed")});
+    apiStandIn().route("GET", path, QList<StandInReply>{job("in_progress"), job("completed")});
     PRCheck check = actionsCheck(71);
     CheckDetail& detail = open(check);
     ASSERT_TRUE(waitUntil([&] { return detail.loaded(); }));

@@ -30,8 +30,11 @@ QJsonObject annotationJson(const char* path, const char* level, const char* mess
 
 GHAnnotation annotation(const char* path, const char* level, const char* message)
 {
-    return {.path = path, .startLine = 3, .annotationLevel = QString(level), .message = QString(message),
-            .title = QStringLiteral("t")};
+    return {.path = path,
+        .startLine = 3,
+        .annotationLevel = QString(level),
+        .message = QString(message),
+        .title = QStringLiteral("t")};
 }
 
 QJsonObject jobJson(const QJsonArray& steps)
@@ -47,7 +50,7 @@ QJsonObject step(int number, const char* name, const char* conclusion)
 // A job that set up, failed its tests (and its lint after them), with a long
 // log so that the excerpt has to choose.
 const QJsonObject failedJob = jobJson({step(1, "Set up job", "success"), step(2, "Run tests", "failure"),
-                                       step(3, "Lint", "failure"), step(4, "Post", "skipped")});
+    step(3, "Lint", "failure"), step(4, "Post", "skipped")});
 
 QByteArray longFailingLog()
 {
@@ -74,18 +77,20 @@ TEST_F(CheckFailureLoad, AFailedActionsJobGivesItsStepAnnotationsAndLogExcerpt)
 {
     const qint64 run = 101;
     apiStandIn().route("GET", annotationsPath(run),
-                       StandIn::json(200, QJsonArray {annotationJson("src/a.cpp", "failure", "expected 3, got 4"),
-                                                      annotationJson("src/b.cpp", "notice", "cache restored"),
-                                                      annotationJson(".github", "warning", "Node 16 is old")}));
+        StandIn::json(200,
+            QJsonArray{annotationJson("src/a.cpp", "failure", "expected 3, got 4"),
+                annotationJson("src/b.cpp", "notice", "cache restored"),
+                annotationJson(".github", "warning", "Node 16 is old")}));
     apiStandIn().route("GET", jobPath(run), StandIn::json(200, failedJob));
     const QByteArray log = longFailingLog();
-    apiStandIn().route("GET", logPath(run), StandInReply {200, {}, log});
+    apiStandIn().route("GET", logPath(run), StandInReply{200, {}, log});
 
     const CheckFailure failure = load(run, true);
 
     EXPECT_EQ(failure.step, QStringLiteral("Run tests"));
-    EXPECT_EQ(failure.annotations, (QList {annotation("src/a.cpp", "failure", "expected 3, got 4"),
-                                           annotation(".github", "warning", "Node 16 is old")}));
+    EXPECT_EQ(failure.annotations,
+        (QList{annotation("src/a.cpp", "failure", "expected 3, got 4"),
+            annotation(".github", "warning", "Node 16 is old")}));
     EXPECT_EQ(failure.log, cleanCheckLog(QString::fromUtf8(log), 40));
     EXPECT_LE(failure.log.size(), 40);
     EXPECT_TRUE(failure.log.contains(QStringLiteral("✕ expected 3, got 4"))) << failure.log.join(u'\n').toStdString();
@@ -100,13 +105,15 @@ TEST_F(CheckFailureLoad, AJobThatNeverStartedSendsNothingMore)
     const qint64 run = 102;
     const char* message = "The Job Was Not Started because the account is locked.";
     apiStandIn().route("GET", annotationsPath(run),
-                       StandIn::json(200, QJsonArray {annotationJson(".github", "notice", "job was not started (notice)"),
-                                                      annotationJson(".github", "failure", message)}));
+        StandIn::json(200,
+            QJsonArray{annotationJson(".github", "notice", "job was not started (notice)"),
+                annotationJson(".github", "failure", message)}));
     for (bool isActions : {true, false}) {
         apiStandIn().clearRequests();
         const CheckFailure failure = load(run, isActions);
-        EXPECT_EQ(failure, (CheckFailure {.annotations = {annotation(".github", "failure", message)},
-                                          .notStarted = QString::fromUtf8(message)}));
+        EXPECT_EQ(failure,
+            (CheckFailure{
+                .annotations = {annotation(".github", "failure", message)}, .notStarted = QString::fromUtf8(message)}));
         EXPECT_EQ(apiStandIn().requests().size(), 1) << "actions: " << isActions;
     }
 }
@@ -119,11 +126,11 @@ TEST_F(CheckFailureLoad, AnotherAppsCheckRunGivesItsSummary)
         std::optional<QString> summary;
     } cases[] = {
         {"only a summary", StandIn::json(200, R"({"output": {"title": null, "summary": "3 files fail lint"}})"),
-         QStringLiteral("3 files fail lint")},
+            QStringLiteral("3 files fail lint")},
         {"title and summary", StandIn::json(200, R"({"output": {"title": "Lint", "summary": "3 files"}})"),
-         QStringLiteral("Lint\n\n3 files")},
+            QStringLiteral("Lint\n\n3 files")},
         {"empty title", StandIn::json(200, R"({"output": {"title": "", "summary": "3 files", "text": "x"}})"),
-         QStringLiteral("3 files")},
+            QStringLiteral("3 files")},
         {"an output with neither", StandIn::json(200, R"({"output": {"text": "long"}})"), QString()},
         {"no output", StandIn::json(200, R"({"output": null})"), QString()},
         {"a reply of nothing", StandIn::json(200, "null"), std::nullopt},
@@ -134,7 +141,7 @@ TEST_F(CheckFailureLoad, AnotherAppsCheckRunGivesItsSummary)
         ++run;
         apiStandIn().route("GET", checkRunPath(run), c.reply);
         const CheckFailure failure = load(run, false);
-        EXPECT_EQ(failure, (CheckFailure {.summary = c.summary})) << c.name;
+        EXPECT_EQ(failure, (CheckFailure{.summary = c.summary})) << c.name;
         EXPECT_FALSE(asked(jobPath(run))) << c.name;
         EXPECT_FALSE(asked(logPath(run))) << c.name;
     }
@@ -154,32 +161,33 @@ TEST_F(CheckFailureLoad, ALogOrJobThatFailsToLoadSaysWhy)
         std::optional<QString> logNote;
     } cases[] = {
         {"expired (404)", StandIn::json(200, failedJob), StandIn::errorReply(404, QStringLiteral("Not Found")),
-         QStringLiteral("Run tests"), {}, expired},
+            QStringLiteral("Run tests"), {}, expired},
         {"expired (410)", StandIn::json(200, failedJob), StandIn::errorReply(410, QStringLiteral("Gone")),
-         QStringLiteral("Run tests"), {}, expired},
+            QStringLiteral("Run tests"), {}, expired},
         {"server error", StandIn::json(200, failedJob), StandIn::errorReply(500, QStringLiteral("boom")),
-         QStringLiteral("Run tests"), {}, QStringLiteral("Couldn't load the log: GitHub: boom (500)")},
+            QStringLiteral("Run tests"), {}, QStringLiteral("Couldn't load the log: GitHub: boom (500)")},
         {"job request fails", StandIn::errorReply(502, QStringLiteral("bad gateway")),
-         StandInReply {200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"}, std::nullopt,
-         {QStringLiteral("✕ boom")}, std::nullopt},
+            StandInReply{200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"}, std::nullopt,
+            {QStringLiteral("✕ boom")}, std::nullopt},
         {"job without steps", StandIn::json(200, R"({"id": 1, "name": "test", "steps": null})"),
-         StandInReply {200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"}, std::nullopt,
-         {QStringLiteral("✕ boom")}, std::nullopt},
-        {"an empty log", StandIn::json(200, failedJob), StandInReply {200, {}, {}}, QStringLiteral("Run tests"), {},
-         std::nullopt},
+            StandInReply{200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"}, std::nullopt,
+            {QStringLiteral("✕ boom")}, std::nullopt},
+        {"an empty log", StandIn::json(200, failedJob), StandInReply{200, {}, {}}, QStringLiteral("Run tests"), {},
+            std::nullopt},
     };
     qint64 run = 300;
     for (const auto& c : cases) {
         ++run;
-        apiStandIn().route("GET", annotationsPath(run),
-                           StandIn::json(200, QJsonArray {annotationJson("src/a.cpp", "failure", "bad")}));
+        apiStandIn().route(
+            "GET", annotationsPath(run), StandIn::json(200, QJsonArray{annotationJson("src/a.cpp", "failure", "bad")}));
         apiStandIn().route("GET", jobPath(run), c.job);
         apiStandIn().route("GET", logPath(run), c.log);
         const CheckFailure failure = load(run, true);
-        EXPECT_EQ(failure, (CheckFailure {.step = c.step,
-                                          .annotations = {annotation("src/a.cpp", "failure", "bad")},
-                                          .log = c.lines,
-                                          .logNote = c.logNote}))
+        EXPECT_EQ(failure,
+            (CheckFailure{.step = c.step,
+                .annotations = {annotation("src/a.cpp", "failure", "bad")},
+                .log = c.lines,
+                .logNote = c.logNote}))
             << c.name << ": " << failure.logNote.value_or(QString()).toStdString();
     }
 }
@@ -187,11 +195,12 @@ TEST_F(CheckFailureLoad, ALogOrJobThatFailsToLoadSaysWhy)
 TEST_F(CheckFailureLoad, AnnotationsThatCantBeReadCountAsNoneAndSaySoInTheLog)
 {
     const qint64 run = 401;
-    apiStandIn().route("GET", annotationsPath(run), StandIn::errorReply(403, QStringLiteral("Resource not accessible")));
+    apiStandIn().route(
+        "GET", annotationsPath(run), StandIn::errorReply(403, QStringLiteral("Resource not accessible")));
     apiStandIn().route("GET", jobPath(run), StandIn::json(200, failedJob));
-    apiStandIn().route("GET", logPath(run), StandInReply {200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"});
+    apiStandIn().route("GET", logPath(run), StandInReply{200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"});
     const LogCapture log;
-    EXPECT_EQ(load(run, true), (CheckFailure {.step = QStringLiteral("Run tests"), .log = {QStringLiteral("✕ boom")}}));
+    EXPECT_EQ(load(run, true), (CheckFailure{.step = QStringLiteral("Run tests"), .log = {QStringLiteral("✕ boom")}}));
     const QString logged = log.everything();
     EXPECT_TRUE(logged.contains("annotations of check 401 in octo/checks")) << logged.toStdString();
     EXPECT_TRUE(logged.contains("Resource not accessible")) << logged.toStdString();

@@ -34,7 +34,7 @@ protected:
     ChecksTabTest()
     {
         signIn();
-        pushable.permissions = GHRepo::Permissions {.admin = false, .push = true};
+        pushable.permissions = GHRepo::Permissions{.admin = false, .push = true};
     }
 
     static QCoro::Task<> countReload(int* reloads)
@@ -47,7 +47,7 @@ protected:
     {
         if (!m_tab)
             m_tab = std::make_unique<ChecksTab>(
-                ChecksTab::Services {session, model.pullActions(), clock, navigation, model.composer()},
+                ChecksTab::Services{session, model.pullActions(), clock, navigation, model.composer()},
                 [this] { return countReload(&reloads); });
         return *m_tab;
     }
@@ -59,13 +59,14 @@ protected:
 
     static void routeActionsFailure(qint64 run)
     {
-        apiStandIn().route("GET", annotationsPath(run), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", annotationsPath(run), StandIn::json(200, QJsonArray{}));
         apiStandIn().route("GET", jobPath(run),
-            StandIn::json(200, QJsonObject {{"id", run}, {"name", "test"},
-                                   {"steps", QJsonArray {QJsonObject {{"number", 1}, {"name", "Run tests"},
-                                                 {"conclusion", "failure"}}}}}));
+            StandIn::json(200,
+                QJsonObject{{"id", run}, {"name", "test"},
+                    {"steps",
+                        QJsonArray{QJsonObject{{"number", 1}, {"name", "Run tests"}, {"conclusion", "failure"}}}}}));
         apiStandIn().route("GET", jobPath(run) + QStringLiteral("/logs"),
-            StandInReply {200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"});
+            StandInReply{200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"});
     }
 
     QString toast() { return model.overlays().toast().value_or(QString()); }
@@ -81,16 +82,17 @@ private:
 TEST_F(ChecksTabTest, TheEmptyTabsLineFollowsActionsTroubleAsTheStatusPageChanges)
 {
     QTemporaryDir folder;
-    Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     const ManagedDefaults managed;
     TestSectionSwitches switches;
     switches.read = true;
-    GitHubStatus status(defaults, managed, switches, clock, GitHubStatus::Source {.root = QUrl(apiStandIn().baseUrl())});
+    GitHubStatus status(defaults, managed, switches, clock, GitHubStatus::Source{.root = QUrl(apiStandIn().baseUrl())});
     const auto actions = [](const char* state) {
-        return StandIn::json(200, QJsonObject {{"incidents", QJsonArray {}}, {"components",
-            QJsonArray {QJsonObject {{"name", "Actions"}, {"status", state}}}}});
+        return StandIn::json(200,
+            QJsonObject{{"incidents", QJsonArray{}},
+                {"components", QJsonArray{QJsonObject{{"name", "Actions"}, {"status", state}}}}});
     };
-    ChecksTab shown(ChecksTab::Services {session, model.pullActions(), clock, navigation, model.composer(), &status},
+    ChecksTab shown(ChecksTab::Services{session, model.pullActions(), clock, navigation, model.composer(), &status},
         [this] { return countReload(&reloads); });
     QSignalSpy heard(&shown, &ChecksTab::actionsNoteChanged);
     EXPECT_EQ(checksEmptyLine(shown.actionsNote()), "No checks ran on this pull request.");
@@ -115,7 +117,7 @@ TEST_F(ChecksTabTest, ReRunsAndTheFixItRowNeedAnOpenPullRequestAndPushRights)
     GHRepo unknown = pushable;
     unknown.permissions.reset();
     const Conversation closed = conversation(5, QStringLiteral("closed"));
-    const QList<PRCheck> checks {failed("a", 1), failed("status", std::nullopt), failed("b", 2, false)};
+    const QList<PRCheck> checks{failed("a", 1), failed("status", std::nullopt), failed("b", 2, false)};
     const struct {
         const char* name;
         GHRepo repo;
@@ -146,16 +148,17 @@ TEST_F(ChecksTabTest, ReRunsAndTheFixItRowNeedAnOpenPullRequestAndPushRights)
 TEST_F(ChecksTabTest, ReRunsGoOneAtATimeAndOneAcceptedReloadsThePageAfterThreeSeconds)
 {
     StandInGate firstAnswer;
-    apiStandIn().route("POST", jobPath(1) + QStringLiteral("/rerun"), StandIn::errorReply(403, QStringLiteral("Forbidden")))
+    apiStandIn()
+        .route("POST", jobPath(1) + QStringLiteral("/rerun"), StandIn::errorReply(403, QStringLiteral("Forbidden")))
         .holdUntil(firstAnswer);
-    apiStandIn().route("POST", checkRunPath(2) + QStringLiteral("/rerequest"), StandIn::json(201, QJsonObject {}));
-    const QList<PRCheck> checks {failed("a", 1), failed("b", 2, false)};
+    apiStandIn().route("POST", checkRunPath(2) + QStringLiteral("/rerequest"), StandIn::json(201, QJsonObject{}));
+    const QList<PRCheck> checks{failed("a", 1), failed("b", 2, false)};
     show(checks, pushable, pr);
     apiStandIn().clearRequests();
     const auto posts = [&] { return requestLines().filter(QRegularExpression("^POST ")); };
 
     tab().rerunAll();
-    EXPECT_EQ(tab().rerunning(), (QSet<QString> {"a", "b"}));
+    EXPECT_EQ(tab().rerunning(), (QSet<QString>{"a", "b"}));
     ASSERT_TRUE(waitUntil([&] { return !posts().isEmpty(); }));
     settle();
     EXPECT_EQ(posts(), QStringList({"POST " + jobPath(1) + "/rerun"})) << "the second waits for the first answer";
@@ -172,7 +175,8 @@ TEST_F(ChecksTabTest, ReRunsGoOneAtATimeAndOneAcceptedReloadsThePageAfterThreeSe
 
 TEST_F(ChecksTabTest, ReRunsThatAreAllRefusedNeitherWaitNorReload)
 {
-    apiStandIn().route("POST", jobPath(1) + QStringLiteral("/rerun"), StandIn::errorReply(403, QStringLiteral("Forbidden")));
+    apiStandIn().route(
+        "POST", jobPath(1) + QStringLiteral("/rerun"), StandIn::errorReply(403, QStringLiteral("Forbidden")));
     show({failed("a", 1)}, pushable, pr);
     tab().rerun({failed("a", 1)});
     ASSERT_TRUE(waitUntil([&] { return tab().rerunning().isEmpty(); }));
@@ -185,17 +189,17 @@ TEST_F(ChecksTabTest, ReRunsThatAreAllRefusedNeitherWaitNorReload)
 TEST_F(ChecksTabTest, DetailsAreReadOncePerFailedCheckOneCheckAtATime)
 {
     routeActionsFailure(11);
-    apiStandIn().route("GET", annotationsPath(12), StandIn::json(200, QJsonArray {}));
+    apiStandIn().route("GET", annotationsPath(12), StandIn::json(200, QJsonArray{}));
     apiStandIn().route("GET", checkRunPath(12), StandIn::json(200, R"({"output": {"summary": "3 files"}})"));
     routeActionsFailure(13);
-    QList<PRCheck> checks {failed("build", 11), failed("status", std::nullopt), failed("lint", 12, false),
-                           PRCheck {.name = "test", .state = PRCheck::State::pass, .runID = 13, .isActions = true}};
+    QList<PRCheck> checks{failed("build", 11), failed("status", std::nullopt), failed("lint", 12, false),
+        PRCheck{.name = "test", .state = PRCheck::State::pass, .runID = 13, .isActions = true}};
     show(checks, pushable, pr);
     ASSERT_TRUE(waitUntil([&] { return tab().failures().size() == 2; }));
     settle();
-    EXPECT_EQ(requestLines(), QStringList({"GET " + annotationsPath(11), "GET " + jobPath(11),
-                                           "GET " + jobPath(11) + "/logs", "GET " + annotationsPath(12),
-                                           "GET " + checkRunPath(12)}));
+    EXPECT_EQ(requestLines(),
+        QStringList({"GET " + annotationsPath(11), "GET " + jobPath(11), "GET " + jobPath(11) + "/logs",
+            "GET " + annotationsPath(12), "GET " + checkRunPath(12)}));
     EXPECT_EQ(tab().failures().value("build").step, QStringLiteral("Run tests"));
     EXPECT_EQ(tab().failures().value("lint").summary, QStringLiteral("3 files"));
     EXPECT_FALSE(tab().failures().contains("status"));
@@ -207,14 +211,16 @@ TEST_F(ChecksTabTest, DetailsAreReadOncePerFailedCheckOneCheckAtATime)
     show(checks, pushable, pr);
     ASSERT_TRUE(waitUntil([&] { return tab().failures().size() == 3; }));
     settle();
-    EXPECT_EQ(requestLines(), QStringList({"GET " + annotationsPath(13), "GET " + jobPath(13), "GET " + jobPath(13) + "/logs"}));
+    EXPECT_EQ(requestLines(),
+        QStringList({"GET " + annotationsPath(13), "GET " + jobPath(13), "GET " + jobPath(13) + "/logs"}));
 }
 
 TEST_F(ChecksTabTest, UnfoldedChecksKeepTheirDetailAcrossReloadsWhileInTheBox)
 {
-    apiStandIn().route("GET", jobPath(21), StandIn::json(200, QJsonObject {{"id", 21}, {"name", "test"}, {"status", "completed"}}));
-    PRCheck passed {.name = "test", .state = PRCheck::State::pass, .runID = 21, .isActions = true};
-    const PRCheck status {.name = "ci/status", .state = PRCheck::State::pass};
+    apiStandIn().route(
+        "GET", jobPath(21), StandIn::json(200, QJsonObject{{"id", 21}, {"name", "test"}, {"status", "completed"}}));
+    PRCheck passed{.name = "test", .state = PRCheck::State::pass, .runID = 21, .isActions = true};
+    const PRCheck status{.name = "ci/status", .state = PRCheck::State::pass};
     show({passed, status}, pushable, pr);
     tab().toggleOpen(status);
     EXPECT_TRUE(tab().open().isEmpty()) << "a commit status has nothing to unfold";
@@ -241,7 +247,7 @@ TEST_F(ChecksTabTest, FixItHandsTheComposerTheBriefWithThePullRequestAsTarget)
     GHPull pull;
     pull.number = 5;
     pull.head.ref = QStringLiteral("fix-cache");
-    pull.head.repo = GHPull::Ref::Repo {.fullName = QStringLiteral("octo/app")};
+    pull.head.repo = GHPull::Ref::Repo{.fullName = QStringLiteral("octo/app")};
     tab().setPage(pushable, pr, pull, {failed("build", 11)}, true);
     ASSERT_TRUE(waitUntil([&] { return tab().failures().contains("build"); }));
     EXPECT_TRUE(tab().sameRepo());

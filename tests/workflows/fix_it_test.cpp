@@ -32,7 +32,8 @@ Conversation pullRequest()
     return item;
 }
 
-const QString opening = QStringLiteral("Fix the failing check \"test (ubuntu)\" on pull request #42 (Speed up the (slow) login).");
+const QString opening =
+    QStringLiteral("Fix the failing check \"test (ubuntu)\" on pull request #42 (Speed up the (slow) login).");
 
 TEST(FixItBrief, HoldsOnlyThePartsTheFailureHas)
 {
@@ -45,26 +46,24 @@ TEST(FixItBrief, HoldsOnlyThePartsTheFailureHas)
         {"nothing known: the opening alone", {}, opening},
         {"an empty step name still counts", {.step = QString()}, opening + "\n\nIt failed at the step \"\"."},
         {"step, errors and log",
-         {.step = QStringLiteral("Run tests"),
-          .annotations = {annotation("src/login.cpp", 12, "failure", "expected 3, got 4"),
-                          annotation("src/form.cpp", std::nullopt, "failure", "no such member")},
-          .log = {QStringLiteral("✕ FAILED login_test"), QStringLiteral("Error: exit 1")}},
-         opening
-             + "\n\nIt failed at the step \"Run tests\"."
-               "\n\nErrors:\n- src/login.cpp:12: expected 3, got 4\n- src/form.cpp: no such member"
-               "\n\nThe end of its log:\n```\n✕ FAILED login_test\nError: exit 1\n```"},
+            {.step = QStringLiteral("Run tests"),
+                .annotations = {annotation("src/login.cpp", 12, "failure", "expected 3, got 4"),
+                    annotation("src/form.cpp", std::nullopt, "failure", "no such member")},
+                .log = {QStringLiteral("✕ FAILED login_test"), QStringLiteral("Error: exit 1")}},
+            opening
+                + "\n\nIt failed at the step \"Run tests\"."
+                  "\n\nErrors:\n- src/login.cpp:12: expected 3, got 4\n- src/form.cpp: no such member"
+                  "\n\nThe end of its log:\n```\n✕ FAILED login_test\nError: exit 1\n```"},
         {"warnings, notices and the workflow's own failures stay out",
-         {.annotations = {annotation("src/a.cpp", 3, "warning", "unused variable"),
-                          annotation(".github", std::nullopt, "failure", "Process completed with exit code 1."),
-                          annotation("src/b.cpp", 1, "Failure", "wrong case"),
-                          annotation("src/c.cpp", 1, "notice", "fine")}},
-         opening},
+            {.annotations = {annotation("src/a.cpp", 3, "warning", "unused variable"),
+                 annotation(".github", std::nullopt, "failure", "Process completed with exit code 1."),
+                 annotation("src/b.cpp", 1, "Failure", "wrong case"), annotation("src/c.cpp", 1, "notice", "fine")}},
+            opening},
         {"a failure inside .github's folder is a file like any other",
-         {.annotations = {annotation(".github/workflows/ci.yml", 9, "failure", "bad key")}},
-         opening + "\n\nErrors:\n- .github/workflows/ci.yml:9: bad key"},
-        {"a message keeps its line breaks",
-         {.annotations = {annotation("a.py", 1, "failure", "first\nsecond")}},
-         opening + "\n\nErrors:\n- a.py:1: first\nsecond"},
+            {.annotations = {annotation(".github/workflows/ci.yml", 9, "failure", "bad key")}},
+            opening + "\n\nErrors:\n- .github/workflows/ci.yml:9: bad key"},
+        {"a message keeps its line breaks", {.annotations = {annotation("a.py", 1, "failure", "first\nsecond")}},
+            opening + "\n\nErrors:\n- a.py:1: first\nsecond"},
         {"a log of one empty line", {.log = {QString()}}, opening + "\n\nThe end of its log:\n```\n\n```"},
     };
     for (const Case& c : cases)
@@ -89,8 +88,8 @@ TEST(FixItBrief, NoLogLineClosesTheFence)
     for (const Case& c : cases) {
         const QString brief = fixItBrief(QStringLiteral("ci"), {.log = c.log}, pullRequest());
         const QString fence = QString::fromUtf8(c.fence);
-        const QString expectedTail = QStringLiteral("The end of its log:\n") + fence + u'\n' + c.log.join(u'\n')
-            + u'\n' + fence;
+        const QString expectedTail =
+            QStringLiteral("The end of its log:\n") + fence + u'\n' + c.log.join(u'\n') + u'\n' + fence;
         EXPECT_TRUE(brief.endsWith(expectedTail)) << c.name << "\n" << brief.toStdString();
         // A closing fence is a line of at least as many backticks as the
         // opening one: the log must hold none.
@@ -121,26 +120,26 @@ protected:
     // `headRepo` (none: GitHub no longer knows the fork).
     static FixItContext context(const QString& author, std::optional<QString> headRepo, const QString& login)
     {
-        FixItContext made {.repo = Records::repo(Records::site), .item = pullRequest(), .login = login};
+        FixItContext made{.repo = Records::repo(Records::site), .item = pullRequest(), .login = login};
         made.item.author = author;
         GHPull pull;
         pull.number = 42;
         pull.head.ref = QStringLiteral("fix/login");
         if (headRepo)
-            pull.head.repo = GHPull::Ref::Repo {*headRepo};
+            pull.head.repo = GHPull::Ref::Repo{*headRepo};
         made.pull = pull;
         return made;
     }
 
     void press(const FixItContext& context)
     {
-        fixCheckBrief(model.composer(), context, QStringLiteral("test (ubuntu)"),
-            {.step = QStringLiteral("Run tests")}, fixItSameRepo(context.pull, context.repo));
+        fixCheckBrief(model.composer(), context, QStringLiteral("test (ubuntu)"), {.step = QStringLiteral("Run tests")},
+            fixItSameRepo(context.pull, context.repo));
     }
 
     FreshStoredState fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     OpenSwitches switches;
 };
 
@@ -156,8 +155,7 @@ TEST_F(FixCheckBriefTest, TheUsersOwnPullRequestWorksOnItsBranchWithoutQuotes)
     const MissionComposer& composer = model.composer();
     ASSERT_TRUE(composer.target());
     EXPECT_EQ(composer.target()->repo, own.repo);
-    EXPECT_EQ(composer.target()->target,
-        (MissionTarget {QStringLiteral("fix/login"), 42, own.item.url, std::nullopt}));
+    EXPECT_EQ(composer.target()->target, (MissionTarget{QStringLiteral("fix/login"), 42, own.item.url, std::nullopt}));
     EXPECT_EQ(composer.draft(), opening + "\n\nIt failed at the step \"Run tests\".");
     EXPECT_EQ(composer.quotes(), std::nullopt);
     EXPECT_TRUE(composer.showSheet());
@@ -178,22 +176,24 @@ TEST_F(FixCheckBriefTest, TheTargetAndQuotesFollowWhereTheBranchLivesAndWhoWrote
     notLoadedOwn.login = QStringLiteral("HUBOT");
     const Case cases[] = {
         {"someone else's, here", context(QStringLiteral("Hubot"), Records::site, QStringLiteral("me")), true,
-         "CI output from @Hubot's pull request"},
-        {"from a fork, even the user's own", context(QStringLiteral("me"), QStringLiteral("me/site"), QStringLiteral("me")),
-         false, "CI output from a fork"},
+            "CI output from @Hubot's pull request"},
+        {"from a fork, even the user's own",
+            context(QStringLiteral("me"), QStringLiteral("me/site"), QStringLiteral("me")), false,
+            "CI output from a fork"},
         {"a fork GitHub has lost", context(QStringLiteral("hubot"), std::nullopt, QStringLiteral("me")), false,
-         "CI output from a fork"},
-        {"only the letter case differs", context(QStringLiteral("hubot"), QStringLiteral("Octo/Site"), QStringLiteral("me")),
-         false, "CI output from @hubot's pull request"},
+            "CI output from a fork"},
+        {"only the letter case differs",
+            context(QStringLiteral("hubot"), QStringLiteral("Octo/Site"), QStringLiteral("me")), false,
+            "CI output from @hubot's pull request"},
         {"not loaded yet: the author decides", notLoaded, false, "CI output from @hubot's pull request"},
         {"not loaded yet, the user's own", notLoadedOwn, false, nullptr},
         {"nobody signed in", context(QStringLiteral("hubot"), Records::site, QString()), true,
-         "CI output from @hubot's pull request"},
+            "CI output from @hubot's pull request"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fixItSameRepo(c.context.pull, c.context.repo), c.sameRepo);
-        model.composer().setTarget(MissionComposer::Target {Records::repo(QStringLiteral("octo/old")), MissionTarget {}});
+        model.composer().setTarget(MissionComposer::Target{Records::repo(QStringLiteral("octo/old")), MissionTarget{}});
         press(c.context);
         EXPECT_EQ(model.composer().target().has_value(), c.sameRepo);
         EXPECT_EQ(model.composer().quotes(), c.quotes ? std::optional(QString::fromUtf8(c.quotes)) : std::nullopt);

@@ -53,7 +53,7 @@ struct RunSpec {
 
 QJsonObject runJson(const RunSpec& run)
 {
-    QJsonObject json {{"id", run.id}, {"workflow_id", run.workflow}, {"head_branch", "main"}, {"event", "push"},
+    QJsonObject json{{"id", run.id}, {"workflow_id", run.workflow}, {"head_branch", "main"}, {"event", "push"},
         {"run_number", 4}, {"created_at", "2026-01-01T10:00:00Z"}, {"updated_at", run.updatedAt},
         {"run_started_at", "2026-01-01T11:55:00Z"}, {"html_url", "https://github.com/octo/acts/actions/runs/1"}};
     if (run.status)
@@ -65,10 +65,7 @@ QJsonObject runJson(const RunSpec& run)
     return json;
 }
 
-GHWorkflowRun runOf(const RunSpec& run)
-{
-    return decodeJson<GHWorkflowRun>(QJsonDocument(runJson(run)).toJson());
-}
+GHWorkflowRun runOf(const RunSpec& run) { return decodeJson<GHWorkflowRun>(QJsonDocument(runJson(run)).toJson()); }
 
 // A file reply as GitHub sends it: Base64 broken into lines.
 StandInReply fileReply(const QByteArray& text)
@@ -76,7 +73,8 @@ StandInReply fileReply(const QByteArray& text)
     QByteArray encoded = text.toBase64();
     for (qsizetype at = 20; at < encoded.size(); at += 21)
         encoded.insert(at, '\n');
-    return StandIn::json(200, QJsonObject {{"sha", "abc"}, {"encoding", "base64"}, {"content", QString::fromLatin1(encoded)}});
+    return StandIn::json(
+        200, QJsonObject{{"sha", "abc"}, {"encoding", "base64"}, {"content", QString::fromLatin1(encoded)}});
 }
 
 const QByteArray releaseFile = "on:\n  workflow_dispatch:\n    inputs:\n      version:\n        required: true\n"
@@ -113,28 +111,32 @@ protected:
         routeRuns({});
         apiStandIn().route("GET", contentsPath(QStringLiteral("ci.yml")), fileReply("on: push\n"));
         apiStandIn().route("GET", contentsPath(QStringLiteral("release.yml")), fileReply(releaseFile));
-        apiStandIn().route("GET", contentsPath(QStringLiteral("broken.yml")), StandIn::errorReply(404, QStringLiteral("Not Found")));
+        apiStandIn().route(
+            "GET", contentsPath(QStringLiteral("broken.yml")), StandIn::errorReply(404, QStringLiteral("Not Found")));
     }
 
     static void routeWorkflows(const QJsonArray& list)
     {
-        apiStandIn().route("GET", workflowsPath, StandIn::json(200, QJsonObject {{"total_count", list.size()}, {"workflows", list}}));
+        apiStandIn().route(
+            "GET", workflowsPath, StandIn::json(200, QJsonObject{{"total_count", list.size()}, {"workflows", list}}));
     }
     static void routeRuns(const QList<RunSpec>& runs)
     {
         QJsonArray list;
         for (const RunSpec& run : runs)
             list.append(runJson(run));
-        apiStandIn().route("GET", runsPath, StandIn::json(200, QJsonObject {{"workflow_runs", list}}));
+        apiStandIn().route("GET", runsPath, StandIn::json(200, QJsonObject{{"workflow_runs", list}}));
     }
     static qsizetype asked(const QString& path) { return apiStandIn().requestsTo(path).size(); }
 
     RepoActions& make(bool push = true)
     {
-        GHRepo repo {.name = QStringLiteral("acts"), .fullName = QStringLiteral("octo/acts"), .defaultBranch = QStringLiteral("main")};
+        GHRepo repo{.name = QStringLiteral("acts"),
+            .fullName = QStringLiteral("octo/acts"),
+            .defaultBranch = QStringLiteral("main")};
         if (push)
-            repo.permissions = GHRepo::Permissions {.push = true};
-        actions = std::make_unique<RepoActions>(ActionsServices {session, overlays, attention, clock}, repo);
+            repo.permissions = GHRepo::Permissions{.push = true};
+        actions = std::make_unique<RepoActions>(ActionsServices{session, overlays, attention, clock}, repo);
         return *actions;
     }
     RepoActions& loaded(bool push = true)
@@ -174,10 +176,10 @@ protected:
     }
 
     FollowClock clock;
-    Session session {clock, {}, {}, nullptr};
-    Overlays overlays {clock};
-    Repositories repositories {session, clock};
-    Attention attention {session, repositories, overlays, clock};
+    Session session{clock, {}, {}, nullptr};
+    Overlays overlays{clock};
+    Repositories repositories{session, clock};
+    Attention attention{session, repositories, overlays, clock};
     std::unique_ptr<RepoActions> actions;
     QStringList toasts;
 };
@@ -253,7 +255,7 @@ TEST_F(RepoActionsTest, WorkflowsOnLaterPagesAreReadThroughTheLink)
 
 TEST_F(RepoActionsTest, AFailedLoadKeepsWhatWasShownAndSaysWhy)
 {
-    routeRuns({RunSpec {}});
+    routeRuns({RunSpec{}});
     RepoActions& state = loaded();
     apiStandIn().route("GET", workflowsPath, StandIn::errorReply(500, QStringLiteral("boom")));
     routeRuns({});
@@ -282,19 +284,23 @@ TEST_F(RepoActionsTest, MarksSummariesAndButtonsFollowTheLatestRun)
         bool busy;
         bool rerun;
     } cases[] = {
-        {"success, second attempt", {.attempt = 2}, QStringLiteral("✓"), QStringLiteral("#4 · main · push · re-run · 1h ago"), false, false},
+        {"success, second attempt", {.attempt = 2}, QStringLiteral("✓"),
+            QStringLiteral("#4 · main · push · re-run · 1h ago"), false, false},
         {"failure, first attempt", {.conclusion = QStringLiteral("failure"), .attempt = 1}, QStringLiteral("✕"),
             QStringLiteral("#4 · main · push · 1h ago"), false, true},
-        {"timed out", {.conclusion = QStringLiteral("timed_out")}, QStringLiteral("✕"), QStringLiteral("#4 · main · push · 1h ago"), false, false},
-        {"cancelled", {.conclusion = QStringLiteral("cancelled")}, QStringLiteral("–"), QStringLiteral("#4 · main · push · 1h ago"), false, false},
-        {"waiting", {.status = QStringLiteral("waiting"), .conclusion = std::nullopt}, QStringLiteral("–"), QStringLiteral("queued · #4 · main"), true, false},
+        {"timed out", {.conclusion = QStringLiteral("timed_out")}, QStringLiteral("✕"),
+            QStringLiteral("#4 · main · push · 1h ago"), false, false},
+        {"cancelled", {.conclusion = QStringLiteral("cancelled")}, QStringLiteral("–"),
+            QStringLiteral("#4 · main · push · 1h ago"), false, false},
+        {"waiting", {.status = QStringLiteral("waiting"), .conclusion = std::nullopt}, QStringLiteral("–"),
+            QStringLiteral("queued · #4 · main"), true, false},
         {"no status", {.status = std::nullopt, .conclusion = std::nullopt}, QStringLiteral("–"),
             QStringLiteral("running · #4 · main · started 5m ago"), true, false},
     };
     RepoActions& state = make();
     for (const auto& c : cases) {
         // The first run of the workflow counts; an older one behind it doesn't.
-        state.setRuns({runOf(c.run), runOf(RunSpec {.id = 9, .conclusion = QStringLiteral("failure")})});
+        state.setRuns({runOf(c.run), runOf(RunSpec{.id = 9, .conclusion = QStringLiteral("failure")})});
         EXPECT_EQ(state.workflowMark(1).mark, c.mark) << c.name;
         EXPECT_EQ(state.workflowSummary(1), c.summary) << c.name;
         EXPECT_EQ(state.isBusy(1), c.busy) << c.name;
@@ -306,7 +312,7 @@ TEST_F(RepoActionsTest, MarksSummariesAndButtonsFollowTheLatestRun)
 
 TEST_F(RepoActionsTest, WithoutPushRightsNothingIsOffered)
 {
-    routeRuns({RunSpec {.conclusion = QStringLiteral("failure")}});
+    routeRuns({RunSpec{.conclusion = QStringLiteral("failure")}});
     RepoActions& state = loaded(false);
     EXPECT_FALSE(state.offersRerun(1));
     EXPECT_FALSE(state.offersRun(2));
@@ -316,15 +322,15 @@ TEST_F(RepoActionsTest, WithoutPushRightsNothingIsOffered)
 TEST_F(RepoActionsTest, AManualStartSendsItsInputsAndReportsTheRunItStarted)
 {
     // An older run of Release already passed; it must not be taken for the new one.
-    routeRuns({RunSpec {.id = 5, .workflow = 2}});
+    routeRuns({RunSpec{.id = 5, .workflow = 2}});
     loaded();
-    apiStandIn().route("POST", dispatchPath(2), StandInReply {204, {}, {}});
+    apiStandIn().route("POST", dispatchPath(2), StandInReply{204, {}, {}});
     startRelease();
     awaitLoop(1);
 
     const QJsonObject body = QJsonDocument::fromJson(apiStandIn().requestsTo(dispatchPath(2)).first().body).object();
-    EXPECT_EQ(body, (QJsonObject {{"ref", "main"}, {"inputs", QJsonObject {{"version", "1.2"}, {"dry", "false"}}}}));
-    EXPECT_EQ(toasts, QStringList {QStringLiteral("Started Release on main")});
+    EXPECT_EQ(body, (QJsonObject{{"ref", "main"}, {"inputs", QJsonObject{{"version", "1.2"}, {"dry", "false"}}}}));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Started Release on main")});
     EXPECT_EQ(actions->workflowSummary(2), QStringLiteral("starting…"));
     EXPECT_TRUE(actions->isBusy(2));
 
@@ -333,14 +339,20 @@ TEST_F(RepoActionsTest, AManualStartSendsItsInputsAndReportsTheRunItStarted)
 
     // GitHub lists the new run: the mark goes, the run is followed.
     const QString fresh = clock.now().toString(Qt::ISODate);
-    routeRuns({RunSpec {.id = 6, .workflow = 2, .status = QStringLiteral("in_progress"), .conclusion = std::nullopt, .updatedAt = fresh},
-        RunSpec {.id = 5, .workflow = 2}});
+    routeRuns({RunSpec{.id = 6,
+                   .workflow = 2,
+                   .status = QStringLiteral("in_progress"),
+                   .conclusion = std::nullopt,
+                   .updatedAt = fresh},
+        RunSpec{.id = 5, .workflow = 2}});
     pass();
     EXPECT_FALSE(actions->starting().contains(2));
-    EXPECT_TRUE(actions->workflowSummary(2).startsWith(QStringLiteral("running · "))) << actions->workflowSummary(2).toStdString();
+    EXPECT_TRUE(actions->workflowSummary(2).startsWith(QStringLiteral("running · ")))
+        << actions->workflowSummary(2).toStdString();
     EXPECT_TRUE(actions->following());
 
-    routeRuns({RunSpec {.id = 6, .workflow = 2, .updatedAt = clock.now().toString(Qt::ISODate)}, RunSpec {.id = 5, .workflow = 2}});
+    routeRuns({RunSpec{.id = 6, .workflow = 2, .updatedAt = clock.now().toString(Qt::ISODate)},
+        RunSpec{.id = 5, .workflow = 2}});
     pass();
     EXPECT_EQ(toasts.last(), QStringLiteral("Release passed"));
     EXPECT_FALSE(actions->following());
@@ -348,9 +360,9 @@ TEST_F(RepoActionsTest, AManualStartSendsItsInputsAndReportsTheRunItStarted)
 
 TEST_F(RepoActionsTest, AStartWithoutARunWithinNinetySecondsReportsThatAndNotAnOlderRun)
 {
-    routeRuns({RunSpec {.id = 5, .workflow = 2, .conclusion = QStringLiteral("failure")}});
+    routeRuns({RunSpec{.id = 5, .workflow = 2, .conclusion = QStringLiteral("failure")}});
     loaded();
-    apiStandIn().route("POST", dispatchPath(2), StandInReply {204, {}, {}});
+    apiStandIn().route("POST", dispatchPath(2), StandInReply{204, {}, {}});
     startRelease();
     awaitLoop(1);
     for (int second = 5; second <= 90; second += 5) {
@@ -359,7 +371,8 @@ TEST_F(RepoActionsTest, AStartWithoutARunWithinNinetySecondsReportsThatAndNotAnO
     }
     pass();
     EXPECT_FALSE(actions->starting().contains(2));
-    EXPECT_EQ(toasts, (QStringList {QStringLiteral("Started Release on main"), QStringLiteral("No run of Release appeared")}));
+    EXPECT_EQ(
+        toasts, (QStringList{QStringLiteral("Started Release on main"), QStringLiteral("No run of Release appeared")}));
     EXPECT_FALSE(actions->following());
 }
 
@@ -377,25 +390,28 @@ TEST_F(RepoActionsTest, ARefusedStartDropsItsMarkAndSaysWhy)
 
 TEST_F(RepoActionsTest, ReRunningFailedJobsMarksTheRowAtOnceAndReportsTheRerun)
 {
-    routeRuns({RunSpec {.id = 7, .conclusion = QStringLiteral("failure")}});
+    routeRuns({RunSpec{.id = 7, .conclusion = QStringLiteral("failure")}});
     loaded();
     const QString rerunPath = runsPath + QStringLiteral("/7/rerun-failed-jobs");
-    apiStandIn().route("POST", rerunPath, StandInReply {201, {}, {}});
+    apiStandIn().route("POST", rerunPath, StandInReply{201, {}, {}});
     actions->rerunFailed(workflow(1), actions->latestRun(1).value());
     EXPECT_EQ(actions->workflowSummary(1), QStringLiteral("starting…"));
     EXPECT_FALSE(actions->offersRerun(1));
     awaitLoop(1);
     EXPECT_EQ(asked(rerunPath), 1);
-    EXPECT_EQ(toasts, QStringList {QStringLiteral("Re-running the failed jobs of CI")});
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Re-running the failed jobs of CI")});
 
-    routeRuns({RunSpec {.id = 7, .conclusion = QStringLiteral("failure"), .updatedAt = clock.now().toString(Qt::ISODate), .attempt = 2}});
+    routeRuns({RunSpec{.id = 7,
+        .conclusion = QStringLiteral("failure"),
+        .updatedAt = clock.now().toString(Qt::ISODate),
+        .attempt = 2}});
     pass();
     EXPECT_EQ(toasts.last(), QStringLiteral("CI failed"));
 }
 
 TEST_F(RepoActionsTest, LeavingThePageStopsTheLoopAndComingBackFollowsAgain)
 {
-    routeRuns({RunSpec {.status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
+    routeRuns({RunSpec{.status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
     RepoActions& state = make();
     state.setPages({RepoActions::Page::runsOf(std::nullopt)});
     Cancellation leave;
@@ -415,24 +431,26 @@ TEST_F(RepoActionsTest, LeavingThePageStopsTheLoopAndComingBackFollowsAgain)
 
 TEST_F(RepoActionsTest, AStartThePagesLoopTookOverIsStillToldOnceThePageIsLeft)
 {
-    routeRuns({RunSpec {.id = 5, .workflow = 1, .status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
-    ActionsTabs tabs(ActionsServices {session, overlays, attention, clock});
-    GHRepo repo {.name = QStringLiteral("acts"), .fullName = QStringLiteral("octo/acts"),
-        .defaultBranch = QStringLiteral("main"), .permissions = GHRepo::Permissions {.push = true}};
+    routeRuns({RunSpec{.id = 5, .workflow = 1, .status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
+    ActionsTabs tabs(ActionsServices{session, overlays, attention, clock});
+    GHRepo repo{.name = QStringLiteral("acts"),
+        .fullName = QStringLiteral("octo/acts"),
+        .defaultBranch = QStringLiteral("main"),
+        .permissions = GHRepo::Permissions{.push = true}};
     RepoActions& state = tabs.hold(repo);
     Cancellation leave;
     spawn(state.start(leave), &state, QStringLiteral("the page's start"));
     awaitLoop(1);
     ASSERT_TRUE(waitUntil([&] { return state.dispatch().contains(2); }));
 
-    apiStandIn().route("POST", dispatchPath(2), StandInReply {204, {}, {}});
+    apiStandIn().route("POST", dispatchPath(2), StandInReply{204, {}, {}});
     GHWorkflow release;
     for (const GHWorkflow& w : state.workflows())
         release = w.id == 2 ? w : release;
     auto form = std::make_shared<WorkflowForm>(state.dispatch().value(2).inputs);
     form->setValue(QStringLiteral("version"), QStringLiteral("1.2"));
     spawn(state.dispatch(release, form), &state, QStringLiteral("a test start"));
-    ASSERT_TRUE(waitUntil([&] { return toasts == QStringList {QStringLiteral("Started Release on main")}; }));
+    ASSERT_TRUE(waitUntil([&] { return toasts == QStringList{QStringLiteral("Started Release on main")}; }));
 
     // The page goes: its loop is cancelled and the view lets go of the state.
     leave.cancel();
@@ -440,8 +458,8 @@ TEST_F(RepoActionsTest, AStartThePagesLoopTookOverIsStillToldOnceThePageIsLeft)
     EXPECT_TRUE(state.following());
     EXPECT_EQ(tabs.find(QStringLiteral("Octo/Acts")), &state);
 
-    routeRuns({RunSpec {.id = 6, .workflow = 2, .updatedAt = clock.now().toString(Qt::ISODate)},
-        RunSpec {.id = 5, .workflow = 1, .status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
+    routeRuns({RunSpec{.id = 6, .workflow = 2, .updatedAt = clock.now().toString(Qt::ISODate)},
+        RunSpec{.id = 5, .workflow = 1, .status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
     const int before = clock.waits;
     clock.manual.advance(RepoActions::followMs);
     ASSERT_TRUE(waitUntil([&] { return toasts.size() == 2; }));
@@ -468,7 +486,7 @@ TEST_F(RepoActionsTest, AFinishedRunIsToldByItsConclusion)
 
 TEST_F(RepoActionsTest, SignedOutNothingIsSentAndNoMarkIsLeft)
 {
-    routeRuns({RunSpec {.id = 7, .conclusion = QStringLiteral("failure")}});
+    routeRuns({RunSpec{.id = 7, .conclusion = QStringLiteral("failure")}});
     RepoActions& state = loaded();
     session.setGh(std::nullopt);
     apiStandIn().clearRequests();
@@ -486,13 +504,14 @@ TEST_F(RepoActionsTest, SignedOutNothingIsSentAndNoMarkIsLeft)
 
 TEST_F(RepoActionsTest, ARequestedRunOpensOverAllRunsAndAnUnknownOneLeavesThePage)
 {
-    apiStandIn().route("GET", runsPath + QStringLiteral("/42"), StandIn::json(200, runJson(RunSpec {.id = 42})));
+    apiStandIn().route("GET", runsPath + QStringLiteral("/42"), StandIn::json(200, runJson(RunSpec{.id = 42})));
     RepoActions& state = make();
     EXPECT_TRUE(finish(state.openRequestedRun(999)));
     EXPECT_TRUE(state.pages().isEmpty());
 
     EXPECT_TRUE(finish(state.openRequestedRun(42)));
-    EXPECT_EQ(state.pages(), (QList {RepoActions::Page::runsOf(std::nullopt), RepoActions::Page::runPage(runOf(RunSpec {.id = 42}))}));
+    EXPECT_EQ(state.pages(),
+        (QList{RepoActions::Page::runsOf(std::nullopt), RepoActions::Page::runPage(runOf(RunSpec{.id = 42}))}));
     ASSERT_EQ(state.runCrumbs().size(), 2);
     EXPECT_EQ(state.runCrumbs()[1].title, QStringLiteral("All runs"));
 
@@ -503,12 +522,12 @@ TEST_F(RepoActionsTest, ARequestedRunOpensOverAllRunsAndAnUnknownOneLeavesThePag
 TEST_F(RepoActionsTest, TheLatestRunOpensUnderItsWorkflowsList)
 {
     RepoActions& state = make();
-    const GHWorkflow ciWorkflow {.id = 1, .name = QStringLiteral("CI")};
-    state.openLatestRun(ciWorkflow, runOf(RunSpec {}));
+    const GHWorkflow ciWorkflow{.id = 1, .name = QStringLiteral("CI")};
+    state.openLatestRun(ciWorkflow, runOf(RunSpec{}));
     const QList<RepoActions::Crumb> crumbs = state.runCrumbs();
     ASSERT_EQ(crumbs.size(), 2);
-    EXPECT_EQ(crumbs[0], (RepoActions::Crumb {QStringLiteral("Actions"), {}}));
-    EXPECT_EQ(crumbs[1], (RepoActions::Crumb {QStringLiteral("CI"), {RepoActions::Page::runsOf(ciWorkflow)}}));
+    EXPECT_EQ(crumbs[0], (RepoActions::Crumb{QStringLiteral("Actions"), {}}));
+    EXPECT_EQ(crumbs[1], (RepoActions::Crumb{QStringLiteral("CI"), {RepoActions::Page::runsOf(ciWorkflow)}}));
 }
 
 } // namespace repo_actions_integration_test

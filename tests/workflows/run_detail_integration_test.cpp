@@ -28,23 +28,26 @@ const QString completed = QStringLiteral("completed");
 
 GHWorkflowRun runOf(std::optional<QString> status, std::optional<QString> conclusion = std::nullopt)
 {
-    return {.id = 70, .status = std::move(status), .conclusion = std::move(conclusion), .runNumber = 12,
-            .createdAt = QStringLiteral("2026-01-01T11:00:00Z"),
-            .htmlUrl = QStringLiteral("https://github.com/octo/run/actions/runs/70")};
+    return {.id = 70,
+        .status = std::move(status),
+        .conclusion = std::move(conclusion),
+        .runNumber = 12,
+        .createdAt = QStringLiteral("2026-01-01T11:00:00Z"),
+        .htmlUrl = QStringLiteral("https://github.com/octo/run/actions/runs/70")};
 }
 
 GHRepo repoWith(std::optional<bool> push, const QString& fullName = QStringLiteral("octo/run"))
 {
-    GHRepo repo {.fullName = fullName};
+    GHRepo repo{.fullName = fullName};
     if (push)
-        repo.permissions = GHRepo::Permissions {.push = push};
+        repo.permissions = GHRepo::Permissions{.push = push};
     return repo;
 }
 
 TEST(RunDetailRules, PushRightsNeedAGrantedPush)
 {
     EXPECT_FALSE(hasPushRights(repoWith(std::nullopt)));
-    EXPECT_FALSE(hasPushRights(GHRepo {.permissions = GHRepo::Permissions {}}));
+    EXPECT_FALSE(hasPushRights(GHRepo{.permissions = GHRepo::Permissions{}}));
     EXPECT_FALSE(hasPushRights(repoWith(false)));
     EXPECT_TRUE(hasPushRights(repoWith(true)));
 }
@@ -74,9 +77,9 @@ TEST(RunDetailRules, ActionsFollowPushRightsAndWhereTheRunStands)
 
 TEST(RunDetailRules, AJobReRunsOnlyWhenItAndItsRunEndedWithRights)
 {
-    const GHRunJob done {.id = 1, .status = completed};
-    const GHRunJob running {.id = 2, .status = QStringLiteral("in_progress")};
-    const GHRunJob noStatus {.id = 3};
+    const GHRunJob done{.id = 1, .status = completed};
+    const GHRunJob running{.id = 2, .status = QStringLiteral("in_progress")};
+    const GHRunJob noStatus{.id = 3};
     EXPECT_TRUE(canRerunJob(done, runOf(completed), true));
     EXPECT_FALSE(canRerunJob(done, runOf(completed), false));
     EXPECT_FALSE(canRerunJob(done, runOf(QStringLiteral("in_progress")), true));
@@ -119,8 +122,8 @@ TEST(RunDetailRules, AListHeadingCountsWhatThePageLeftOut)
 
 TEST(RunDetailRules, ARunSettlesWhenItAndEveryJobCompleted)
 {
-    const GHRunJob done {.id = 1, .status = completed};
-    const GHRunJob noStatus {.id = 2};
+    const GHRunJob done{.id = 1, .status = completed};
+    const GHRunJob noStatus{.id = 2};
     EXPECT_TRUE(runSettled(runOf(completed), {}));
     EXPECT_TRUE(runSettled(runOf(completed), {done}));
     EXPECT_FALSE(runSettled(runOf(completed), {done, noStatus}));
@@ -130,8 +133,8 @@ TEST(RunDetailRules, ARunSettlesWhenItAndEveryJobCompleted)
 QJsonObject runJson(const char* status, const QJsonValue& conclusion = QJsonValue::Null)
 {
     return {{"id", 70}, {"workflow_id", 3}, {"status", status}, {"conclusion", conclusion}, {"run_number", 12},
-            {"created_at", "2026-01-01T11:00:00Z"}, {"html_url", "https://github.com/octo/run/actions/runs/70"},
-            {"display_title", "Fix the build"}};
+        {"created_at", "2026-01-01T11:00:00Z"}, {"html_url", "https://github.com/octo/run/actions/runs/70"},
+        {"display_title", "Fix the build"}};
 }
 
 QJsonObject jobJson(qint64 id, const char* name, const char* status, const QJsonValue& conclusion = QJsonValue::Null)
@@ -201,8 +204,8 @@ protected:
     }
 
     ManualClock clock;
-    Session session {clock, {}, {}, nullptr};
-    Overlays overlays {clock};
+    Session session{clock, {}, {}, nullptr};
+    Overlays overlays{clock};
     UrlCatcher opened;
     QString fullName;
     std::unique_ptr<RunDetail> detail;
@@ -211,8 +214,8 @@ protected:
 TEST_F(RunDetailState, ALoadAppliesTheRunJobsAndArtifactsAndAsksForOnePageOfEach)
 {
     serve({StandIn::json(200, runJson("completed", "failure"))},
-        {StandIn::json(200,
-            jobsJson({jobJson(1, "build", "completed", "success"), jobJson(2, "test", "completed", "failure")}))},
+        {StandIn::json(
+            200, jobsJson({jobJson(1, "build", "completed", "success"), jobJson(2, "test", "completed", "failure")}))},
         {StandIn::json(200, artifactsJson({artifactJson(5, QStringLiteral("build"))}))});
     RunDetail& state = make();
     finish(state.load());
@@ -282,7 +285,7 @@ TEST_F(RunDetailState, FailedJobsUnfoldOnTheFirstLoadOnly)
                     jobJson(3, "lint", "completed", "failure")}))});
     RunDetail& state = make();
     finish(state.load());
-    EXPECT_EQ(state.open(), QSet<qint64> {2});
+    EXPECT_EQ(state.open(), QSet<qint64>{2});
 
     // Folded by the person, it stays folded; a job that fails later stays shut.
     state.toggleJob(2);
@@ -291,7 +294,7 @@ TEST_F(RunDetailState, FailedJobsUnfoldOnTheFirstLoadOnly)
     EXPECT_EQ(state.jobs()[2].conclusion, QStringLiteral("failure"));
 
     state.toggleJob(3);
-    EXPECT_EQ(state.open(), QSet<qint64> {3});
+    EXPECT_EQ(state.open(), QSet<qint64>{3});
 }
 
 TEST_F(RunDetailState, AFailedJobsRequestGivesGitHubsReasonAndKeepsWhatWasThere)
@@ -380,7 +383,7 @@ TEST_F(RunDetailState, WithoutAClientThePageStaysLoadingAndKeepsWaking)
 
 TEST_F(RunDetailState, EachActionPostsItsPathToastsAndFollowsTheRunAfterTwoSeconds)
 {
-    const GHRunJob job {.id = 44, .name = QStringLiteral("unit tests"), .status = completed};
+    const GHRunJob job{.id = 44, .name = QStringLiteral("unit tests"), .status = completed};
     const struct {
         const char* name;
         std::function<void(RunDetail&)> press;
@@ -468,7 +471,10 @@ protected:
         QDir(downloads).removeRecursively();
     }
 
-    QString zipPath(qint64 id) const { return QStringLiteral("/repos/%1/actions/artifacts/%2/zip").arg(fullName).arg(id); }
+    QString zipPath(qint64 id) const
+    {
+        return QStringLiteral("/repos/%1/actions/artifacts/%2/zip").arg(fullName).arg(id);
+    }
     QStringList saved() const { return QDir(downloads).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
 
     void download(RunDetail& state, const GHArtifact& artifact)
@@ -490,7 +496,7 @@ TEST_F(RunDetailDownloads, HostileNamesLandAsOneFileInDownloads)
     for (const QString& name : names) {
         ++id;
         SCOPED_TRACE(name.toStdString());
-        apiStandIn().route("GET", zipPath(id), StandInReply {200, {}, "PK zip of " + name.toUtf8()});
+        apiStandIn().route("GET", zipPath(id), StandInReply{200, {}, "PK zip of " + name.toUtf8()});
         const QStringList before = saved();
         download(state, {.id = id, .name = name, .sizeInBytes = 12});
 
@@ -518,7 +524,7 @@ TEST_F(RunDetailDownloads, ATakenNameGetsTheNextFreeNumber)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("mine");
     }
-    apiStandIn().route("GET", zipPath(7), StandInReply {200, {}, "PK new"});
+    apiStandIn().route("GET", zipPath(7), StandInReply{200, {}, "PK new"});
     RunDetail& state = make();
     download(state, {.id = 7, .name = QStringLiteral("build"), .sizeInBytes = 6});
 
@@ -544,7 +550,7 @@ TEST_F(RunDetailDownloads, AnExpiredArtifactSaysWhyAndSavesNothing)
 TEST_F(RunDetailDownloads, ADownloadUnderWayIsNotStartedTwice)
 {
     StandInGate gate;
-    apiStandIn().route("GET", zipPath(9), StandInReply {200, {}, "PK once"}).holdUntil(gate);
+    apiStandIn().route("GET", zipPath(9), StandInReply{200, {}, "PK once"}).holdUntil(gate);
     RunDetail& state = make();
     state.downloadArtifact({.id = 9, .name = QStringLiteral("once"), .sizeInBytes = 7});
     ASSERT_TRUE(waitUntil([&] { return apiStandIn().requestsTo(zipPath(9)).size() == 1; }));
@@ -552,7 +558,7 @@ TEST_F(RunDetailDownloads, ADownloadUnderWayIsNotStartedTwice)
     gate.open();
     ASSERT_TRUE(waitUntil([&] { return state.downloading().isEmpty(); }));
     EXPECT_EQ(apiStandIn().requestsTo(zipPath(9)).size(), 1);
-    EXPECT_EQ(saved(), QStringList {QStringLiteral("once.zip")});
+    EXPECT_EQ(saved(), QStringList{QStringLiteral("once.zip")});
 }
 
 }

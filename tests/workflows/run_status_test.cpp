@@ -22,11 +22,25 @@ std::optional<QString> text(const char* value)
 TEST(DurationText, RoundsAndSplitsLikeTheTable)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0s"}, {0.49, "0s"}, {0.5, "1s"}, {59.4, "59s"}, {59.5, "1m"}, {60, "1m"}, {61, "1m 1s"},
-        {119.5, "2m"}, {3599, "59m 59s"}, {3599.5, "1h 0m"}, {3600, "1h 0m"}, {3661, "1h 1m"},
-        {3719, "1h 1m"}, {90061, "25h 1m"}, {1e12, "277777777h 46m"},
+        {0, "0s"},
+        {0.49, "0s"},
+        {0.5, "1s"},
+        {59.4, "59s"},
+        {59.5, "1m"},
+        {60, "1m"},
+        {61, "1m 1s"},
+        {119.5, "2m"},
+        {3599, "59m 59s"},
+        {3599.5, "1h 0m"},
+        {3600, "1h 0m"},
+        {3661, "1h 1m"},
+        {3719, "1h 1m"},
+        {90061, "25h 1m"},
+        {1e12, "277777777h 46m"},
         // Never passed by a caller; read as nothing.
-        {-5, "0s"}, {std::numeric_limits<double>::infinity(), "0s"}, {std::numeric_limits<double>::quiet_NaN(), "0s"},
+        {-5, "0s"},
+        {std::numeric_limits<double>::infinity(), "0s"},
+        {std::numeric_limits<double>::quiet_NaN(), "0s"},
     };
     for (const auto& [seconds, expected] : cases)
         EXPECT_EQ(durationText(seconds), QString::fromUtf8(expected)) << seconds;
@@ -87,7 +101,7 @@ TEST(RunConclusionStyle, StatusFirstThenTheConclusion)
     };
     for (const Case& c : cases) {
         const RunConclusionStyle style = runConclusionStyle(text(c.status), text(c.conclusion));
-        EXPECT_EQ(style, (RunConclusionStyle {QString::fromUtf8(c.mark), c.colour}))
+        EXPECT_EQ(style, (RunConclusionStyle{QString::fromUtf8(c.mark), c.colour}))
             << (c.status ? c.status : "(none)") << " / " << (c.conclusion ? c.conclusion : "(none)");
         EXPECT_EQ(style.mark.size(), 1) << "one character";
     }
@@ -122,8 +136,8 @@ GHWorkflowRun finishedRun()
     run.createdAt = QStringLiteral("2024-05-01T10:00:00Z");
     run.runStartedAt = QStringLiteral("2024-05-01T10:01:00Z");
     run.updatedAt = QStringLiteral("2024-05-01T10:04:30Z");
-    run.actor = GHUser {QStringLiteral("octocat"), std::nullopt};
-    run.triggeringActor = GHUser {QStringLiteral("hubot"), std::nullopt};
+    run.actor = GHUser{QStringLiteral("octocat"), std::nullopt};
+    run.triggeringActor = GHUser{QStringLiteral("hubot"), std::nullopt};
     return run;
 }
 
@@ -140,28 +154,28 @@ TEST(RunMetaLine, JoinsWhatThereIs)
         {"one workflow's runs", [](GHWorkflowRun&) {}, false, "fix/login · push · hubot · 3m 30s"},
         {"no workflow name", [](GHWorkflowRun& r) { r.name.reset(); }, true, "fix/login · push · hubot · 3m 30s"},
         {"no triggering actor", [](GHWorkflowRun& r) { r.triggeringActor.reset(); }, false,
-         "fix/login · push · octocat · 3m 30s"},
+            "fix/login · push · octocat · 3m 30s"},
         {"neither actor", [](GHWorkflowRun& r) { r.triggeringActor.reset(), r.actor.reset(); }, false,
-         "fix/login · push · 3m 30s"},
+            "fix/login · push · 3m 30s"},
         {"timed from its creation", [](GHWorkflowRun& r) { r.runStartedAt.reset(); }, false,
-         "fix/login · push · hubot · 4m 30s"},
+            "fix/login · push · hubot · 4m 30s"},
         {"not updated: timed until now", [](GHWorkflowRun& r) { r.updatedAt.reset(); }, false,
-         "fix/login · push · hubot · 9m"},
+            "fix/login · push · hubot · 9m"},
         {"a start that doesn't parse: no time", [](GHWorkflowRun& r) { r.runStartedAt = QStringLiteral("soon"); },
-         false, "fix/login · push · hubot"},
+            false, "fix/login · push · hubot"},
         {"running", [](GHWorkflowRun& r) { r.status = QStringLiteral("in_progress"); }, false,
-         "fix/login · push · hubot · running"},
+            "fix/login · push · hubot · running"},
         {"waiting", [](GHWorkflowRun& r) { r.status = QStringLiteral("waiting"); }, false,
-         "fix/login · push · hubot · waiting"},
+            "fix/login · push · hubot · waiting"},
         {"no status: queued", [](GHWorkflowRun& r) { r.status.reset(); }, false, "fix/login · push · hubot · queued"},
         {"empty texts stay parts", [](GHWorkflowRun& r) { r.headBranch = QString(), r.event = QString(); }, false,
-         " ·  · hubot · 3m 30s"},
+            " ·  · hubot · 3m 30s"},
         {"nothing but the state",
-         [](GHWorkflowRun& r) {
-             r = GHWorkflowRun {};
-             r.status = QStringLiteral("requested");
-         },
-         true, "requested"},
+            [](GHWorkflowRun& r) {
+                r = GHWorkflowRun{};
+                r.status = QStringLiteral("requested");
+            },
+            true, "requested"},
     };
     for (const Case& c : cases) {
         GHWorkflowRun run = finishedRun();

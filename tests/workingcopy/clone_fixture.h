@@ -34,7 +34,8 @@ protected:
     static void identify(const QString& folder)
     {
         TempRepo::git(folder, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Me")});
-        TempRepo::git(folder, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("me@example.com")});
+        TempRepo::git(
+            folder, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("me@example.com")});
     }
 
     void refresh() { finish(copy->refresh()); }

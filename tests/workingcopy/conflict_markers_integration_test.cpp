@@ -18,9 +18,12 @@ protected:
     QString mergedFile()
     {
         repos.createOrigin({{QStringLiteral("a.txt"), "one\r\ntwo\r\nthree\r\n"}});
-        repos.commitToOrigin(QStringLiteral("feature"), {{QStringLiteral("a.txt"), "one\r\ntwo on the branch\r\nthree\r\n"}});
-        repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("a.txt"), "one\r\ntwo on the base\r\nthree\r\n"}});
-        const QString clone = repos.cloneOrigin(QStringLiteral("clone"), {QStringLiteral("--branch"), QStringLiteral("feature")});
+        repos.commitToOrigin(
+            QStringLiteral("feature"), {{QStringLiteral("a.txt"), "one\r\ntwo on the branch\r\nthree\r\n"}});
+        repos.commitToOrigin(
+            QStringLiteral("main"), {{QStringLiteral("a.txt"), "one\r\ntwo on the base\r\nthree\r\n"}});
+        const QString clone =
+            repos.cloneOrigin(QStringLiteral("clone"), {QStringLiteral("--branch"), QStringLiteral("feature")});
         const GitResult merge = TempRepo::tryGit(clone,
             {QStringLiteral("-c"), QStringLiteral("merge.conflictStyle=") + QLatin1String(GetParam()),
                 QStringLiteral("merge"), QStringLiteral("--no-edit"), QStringLiteral("origin/main")});
@@ -40,10 +43,11 @@ TEST_P(GitConflictTest, ParsesAndKeepsTheFilesLineEnds)
     ASSERT_EQ(parts->size(), 3);
     Conflict* conflict = (*parts)[1].conflict();
     ASSERT_TRUE(conflict);
-    EXPECT_EQ(conflict->branch, QStringList {QStringLiteral("two on the branch\r")});
-    EXPECT_EQ(conflict->base, QStringList {QStringLiteral("two on the base\r")});
+    EXPECT_EQ(conflict->branch, QStringList{QStringLiteral("two on the branch\r")});
+    EXPECT_EQ(conflict->base, QStringList{QStringLiteral("two on the base\r")});
     conflict->pick = ConflictPick::baseThenBranch;
-    EXPECT_EQ(ConflictPart::resolvedText(*parts), QStringLiteral("one\r\ntwo on the base\r\ntwo on the branch\r\nthree\r\n"));
+    EXPECT_EQ(
+        ConflictPart::resolvedText(*parts), QStringLiteral("one\r\ntwo on the base\r\ntwo on the branch\r\nthree\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, GitConflictTest, ::testing::Values("merge", "diff3", "zdiff3"),

@@ -11,10 +11,7 @@ namespace conflict_markers_test {
 // Parts written out so a table can hold them: "a|b" for a run of lines,
 // "#0 <x|y> <z>" for a conflict with its branch and base lines; parts are
 // joined by " ; ". Carriage returns show as "\r".
-QString lineList(const QStringList& lines)
-{
-    return lines.join(u'|');
-}
+QString lineList(const QStringList& lines) { return lines.join(u'|'); }
 
 QString shown(const std::optional<QList<ConflictPart>>& parts)
 {
@@ -38,7 +35,7 @@ struct ParseCase {
     QString parts;
 };
 
-class ConflictParseTest : public ::testing::TestWithParam<ParseCase> {};
+class ConflictParseTest : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(ConflictParseTest, SplitsTheTextIntoRunsAndConflicts)
 {
@@ -53,11 +50,11 @@ const ParseCase parseCases[] = {
         QStringLiteral("top ; #0 <mine> <theirs> ; end|")},
     {"no run before a leading conflict nor after a closing marker without line feed",
         QStringLiteral("<<<<<<< HEAD\nmine\n=======\ntheirs\n>>>>>>> main"), QStringLiteral("#0 <mine> <theirs>")},
-    {"conflicts back to back",
-        QStringLiteral("<<<<<<<\na\n=======\nb\n>>>>>>>\n<<<<<<<\nc\n=======\nd\n>>>>>>>\n"),
+    {"conflicts back to back", QStringLiteral("<<<<<<<\na\n=======\nb\n>>>>>>>\n<<<<<<<\nc\n=======\nd\n>>>>>>>\n"),
         QStringLiteral("#0 <a> <b> ; #1 <c> <d> ; ")},
     {"ancestor section dropped",
-        QStringLiteral("<<<<<<< HEAD\nmine\n||||||| merged common ancestors\nold\n<<<<<<< stray\n=======\ntheirs\n>>>>>>> main\n"),
+        QStringLiteral(
+            "<<<<<<< HEAD\nmine\n||||||| merged common ancestors\nold\n<<<<<<< stray\n=======\ntheirs\n>>>>>>> main\n"),
         QStringLiteral("#0 <mine> <theirs> ; ")},
     {"empty sides", QStringLiteral("x\n<<<<<<< HEAD\n=======\n>>>>>>> main\n"), QStringLiteral("x ; #0 <> <> ; ")},
     {"eight less than signs open, eight equals signs are text, a labelled separator separates",
@@ -74,8 +71,8 @@ const ParseCase parseCases[] = {
     {"crlf three sections",
         QStringLiteral("<<<<<<< HEAD\r\nmine\r\n||||||| base\r\nold\r\n======= \r\ntheirs\r\n>>>>>>> main\r\n"),
         QStringLiteral("#0 <mine\\r> <theirs\\r> ; ")},
-    {"only one carriage return is dropped before comparing",
-        QStringLiteral("<<<<<<<\na\n=======\r\r\nb\n>>>>>>>\n"), QStringLiteral("none")},
+    {"only one carriage return is dropped before comparing", QStringLiteral("<<<<<<<\na\n=======\r\r\nb\n>>>>>>>\n"),
+        QStringLiteral("none")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ConflictParseTest, ::testing::ValuesIn(parseCases), CaseName());
@@ -87,7 +84,7 @@ struct ResolveCase {
     std::optional<QString> resolved;
 };
 
-class ConflictResolveTest : public ::testing::TestWithParam<ResolveCase> {};
+class ConflictResolveTest : public ::testing::TestWithParam<ResolveCase> { };
 
 TEST_P(ConflictResolveTest, WritesThePickedLinesBack)
 {
@@ -101,7 +98,8 @@ TEST_P(ConflictResolveTest, WritesThePickedLinesBack)
     EXPECT_EQ(ConflictPart::resolvedText(*parts), GetParam().resolved);
 }
 
-const QString twoConflicts = QStringLiteral("a\n<<<<<<< HEAD\nb1\nb2\n=======\nc\n>>>>>>> main\nd\n<<<<<<<\n=======\ne\n>>>>>>>\n");
+const QString twoConflicts =
+    QStringLiteral("a\n<<<<<<< HEAD\nb1\nb2\n=======\nc\n>>>>>>> main\nd\n<<<<<<<\n=======\ne\n>>>>>>>\n");
 const QString crlfConflict = QStringLiteral("a\r\n<<<<<<< HEAD\r\nmine\r\n=======\r\ntheirs\r\n>>>>>>> main\r\nz\r\n");
 
 const ResolveCase resolveCases[] = {
@@ -121,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Picks, ConflictResolveTest, ::testing::ValuesIn(resolve
 
 TEST(ConflictFileTest, CountsOneDecisionPerConflictOrOneForTheWholeFile)
 {
-    ConflictFile binary {QStringLiteral("logo.png"), std::nullopt, std::nullopt};
+    ConflictFile binary{QStringLiteral("logo.png"), std::nullopt, std::nullopt};
     EXPECT_TRUE(binary.conflicts().isEmpty());
     EXPECT_EQ(binary.pickedCount(), 0);
     binary.whole = ConflictPick::base;
     EXPECT_EQ(binary.pickedCount(), 1);
 
-    ConflictFile text {QStringLiteral("a.txt"), ConflictPart::parse(twoConflicts), std::nullopt};
+    ConflictFile text{QStringLiteral("a.txt"), ConflictPart::parse(twoConflicts), std::nullopt};
     ASSERT_EQ(text.conflicts().size(), 2);
     EXPECT_EQ(text.pickedCount(), 0);
     (*text.parts)[3].conflict()->pick = ConflictPick::branch;

@@ -56,20 +56,22 @@ protected:
             {QStringLiteral("win.txt"), "one\r\ntwo\r\nthree\r\n"},
             {QStringLiteral("settings.cfg"), "a=1\nb=2\nc=3\n"},
         });
-        featureHead = repos.commitToOrigin(QStringLiteral("feature"), {
-            {QStringLiteral("src/hunks.txt"), "a\nb feature\nc\nd\ne\nf\ng feature\nh\n"},
-            {cafe, "plan: feature\n"},
-            {QStringLiteral("gone.txt"), "old, edited on feature\n"},
-            {QStringLiteral("logo.bin"), QByteArray("\x89PNG\0\x02", 6)},
-            {QStringLiteral("win.txt"), "one\r\ntwo feature\r\nthree\r\n"},
-            {QStringLiteral("settings.cfg"), "a=1\nb=feature\nc=3\n"},
-        });
+        featureHead = repos.commitToOrigin(QStringLiteral("feature"),
+            {
+                {QStringLiteral("src/hunks.txt"), "a\nb feature\nc\nd\ne\nf\ng feature\nh\n"},
+                {cafe, "plan: feature\n"},
+                {QStringLiteral("gone.txt"), "old, edited on feature\n"},
+                {QStringLiteral("logo.bin"), QByteArray("\x89PNG\0\x02", 6)},
+                {QStringLiteral("win.txt"), "one\r\ntwo feature\r\nthree\r\n"},
+                {QStringLiteral("settings.cfg"), "a=1\nb=feature\nc=3\n"},
+            });
         QFile config(QDir::homePath() + QStringLiteral("/.gitconfig"));
         EXPECT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream(&config) << "[url \"" << repos.originUrl() << "\"]\n\tinsteadOf = " << gitHubUrl << "\n"
-                             << "[user]\n\tname = Me\n\temail = me@example.com\n"
-                             << "[merge]\n\tconflictStyle = diff3\n"
-                             << "[merge \"threeway\"]\n\tdriver = git merge-file --diff3 -L branch -L ancestor -L base %A %O %B\n";
+        QTextStream(&config)
+            << "[url \"" << repos.originUrl() << "\"]\n\tinsteadOf = " << gitHubUrl << "\n"
+            << "[user]\n\tname = Me\n\temail = me@example.com\n"
+            << "[merge]\n\tconflictStyle = diff3\n"
+            << "[merge \"threeway\"]\n\tdriver = git merge-file --diff3 -L branch -L ancestor -L base %A %O %B\n";
         config.close();
         clone = QDir::homePath() + QStringLiteral("/Projects/site");
         QDir().mkpath(clone);
@@ -178,7 +180,7 @@ exec /usr/bin/git "$@"
 
     TempRepo repos;
     FakePrograms fakes;
-    FakeLoginShell shell {fakes};
+    FakeLoginShell shell{fakes};
     GHRepo repo = Records::repo(QStringLiteral("octo/site"));
     QString featureHead;
     QString mainHead;
@@ -196,14 +198,15 @@ TEST_F(ConflictSessionTest, ConflictsPickedByHunkAndByWholeFileAreCommittedAndPu
     moveMainAgainstThePullRequest();
     ConflictSession& s = prepared();
 
-    EXPECT_EQ(phases, (QList<Phase> {preparing("Fetching main…"), preparing("Merging main into feature…"), {Kind::ready, {}}}));
+    EXPECT_EQ(phases,
+        (QList<Phase>{preparing("Fetching main…"), preparing("Merging main into feature…"), {Kind::ready, {}}}));
     EXPECT_EQ(s.worktree(), folder());
     EXPECT_TRUE(s.merging());
-    EXPECT_EQ(s.push(), (ConflictSession::PushTarget {QStringLiteral("origin"), QStringLiteral("feature")}));
+    EXPECT_EQ(s.push(), (ConflictSession::PushTarget{QStringLiteral("origin"), QStringLiteral("feature")}));
     QStringList paths;
     for (const ConflictFile& f : s.files())
         paths.append(f.path);
-    EXPECT_EQ(paths, (QStringList {"gone.txt", "logo.bin", cafe, "settings.cfg", "src/hunks.txt", "win.txt"}));
+    EXPECT_EQ(paths, (QStringList{"gone.txt", "logo.bin", cafe, "settings.cfg", "src/hunks.txt", "win.txt"}));
     EXPECT_EQ(s.selected(), QStringLiteral("gone.txt"));
 
     // The deleted file and the binary one are picked whole.
@@ -216,12 +219,12 @@ TEST_F(ConflictSessionTest, ConflictsPickedByHunkAndByWholeFileAreCommittedAndPu
     ASSERT_TRUE(bytesOf(folder() + QStringLiteral("/settings.cfg")).contains("|||||||"));
     const QList<Conflict> three = file(QStringLiteral("settings.cfg"))->conflicts();
     ASSERT_EQ(three.size(), 1);
-    EXPECT_EQ(three[0].branch, QStringList {"b=feature"});
-    EXPECT_EQ(three[0].base, QStringList {"b=main"});
+    EXPECT_EQ(three[0].branch, QStringList{"b=feature"});
+    EXPECT_EQ(three[0].base, QStringList{"b=main"});
     const QList<Conflict> crlf = file(QStringLiteral("win.txt"))->conflicts();
     ASSERT_EQ(crlf.size(), 1);
-    EXPECT_EQ(crlf[0].branch, QStringList {"two feature\r"});
-    EXPECT_EQ(crlf[0].base, QStringList {"two main\r"});
+    EXPECT_EQ(crlf[0].branch, QStringList{"two feature\r"});
+    EXPECT_EQ(crlf[0].base, QStringList{"two main\r"});
     EXPECT_EQ(s.conflictCount(), 7);
 
     QSignalSpy filesChanged(&s, &ConflictSession::filesChanged);
@@ -251,10 +254,11 @@ TEST_F(ConflictSessionTest, ConflictsPickedByHunkAndByWholeFileAreCommittedAndPu
     phases.clear();
     finish(s.finish());
 
-    EXPECT_EQ(phases, (QList<Phase> {finishing("Writing the files…"), finishing("Committing the merge…"),
-                          finishing("Pushing to feature…"), {Kind::done, {}}}));
+    EXPECT_EQ(phases,
+        (QList<Phase>{finishing("Writing the files…"), finishing("Committing the merge…"),
+            finishing("Pushing to feature…"), {Kind::done, {}}}));
     EXPECT_EQ(doneCalls, 1);
-    EXPECT_EQ(phaseAtDone, (Phase {Kind::done, {}}));
+    EXPECT_EQ(phaseAtDone, (Phase{Kind::done, {}}));
     EXPECT_FALSE(s.merging());
 
     // The merge commit on the pull request's branch in the origin.
@@ -265,7 +269,8 @@ TEST_F(ConflictSessionTest, ConflictsPickedByHunkAndByWholeFileAreCommittedAndPu
     EXPECT_EQ(onOrigin("feature", "settings.cfg"), "a=1\nb=feature\nb=main\nc=3\n");
     EXPECT_EQ(onOrigin("feature", "win.txt"), "one\r\ntwo main\r\ntwo feature\r\nthree\r\n");
     EXPECT_EQ(onOrigin("feature", "logo.bin"), QByteArray("\x89PNG\0\x03", 6));
-    EXPECT_FALSE(TempRepo::git(repos.originPath(), {"ls-tree", "--name-only", "feature"}).output().contains("gone.txt"));
+    EXPECT_FALSE(
+        TempRepo::git(repos.originPath(), {"ls-tree", "--name-only", "feature"}).output().contains("gone.txt"));
     EXPECT_EQ(statusOf(folder()), QString());
     expectCloneUntouched();
 }
@@ -282,7 +287,7 @@ TEST_F(ConflictSessionTest, AWholeFileKeptFromTheSideThatHasItAndAbortingLeavesT
     finish(s.abort());
 
     EXPECT_FALSE(s.merging());
-    EXPECT_EQ(s.phase(), (Phase {Kind::ready, {}}));
+    EXPECT_EQ(s.phase(), (Phase{Kind::ready, {}}));
     EXPECT_FALSE(midMerge(folder()));
     EXPECT_EQ(headOf(folder()), featureHead);
     EXPECT_EQ(statusOf(folder()), QString());
@@ -293,10 +298,10 @@ TEST_F(ConflictSessionTest, AWholeFileKeptFromTheSideThatHasItAndAbortingLeavesT
     // A second session in the same checkout keeps the deleted file from the
     // branch, which still has it.
     ConflictSession& again = prepared();
-    ASSERT_EQ(again.phase(), (Phase {Kind::ready, {}}));
+    ASSERT_EQ(again.phase(), (Phase{Kind::ready, {}}));
     pickEverywhere(again, ConflictPick::branch);
     finish(again.finish());
-    ASSERT_EQ(again.phase(), (Phase {Kind::done, {}}));
+    ASSERT_EQ(again.phase(), (Phase{Kind::done, {}}));
     EXPECT_EQ(onOrigin("feature", "gone.txt"), "old, edited on feature\n");
     EXPECT_EQ(onOrigin("feature", "src/hunks.txt"), "a\nb feature\nc\nd\ne\nf\ng feature\nh\n");
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature^2")), mainHead);
@@ -306,13 +311,13 @@ TEST_F(ConflictSessionTest, AMergeWithoutConflictsWaitsCleanAndIsCommittedOnTheW
 {
     repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("README.md"), "# Site, moved on\n"}});
     ConflictSession& s = prepared();
-    ASSERT_EQ(s.phase(), (Phase {Kind::clean, {}}));
+    ASSERT_EQ(s.phase(), (Phase{Kind::clean, {}}));
     EXPECT_TRUE(s.files().isEmpty());
     EXPECT_TRUE(s.canFinish());
     EXPECT_TRUE(midMerge(folder())); // staged, not committed
 
     finish(s.finish());
-    ASSERT_EQ(s.phase(), (Phase {Kind::done, {}}));
+    ASSERT_EQ(s.phase(), (Phase{Kind::done, {}}));
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature^1")), featureHead);
     EXPECT_EQ(onOrigin("feature", "README.md"), "# Site, moved on\n");
     // A finished session finishes nothing more.
@@ -329,14 +334,15 @@ TEST_F(ConflictSessionTest, PreparationThatCantGoOnStopsWithoutLeavingAMerge)
     const auto expectFailure = [&](qint64 number, const QString& base, const QString& text) {
         session = newSession(number, base);
         finish(session->prepare());
-        EXPECT_EQ(session->phase(), (Phase {Kind::failed, text})) << session->phase().text.toStdString();
+        EXPECT_EQ(session->phase(), (Phase{Kind::failed, text})) << session->phase().text.toStdString();
         EXPECT_FALSE(session->merging());
         EXPECT_FALSE(midMerge(checkout));
     };
 
     writeFile(checkout + QStringLiteral("/scratch.txt"), "mine\n");
-    expectFailure(7, QStringLiteral("main"), QStringLiteral("Its checkout on this computer has changes of its own. Resolve the "
-                                                            "conflicts there, or discard those changes first."));
+    expectFailure(7, QStringLiteral("main"),
+        QStringLiteral("Its checkout on this computer has changes of its own. Resolve the "
+                       "conflicts there, or discard those changes first."));
     EXPECT_EQ(TempRepo::git(checkout, {"rev-parse", "origin/main"}).output(), knownMain); // nothing fetched
     QFile::remove(checkout + QStringLiteral("/scratch.txt"));
 
@@ -344,10 +350,12 @@ TEST_F(ConflictSessionTest, PreparationThatCantGoOnStopsWithoutLeavingAMerge)
     expectFailure(7, QStringLiteral("main"), QStringLiteral("Couldn't tell where this branch pushes to."));
     TempRepo::git(checkout, {"branch", "--set-upstream-to=origin/feature"});
 
-    expectFailure(7, QStringLiteral("nope"), QStringLiteral("Couldn't fetch nope: fatal: couldn't find remote ref nope"));
+    expectFailure(
+        7, QStringLiteral("nope"), QStringLiteral("Couldn't fetch nope: fatal: couldn't find remote ref nope"));
     // A base that would be read as a refspec or an option never reaches git.
     for (const char* base : {"+main:refs/heads/feature", "--upload-pack=touch pwned"})
-        expectFailure(7, QString::fromUtf8(base), QStringLiteral("Couldn't fetch ") + QString::fromUtf8(base)
+        expectFailure(7, QString::fromUtf8(base),
+            QStringLiteral("Couldn't fetch ") + QString::fromUtf8(base)
                 + QStringLiteral(": that isn't a branch name."));
     EXPECT_EQ(headOf(checkout), featureHead);
 
@@ -360,7 +368,8 @@ TEST_F(ConflictSessionTest, PreparationThatCantGoOnStopsWithoutLeavingAMerge)
     TempRepo::git(author, {"checkout", "--quiet", "--orphan", "fresh"});
     TempRepo::git(author, {"commit", "--quiet", "-m", "Start again"});
     TempRepo::git(author, {"push", "--quiet", "--force", "origin", "fresh:main"});
-    expectFailure(7, QStringLiteral("main"), QStringLiteral("The merge stopped: fatal: refusing to merge unrelated histories"));
+    expectFailure(
+        7, QStringLiteral("main"), QStringLiteral("The merge stopped: fatal: refusing to merge unrelated histories"));
     EXPECT_EQ(headOf(checkout), featureHead);
     EXPECT_EQ(statusOf(checkout), QString());
     expectCloneUntouched();
@@ -397,8 +406,9 @@ TEST_F(ConflictSessionTest, APushTheRemoteRefusesLeavesTheMergeCommittedAndAbort
 {
     repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("README.md"), "# Site, moved on\n"}});
     ConflictSession& s = prepared();
-    ASSERT_EQ(s.phase(), (Phase {Kind::clean, {}}));
-    const QString pushedMeanwhile = repos.commitToOrigin(QStringLiteral("feature"), {{QStringLiteral("late.txt"), "late\n"}});
+    ASSERT_EQ(s.phase(), (Phase{Kind::clean, {}}));
+    const QString pushedMeanwhile =
+        repos.commitToOrigin(QStringLiteral("feature"), {{QStringLiteral("late.txt"), "late\n"}});
 
     finish(s.finish());
     EXPECT_EQ(s.phase().kind, Kind::failed);
@@ -475,7 +485,7 @@ TEST_F(ConflictSessionTest, APanelClosedWhileTheMergeIsCommittedStillPushesItAnd
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(s.isNull()) << "the session goes once its finish has ended";
-    EXPECT_EQ(told, QStringList {QStringLiteral("Resolved the conflicts on #7 and pushed the merge")});
+    EXPECT_EQ(told, QStringList{QStringLiteral("Resolved the conflicts on #7 and pushed the merge")});
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature^1")), featureHead);
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature^2")), mainHead);
     EXPECT_EQ(headOf(folder()), repos.originCommit(QStringLiteral("feature")));
@@ -486,7 +496,7 @@ TEST_F(ConflictSessionTest, AMergeCommittedButNotPushedIsPushedByTheNextSession)
     repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("README.md"), "# Site, moved on\n"}});
     {
         ConflictSession& first = prepared();
-        ASSERT_EQ(first.phase(), (Phase {Kind::clean, {}}));
+        ASSERT_EQ(first.phase(), (Phase{Kind::clean, {}}));
         wrapGit();
         setFlag("refuse-push", true);
         finish(first.finish());
@@ -496,11 +506,11 @@ TEST_F(ConflictSessionTest, AMergeCommittedButNotPushedIsPushedByTheNextSession)
     setFlag("refuse-push", false);
 
     ConflictSession& next = prepared();
-    ASSERT_EQ(next.phase(), (Phase {Kind::clean, {}}));
+    ASSERT_EQ(next.phase(), (Phase{Kind::clean, {}}));
     EXPECT_FALSE(next.merging());
     phases.clear();
     finish(next.finish());
-    EXPECT_EQ(next.phase(), (Phase {Kind::done, {}}));
+    EXPECT_EQ(next.phase(), (Phase{Kind::done, {}}));
     EXPECT_FALSE(phases.contains(finishing("Committing the merge…")));
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature")), merge);
     EXPECT_EQ(onOrigin("feature", "README.md"), "# Site, moved on\n");

@@ -5,19 +5,18 @@
 namespace {
 namespace diff_hunks_test {
 
-const QString twoHunks = QStringLiteral(
-    "diff --git a/f.txt b/f.txt\n"
-    "index 1..2 100644\n"
-    "--- a/f.txt\n"
-    "+++ b/f.txt\n"
-    "@@ -1,2 +1,2 @@\n"
-    "-one\n"
-    "+ONE\n"
-    "\n"
-    " two\r\n"
-    "@@ -9 +9 @@\n"
-    "-nine\n"
-    "+NINE\n");
+const QString twoHunks = QStringLiteral("diff --git a/f.txt b/f.txt\n"
+                                        "index 1..2 100644\n"
+                                        "--- a/f.txt\n"
+                                        "+++ b/f.txt\n"
+                                        "@@ -1,2 +1,2 @@\n"
+                                        "-one\n"
+                                        "+ONE\n"
+                                        "\n"
+                                        " two\r\n"
+                                        "@@ -9 +9 @@\n"
+                                        "-nine\n"
+                                        "+NINE\n");
 
 TEST(DiffHunks, SplitsHeadAndHunksDroppingEmptyLines)
 {
@@ -25,15 +24,15 @@ TEST(DiffHunks, SplitsHeadAndHunksDroppingEmptyLines)
     EXPECT_EQ(split.head.size(), 4);
     ASSERT_EQ(split.hunks.size(), 2);
     EXPECT_EQ(split.hunks[0],
-        (QStringList {QStringLiteral("@@ -1,2 +1,2 @@"), QStringLiteral("-one"), QStringLiteral("+ONE"),
+        (QStringList{QStringLiteral("@@ -1,2 +1,2 @@"), QStringLiteral("-one"), QStringLiteral("+ONE"),
             QStringLiteral(" two\r")}));
     EXPECT_EQ(split.hunks[1].last(), u"+NINE");
 }
 
 TEST(DiffHunks, TextWithoutHunkLinesIsAllHead)
 {
-    const DiffHunks binary = diffHunks(QStringLiteral(
-        "diff --git a/p.png b/p.png\nindex 1..2 100644\nBinary files a/p.png and b/p.png differ\n"));
+    const DiffHunks binary = diffHunks(
+        QStringLiteral("diff --git a/p.png b/p.png\nindex 1..2 100644\nBinary files a/p.png and b/p.png differ\n"));
     EXPECT_TRUE(binary.hunks.isEmpty());
     EXPECT_TRUE(isBinaryDiff(binary.head));
     EXPECT_TRUE(isBinaryDiff({QStringLiteral("GIT binary patch")}));

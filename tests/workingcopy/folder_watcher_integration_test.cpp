@@ -60,8 +60,8 @@ protected:
     {
         repos.createOrigin({{QStringLiteral("README.md"), "# Site\n"}, {QStringLiteral("src/main.c"), "int x;\n"}});
         clone = repos.cloneOrigin(QStringLiteral("clone"));
-        for (const char* folder : {"node_modules/pkg/lib", "web/node_modules/deep", ".git/lfs/objects", ".build/debug",
-                 "DerivedData/Build"})
+        for (const char* folder :
+            {"node_modules/pkg/lib", "web/node_modules/deep", ".git/lfs/objects", ".build/debug", "DerivedData/Build"})
             QDir(clone).mkpath(QString::fromUtf8(folder));
     }
 
@@ -74,7 +74,10 @@ protected:
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
     }
-    bool batchOpens() { return waitUntil([this] { return clock.pendingCount() > 0; }); }
+    bool batchOpens()
+    {
+        return waitUntil([this] { return clock.pendingCount() > 0; });
+    }
     // Waits for the batch of what was just written and lets it end.
     void expectOneMoreChange()
     {
@@ -89,8 +92,8 @@ protected:
     TempRepo repos;
     QString clone;
     ManualClock clock;
-    FolderWatcher watcher {clock};
-    QSignalSpy changes {&watcher, &FolderWatcher::changed};
+    FolderWatcher watcher{clock};
+    QSignalSpy changes{&watcher, &FolderWatcher::changed};
 };
 
 TEST_F(FolderWatcherTest, FileWrittenByAnotherProcessBringsOneChange)
@@ -116,9 +119,9 @@ TEST_F(FolderWatcherTest, BurstOfAThousandFilesBringsOneChange)
 TEST_F(FolderWatcherTest, WritesInBusyPlacesBringNone)
 {
     watcher.start(clone);
-    for (const char* path : {".git/objects/ab/cdef0123", ".git/logs/HEAD", ".git/lfs/objects/big.bin",
-             "node_modules/pkg/lib/index.js", "web/node_modules/deep/a.js", ".build/debug/app.o",
-             "DerivedData/Build/x.o"})
+    for (const char* path :
+        {".git/objects/ab/cdef0123", ".git/logs/HEAD", ".git/lfs/objects/big.bin", "node_modules/pkg/lib/index.js",
+            "web/node_modules/deep/a.js", ".build/debug/app.o", "DerivedData/Build/x.o"})
         writeFile(at(path), "x\n");
     readQueued();
     EXPECT_EQ(clock.pendingCount(), 0);

@@ -47,11 +47,11 @@ TEST(GitStatusParse, NewRepositoryDetachedHeadAndNoUpstream)
     EXPECT_EQ(unborn.upstream, std::nullopt);
     EXPECT_EQ(unborn.ahead, 0);
 
-    const GitStatus detached = parseGitStatus(records({"# branch.oid 0123456789abcdef0123456789abcdef01234567",
-        "# branch.head (detached)"}));
+    const GitStatus detached =
+        parseGitStatus(records({"# branch.oid 0123456789abcdef0123456789abcdef01234567", "# branch.head (detached)"}));
     EXPECT_EQ(detached.branch, std::nullopt);
     EXPECT_EQ(branchLabel(detached), u"detached at 0123456");
-    EXPECT_EQ(branchLabel(GitStatus {}), u"detached at ?");
+    EXPECT_EQ(branchLabel(GitStatus{}), u"detached at ?");
     EXPECT_EQ(branchLabel(unborn), u"main");
 }
 
@@ -76,29 +76,31 @@ TEST(GitStatusParse, OrdinaryChangesOnEachSide)
         "1 M. too few",
     }));
     EXPECT_EQ(status.staged,
-        (QList<GitChange> {staged("both sides.txt", Kind::modified), staged("link", Kind::typeChanged),
+        (QList<GitChange>{staged("both sides.txt", Kind::modified), staged("link", Kind::typeChanged),
             staged("new.txt", Kind::added)}));
     EXPECT_EQ(status.unstaged,
-        (QList<GitChange> {unstaged("both sides.txt", Kind::modified), unstaged("gone.txt", Kind::deleted)}));
+        (QList<GitChange>{unstaged("both sides.txt", Kind::modified), unstaged("gone.txt", Kind::deleted)}));
 }
 
 TEST(GitStatusParse, RenameCarriesItsFormerPathWhichIsNoRecordOfItsOwn)
 {
     const GitStatus status = parseGitStatus(records({
-        "2 R. N... 100644 100644 100644 aaa aaa R100 new name.txt", "old name.txt",
-        "2 .C N... 100644 100644 100644 aaa aaa C75 copy.txt", "orig.txt",
+        "2 R. N... 100644 100644 100644 aaa aaa R100 new name.txt",
+        "old name.txt",
+        "2 .C N... 100644 100644 100644 aaa aaa C75 copy.txt",
+        "orig.txt",
         "? untracked.txt",
     }));
-    EXPECT_EQ(status.staged, (QList<GitChange> {staged("new name.txt", Kind::renamed, QStringLiteral("old name.txt"))}));
+    EXPECT_EQ(status.staged, (QList<GitChange>{staged("new name.txt", Kind::renamed, QStringLiteral("old name.txt"))}));
     EXPECT_EQ(status.unstaged,
-        (QList<GitChange> {unstaged("copy.txt", Kind::copied, QStringLiteral("orig.txt")),
+        (QList<GitChange>{unstaged("copy.txt", Kind::copied, QStringLiteral("orig.txt")),
             unstaged("untracked.txt", Kind::untracked)}));
 }
 
 TEST(GitStatusParse, RenameAtTheVeryEndHasNoFormerPath)
 {
     const GitStatus status = parseGitStatus(records({"2 R. N... 100644 100644 100644 aaa aaa R100 last.txt"}));
-    EXPECT_EQ(status.staged, (QList<GitChange> {staged("last.txt", Kind::renamed)}));
+    EXPECT_EQ(status.staged, (QList<GitChange>{staged("last.txt", Kind::renamed)}));
 }
 
 TEST(GitStatusParse, ConflictsComeFirstAndAreCounted)
@@ -110,7 +112,7 @@ TEST(GitStatusParse, ConflictsComeFirstAndAreCounted)
     }));
     EXPECT_TRUE(status.staged.isEmpty());
     EXPECT_EQ(status.unstaged,
-        (QList<GitChange> {unstaged("z conflict.txt", Kind::conflicted), unstaged("a.txt", Kind::untracked),
+        (QList<GitChange>{unstaged("z conflict.txt", Kind::conflicted), unstaged("a.txt", Kind::untracked),
             unstaged("b.txt", Kind::modified)}));
     EXPECT_EQ(status.conflicts(), 1);
 }
@@ -121,8 +123,9 @@ TEST(GitStatusParse, SortsAsAFileManagerDoes)
     QStringList paths;
     for (const GitChange& change : status.unstaged)
         paths.append(change.path);
-    EXPECT_EQ(paths, (QStringList {QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("file9"),
-                         QStringLiteral("file10")}));
+    EXPECT_EQ(paths,
+        (QStringList{
+            QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("file9"), QStringLiteral("file10")}));
 }
 
 TEST(GitChangeId, SideAndPath)

@@ -50,7 +50,7 @@ protected:
     }
 
     QTemporaryDir scratch;
-    QDir folder {scratch.path()};
+    QDir folder{scratch.path()};
     FakePrograms fakes;
 };
 
@@ -62,7 +62,7 @@ TEST_F(LocalAppTest, AnEditorGetsTheFolderAndTheFilesThatExistInsideIt)
 
     EXPECT_TRUE(code.open(folder.path(), {"src/a.txt", "missing.txt", "../outside.txt", "--help", "b.txt"}));
     EXPECT_EQ(runsOf(QStringLiteral("code")),
-        (QList<QStringList> {{folder.path(), folder.filePath("src/a.txt"), folder.filePath("b.txt")}}));
+        (QList<QStringList>{{folder.path(), folder.filePath("src/a.txt"), folder.filePath("b.txt")}}));
     EXPECT_EQ(startedIn(QStringLiteral("code")), folder.path());
     EXPECT_EQ(Defaults::shared().string(QStringLiteral("openWith")), QStringLiteral("code"));
     EXPECT_EQ(LocalApp::preferred(), code);
@@ -72,13 +72,14 @@ TEST_F(LocalAppTest, ATerminalOpensInTheFolderWithoutArguments)
 {
     addProgram(QStringLiteral("konsole"));
     EXPECT_TRUE(knownApp(QStringLiteral("konsole")).open(folder.path(), {"b.txt"}));
-    EXPECT_EQ(runsOf(QStringLiteral("konsole")), (QList<QStringList> {{}}));
+    EXPECT_EQ(runsOf(QStringLiteral("konsole")), (QList<QStringList>{{}}));
     EXPECT_EQ(startedIn(QStringLiteral("konsole")), folder.path());
 }
 
 TEST_F(LocalAppTest, AProgramThatIsGoneOpensNothingAndIsNotRemembered)
 {
-    const LocalApp gone {QStringLiteral("gone"), QStringLiteral("Gone"), false, QStringLiteral("quillmore-no-such-editor")};
+    const LocalApp gone{
+        QStringLiteral("gone"), QStringLiteral("Gone"), false, QStringLiteral("quillmore-no-such-editor")};
     EXPECT_FALSE(gone.isInstalled());
     EXPECT_FALSE(gone.open(folder.path(), {"b.txt"}));
     EXPECT_FALSE(Defaults::shared().string(QStringLiteral("openWith")));

@@ -57,11 +57,10 @@ protected:
         clone = QDir::homePath() + QStringLiteral("/Projects/site");
         QDir().mkpath(clone);
         TempRepo::git(repos.root(), {QStringLiteral("clone"), QStringLiteral("--quiet"), repos.originUrl(), clone});
-        TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), gitHubUrl});
+        TempRepo::git(
+            clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), gitHubUrl});
         Defaults::shared().set(QStringLiteral("checkout.octo/site"), clone);
-        fakes.add({.name = QStringLiteral("gh"),
-            .recordArguments = true,
-            .script = R"(
+        fakes.add({.name = QStringLiteral("gh"), .recordArguments = true, .script = R"(
 [ "$3" = 7 ] || { echo "GraphQL: Could not resolve to a PullRequest with the number of $3." >&2; exit 1; }
 branch=feature
 if [ "$6" = --branch ]; then branch="$7"; elif [ -e "$FAKE_DIR/fail-first" ]; then echo "branch in use" >&2; exit 1; fi
@@ -73,8 +72,10 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
 
     PullCheckouts::Launcher launcher()
     {
-        return {.open = [this](const LocalApp& app, const QString& folder,
-                            const QStringList& files) { opened.append({app.id, folder, files, overlays.busy()}); },
+        return {.open =
+                    [this](const LocalApp& app, const QString& folder, const QStringList& files) {
+                        opened.append({app.id, folder, files, overlays.busy()});
+                    },
             .reveal = [this](const QString& folder) { revealed.append(folder); }};
     }
 
@@ -102,30 +103,30 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
 
     TempRepo repos;
     FakePrograms fakes;
-    FakeLoginShell shell {fakes};
+    FakeLoginShell shell{fakes};
     QString head;
     QString clone;
     GHRepo repo = Records::repo(QStringLiteral("octo/site"));
     ManualClock clock;
-    Overlays overlays {clock};
+    Overlays overlays{clock};
     QList<Opened> opened;
     QStringList revealed;
-    PullCheckouts checkouts {overlays, launcher()};
+    PullCheckouts checkouts{overlays, launcher()};
 };
 
-const LocalApp editor {QStringLiteral("code"), QStringLiteral("VS Code"), false, QStringLiteral("code")};
+const LocalApp editor{QStringLiteral("code"), QStringLiteral("VS Code"), false, QStringLiteral("code")};
 
 TEST_F(PullCheckoutsTest, ANewCheckoutIsAWorktreeOfTheUsersCloneOpenedWithTheFirstFiveFiles)
 {
-    const QStringList files {"1", "2", "3", "4", "5", "6", "7", "8"};
+    const QStringList files{"1", "2", "3", "4", "5", "6", "7", "8"};
     open(7, editor, files);
 
     EXPECT_EQ(headOf(folder()), head);
     EXPECT_EQ(branchOf(folder()), QStringLiteral("feature"));
     EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/.git")).isFile()); // a worktree, not a clone of its own
     EXPECT_TRUE(TempRepo::git(clone, {"worktree", "list"}).output().contains(folder()));
-    EXPECT_EQ(fakes.invocations(QStringLiteral("gh")),
-        (QList<QStringList> {{"pr", "checkout", "7", "-R", "octo/site"}}));
+    EXPECT_EQ(
+        fakes.invocations(QStringLiteral("gh")), (QList<QStringList>{{"pr", "checkout", "7", "-R", "octo/site"}}));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].app, QStringLiteral("code"));
     EXPECT_EQ(opened[0].folder, folder());
@@ -141,7 +142,7 @@ TEST_F(PullCheckoutsTest, ANewCheckoutIsAWorktreeOfTheUsersCloneOpenedWithTheFir
 TEST_F(PullCheckoutsTest, AReusedCheckoutFastForwardsWhileCleanAndIsLeftAloneWithTheUsersChanges)
 {
     open(7);
-    EXPECT_EQ(revealed, QStringList {folder()});
+    EXPECT_EQ(revealed, QStringList{folder()});
 
     const QString pushed = repos.commitToOrigin(QStringLiteral("feature"), {{QStringLiteral("src/a.txt"), "a2\n"}});
     open(7);
@@ -175,10 +176,11 @@ TEST_F(PullCheckoutsTest, TheSecondAttemptUsesTheFallbackBranchAndAFailureLeaves
     open(7);
     EXPECT_EQ(branchOf(folder()), QStringLiteral("pr-7"));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).last(),
-        (QStringList {"pr", "checkout", "7", "-R", "octo/site", "--branch", "pr-7", "--force"}));
+        (QStringList{"pr", "checkout", "7", "-R", "octo/site", "--branch", "pr-7", "--force"}));
 
     open(99);
-    EXPECT_EQ(overlays.toast(), QStringLiteral("Couldn't check out #99: GraphQL: Could not resolve to a PullRequest with the number of 99."));
+    EXPECT_EQ(overlays.toast(),
+        QStringLiteral("Couldn't check out #99: GraphQL: Could not resolve to a PullRequest with the number of 99."));
     EXPECT_FALSE(QFileInfo::exists(folder(99)));
     EXPECT_FALSE(overlays.busy());
     EXPECT_FALSE(TempRepo::git(clone, {"worktree", "list"}).output().contains(folder(99)));
@@ -186,7 +188,8 @@ TEST_F(PullCheckoutsTest, TheSecondAttemptUsesTheFallbackBranchAndAFailureLeaves
     // A folder in the way is not taken over.
     QDir().mkpath(folder(8) + QStringLiteral("/notes"));
     open(8);
-    EXPECT_TRUE(overlays.toast()->startsWith(QStringLiteral("Couldn't make a worktree: "))) << overlays.toast()->toStdString();
+    EXPECT_TRUE(overlays.toast()->startsWith(QStringLiteral("Couldn't make a worktree: ")))
+        << overlays.toast()->toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder(8) + QStringLiteral("/notes")));
     EXPECT_TRUE(opened.isEmpty());
 }
@@ -230,7 +233,8 @@ TEST_F(PullCheckoutsTest, RemovalLeavesAPullRequestsOwnBranchAndDeletesNothingWh
     const QString indexPath = QDir(folder()).absoluteFilePath(index);
     writeFile(indexPath, "garbage");
     remove();
-    EXPECT_TRUE(overlays.toast()->startsWith(QStringLiteral("Couldn't tell whether the checkout has uncommitted changes: ")))
+    EXPECT_TRUE(
+        overlays.toast()->startsWith(QStringLiteral("Couldn't tell whether the checkout has uncommitted changes: ")))
         << overlays.toast()->toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/src/a.txt")));
 

@@ -9,8 +9,9 @@ class WorkingCopyCommits : public CloneFixture {
 protected:
     QString lastMessage() const
     {
-        return QString::fromUtf8(TempRepo::git(clonePath, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")})
-                                     .standardOutput);
+        return QString::fromUtf8(
+            TempRepo::git(clonePath, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")})
+                .standardOutput);
     }
     int commitCount() const
     {
@@ -22,7 +23,8 @@ protected:
     {
         write(file, author.toUtf8());
         git({QStringLiteral("add"), QStringLiteral("-A")});
-        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), file, QStringLiteral("--author"), author});
+        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), file, QStringLiteral("--author"),
+            author});
     }
     static QStringList tempFiles() { return QDir(WorkingCopy::tempFolder()).entryList(QDir::Files); }
 };
@@ -58,14 +60,15 @@ TEST_F(WorkingCopyCommits, WhatIsStagedIsAllThatGoesIn)
     git({QStringLiteral("add"), QStringLiteral("src/app.txt")});
     refresh();
     finish(copy->commit(QStringLiteral("Only the app"), QString(), {}, false));
-    EXPECT_EQ(ids(copy->status().unstaged), QStringList {QStringLiteral("w:README.md")});
+    EXPECT_EQ(ids(copy->status().unstaged), QStringList{QStringLiteral("w:README.md")});
 }
 
 TEST_F(WorkingCopyCommits, AmendRewritesTheMessageWithoutStaging)
 {
     write(QStringLiteral("README.md"), "better\n");
     refresh();
-    finish(copy->commit(QStringLiteral("Typo"), QStringLiteral("Body line"), {QStringLiteral("Ann <ann@example.com>")}, false));
+    finish(copy->commit(
+        QStringLiteral("Typo"), QStringLiteral("Body line"), {QStringLiteral("Ann <ann@example.com>")}, false));
     const int commits = commitCount();
     const std::optional<WorkingCopy::Draft> last = finish(copy->lastCommitMessage());
     ASSERT_TRUE(last);
@@ -77,7 +80,7 @@ TEST_F(WorkingCopyCommits, AmendRewritesTheMessageWithoutStaging)
     finish(copy->commit(QStringLiteral("Fixed summary"), last->body, {}, true));
     EXPECT_EQ(commitCount(), commits);
     EXPECT_EQ(lastMessage(), u"Fixed summary\n\nBody line\n\n");
-    EXPECT_EQ(ids(copy->status().unstaged), QStringList {QStringLiteral("w:later.txt")});
+    EXPECT_EQ(ids(copy->status().unstaged), QStringList{QStringLiteral("w:later.txt")});
 }
 
 TEST_F(WorkingCopyCommits, FailedCommitsLeaveNoMessageFileBehind)
@@ -89,7 +92,7 @@ TEST_F(WorkingCopyCommits, FailedCommitsLeaveNoMessageFileBehind)
 
     auto held = copy->perform(QStringLiteral("pushing"), [this]() -> QCoro::Task<> {
         return [](ManualClock* clock, WorkingCopy* owner) -> QCoro::Task<> { co_await clock->sleep(10, owner); }(
-            &clock, copy.get());
+                                                              &clock, copy.get());
     });
     write(QStringLiteral("x.txt"), "x\n");
     const Git::Failure refused = failureOf<Git::Failure>(copy->commit(QStringLiteral("X"), QString(), {}, false));
@@ -109,7 +112,7 @@ TEST_F(WorkingCopyCommits, CoauthorCandidatesNewestFirstWithoutMeBotsOrTheWebIde
     commitAs(QStringLiteral("Bob <bob@users.noreply.github.com>"), QStringLiteral("5.txt"));
     commitAs(QStringLiteral("ann lee <ANN@example.com>"), QStringLiteral("6.txt"));
     EXPECT_EQ(finish(copy->coauthorCandidates()),
-        (QStringList {QStringLiteral("ann lee <ANN@example.com>"), QStringLiteral("Bob <bob@users.noreply.github.com>"),
+        (QStringList{QStringLiteral("ann lee <ANN@example.com>"), QStringLiteral("Bob <bob@users.noreply.github.com>"),
             QStringLiteral("Test Author <author@example.com>")}));
 
     // Without an address of my own, my commits are offered too.
@@ -146,7 +149,7 @@ TEST(WorkingCopyDrafts, EachDraftIsHandedOutOnce)
     copy.setCommitDraft(QStringLiteral("First"), QString());
     copy.setCommitDraft(QStringLiteral("Second"), QStringLiteral("Body"));
     EXPECT_EQ(copy.commitDraftTick(), 2);
-    EXPECT_EQ(copy.takeCommitDraft(), (WorkingCopy::Draft {QStringLiteral("Second"), QStringLiteral("Body")}));
+    EXPECT_EQ(copy.takeCommitDraft(), (WorkingCopy::Draft{QStringLiteral("Second"), QStringLiteral("Body")}));
     EXPECT_EQ(copy.takeCommitDraft(), std::nullopt);
     EXPECT_EQ(copy.commitDraftTaken(), 2);
 }
@@ -155,16 +158,17 @@ class WorkingCopyBranches : public CloneFixture { };
 
 TEST_F(WorkingCopyBranches, OneBranchAndNoOtherWorktrees)
 {
-    EXPECT_EQ(finish(copy->branches()), QStringList {QStringLiteral("main")});
+    EXPECT_EQ(finish(copy->branches()), QStringList{QStringLiteral("main")});
     EXPECT_TRUE(finish(copy->worktreeBranches()).isEmpty());
 }
 
 TEST_F(WorkingCopyBranches, ABranchOpenInAnotherFolderIsNamedFriendly)
 {
     const QString other = repos.addWorktree(clonePath, QStringLiteral("other"), QStringLiteral("review"));
-    TempRepo::git(clonePath, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("--detach"),
-        repos.root() + QStringLiteral("/detached")});
-    EXPECT_EQ(finish(copy->worktreeBranches()), (QMap<QString, QString> {{QStringLiteral("review"), other}}));
+    TempRepo::git(clonePath,
+        {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("--detach"),
+            repos.root() + QStringLiteral("/detached")});
+    EXPECT_EQ(finish(copy->worktreeBranches()), (QMap<QString, QString>{{QStringLiteral("review"), other}}));
 
     copy->setPullFor(QStringLiteral("main"));
     const Git::Failure failure = failureOf<Git::Failure>(copy->switchBranch(QStringLiteral("review"), false));
@@ -174,7 +178,7 @@ TEST_F(WorkingCopyBranches, ABranchOpenInAnotherFolderIsNamedFriendly)
 
     // Seen from the other worktree, the clone's own folder holds main.
     WorkingCopy fromOther(repo, other, clock);
-    EXPECT_EQ(finish(fromOther.worktreeBranches()), (QMap<QString, QString> {{QStringLiteral("main"), clonePath}}));
+    EXPECT_EQ(finish(fromOther.worktreeBranches()), (QMap<QString, QString>{{QStringLiteral("main"), clonePath}}));
 }
 
 TEST_F(WorkingCopyBranches, OwnFolderReachedThroughALinkIsLeftOut)

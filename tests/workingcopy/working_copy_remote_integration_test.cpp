@@ -114,7 +114,7 @@ TEST_F(WorkingCopyRemote, BackgroundFetchRunsBesideAGuardedOperation)
 {
     auto held = copy->perform(QStringLiteral("pulling"), [this]() -> QCoro::Task<> {
         return [](ManualClock* clock, WorkingCopy* owner) -> QCoro::Task<> { co_await clock->sleep(10, owner); }(
-            &clock, copy.get());
+                                                              &clock, copy.get());
     });
     const QString pushed = repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("a.txt"), "a\n"}});
     finish(copy->fetchInBackground());
@@ -145,12 +145,13 @@ protected:
         repo.defaultBranch = QStringLiteral("main");
         copy = std::make_unique<WorkingCopy>(repo, clonePath, clock);
         apiStandIn().clearRequests();
-        apiStandIn().route("GET", path, StandIn::json(200, R"([{"number": 12, "title": "Topic work", "state": "open"}])"));
+        apiStandIn().route(
+            "GET", path, StandIn::json(200, R"([{"number": 12, "title": "Topic work", "state": "open"}])"));
     }
     qsizetype lookups() const { return apiStandIn().requestsTo(path).size(); }
 
     const QString path = QStringLiteral("/repos/lookup/site/pulls");
-    const GitHub gh {QStringLiteral("token")};
+    const GitHub gh{QStringLiteral("token")};
 };
 
 TEST_F(WorkingCopyPullLookup, OneRequestPerBranch)
@@ -185,7 +186,8 @@ TEST_F(WorkingCopyPullLookup, ACallDuringALookupIsAnsweredByOneMoreAfterIt)
         .route("GET", path,
             [](const RecordedRequest& request) {
                 const bool topic = request.queryItem(QStringLiteral("head")) == u"lookup:topic";
-                return StandIn::json(200, topic ? R"([{"number": 12, "title": "Topic"}])" : R"([{"number": 13, "title": "Second"}])");
+                return StandIn::json(
+                    200, topic ? R"([{"number": 12, "title": "Topic"}])" : R"([{"number": 13, "title": "Second"}])");
             })
         .holdUntil(gate);
     finish(copy->switchBranch(QStringLiteral("topic"), true));

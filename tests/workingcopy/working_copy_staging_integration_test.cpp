@@ -38,12 +38,12 @@ TEST_F(WorkingCopyStaging, StageAndUnstageBeforeTheFirstCommit)
     ASSERT_EQ(unborn.status().head, std::nullopt);
 
     finish(unborn.stage(unborn.status().unstaged));
-    EXPECT_EQ(ids(unborn.status().staged), QStringList {QStringLiteral("s:first.txt")});
+    EXPECT_EQ(ids(unborn.status().staged), QStringList{QStringLiteral("s:first.txt")});
     EXPECT_EQ(unborn.status().staged.value(0).kind, Kind::added);
 
     finish(unborn.unstage(unborn.status().staged));
     EXPECT_TRUE(unborn.status().staged.isEmpty());
-    EXPECT_EQ(ids(unborn.status().unstaged), QStringList {QStringLiteral("w:first.txt")});
+    EXPECT_EQ(ids(unborn.status().unstaged), QStringList{QStringLiteral("w:first.txt")});
     EXPECT_TRUE(QFileInfo::exists(fresh + QStringLiteral("/first.txt")));
 }
 
@@ -54,7 +54,7 @@ TEST_F(WorkingCopyStaging, UnstagingARenameTakesBothNamesOutOfTheIndex)
     ASSERT_EQ(copy->status().staged.size(), 1);
     finish(copy->unstage(copy->status().staged));
     EXPECT_TRUE(copy->status().staged.isEmpty());
-    EXPECT_EQ(ids(copy->status().unstaged), (QStringList {QStringLiteral("w:INTRO.md"), QStringLiteral("w:README.md")}));
+    EXPECT_EQ(ids(copy->status().unstaged), (QStringList{QStringLiteral("w:INTRO.md"), QStringLiteral("w:README.md")}));
 }
 
 TEST_F(WorkingCopyStaging, EmptyListsAndStagedOnlyDiscardsDoNothing)
@@ -140,7 +140,8 @@ TEST_F(WorkingCopyStaging, DiscardingAConflictedFileKeepsItsCopyAndSaysWhy)
     TempRepo::tryGit(clonePath, {QStringLiteral("merge"), QStringLiteral("origin/other")});
     refresh();
     const QStringList before = trashed();
-    const Git::Failure failure = failureOf<Git::Failure>(copy->discard({unstagedChange(QStringLiteral("src/app.txt"))}));
+    const Git::Failure failure =
+        failureOf<Git::Failure>(copy->discard({unstagedChange(QStringLiteral("src/app.txt"))}));
     EXPECT_FALSE(failure.message().isEmpty());
     EXPECT_EQ(trashed().size(), before.size() + 1);
     EXPECT_EQ(copy->busy(), std::nullopt);
@@ -209,14 +210,15 @@ TEST_F(WorkingCopyStaging, UntrackedDiffShowsEveryLineAdded)
     refresh();
     const DiffHunks split = diffHunks(diffOf(unstagedChange(QStringLiteral("new file.txt"))));
     ASSERT_EQ(split.hunks.size(), 1);
-    EXPECT_EQ(split.hunks[0].mid(1), (QStringList {QStringLiteral("+a"), QStringLiteral("+b")}));
+    EXPECT_EQ(split.hunks[0].mid(1), (QStringList{QStringLiteral("+a"), QStringLiteral("+b")}));
 }
 
 TEST_F(WorkingCopyStaging, TempFilesAreOwnerOnlyInAPrivateFolder)
 {
     const QString path = WorkingCopy::writeTempFile(QStringLiteral("text"), QStringLiteral("hunk.patch"));
     const QFileInfo file(path);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^quillmore-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}-hunk\\.patch$"))
+    EXPECT_TRUE(QRegularExpression(
+        QStringLiteral("^quillmore-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}-hunk\\.patch$"))
                     .match(file.fileName())
                     .hasMatch())
         << file.fileName().toStdString();

@@ -15,7 +15,7 @@ TEST_F(WorkingCopyStatus, ANewModelHasReadNothing)
 {
     WorkingCopy fresh(repo, clonePath, clock);
     EXPECT_FALSE(fresh.loaded());
-    EXPECT_EQ(fresh.status(), GitStatus {});
+    EXPECT_EQ(fresh.status(), GitStatus{});
     EXPECT_EQ(fresh.busy(), std::nullopt);
     EXPECT_EQ(fresh.tick(), 0);
 }
@@ -46,12 +46,12 @@ TEST_F(WorkingCopyStatus, RenamesCopiesAndAwkwardNames)
 
     const GitStatus& status = copy->status();
     EXPECT_EQ(status.staged,
-        (QList<GitChange> {{QStringLiteral("read me.md"), QStringLiteral("README.md"), Kind::renamed, true},
+        (QList<GitChange>{{QStringLiteral("read me.md"), QStringLiteral("README.md"), Kind::renamed, true},
             {QStringLiteral("src/app.txt"), std::nullopt, Kind::modified, true},
             {QStringLiteral("src/copy of app.txt"), QStringLiteral("src/app.txt"), Kind::copied, true}}));
     // Untracked folders are listed file by file, names as plain UTF-8.
     EXPECT_EQ(ids(status.unstaged),
-        (QStringList {QStringLiteral("w:deep/er/folder/file.txt"), QStringLiteral("w:line\nbreak.txt"),
+        (QStringList{QStringLiteral("w:deep/er/folder/file.txt"), QStringLiteral("w:line\nbreak.txt"),
             QStringLiteral("w:naïve café/ünï.txt")}));
 
     // The runner's own output of such a name is not quoted or escaped either.
@@ -62,17 +62,20 @@ TEST_F(WorkingCopyStatus, RenamesCopiesAndAwkwardNames)
 TEST_F(WorkingCopyStatus, ChangedSubmoduleIsOneModifiedPath)
 {
     const QString library = repos.cloneOrigin(QStringLiteral("library"));
-    TempRepo::git(clonePath, {QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"),
-        QStringLiteral("add"), QStringLiteral("-q"), library, QStringLiteral("lib")});
+    TempRepo::git(clonePath,
+        {QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"),
+            QStringLiteral("add"), QStringLiteral("-q"), library, QStringLiteral("lib")});
     commitAll(QStringLiteral("Add the library"));
     write(QStringLiteral("lib/README.md"), "changed inside\n");
     refresh();
-    EXPECT_EQ(copy->status().unstaged, (QList<GitChange> {{QStringLiteral("lib"), std::nullopt, Kind::modified, false}}));
+    EXPECT_EQ(
+        copy->status().unstaged, (QList<GitChange>{{QStringLiteral("lib"), std::nullopt, Kind::modified, false}}));
 }
 
 TEST_F(WorkingCopyStatus, EachOperationInProgressAndItsConflicts)
 {
-    const QString branchCommit = repos.commitToOrigin(QStringLiteral("other"), {{QStringLiteral("src/app.txt"), "theirs\n"}});
+    const QString branchCommit =
+        repos.commitToOrigin(QStringLiteral("other"), {{QStringLiteral("src/app.txt"), "theirs\n"}});
     git({QStringLiteral("fetch"), QStringLiteral("-q")});
     write(QStringLiteral("src/app.txt"), "ours\n");
     commitAll(QStringLiteral("Ours"));
@@ -82,11 +85,15 @@ TEST_F(WorkingCopyStatus, EachOperationInProgressAndItsConflicts)
         QStringList abort;
         const char* word;
     };
-    const QList<Step> steps {
-        {{QStringLiteral("merge"), QStringLiteral("origin/other")}, {QStringLiteral("merge"), QStringLiteral("--abort")}, "merging"},
-        {{QStringLiteral("rebase"), QStringLiteral("origin/other")}, {QStringLiteral("rebase"), QStringLiteral("--abort")}, "rebasing"},
-        {{QStringLiteral("cherry-pick"), branchCommit}, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")}, "cherry picking"},
-        {{QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("HEAD")}, {QStringLiteral("revert"), QStringLiteral("--abort")}, "reverting"},
+    const QList<Step> steps{
+        {{QStringLiteral("merge"), QStringLiteral("origin/other")},
+            {QStringLiteral("merge"), QStringLiteral("--abort")}, "merging"},
+        {{QStringLiteral("rebase"), QStringLiteral("origin/other")},
+            {QStringLiteral("rebase"), QStringLiteral("--abort")}, "rebasing"},
+        {{QStringLiteral("cherry-pick"), branchCommit}, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")},
+            "cherry picking"},
+        {{QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("HEAD")},
+            {QStringLiteral("revert"), QStringLiteral("--abort")}, "reverting"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.word);
@@ -94,7 +101,8 @@ TEST_F(WorkingCopyStatus, EachOperationInProgressAndItsConflicts)
             // A revert conflicts when a later commit changed the same lines.
             write(QStringLiteral("src/app.txt"), "ours again\n");
             commitAll(QStringLiteral("Again"));
-            TempRepo::tryGit(clonePath, {QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("HEAD~1")});
+            TempRepo::tryGit(
+                clonePath, {QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("HEAD~1")});
         } else {
             TempRepo::tryGit(clonePath, step.start);
         }
@@ -175,7 +183,8 @@ TEST_F(WorkingCopyStatus, WatchStartsOnceAndItsReportsRefresh)
 {
     int made = 0;
     std::function<void()> report;
-    const WorkingCopy::WatcherFactory factory = [&](const QString& folder, std::function<void()> changed, QObject* parent) {
+    const WorkingCopy::WatcherFactory factory = [&](const QString& folder, std::function<void()> changed,
+                                                    QObject* parent) {
         ++made;
         EXPECT_EQ(folder, clonePath);
         report = std::move(changed);

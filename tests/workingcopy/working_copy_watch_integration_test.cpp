@@ -52,8 +52,8 @@ TEST_F(WorkingCopyWatch, AFileWrittenByAnotherProcessBringsOneRefresh)
     EXPECT_FALSE(watcher->limited());
 
     QProcess writer;
-    writer.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo new > \"$1\"/src/new.txt"),
-                                                QStringLiteral("sh"), clonePath});
+    writer.start(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo new > \"$1\"/src/new.txt"), QStringLiteral("sh"), clonePath});
     ASSERT_TRUE(writer.waitForFinished(60000));
     ASSERT_EQ(writer.exitCode(), 0);
 

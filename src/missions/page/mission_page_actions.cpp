@@ -14,8 +14,8 @@
 #include "opening/opener.h"
 #include "model/overlays.h"
 
-MissionPageActions::MissionPageActions(MissionPageServices services, Mission* mission, MissionPageState& state,
-                                       QObject* parent)
+MissionPageActions::MissionPageActions(
+    MissionPageServices services, Mission* mission, MissionPageState& state, QObject* parent)
     : QObject(parent)
     , m_s(services)
     , m_mission(mission)
@@ -61,7 +61,8 @@ void MissionPageActions::askDiscard()
 
 bool MissionPageActions::runsAllowed()
 {
-    return m_s.navigation.ensureSectionAvailable(AppSection::missions) && m_s.gate.allows(Feature::missions, std::nullopt);
+    return m_s.navigation.ensureSectionAvailable(AppSection::missions)
+        && m_s.gate.allows(Feature::missions, std::nullopt);
 }
 
 void MissionPageActions::runPlan()
@@ -87,10 +88,7 @@ void MissionPageActions::editPlan()
         m_state.setPlanEdit(m_mission->plan());
 }
 
-void MissionPageActions::cancelEdit()
-{
-    m_state.setPlanEdit(std::nullopt);
-}
+void MissionPageActions::cancelEdit() { m_state.setPlanEdit(std::nullopt); }
 
 void MissionPageActions::openMission()
 {
@@ -109,10 +107,7 @@ void MissionPageActions::notesAsFollowUp()
     m_s.composer.setDraft(text);
 }
 
-void MissionPageActions::clearNotes()
-{
-    m_state.setNotes({});
-}
+void MissionPageActions::clearNotes() { m_state.setNotes({}); }
 
 void MissionPageActions::askPush()
 {

@@ -31,8 +31,8 @@ struct MissionPageServices {
 class MissionPageActions final : public QObject {
     Q_OBJECT
 public:
-    MissionPageActions(MissionPageServices services, Mission* mission, MissionPageState& state,
-                       QObject* parent = nullptr);
+    MissionPageActions(
+        MissionPageServices services, Mission* mission, MissionPageState& state, QObject* parent = nullptr);
 
     const MissionPageServices& services() const { return m_s; }
     Mission* mission() const { return m_mission; }

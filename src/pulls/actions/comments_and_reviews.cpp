@@ -16,14 +16,15 @@ QString reviewLabel(const QString& event, const QList<PendingComment>& pending, 
     if (pending.isEmpty())
         return QStringLiteral("Commented on ") + item;
     if (pending.size() == 1)
-        return QStringLiteral("Commented on line ") + QString::number(pending.first().line) + QStringLiteral(" of ") + item;
+        return QStringLiteral("Commented on line ") + QString::number(pending.first().line) + QStringLiteral(" of ")
+            + item;
     return QStringLiteral("Added ") + QString::number(pending.size()) + QStringLiteral(" line comments to ") + item;
 }
 
 // A range whose start is not above its line goes as a one-line comment.
 QJsonObject lineCommentJson(const PendingComment& comment)
 {
-    QJsonObject json {
+    QJsonObject json{
         {QStringLiteral("path"), comment.path},
         {QStringLiteral("line"), comment.line},
         {QStringLiteral("side"), comment.side},
@@ -37,9 +38,9 @@ QJsonObject lineCommentJson(const PendingComment& comment)
 }
 
 QJsonObject reviewJson(const QString& event, const QString& body, const QList<PendingComment>& pending,
-                       const std::optional<QString>& commitId)
+    const std::optional<QString>& commitId)
 {
-    QJsonObject json {{QStringLiteral("event"), event}};
+    QJsonObject json{{QStringLiteral("event"), event}};
     if (!body.isEmpty())
         json.insert(QStringLiteral("body"), body);
     if (commitId)
@@ -62,7 +63,7 @@ QCoro::Task<bool> PullActions::comment(Conversation conversation, QString body)
     QCoro::Task<bool> run = perform(label, conversation, {}, [number, body](GitHub gh, QString repo) -> QCoro::Task<> {
         const QString path = QStringLiteral("repos/") + repo + QStringLiteral("/issues/") + QString::number(number)
             + QStringLiteral("/comments");
-        const QJsonObject json {{QStringLiteral("body"), body}};
+        const QJsonObject json{{QStringLiteral("body"), body}};
         QCoro::Task<> sent = gh.request("POST", path, json);
         co_await std::move(sent);
     });
@@ -70,7 +71,7 @@ QCoro::Task<bool> PullActions::comment(Conversation conversation, QString body)
 }
 
 QCoro::Task<bool> PullActions::submitReview(Conversation conversation, QString event, QString body,
-                                            QList<PendingComment> pending, std::optional<QString> commitId)
+    QList<PendingComment> pending, std::optional<QString> commitId)
 {
     const qint64 number = conversation.number;
     const QString label = reviewLabel(event, pending, number);

@@ -15,18 +15,18 @@ QCoro::Task<bool> PullActions::setPullDraft(Conversation conversation, QString n
         if (self)
             spawn(self->setPullDraft(conversation, nodeId, !draft), self, QStringLiteral("undoing a draft change"));
     };
-    QCoro::Task<bool> run = perform(label, conversation, std::move(undo), [nodeId, draft](GitHub gh, QString) -> QCoro::Task<> {
-        co_await PullMutations::setDraft(gh, nodeId, draft);
-    });
+    QCoro::Task<bool> run = perform(label, conversation, std::move(undo),
+        [nodeId, draft](GitHub gh, QString) -> QCoro::Task<> { co_await PullMutations::setDraft(gh, nodeId, draft); });
     co_return co_await std::move(run);
 }
 
 QCoro::Task<std::optional<qint64>> PullActions::revert(Conversation conversation, QString nodeId)
 {
     auto opened = std::make_shared<std::optional<qint64>>();
-    QCoro::Task<bool> run = perform(std::nullopt, conversation, {}, [nodeId, opened](GitHub gh, QString) -> QCoro::Task<> {
-        *opened = co_await PullMutations::revert(gh, nodeId);
-    });
+    QCoro::Task<bool> run =
+        perform(std::nullopt, conversation, {}, [nodeId, opened](GitHub gh, QString) -> QCoro::Task<> {
+            *opened = co_await PullMutations::revert(gh, nodeId);
+        });
     const bool done = co_await std::move(run);
     if (!done || !*opened)
         co_return std::nullopt;

@@ -11,7 +11,7 @@
 #include <QPointer>
 
 PullActions::PullActions(Session& session, Repositories& repositories, Overlays& overlays, Inbox& inbox,
-                         const MissionList& missions, QObject* parent)
+    const MissionList& missions, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -21,8 +21,8 @@ PullActions::PullActions(Session& session, Repositories& repositories, Overlays&
 {
 }
 
-QCoro::Task<bool> PullActions::perform(std::optional<QString> label, Conversation conversation,
-                                       std::function<void()> undo, Action action)
+QCoro::Task<bool> PullActions::perform(
+    std::optional<QString> label, Conversation conversation, std::function<void()> undo, Action action)
 {
     if (!m_session.gh())
         co_return false;

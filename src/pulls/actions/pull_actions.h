@@ -43,7 +43,7 @@ public:
     using Action = std::function<QCoro::Task<>(GitHub gh, QString repo)>;
 
     PullActions(Session& session, Repositories& repositories, Overlays& overlays, Inbox& inbox,
-                const MissionList& missions, QObject* parent = nullptr);
+        const MissionList& missions, QObject* parent = nullptr);
 
     // The runs of perform in flight. Overlays::busy is on while any is, so a
     // second run's controls stay held back until both have finished.
@@ -56,8 +56,8 @@ public:
     // released, nothing refreshed, false. Without a client, or without a
     // repository that is "owner/name", false at once: nothing sent, no toast,
     // busy untouched. Never throws.
-    QCoro::Task<bool> perform(std::optional<QString> label, Conversation conversation, std::function<void()> undo,
-                              Action action);
+    QCoro::Task<bool> perform(
+        std::optional<QString> label, Conversation conversation, std::function<void()> undo, Action action);
 
     // ---- Replies, reviewers and threads ----
 
@@ -67,7 +67,7 @@ public:
     // (a failed request leaves the withdrawal unsent). With all four lists
     // empty nothing is sent, nothing shown and the result is true.
     QCoro::Task<bool> updateReviewers(Conversation conversation, QStringList askUsers, QStringList askTeams,
-                                      QStringList withdrawUsers, QStringList withdrawTeams);
+        QStringList withdrawUsers, QStringList withdrawTeams);
     // The reply a diff line's thread sends: replyToComment under the page's name.
     QCoro::Task<bool> replyOnLine(GHReviewComment comment, QString text, Conversation conversation);
     // Resolves the thread (or unresolves it), with an undo that does the
@@ -85,8 +85,8 @@ public:
     QCoro::Task<bool> setAssignees(Conversation conversation, QStringList add, QStringList remove);
     // Puts the item into `milestone`, or out of its milestone with none; the
     // undo puts `previous` back.
-    QCoro::Task<bool> setMilestone(Conversation conversation, std::optional<GHMilestone> milestone,
-                                   std::optional<GHMilestone> previous);
+    QCoro::Task<bool> setMilestone(
+        Conversation conversation, std::optional<GHMilestone> milestone, std::optional<GHMilestone> previous);
 
     // ---- Comments, reviews and suggestions ----
 
@@ -94,16 +94,15 @@ public:
     // `event` is "APPROVE", "REQUEST_CHANGES" or "COMMENT"; the pending line
     // comments go with the review in their order.
     QCoro::Task<bool> submitReview(Conversation conversation, QString event, QString body,
-                                   QList<PendingComment> pending, std::optional<QString> commitId);
+        QList<PendingComment> pending, std::optional<QString> commitId);
     // Commits a suggestion to the pull request's head branch in `headRepo`:
     // reads the file, splices the suggested lines over lines first…last when
     // they still read `replaced` (Suggestion::splice), writes the file back
     // and resolves `thread` when the user may and it is open (a failure of
     // that is dropped: the commit is made).
     QCoro::Task<bool> applySuggestion(std::optional<QString> label, Conversation conversation, QString headRepo,
-                                      GHReviewComment comment, GHPull pull, qint64 first, qint64 last,
-                                      QStringList replaced, QStringList suggested, QString author,
-                                      std::optional<ReviewThread> thread);
+        GHReviewComment comment, GHPull pull, qint64 first, qint64 last, QStringList replaced, QStringList suggested,
+        QString author, std::optional<ReviewThread> thread);
 
     // ---- State, branch and checks ----
 
@@ -138,10 +137,9 @@ public:
     // such). Then deletes `branchToDelete` when given; the result says whether
     // that worked (its failure is dropped). Touches no model state.
     static QCoro::Task<bool> merge(GitHub gh, QString repo, std::optional<QString> method,
-                                   std::optional<QString> expectedHead, Conversation conversation,
-                                   std::optional<QString> branchToDelete);
-    QCoro::Task<bool> enqueue(Conversation conversation, QString nodeId, QString base,
-                              std::optional<QString> expectedHead);
+        std::optional<QString> expectedHead, Conversation conversation, std::optional<QString> branchToDelete);
+    QCoro::Task<bool> enqueue(
+        Conversation conversation, QString nodeId, QString base, std::optional<QString> expectedHead);
     // With an undo that puts the pull request back without an expected head.
     QCoro::Task<bool> dequeue(Conversation conversation, QString nodeId, QString base);
     QCoro::Task<bool> enableAutoMerge(Conversation conversation, QString nodeId, QString method);

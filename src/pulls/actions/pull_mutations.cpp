@@ -6,18 +6,18 @@ namespace PullMutations {
 
 namespace {
 
-QJsonObject idVariables(const QString& nodeId) { return QJsonObject {{QStringLiteral("id"), nodeId}}; }
+QJsonObject idVariables(const QString& nodeId) { return QJsonObject{{QStringLiteral("id"), nodeId}}; }
 
 struct RevertedPull {
     qint64 number = 0;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"number">(&RevertedPull::number)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"number">(&RevertedPull::number)}; }
 };
 
 struct RevertPayload {
     std::optional<RevertedPull> revertPullRequest;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"revertPullRequest">(&RevertPayload::revertPullRequest)};
+        return std::tuple{jsonField<"revertPullRequest">(&RevertPayload::revertPullRequest)};
     }
 };
 
@@ -25,7 +25,7 @@ struct RevertReply {
     RevertPayload revertPullRequest;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"revertPullRequest">(&RevertReply::revertPullRequest)};
+        return std::tuple{jsonField<"revertPullRequest">(&RevertReply::revertPullRequest)};
     }
 };
 
@@ -48,17 +48,17 @@ QCoro::Task<> enqueue(GitHub gh, QString nodeId, std::optional<QString> expected
 
 QCoro::Task<> dequeue(GitHub gh, QString nodeId)
 {
-    const QString document
-        = QStringLiteral("mutation($id: ID!) { dequeuePullRequest(input: {id: $id}) { clientMutationId } }");
+    const QString document =
+        QStringLiteral("mutation($id: ID!) { dequeuePullRequest(input: {id: $id}) { clientMutationId } }");
     const QJsonObject variables = idVariables(nodeId);
     co_await gh.mutate(document, variables);
 }
 
 QCoro::Task<> enableAutoMerge(GitHub gh, QString nodeId, QString method)
 {
-    const QString document = QStringLiteral(
-        "mutation($id: ID!, $m: PullRequestMergeMethod!) { enablePullRequestAutoMerge(input: "
-        "{pullRequestId: $id, mergeMethod: $m}) { clientMutationId } }");
+    const QString document =
+        QStringLiteral("mutation($id: ID!, $m: PullRequestMergeMethod!) { enablePullRequestAutoMerge(input: "
+                       "{pullRequestId: $id, mergeMethod: $m}) { clientMutationId } }");
     QJsonObject variables = idVariables(nodeId);
     variables.insert(QStringLiteral("m"), method.toUpper());
     co_await gh.mutate(document, variables);
@@ -66,7 +66,8 @@ QCoro::Task<> enableAutoMerge(GitHub gh, QString nodeId, QString method)
 
 QCoro::Task<> setDraft(GitHub gh, QString nodeId, bool draft)
 {
-    const QString name = draft ? QStringLiteral("convertPullRequestToDraft") : QStringLiteral("markPullRequestReadyForReview");
+    const QString name =
+        draft ? QStringLiteral("convertPullRequestToDraft") : QStringLiteral("markPullRequestReadyForReview");
     const QString document = QStringLiteral("mutation($id: ID!) { ") + name
         + QStringLiteral("(input: {pullRequestId: $id}) { clientMutationId } }");
     const QJsonObject variables = idVariables(nodeId);

@@ -17,7 +17,7 @@ PullActions::Action stateChange(qint64 number, QString state)
 {
     return [number, state](GitHub gh, QString repo) -> QCoro::Task<> {
         const QString path = QStringLiteral("repos/") + repo + QStringLiteral("/issues/") + QString::number(number);
-        const QJsonObject body {{QStringLiteral("state"), state}};
+        const QJsonObject body{{QStringLiteral("state"), state}};
         QCoro::Task<> sent = gh.request("PATCH", path, body);
         co_await std::move(sent);
     };
@@ -32,7 +32,8 @@ QCoro::Task<> PullActions::close(Conversation conversation)
         if (self)
             spawn(self->reopen(conversation), self, QStringLiteral("reopening after an undo"));
     };
-    QCoro::Task<bool> run = perform(label, conversation, std::move(undo), stateChange(conversation.number, QStringLiteral("closed")));
+    QCoro::Task<bool> run =
+        perform(label, conversation, std::move(undo), stateChange(conversation.number, QStringLiteral("closed")));
     co_await std::move(run);
 }
 
@@ -43,33 +44,36 @@ QCoro::Task<> PullActions::reopen(Conversation conversation)
     co_await std::move(run);
 }
 
-QCoro::Task<bool> PullActions::updateBranch(Conversation conversation, QString base, std::optional<QString> expectedHead)
+QCoro::Task<bool> PullActions::updateBranch(
+    Conversation conversation, QString base, std::optional<QString> expectedHead)
 {
     const qint64 number = conversation.number;
-    const QString label = QStringLiteral("Updating ") + numberText(number) + QStringLiteral(" with ") + base + QChar(0x2026);
-    QCoro::Task<bool> run = perform(label, conversation, {}, [number, base, expectedHead](GitHub gh, QString repo) -> QCoro::Task<> {
-        const QString path = QStringLiteral("repos/") + repo + QStringLiteral("/pulls/") + QString::number(number)
-            + QStringLiteral("/update-branch");
-        QJsonObject body;
-        if (expectedHead)
-            body.insert(QStringLiteral("expected_head_sha"), *expectedHead);
-        std::optional<GitHubError> refused;
-        try {
-            QCoro::Task<> sent = gh.request("PUT", path, body);
-            co_await std::move(sent);
-        } catch (const GitHubError& error) {
-            const GitHubError::Http* http = error.as<GitHubError::Http>();
-            if (!http || http->status != 422)
-                throw;
-            refused = http->message.toLower().contains(QStringLiteral("conflict"))
-                ? GitHubError::message(numberText(number) + QStringLiteral(" conflicts with ") + base
-                                       + QStringLiteral("; resolve the conflicts first."))
-                : GitHubError::message(QStringLiteral("GitHub couldn't update ") + numberText(number)
-                                       + QStringLiteral(": ") + http->message);
-        }
-        if (refused)
-            throw *refused;
-    });
+    const QString label =
+        QStringLiteral("Updating ") + numberText(number) + QStringLiteral(" with ") + base + QChar(0x2026);
+    QCoro::Task<bool> run =
+        perform(label, conversation, {}, [number, base, expectedHead](GitHub gh, QString repo) -> QCoro::Task<> {
+            const QString path = QStringLiteral("repos/") + repo + QStringLiteral("/pulls/") + QString::number(number)
+                + QStringLiteral("/update-branch");
+            QJsonObject body;
+            if (expectedHead)
+                body.insert(QStringLiteral("expected_head_sha"), *expectedHead);
+            std::optional<GitHubError> refused;
+            try {
+                QCoro::Task<> sent = gh.request("PUT", path, body);
+                co_await std::move(sent);
+            } catch (const GitHubError& error) {
+                const GitHubError::Http* http = error.as<GitHubError::Http>();
+                if (!http || http->status != 422)
+                    throw;
+                refused = http->message.toLower().contains(QStringLiteral("conflict"))
+                    ? GitHubError::message(numberText(number) + QStringLiteral(" conflicts with ") + base
+                        + QStringLiteral("; resolve the conflicts first."))
+                    : GitHubError::message(QStringLiteral("GitHub couldn't update ") + numberText(number)
+                        + QStringLiteral(": ") + http->message);
+            }
+            if (refused)
+                throw *refused;
+        });
     co_return co_await std::move(run);
 }
 
@@ -84,7 +88,7 @@ QCoro::Task<bool> PullActions::rerunCheck(PRCheck check, QString repo)
         + QString::number(*check.runID) + (check.isActions ? QStringLiteral("/rerun") : QStringLiteral("/rerequest"));
     std::optional<QString> failure;
     try {
-        QCoro::Task<> sent = gh.request("POST", path, QJsonObject {});
+        QCoro::Task<> sent = gh.request("POST", path, QJsonObject{});
         co_await std::move(sent);
     } catch (const GitHubError& error) {
         const GitHubError::Http* http = error.as<GitHubError::Http>();

@@ -11,7 +11,7 @@ const QString hostedReviewer = QStringLiteral("copilot");
 
 bool hasReviewed(const ReviewerChoice::Person& person)
 {
-    static const QSet<QString> reviewed {QStringLiteral("approved"), QStringLiteral("changes requested"),
+    static const QSet<QString> reviewed{QStringLiteral("approved"), QStringLiteral("changes requested"),
         QStringLiteral("commented"), QStringLiteral("dismissed")};
     return person.note && reviewed.contains(*person.note);
 }
@@ -37,8 +37,8 @@ bool isHostedReviewerLogin(const QString& login)
         || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot");
 }
 
-ReviewerChoice::ReviewerChoice(QList<Person> people, QSet<QString> requested, QString author, QString me,
-    QObject* parent)
+ReviewerChoice::ReviewerChoice(
+    QList<Person> people, QSet<QString> requested, QString author, QString me, QObject* parent)
     : QObject(parent)
     , m_people(std::move(people))
     , m_picked(requested)

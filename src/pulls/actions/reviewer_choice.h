@@ -32,8 +32,8 @@ public:
     };
 
     // `picked` starts as `requested`; loading until fill.
-    ReviewerChoice(QList<Person> people, QSet<QString> requested, QString author, QString me,
-        QObject* parent = nullptr);
+    ReviewerChoice(
+        QList<Person> people, QSet<QString> requested, QString author, QString me, QObject* parent = nullptr);
 
     const QList<Person>& people() const { return m_people; }
     const QSet<QString>& picked() const { return m_picked; }

@@ -45,16 +45,16 @@ std::optional<Suggestion> Suggestion::parse(const QString& body)
     if (close == lines.size())
         return std::nullopt;
     const QStringList rest = lines.mid(0, open) + lines.mid(close + 1);
-    return Suggestion {lines.mid(open + 1, close - open - 1), rest.join(u'\n').trimmed()};
+    return Suggestion{lines.mid(open + 1, close - open - 1), rest.join(u'\n').trimmed()};
 }
 
 QString Suggestion::render(const QStringList& lines)
 {
-    return QStringList {openingFence, lines.join(u'\n'), fence}.join(u'\n');
+    return QStringList{openingFence, lines.join(u'\n'), fence}.join(u'\n');
 }
 
-std::optional<QStringList> Suggestion::rightSideLines(std::optional<qint64> first, qint64 last,
-                                                      const QList<DiffLine>& diff)
+std::optional<QStringList> Suggestion::rightSideLines(
+    std::optional<qint64> first, qint64 last, const QList<DiffLine>& diff)
 {
     const qint64 from = first && *first <= last ? *first : last;
     QStringList texts;
@@ -87,8 +87,8 @@ QString Suggestion::staleMessage()
     return QStringLiteral("Those lines have changed since the suggestion. Look at the latest diff first.");
 }
 
-QString Suggestion::splice(const QString& text, qint64 first, qint64 last, const QStringList& expected,
-                           const QStringList& proposed)
+QString Suggestion::splice(
+    const QString& text, qint64 first, qint64 last, const QStringList& expected, const QStringList& proposed)
 {
     const QString separator = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     const QStringList pieces = text.split(separator);

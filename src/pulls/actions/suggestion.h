@@ -22,7 +22,7 @@
 // state, no network, any thread.
 struct Suggestion {
     QStringList lines; // as written between the fences, untouched; may be empty
-    QString note;      // the rest of the body, trimmed; empty for a bare block
+    QString note; // the rest of the body, trimmed; empty for a bare block
 
     // The first complete block of `body` (LF or CR LF line breaks); none
     // without one.
@@ -33,8 +33,8 @@ struct Suggestion {
     // The texts of the new-side lines first…last ("add" and "ctx" records);
     // none unless every one of them is in `diff`. A first line after the last
     // counts as none.
-    static std::optional<QStringList> rightSideLines(std::optional<qint64> first, qint64 last,
-                                                     const QList<DiffLine>& diff);
+    static std::optional<QStringList> rightSideLines(
+        std::optional<qint64> first, qint64 last, const QList<DiffLine>& diff);
     // The current lines a review comment covers in the whole pull request's
     // diff: none for a comment without a line or on the old ("LEFT") side.
     static std::optional<QStringList> coveredLines(const GHReviewComment& comment, const QList<DiffLine>& diff);
@@ -44,8 +44,8 @@ struct Suggestion {
     // line break; one trailing CR is ignored on every compared and inserted
     // line. Throws GitHubError::message with staleMessage() when the range is
     // not inside the file or the lines differ.
-    static QString splice(const QString& text, qint64 first, qint64 last, const QStringList& expected,
-                          const QStringList& proposed);
+    static QString splice(
+        const QString& text, qint64 first, qint64 last, const QStringList& expected, const QStringList& proposed);
     static QString staleMessage();
 
     friend bool operator==(const Suggestion&, const Suggestion&) = default;

@@ -8,18 +8,18 @@
 #include "pulls/actions/suggestion.h"
 
 QCoro::Task<bool> PullActions::applySuggestion(std::optional<QString> label, Conversation conversation,
-                                               QString headRepo, GHReviewComment comment, GHPull pull, qint64 first,
-                                               qint64 last, QStringList replaced, QStringList suggested,
-                                               QString author, std::optional<ReviewThread> thread)
+    QString headRepo, GHReviewComment comment, GHPull pull, qint64 first, qint64 last, QStringList replaced,
+    QStringList suggested, QString author, std::optional<ReviewThread> thread)
 {
     const QString path = comment.path;
     const QString branch = pull.head.ref;
     QCoro::Task<bool> run = perform(label, conversation, {},
-        [headRepo, path, branch, first, last, replaced, suggested, author, thread](GitHub gh, QString) -> QCoro::Task<> {
+        [headRepo, path, branch, first, last, replaced, suggested, author, thread](
+            GitHub gh, QString) -> QCoro::Task<> {
             if (!isFullName(headRepo))
                 throw GitHubError::message(QStringLiteral("GitHub names no repository for the head branch."));
             const QString contents = QStringLiteral("repos/") + headRepo + QStringLiteral("/contents/") + path;
-            const GitHub::Query ref {{QStringLiteral("ref"), branch}};
+            const GitHub::Query ref{{QStringLiteral("ref"), branch}};
             QCoro::Task<GHFileBlob> reading = gh.get<GHFileBlob>(contents, ref);
             const GHFileBlob blob = co_await std::move(reading);
             const std::optional<QString> text = fileBlobText(blob);
@@ -28,7 +28,7 @@ QCoro::Task<bool> PullActions::applySuggestion(std::optional<QString> label, Con
             const QString spliced = Suggestion::splice(*text, first, last, replaced, suggested);
             // The text leaves a leading byte order mark out; the file keeps it.
             const QByteArray mark = fileBlobBytes(blob)->startsWith("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
-            const QJsonObject update {
+            const QJsonObject update{
                 {QStringLiteral("message"), QStringLiteral("Apply suggestion from @") + author},
                 {QStringLiteral("content"), QString::fromLatin1((mark + spliced.toUtf8()).toBase64())},
                 {QStringLiteral("sha"), blob.sha},

@@ -6,8 +6,8 @@ std::optional<QString> botCommentSummary(const QString& login, const QString& bo
 {
     const QString author = login.toLower();
     if (author.startsWith(QLatin1String("dependabot")) || author.startsWith(QLatin1String("renovate"))) {
-        const QRegularExpressionMatch bump
-            = textPattern(R"(from\s+`?v?([\w.\-+]*\w)`?\s+to\s+`?v?([\w.\-+]*\w))").match(body);
+        const QRegularExpressionMatch bump =
+            textPattern(R"(from\s+`?v?([\w.\-+]*\w)`?\s+to\s+`?v?([\w.\-+]*\w))").match(body);
         if (bump.hasMatch())
             return bump.captured(1) + QStringLiteral(" → ") + bump.captured(2);
     }

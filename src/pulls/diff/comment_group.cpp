@@ -16,13 +16,13 @@ QList<CommentGroup> threadGroups(const QList<GHReviewComment>& comments, const T
     for (const GHReviewComment& comment : comments) {
         const auto thread = threads.constFind(comment.id);
         if (thread == threads.constEnd()) {
-            groups.append(CommentGroup {u'c' + QString::number(comment.id), std::nullopt, {comment}});
+            groups.append(CommentGroup{u'c' + QString::number(comment.id), std::nullopt, {comment}});
             continue;
         }
-        auto group = std::find_if(groups.begin(), groups.end(),
-            [&](const CommentGroup& g) { return g.thread && g.id == thread->id; });
+        auto group = std::find_if(
+            groups.begin(), groups.end(), [&](const CommentGroup& g) { return g.thread && g.id == thread->id; });
         if (group == groups.end())
-            groups.append(CommentGroup {thread->id, *thread, {comment}});
+            groups.append(CommentGroup{thread->id, *thread, {comment}});
         else
             group->comments.append(comment);
     }

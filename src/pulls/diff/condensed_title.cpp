@@ -18,14 +18,11 @@ QString trimBlanks(const QString& text)
     return text.mid(start, end - start);
 }
 
-QString removed(QString text, const char* source)
-{
-    return text.remove(textPattern(source));
-}
+QString removed(QString text, const char* source) { return text.remove(textPattern(source)); }
 
 bool isGenericPiece(const QString& piece)
 {
-    static const QStringList generic {QStringLiteral("core"), QStringLiteral("cli"), QStringLiteral("types"),
+    static const QStringList generic{QStringLiteral("core"), QStringLiteral("cli"), QStringLiteral("types"),
         QStringLiteral("utils"), QStringLiteral("postcss"), QStringLiteral("react"), QStringLiteral("node"),
         QStringLiteral("plugin")};
     return generic.contains(piece);
@@ -69,7 +66,8 @@ QString condensedTitle(const QString& title)
     QString t = trimBlanks(title);
     t = removed(t, R"(^\[[^\]]{1,20}\]\s*)");
     t = removed(t, R"(^[A-Za-z]+(\([^)]{0,30}\))?!?:\s*)");
-    const QRegularExpressionMatch group = textPattern(R"(^(?:[Bb]ump|[Uu]pdate) the (\S+) group.*?(\d+) updates?)").match(t);
+    const QRegularExpressionMatch group =
+        textPattern(R"(^(?:[Bb]ump|[Uu]pdate) the (\S+) group.*?(\d+) updates?)").match(t);
     if (group.hasMatch())
         return group.captured(1) + QStringLiteral(" ×") + group.captured(2);
     const bool bump = textPattern(R"(^[Bb]ump\s)").match(t).hasMatch()

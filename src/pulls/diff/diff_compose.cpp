@@ -54,19 +54,20 @@ std::optional<QString> click(std::optional<DiffCompose>& composing, const DiffLi
         const qint64 first = std::min(n, composing->start.value_or(composing->line));
         const DiffFileBlock* block = blockOf(blocks, path);
         if (block && isContiguous(first, last, sideLines(*block, side))) {
-            composing = DiffCompose {path, side, last, first};
+            composing = DiffCompose{path, side, last, first};
             return std::nullopt;
         }
         return notAdjacent;
     }
-    composing = DiffCompose {path, side, n, std::nullopt};
+    composing = DiffCompose{path, side, n, std::nullopt};
     return std::nullopt;
 }
 
 bool canWidenUp(const DiffCompose& compose, const QList<DiffFileBlock>& blocks)
 {
     const DiffFileBlock* block = blockOf(blocks, compose.path);
-    return block && isContiguous(compose.start.value_or(compose.line) - 1, compose.line, sideLines(*block, compose.side));
+    return block
+        && isContiguous(compose.start.value_or(compose.line) - 1, compose.line, sideLines(*block, compose.side));
 }
 
 void widenUp(std::optional<DiffCompose>& composing)
@@ -86,8 +87,8 @@ void narrow(std::optional<DiffCompose>& composing)
         composing->start.reset();
 }
 
-std::optional<PendingComment> add(std::optional<DiffCompose>& composing, QList<PendingComment>* pending,
-    const QString& body)
+std::optional<PendingComment> add(
+    std::optional<DiffCompose>& composing, QList<PendingComment>* pending, const QString& body)
 {
     if (!composing)
         return std::nullopt;

@@ -53,7 +53,7 @@ void narrow(std::optional<DiffCompose>& composing);
 
 // Ends the run with the comment's text: appended to `pending` when the view
 // takes comments (else the text is dropped). Returns the comment made.
-std::optional<PendingComment> add(std::optional<DiffCompose>& composing, QList<PendingComment>* pending,
-    const QString& body);
+std::optional<PendingComment> add(
+    std::optional<DiffCompose>& composing, QList<PendingComment>* pending, const QString& body);
 
 } // namespace LineRange

@@ -9,11 +9,11 @@ QList<DiffFileBlock> diffFileBlocks(const QList<DiffLine>& lines)
     QList<DiffFileBlock> blocks;
     for (const DiffLine& line : lines) {
         if (line.kind == DiffKind::file) {
-            blocks.append(DiffFileBlock {int(blocks.size()), line.text, {}});
+            blocks.append(DiffFileBlock{int(blocks.size()), line.text, {}});
             continue;
         }
         if (blocks.isEmpty())
-            blocks.append(DiffFileBlock {0, QString(), {}});
+            blocks.append(DiffFileBlock{0, QString(), {}});
         blocks.last().rows.append(line);
     }
     return blocks;
@@ -33,19 +33,13 @@ int countKind(const QList<DiffLine>& rows, QLatin1String kind)
 
 } // namespace
 
-int addedLineCount(const QList<DiffLine>& rows)
-{
-    return countKind(rows, DiffKind::add);
-}
+int addedLineCount(const QList<DiffLine>& rows) { return countKind(rows, DiffKind::add); }
 
-int deletedLineCount(const QList<DiffLine>& rows)
-{
-    return countKind(rows, DiffKind::del);
-}
+int deletedLineCount(const QList<DiffLine>& rows) { return countKind(rows, DiffKind::del); }
 
 bool isGeneratedFile(const QString& path)
 {
-    static const QSet<QString> lockNames {QStringLiteral("package-lock.json"), QStringLiteral("yarn.lock"),
+    static const QSet<QString> lockNames{QStringLiteral("package-lock.json"), QStringLiteral("yarn.lock"),
         QStringLiteral("pnpm-lock.yaml"), QStringLiteral("bun.lock"), QStringLiteral("bun.lockb"),
         QStringLiteral("cargo.lock"), QStringLiteral("gemfile.lock"), QStringLiteral("poetry.lock"),
         QStringLiteral("composer.lock"), QStringLiteral("go.sum"), QStringLiteral("package.resolved"),

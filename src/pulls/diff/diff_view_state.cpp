@@ -40,15 +40,9 @@ void DiffViewState::endFlash(const QString& anchor)
         flashed.reset();
 }
 
-QString fileScrollId(const QString& path)
-{
-    return QStringLiteral("file:") + path;
-}
+QString fileScrollId(const QString& path) { return QStringLiteral("file:") + path; }
 
-QString lineScrollId(const QString& anchor)
-{
-    return QStringLiteral("line:") + anchor;
-}
+QString lineScrollId(const QString& anchor) { return QStringLiteral("line:") + anchor; }
 
 QString hunkScrollId(const QString& path, int rowIndex)
 {
@@ -66,10 +60,10 @@ int viewedFileCount(const QList<DiffFileBlock>& blocks, const QMap<QString, QStr
         [&](const DiffFileBlock& b) { return !b.path.isEmpty() && isViewed(viewed, b.path); }));
 }
 
-DiffScroll focusComment(DiffViewState& state, const DiffViewModel& model, bool rowsFirst,
-    const GHReviewComment& comment)
+DiffScroll focusComment(
+    DiffViewState& state, const DiffViewModel& model, bool rowsFirst, const GHReviewComment& comment)
 {
-    DiffScroll scroll {comment.path, std::nullopt};
+    DiffScroll scroll{comment.path, std::nullopt};
     const DiffFileBlock* block = model.block(comment.path);
     if (!block)
         return scroll;
@@ -96,10 +90,10 @@ std::pair<const Stop*, bool> pick(const QList<Stop>& stops, int cursor, bool for
 {
     if (forward) {
         auto it = std::find_if(stops.begin(), stops.end(), [cursor](const Stop& s) { return s.position > cursor; });
-        return it == stops.end() ? std::pair {&stops.first(), true} : std::pair {&*it, false};
+        return it == stops.end() ? std::pair{&stops.first(), true} : std::pair{&*it, false};
     }
     auto it = std::find_if(stops.rbegin(), stops.rend(), [cursor](const Stop& s) { return s.position < cursor; });
-    return it == stops.rend() ? std::pair {&stops.last(), true} : std::pair {&*it, false};
+    return it == stops.rend() ? std::pair{&stops.last(), true} : std::pair{&*it, false};
 }
 
 } // namespace
@@ -115,19 +109,19 @@ DiffNavStep followNav(DiffViewState& state, const DiffViewModel& model, bool row
         if (filePosition < 0)
             continue;
         if (!threads) {
-            stops.append(Stop {filePosition, block.id, {}});
+            stops.append(Stop{filePosition, block.id, {}});
             continue;
         }
         const QStringList& anchors = model.rowAnchors[block.id];
         for (int row = 0; row < anchors.size(); ++row) {
             if (!anchors[row].isEmpty() && model.openAnchors.contains(anchors[row]))
-                stops.append(Stop {filePosition + 1 + row, block.id, anchors[row]});
+                stops.append(Stop{filePosition + 1 + row, block.id, anchors[row]});
         }
     }
 
     if (stops.isEmpty()) {
         if (threads)
-            return DiffNavStep {std::nullopt, QStringLiteral("No unresolved threads")};
+            return DiffNavStep{std::nullopt, QStringLiteral("No unresolved threads")};
         return {};
     }
 
@@ -137,12 +131,12 @@ DiffNavStep followNav(DiffViewState& state, const DiffViewModel& model, bool row
     if (!threads) {
         if (rowsFirst && !isGeneratedFile(block.path))
             state.unfold(block, model, rowsFirst);
-        return DiffNavStep {DiffScroll {block.path, std::nullopt}, std::nullopt};
+        return DiffNavStep{DiffScroll{block.path, std::nullopt}, std::nullopt};
     }
     state.unfold(block, model, rowsFirst);
     state.flash(stop->anchor);
     std::optional<QString> toast;
     if (wrapped)
         toast = forward ? QStringLiteral("Back to the first thread") : QStringLiteral("Back to the last thread");
-    return DiffNavStep {DiffScroll {block.path, stop->anchor}, toast};
+    return DiffNavStep{DiffScroll{block.path, stop->anchor}, toast};
 }

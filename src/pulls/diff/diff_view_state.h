@@ -65,8 +65,8 @@ int viewedFileCount(const QList<DiffFileBlock>& blocks, const QMap<QString, QStr
 
 // Shows one review comment: unfolds its file when folded and scrolls to it,
 // and to its row when the diff holds that row.
-DiffScroll focusComment(DiffViewState& state, const DiffViewModel& model, bool rowsFirst,
-    const GHReviewComment& comment);
+DiffScroll focusComment(
+    DiffViewState& state, const DiffViewModel& model, bool rowsFirst, const GHReviewComment& comment);
 
 // Moves to the next or previous open thread or file from `cursor`, wrapping
 // at the ends (with a toast for threads). A thread's folded file is unfolded;

@@ -22,15 +22,12 @@
 void ConversationDetail::start()
 {
     restoreDraft();
-    m_services.navigation.setOnScreen(Navigation::OnScreen {m_data->repo(), m_data->item(), std::nullopt, false});
+    m_services.navigation.setOnScreen(Navigation::OnScreen{m_data->repo(), m_data->item(), std::nullopt, false});
     m_services.inbox.rememberRecent(m_data->item());
     m_data->start();
 }
 
-void ConversationDetail::stop()
-{
-    m_data->stop();
-}
+void ConversationDetail::stop() { m_data->stop(); }
 
 void ConversationDetail::restoreDraft()
 {
@@ -146,7 +143,7 @@ void ConversationDetail::startMission()
     if (!m_services.features.allows(Feature::missions, std::nullopt))
         return;
     const IssueBrief brief = issueBrief(item, m_data->me());
-    m_services.composer.setIssue(MissionComposer::Issue {m_data->repo(), item.number});
+    m_services.composer.setIssue(MissionComposer::Issue{m_data->repo(), item.number});
     m_services.composer.setDraft(brief.text);
     m_services.composer.setQuotes(brief.outsideSource);
     m_services.composer.open();

@@ -31,10 +31,7 @@ ConversationData::ConversationData(Session& session, Navigation& navigation, Pul
 {
 }
 
-ConversationData::~ConversationData()
-{
-    m_life.cancel();
-}
+ConversationData::~ConversationData() { m_life.cancel(); }
 
 bool ConversationData::setItem(const Conversation& value)
 {
@@ -47,10 +44,7 @@ bool ConversationData::setItem(const Conversation& value)
     return true;
 }
 
-bool ConversationData::isOpen() const
-{
-    return m_item.state == QLatin1String("open");
-}
+bool ConversationData::isOpen() const { return m_item.state == QLatin1String("open"); }
 
 // ---- Fetched ----
 
@@ -97,12 +91,14 @@ void ConversationData::setViewedFiles(const QMap<QString, QString>& value)
 
 void ConversationData::setChecksLoaded(bool value)
 {
-    assignProperty(this, m_checksLoaded, value, &ConversationData::checksLoadedChanged, m_changes, Change::checksLoaded);
+    assignProperty(
+        this, m_checksLoaded, value, &ConversationData::checksLoadedChanged, m_changes, Change::checksLoaded);
 }
 
 void ConversationData::setReviewComments(const QList<GHReviewComment>& value)
 {
-    assignProperty(this, m_reviewComments, value, &ConversationData::reviewCommentsChanged, m_changes, Change::reviewComments);
+    assignProperty(
+        this, m_reviewComments, value, &ConversationData::reviewCommentsChanged, m_changes, Change::reviewComments);
 }
 
 void ConversationData::setPull(const std::optional<GHPull>& value)
@@ -146,16 +142,13 @@ void ConversationData::setStack(const QList<StackPull>& value)
 
 // ---- Derived values ----
 
-QString ConversationData::deletedForkName()
-{
-    return QStringLiteral("a deleted fork");
-}
+QString ConversationData::deletedForkName() { return QStringLiteral("a deleted fork"); }
 
 std::optional<MissionTarget> ConversationData::missionTarget() const
 {
     if (!isPull() || !m_pull)
         return std::nullopt;
-    MissionTarget target {m_pull->head.ref, m_item.number, m_item.url, std::nullopt};
+    MissionTarget target{m_pull->head.ref, m_item.number, m_item.url, std::nullopt};
     if (!m_pull->head.repo)
         target.headRepo = deletedForkName();
     else if (!m_pull->base.repo || m_pull->head.repo->fullName != m_pull->base.repo->fullName)
@@ -180,8 +173,8 @@ std::optional<int> ConversationData::unresolvedCount() const
 {
     if (!m_threads)
         return std::nullopt;
-    return int(std::count_if(m_threads->begin(), m_threads->end(),
-                             [](const ReviewThread& t) { return !t.isResolved && !t.isOutdated; }));
+    return int(std::count_if(
+        m_threads->begin(), m_threads->end(), [](const ReviewThread& t) { return !t.isResolved && !t.isOutdated; }));
 }
 
 QList<MergeGate::Blocker> ConversationData::blockers() const
@@ -194,22 +187,22 @@ QList<MergeGate::Blocker> ConversationData::blockers() const
     if (m_gate)
         list = m_gate->blockers(baseBranch(), unresolvedCount());
 
-    const auto self = std::find_if(m_stack.begin(), m_stack.end(),
-                                   [this](const StackPull& p) { return p.number == m_item.number; });
+    const auto self =
+        std::find_if(m_stack.begin(), m_stack.end(), [this](const StackPull& p) { return p.number == m_item.number; });
     if (self != m_stack.end() && self != m_stack.begin() && m_pull) {
         const StackPull& below = *(self - 1);
         if (m_pull->base.ref == below.headRefName) {
             const QString number = QString::number(below.number);
             if (below.state == QLatin1String("MERGED")) {
                 list.prepend({QStringLiteral("stack"),
-                              u'#' + number + QStringLiteral(", underneath, has merged. Move this onto ")
-                                  + m_repo.defaultBranch + QStringLiteral(" first."),
-                              false, MergeGate::Blocker::Fix::of(MergeGate::Blocker::Fix::Kind::retarget)});
+                    u'#' + number + QStringLiteral(", underneath, has merged. Move this onto ") + m_repo.defaultBranch
+                        + QStringLiteral(" first."),
+                    false, MergeGate::Blocker::Fix::of(MergeGate::Blocker::Fix::Kind::retarget)});
             } else {
                 list.prepend({QStringLiteral("stack"),
-                              QStringLiteral("Stacked on #") + number
-                                  + QStringLiteral(": merge that first, or this merges into its branch."),
-                              true, MergeGate::Blocker::Fix::openPull(below.number)});
+                    QStringLiteral("Stacked on #") + number
+                        + QStringLiteral(": merge that first, or this merges into its branch."),
+                    true, MergeGate::Blocker::Fix::openPull(below.number)});
             }
         }
     }
@@ -217,7 +210,7 @@ QList<MergeGate::Blocker> ConversationData::blockers() const
     if (const auto* changes = std::get_if<DependencyReview::Changes>(&m_deps)) {
         if (const std::optional<QString> sentence = DependencyReview::summary(changes->rows))
             list.append({QStringLiteral("dependencies"), *sentence, true,
-                         MergeGate::Blocker::Fix::of(MergeGate::Blocker::Fix::Kind::dependencies)});
+                MergeGate::Blocker::Fix::of(MergeGate::Blocker::Fix::Kind::dependencies)});
     }
     return list;
 }
@@ -232,14 +225,14 @@ bool ConversationData::hardBlocked() const
 
 bool ConversationData::canMerge() const
 {
-    return isPull() && isOpen() && m_pull && m_pull->mergeable.value_or(false) && !m_pull->merged
-        && canPush() && !m_pull->draft.value_or(false) && !hardBlocked() && !(m_gate && m_gate->queued);
+    return isPull() && isOpen() && m_pull && m_pull->mergeable.value_or(false) && !m_pull->merged && canPush()
+        && !m_pull->draft.value_or(false) && !hardBlocked() && !(m_gate && m_gate->queued);
 }
 
 bool ConversationData::canUpdateBranch() const
 {
-    return isPull() && isOpen() && m_behindBy > 0 && canPush() && m_pull
-        && m_pull->mergeable.value_or(true) && !m_pull->merged;
+    return isPull() && isOpen() && m_behindBy > 0 && canPush() && m_pull && m_pull->mergeable.value_or(true)
+        && !m_pull->merged;
 }
 
 bool ConversationData::canSetDraft() const
@@ -249,20 +242,11 @@ bool ConversationData::canSetDraft() const
     return canPush() || m_item.author == me();
 }
 
-int ConversationData::failingChecks() const
-{
-    return countChecks(m_checks, PRCheck::State::fail);
-}
+int ConversationData::failingChecks() const { return countChecks(m_checks, PRCheck::State::fail); }
 
-int ConversationData::runningChecks() const
-{
-    return countChecks(m_checks, PRCheck::State::running);
-}
+int ConversationData::runningChecks() const { return countChecks(m_checks, PRCheck::State::running); }
 
-QString ConversationData::baseBranch() const
-{
-    return m_pull ? m_pull->base.ref : m_repo.defaultBranch;
-}
+QString ConversationData::baseBranch() const { return m_pull ? m_pull->base.ref : m_repo.defaultBranch; }
 
 std::optional<ReviewThread> ConversationData::threadForComment(const GHReviewComment& comment) const
 {
@@ -275,10 +259,7 @@ std::optional<ReviewThread> ConversationData::threadForComment(const GHReviewCom
     return std::nullopt;
 }
 
-bool ConversationData::canPush() const
-{
-    return m_repo.permissions && m_repo.permissions->push.value_or(false);
-}
+bool ConversationData::canPush() const { return m_repo.permissions && m_repo.permissions->push.value_or(false); }
 
 QString ConversationData::me() const
 {
@@ -286,10 +267,7 @@ QString ConversationData::me() const
     return user ? user->login : QString();
 }
 
-bool ConversationData::canWriteLineComments() const
-{
-    return isPull() && isOpen();
-}
+bool ConversationData::canWriteLineComments() const { return isPull() && isOpen(); }
 
 bool ConversationData::canMarkFilesViewed() const
 {

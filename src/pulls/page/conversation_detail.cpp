@@ -32,15 +32,15 @@ ConversationDetail::ConversationDetail(Services services, GHRepo repo, Conversat
     , m_data(new ConversationData(services.session, services.navigation, services.actions, services.clock,
           services.overlays, std::move(repo), std::move(item), this))
     , m_choices(new PageChoices(this))
-    , m_merge(new MergeControls(*m_data, services.actions, services.repositories, services.features,
-          services.opener, services.overlays, services.clock, this))
-    , m_reviewerEditing(new ReviewerEditing(*m_data, services.session, services.actions, services.overlays,
-          services.clock, this))
+    , m_merge(new MergeControls(*m_data, services.actions, services.repositories, services.features, services.opener,
+          services.overlays, services.clock, this))
+    , m_reviewerEditing(
+          new ReviewerEditing(*m_data, services.session, services.actions, services.overlays, services.clock, this))
     , m_diffWrites(new DiffWrites(*m_data, services.session, services.actions, services.overlays, this))
 {
     auto reload = [data = QPointer<ConversationData>(m_data)] { return reloadPage(data); };
-    m_replyBox = new ReplyBox(services.actions, services.agentHelp, services.navigation, services.features,
-        services.overlays, reload, this);
+    m_replyBox = new ReplyBox(
+        services.actions, services.agentHelp, services.navigation, services.features, services.overlays, reload, this);
     m_ownTexts = new OwnTexts(services.actions, services.overlays, m_data->item(), reload, this);
     connect(m_data, &ConversationData::depsReviewed, m_choices, &PageChoices::setDepsOpen);
     connect(m_replyBox, &ReplyBox::replyChanged, this, &ConversationDetail::saveDraft);

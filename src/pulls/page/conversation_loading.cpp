@@ -136,10 +136,7 @@ QCoro::Task<> ConversationData::pageTask(Cancellation cancel)
     co_await std::move(pending2);
 }
 
-QCoro::Task<> ConversationData::load()
-{
-    return loadWith(m_life);
-}
+QCoro::Task<> ConversationData::load() { return loadWith(m_life); }
 
 QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
 {
@@ -147,10 +144,10 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
     if (!gh)
         co_return;
     const bool pullRequest = isPull();
-    const QString item = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/issues/")
-        + QString::number(m_item.number);
-    const QString pullPath = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/")
-        + QString::number(m_item.number);
+    const QString item =
+        QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/issues/") + QString::number(m_item.number);
+    const QString pullPath =
+        QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/") + QString::number(m_item.number);
 
     // The five first requests leave together; the follow-ups wait for them.
     auto comments = attempt(gh->getAllPages<GHComment>(item + QStringLiteral("/comments"), {}, pagesOfText));
@@ -162,8 +159,8 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
         pull = attempt(gh->get<GHPull>(pullPath));
         diffText = attempt(gh->text(pullPath, QByteArrayLiteral("application/vnd.github.diff")));
         reviews = attempt(gh->getAllPages<GHReview>(pullPath + QStringLiteral("/reviews"), {}, pagesOfText));
-        lineComments = attempt(
-            gh->getAllPages<GHReviewComment>(pullPath + QStringLiteral("/comments"), {}, pagesOfText));
+        lineComments =
+            attempt(gh->getAllPages<GHReviewComment>(pullPath + QStringLiteral("/comments"), {}, pagesOfText));
     }
 
     std::optional<QString> error;
@@ -207,9 +204,9 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
             setReviewComments(*value);
 
         if (m_pull) {
-            const bool fork = !m_pull->head.repo || !m_pull->base.repo
-                || m_pull->head.repo->fullName != m_pull->base.repo->fullName;
-            m_navigation.setOnScreen(Navigation::OnScreen {m_repo, m_item, m_pull->head.ref, fork});
+            const bool fork =
+                !m_pull->head.repo || !m_pull->base.repo || m_pull->head.repo->fullName != m_pull->base.repo->fullName;
+            m_navigation.setOnScreen(Navigation::OnScreen{m_repo, m_item, m_pull->head.ref, fork});
         }
 
         // Follow-ups, one after another, each reading the pull request stored now.
@@ -297,10 +294,7 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
     setPreview(preview);
 }
 
-QCoro::Task<> ConversationData::reloadPull()
-{
-    return reloadPullWith(m_life);
-}
+QCoro::Task<> ConversationData::reloadPull() { return reloadPullWith(m_life); }
 
 QCoro::Task<> ConversationData::reloadPullWith(Cancellation cancel)
 {
@@ -343,8 +337,8 @@ QCoro::Task<> ConversationData::reloadThreads()
     const std::optional<GitHub> gh = client(cancel);
     if (!gh)
         co_return;
-    const QString pullPath = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/")
-        + QString::number(m_item.number);
+    const QString pullPath =
+        QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/") + QString::number(m_item.number);
     auto lines = attempt(gh->getAllPages<GHReviewComment>(pullPath + QStringLiteral("/comments"), {}, pagesOfText));
     auto threads = attempt(fetchReviewThreads(*gh, m_repo.fullName, m_item.number));
     const Outcome<QList<GHReviewComment>> lineReply = co_await std::move(lines);
@@ -432,9 +426,8 @@ void ConversationData::announceFinishedChecks()
     const int failed = failingChecks();
     const QString number = QString::number(m_item.number);
     m_overlays.showToast(failed == 0 ? QStringLiteral("Checks passed on #") + number
-                                              : QString::number(failed) + QStringLiteral(" check")
-                                                    + (failed == 1 ? QString() : QStringLiteral("s"))
-                                                    + QStringLiteral(" failed on #") + number);
+                                     : QString::number(failed) + QStringLiteral(" check")
+                + (failed == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" failed on #") + number);
     Q_EMIT checksFinished(m_repo.fullName, m_item.number, m_item.title, failed > 0);
 }
 
@@ -447,14 +440,11 @@ void ConversationData::storeGate(const std::optional<MergeGate>& gate)
     m_changes.note(Change::gate);
     if (wasQueued && !queued && !(m_pull && m_pull->merged) && gate && gate->removedBecause) {
         m_overlays.showToast(QStringLiteral("#") + QString::number(m_item.number)
-                                      + QStringLiteral(" left the merge queue: ") + *gate->removedBecause);
+            + QStringLiteral(" left the merge queue: ") + *gate->removedBecause);
     }
 }
 
-void ConversationData::setGate(const std::optional<MergeGate>& value)
-{
-    storeGate(value);
-}
+void ConversationData::setGate(const std::optional<MergeGate>& value) { storeGate(value); }
 
 QCoro::Task<> ConversationData::refreshDependencyReview(Cancellation cancel)
 {
@@ -468,7 +458,7 @@ QCoro::Task<> ConversationData::refreshDependencyReview(Cancellation cancel)
         }
     }
     if (!touched) {
-        setDeps(DependencyReview::None {});
+        setDeps(DependencyReview::None{});
         setDepsKey(std::nullopt);
         co_return;
     }
@@ -478,7 +468,7 @@ QCoro::Task<> ConversationData::refreshDependencyReview(Cancellation cancel)
     if (m_depsKey == key)
         co_return;
     if (!m_depsKey)
-        setDeps(DependencyReview::Loading {});
+        setDeps(DependencyReview::Loading{});
     auto pending5 = DependencyReview::load(client(cancel), m_repo, base, head);
     const DependencyReview::State result = co_await std::move(pending5);
     if (cancel.isCancelled())

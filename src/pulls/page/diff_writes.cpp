@@ -23,8 +23,8 @@ QString suggestionAuthor(const GHReviewComment& comment)
 
 } // namespace
 
-DiffWrites::DiffWrites(ConversationData& data, Session& session, PullActions& actions, Overlays& overlays,
-    QObject* parent)
+DiffWrites::DiffWrites(
+    ConversationData& data, Session& session, PullActions& actions, Overlays& overlays, QObject* parent)
     : QObject(parent)
     , m_data(data)
     , m_session(session)
@@ -51,7 +51,8 @@ void DiffWrites::setResolved(const ReviewThread& thread, bool resolved)
 QCoro::Task<> DiffWrites::sendResolved(ReviewThread thread, bool resolve)
 {
     QPointer self(this);
-    const QString label = (resolve ? QStringLiteral("Resolved a thread on #") : QStringLiteral("Unresolved a thread on #"))
+    const QString label =
+        (resolve ? QStringLiteral("Resolved a thread on #") : QStringLiteral("Unresolved a thread on #"))
         + QString::number(m_data.item().number);
     // The undo goes through this page, so the thread flips on screen too;
     // once the page is gone it still goes to GitHub.
@@ -62,10 +63,11 @@ QCoro::Task<> DiffWrites::sendResolved(ReviewThread thread, bool resolve)
             spawn(actions->setThreadResolved(item, thread, !resolve), actions,
                 QStringLiteral("undoing a thread's resolution"));
     };
-    auto pending1 = m_actions.perform(label, m_data.item(), undo, [id = thread.id, resolve](GitHub gh, QString) -> QCoro::Task<> {
-        QCoro::Task<> sent = PullMutations::resolveThread(gh, id, resolve);
-        co_await std::move(sent);
-    });
+    auto pending1 =
+        m_actions.perform(label, m_data.item(), undo, [id = thread.id, resolve](GitHub gh, QString) -> QCoro::Task<> {
+            QCoro::Task<> sent = PullMutations::resolveThread(gh, id, resolve);
+            co_await std::move(sent);
+        });
     co_await std::move(pending1);
     if (self)
         co_await m_data.reloadThreads();
@@ -81,8 +83,8 @@ QCoro::Task<bool> DiffWrites::sendLineReply(GHReviewComment comment, QString tex
     co_return sent;
 }
 
-void DiffWrites::confirmSuggestion(const GHReviewComment& comment, const Suggestion& suggestion,
-                                   const QStringList& replaced)
+void DiffWrites::confirmSuggestion(
+    const GHReviewComment& comment, const Suggestion& suggestion, const QStringList& replaced)
 {
     if (!m_data.pull())
         return;
@@ -90,8 +92,9 @@ void DiffWrites::confirmSuggestion(const GHReviewComment& comment, const Suggest
     card->title = QStringLiteral("Commit this suggestion?");
     card->subject = MergeCardTexts::shortPath(comment.path) + u':'
         + MergeCardTexts::suggestionLines(comment.startLine, comment.line);
-    card->message = QStringLiteral("Commits it to ") + m_data.pull()->head.ref + QStringLiteral(" as \"Apply suggestion from @")
-        + suggestionAuthor(comment) + QStringLiteral("\", and resolves the thread. Its checks run again.");
+    card->message = QStringLiteral("Commits it to ") + m_data.pull()->head.ref
+        + QStringLiteral(" as \"Apply suggestion from @") + suggestionAuthor(comment)
+        + QStringLiteral("\", and resolves the thread. Its checks run again.");
     card->confirm = QStringLiteral("commit");
     card->anchor = QStringLiteral("suggest-") + QString::number(comment.id);
     card->action = [self = QPointer(this), comment, suggestion, replaced] {
@@ -104,7 +107,7 @@ void DiffWrites::confirmSuggestion(const GHReviewComment& comment, const Suggest
 void DiffWrites::commitSuggestion(GHReviewComment comment, Suggestion suggestion, QStringList replaced)
 {
     spawn(runSuggestion(std::move(comment), std::move(suggestion), std::move(replaced)), this,
-          QStringLiteral("committing a suggestion"));
+        QStringLiteral("committing a suggestion"));
 }
 
 QCoro::Task<> DiffWrites::runSuggestion(GHReviewComment comment, Suggestion suggestion, QStringList replaced)
@@ -120,9 +123,8 @@ QCoro::Task<> DiffWrites::runSuggestion(GHReviewComment comment, Suggestion sugg
     const qint64 first = comment.startLine && *comment.startLine <= last ? *comment.startLine : last;
     const QString label = QStringLiteral("Committed the suggestion to ") + pull.head.ref;
     QPointer self(this);
-    auto pending3 = m_actions.applySuggestion(
-        label, m_data.item(), pull.head.repo->fullName, comment, pull, first, last, replaced, suggestion.lines,
-        suggestionAuthor(comment), m_data.threadForComment(comment));
+    auto pending3 = m_actions.applySuggestion(label, m_data.item(), pull.head.repo->fullName, comment, pull, first,
+        last, replaced, suggestion.lines, suggestionAuthor(comment), m_data.threadForComment(comment));
     const bool committed = co_await std::move(pending3);
     if (!committed || !self)
         co_return;
@@ -136,16 +138,17 @@ void DiffWrites::markFileViewed(const QString& path, bool viewed)
     const std::optional<GitHub>& gh = m_session.gh();
     if (!m_data.pull() || !m_data.pull()->nodeId || !gh)
         return;
-    const std::optional<QString> previous
-        = m_data.viewedFiles().contains(path) ? std::optional(m_data.viewedFiles().value(path)) : std::nullopt;
+    const std::optional<QString> previous =
+        m_data.viewedFiles().contains(path) ? std::optional(m_data.viewedFiles().value(path)) : std::nullopt;
     QMap<QString, QString> files = m_data.viewedFiles();
     files.insert(path, viewed ? QStringLiteral("VIEWED") : QStringLiteral("UNVIEWED"));
     m_data.setViewedFiles(files);
-    spawn(sendViewed(*gh, *m_data.pull()->nodeId, path, viewed, previous), this, QStringLiteral("marking a file viewed"));
+    spawn(
+        sendViewed(*gh, *m_data.pull()->nodeId, path, viewed, previous), this, QStringLiteral("marking a file viewed"));
 }
 
-QCoro::Task<> DiffWrites::sendViewed(GitHub gh, QString nodeId, QString path, bool viewed,
-                                     std::optional<QString> previous)
+QCoro::Task<> DiffWrites::sendViewed(
+    GitHub gh, QString nodeId, QString path, bool viewed, std::optional<QString> previous)
 {
     QPointer self(this);
     Overlays& overlays = m_overlays;

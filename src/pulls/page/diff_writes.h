@@ -27,8 +27,8 @@ class DiffWrites final : public QObject {
     Q_OBJECT
 public:
     // All must outlive the writes.
-    DiffWrites(ConversationData& data, Session& session, PullActions& actions, Overlays& overlays,
-        QObject* parent = nullptr);
+    DiffWrites(
+        ConversationData& data, Session& session, PullActions& actions, Overlays& overlays, QObject* parent = nullptr);
 
     void setResolved(const ReviewThread& thread, bool resolved);
     QCoro::Task<bool> sendLineReply(GHReviewComment comment, QString text);

@@ -4,16 +4,17 @@ namespace MergeCardTexts {
 
 QString checkCount(int count, const QString& rest)
 {
-    return QString::number(count) + QStringLiteral(" check") + (count == 1 ? QStringLiteral(" is ") : QStringLiteral("s are "))
-        + rest;
+    return QString::number(count) + QStringLiteral(" check")
+        + (count == 1 ? QStringLiteral(" is ") : QStringLiteral("s are ")) + rest;
 }
 
-std::optional<QString> mergeWarning(const QStringList& hardBlockers, int failing, int running,
-                                    const std::optional<QString>& dependencies)
+std::optional<QString> mergeWarning(
+    const QStringList& hardBlockers, int failing, int running, const std::optional<QString>& dependencies)
 {
     std::optional<QString> warning;
     if (!hardBlockers.isEmpty())
-        warning = QStringLiteral("Blocked: ") + hardBlockers.join(u' ') + QStringLiteral(" You're an admin, so it can merge anyway.");
+        warning = QStringLiteral("Blocked: ") + hardBlockers.join(u' ')
+            + QStringLiteral(" You're an admin, so it can merge anyway.");
     else if (failing >= 1)
         warning = checkCount(failing, QStringLiteral("failing"));
     else if (running >= 1)
@@ -32,7 +33,8 @@ QString mergeMessage(bool warned, bool autoOffered)
 {
     if (!warned)
         return QStringLiteral("Merges on GitHub.");
-    return autoOffered ? QStringLiteral("Merge now anyway, or wait for checks.") : QStringLiteral("Merges on GitHub anyway.");
+    return autoOffered ? QStringLiteral("Merge now anyway, or wait for checks.")
+                       : QStringLiteral("Merges on GitHub anyway.");
 }
 
 QString mergeLabel(bool autoMerge, const QString& method, const QStringList& methods)

@@ -16,8 +16,8 @@ QString checkCount(int count, const QString& rest);
 // The merge card's warning: the hard blockers (with the admin's way
 // through), else the failing, else the running checks; a dependency
 // sentence is added after it, or stands alone.
-std::optional<QString> mergeWarning(const QStringList& hardBlockers, int failing, int running,
-                                    const std::optional<QString>& dependencies);
+std::optional<QString> mergeWarning(
+    const QStringList& hardBlockers, int failing, int running, const std::optional<QString>& dependencies);
 
 // The line under the merge card's title.
 QString mergeMessage(bool warned, bool autoOffered);

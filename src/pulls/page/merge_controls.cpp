@@ -43,10 +43,7 @@ void MergeControls::setMergeSHA(const std::optional<QString>& value)
     assignProperty(this, m_mergeSHA, value, &MergeControls::mergeSHAChanged);
 }
 
-void MergeControls::setMergeOptionsMaker(MergeOptionsMaker maker)
-{
-    m_mergeOptionsMaker = std::move(maker);
-}
+void MergeControls::setMergeOptionsMaker(MergeOptionsMaker maker) { m_mergeOptionsMaker = std::move(maker); }
 
 void MergeControls::mergeFromHead()
 {
@@ -71,14 +68,14 @@ void MergeControls::mergeAction()
         ? std::optional(m_repositories.repoSettings().value(repo))
         : std::nullopt;
     const QStringList methods = settings ? settings->mergeMethods() : QStringList();
-    const bool offerAuto = settings && settings->allowAutoMerge.value_or(false) && pull && pull->nodeId
-        && (failing > 0 || running > 0);
+    const bool offerAuto =
+        settings && settings->allowAutoMerge.value_or(false) && pull && pull->nodeId && (failing > 0 || running > 0);
     std::optional<QString> branch;
     if (pull && pull->head.repo && pull->base.repo && pull->head.repo->fullName == pull->base.repo->fullName
         && !(settings && settings->deleteBranchOnMerge.value_or(false)))
         branch = pull->head.ref;
-    auto choice = std::make_shared<MergeChoice>(MergeChoice::methodFor(repo, settings),
-                                                offerAuto && failing == 0, MergeChoice::savedDeleteBranch());
+    auto choice = std::make_shared<MergeChoice>(
+        MergeChoice::methodFor(repo, settings), offerAuto && failing == 0, MergeChoice::savedDeleteBranch());
 
     QStringList hard;
     std::optional<QString> dependencies;
@@ -91,7 +88,8 @@ void MergeControls::mergeAction()
     const std::optional<QString> warning = MergeCardTexts::mergeWarning(hard, failing, running, dependencies);
 
     auto card = std::make_shared<ConfirmRequest>();
-    card->title = QStringLiteral("Merge #") + QString::number(m_data.item().number) + QStringLiteral(" into ") + base + u'?';
+    card->title =
+        QStringLiteral("Merge #") + QString::number(m_data.item().number) + QStringLiteral(" into ") + base + u'?';
     card->subject = m_data.item().title;
     card->warning = warning;
     card->message = MergeCardTexts::mergeMessage(warning.has_value(), offerAuto);
@@ -102,19 +100,21 @@ void MergeControls::mergeAction()
             return maker(*choice, methods, offerAuto, branch);
         };
     }
-    card->label = [choice, methods] { return MergeCardTexts::mergeLabel(choice->autoMerge(), choice->method(), methods); };
+    card->label = [choice, methods] {
+        return MergeCardTexts::mergeLabel(choice->autoMerge(), choice->method(), methods);
+    };
     card->action = [self = QPointer(this), choice, methods, branch, base] {
         if (!self)
             return;
         choice->remember(self->m_data.repo().fullName);
         spawn(self->runMerge(choice->autoMerge(), choice->method(), choice->deleteBranch(), methods, branch, base),
-              self, QStringLiteral("merging from the page"));
+            self, QStringLiteral("merging from the page"));
     };
     m_overlays.setConfirm(card);
 }
 
-QCoro::Task<> MergeControls::runMerge(bool autoMerge, QString method, bool deleteBranch, QStringList methods,
-                                      std::optional<QString> branch, QString base)
+QCoro::Task<> MergeControls::runMerge(
+    bool autoMerge, QString method, bool deleteBranch, QStringList methods, std::optional<QString> branch, QString base)
 {
     const Conversation item = m_data.item();
     const std::optional<QString> nodeId = m_data.pull() ? m_data.pull()->nodeId : std::nullopt;
@@ -149,7 +149,8 @@ void MergeControls::queueAction()
         return;
     const QString base = m_data.baseBranch();
     auto card = std::make_shared<ConfirmRequest>();
-    card->title = QStringLiteral("Add #") + QString::number(m_data.item().number) + QStringLiteral(" to the merge queue?");
+    card->title =
+        QStringLiteral("Add #") + QString::number(m_data.item().number) + QStringLiteral(" to the merge queue?");
     card->subject = m_data.item().title;
     card->warning = MergeCardTexts::queueWarning(m_data.failingChecks());
     card->message = base
@@ -161,7 +162,7 @@ void MergeControls::queueAction()
         if (!self)
             return;
         spawn(self->runThenReload(self->m_actions.enqueue(self->m_data.item(), nodeId, base, self->m_mergeSHA)), self,
-              QStringLiteral("queueing from the page"));
+            QStringLiteral("queueing from the page"));
     };
     m_overlays.setConfirm(card);
 }
@@ -170,7 +171,8 @@ void MergeControls::updateAction()
 {
     const QString base = m_data.baseBranch();
     auto card = std::make_shared<ConfirmRequest>();
-    card->title = QStringLiteral("Update #") + QString::number(m_data.item().number) + QStringLiteral(" with ") + base + u'?';
+    card->title =
+        QStringLiteral("Update #") + QString::number(m_data.item().number) + QStringLiteral(" with ") + base + u'?';
     if (m_data.pull())
         card->subject = m_data.pull()->head.ref;
     card->message = MergeCardTexts::updateMessage(m_data.behindBy(), base);
@@ -212,16 +214,17 @@ void MergeControls::dequeueAction()
     if (!m_data.pull() || !m_data.pull()->nodeId)
         return;
     spawn(runThenReload(m_actions.dequeue(m_data.item(), *m_data.pull()->nodeId, m_data.baseBranch())), this,
-          QStringLiteral("leaving the merge queue from the page"));
+        QStringLiteral("leaving the merge queue from the page"));
 }
 
 void MergeControls::autoMergeOffAction()
 {
     if (!m_data.pull() || !m_data.pull()->nodeId)
         return;
-    const std::optional<QString> method = m_data.pull()->autoMerge ? m_data.pull()->autoMerge->mergeMethod : std::nullopt;
+    const std::optional<QString> method =
+        m_data.pull()->autoMerge ? m_data.pull()->autoMerge->mergeMethod : std::nullopt;
     spawn(runThenReload(m_actions.disableAutoMerge(m_data.item(), *m_data.pull()->nodeId, method)), this,
-          QStringLiteral("switching auto-merge off from the page"));
+        QStringLiteral("switching auto-merge off from the page"));
 }
 
 void MergeControls::revertAction()

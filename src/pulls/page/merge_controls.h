@@ -39,8 +39,8 @@ public:
     // Makes the merge options shown inside the merge card (a view, given by
     // the host): the choice, the methods allowed, whether auto-merge is
     // offered, and the branch offered for deletion.
-    using MergeOptionsMaker = std::function<QWidget*(MergeChoice& choice, QStringList methods, bool offerAuto,
-                                                     std::optional<QString> branch)>;
+    using MergeOptionsMaker = std::function<QWidget*(
+        MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch)>;
     void setMergeOptionsMaker(MergeOptionsMaker maker);
     // Each asks through a confirmation card anchored at the header action.
     void mergeAction();
@@ -58,7 +58,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runMerge(bool autoMerge, QString method, bool deleteBranch, QStringList methods,
-                           std::optional<QString> branch, QString base);
+        std::optional<QString> branch, QString base);
     QCoro::Task<> runUpdate(QString base, std::optional<QString> head);
     QCoro::Task<> runThenReload(QCoro::Task<bool> action);
     QCoro::Task<> runRevert(QString nodeId);

@@ -5,15 +5,9 @@
 #include <QTimer>
 #include <QUuid>
 
-QString PageChoices::pageTop()
-{
-    return QStringLiteral("page-top");
-}
+QString PageChoices::pageTop() { return QStringLiteral("page-top"); }
 
-QString PageChoices::pageDiff()
-{
-    return QStringLiteral("page-diff");
-}
+QString PageChoices::pageDiff() { return QStringLiteral("page-diff"); }
 
 PageChoices::PageChoices(QObject* parent)
     : QObject(parent)
@@ -22,10 +16,7 @@ PageChoices::PageChoices(QObject* parent)
 
 void PageChoices::setTab(Tab value) { assignProperty(this, m_tab, value, &PageChoices::tabChanged); }
 
-void PageChoices::toggleTab()
-{
-    setTab(m_tab == Tab::checks ? Tab::conversation : Tab::checks);
-}
+void PageChoices::toggleTab() { setTab(m_tab == Tab::checks ? Tab::conversation : Tab::checks); }
 
 void PageChoices::setUnfolded(const QSet<QString>& value)
 {
@@ -96,5 +87,5 @@ std::optional<QString> PageChoices::takeJump()
 void PageChoices::moveInDiff(DiffNav::Kind kind)
 {
     setTab(Tab::conversation);
-    setDiffNav(DiffNav {kind, QUuid::createUuid()});
+    setDiffNav(DiffNav{kind, QUuid::createUuid()});
 }

@@ -14,7 +14,7 @@ namespace {
 struct Deployment {
     qint64 id = 0;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"id">(&Deployment::id)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"id">(&Deployment::id)}; }
 };
 
 struct DeploymentStatus {
@@ -23,7 +23,7 @@ struct DeploymentStatus {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"state">(&DeploymentStatus::state),
             jsonField<"environmentUrl">(&DeploymentStatus::environmentUrl),
         };
@@ -31,8 +31,8 @@ struct DeploymentStatus {
 };
 
 // Services that host preview deployments, by the domain their previews live under.
-constexpr std::array<const char*, 11> previewHosts {"vercel.app", "netlify.app", "pages.dev", "onrender.com",
-    "fly.dev", "herokuapp.com", "github.io", "surge.sh", "web.app", "firebaseapp.com", "amplifyapp.com"};
+constexpr std::array<const char*, 11> previewHosts{"vercel.app", "netlify.app", "pages.dev", "onrender.com", "fly.dev",
+    "herokuapp.com", "github.io", "surge.sh", "web.app", "firebaseapp.com", "amplifyapp.com"};
 
 bool isPreviewHost(const QString& host)
 {
@@ -67,7 +67,8 @@ QCoro::Task<std::optional<QString>> PreviewLink::fromDeployments(GitHub gh, QStr
     const QString base = QStringLiteral("repos/") + repo + QStringLiteral("/deployments");
     QList<Deployment> deployments;
     try {
-        auto listing = gh.get<QList<Deployment>>(base, {{QStringLiteral("sha"), sha}, {QStringLiteral("per_page"), QStringLiteral("5")}});
+        auto listing = gh.get<QList<Deployment>>(
+            base, {{QStringLiteral("sha"), sha}, {QStringLiteral("per_page"), QStringLiteral("5")}});
         deployments = co_await std::move(listing);
     } catch (...) {
         co_return std::nullopt;
@@ -75,8 +76,8 @@ QCoro::Task<std::optional<QString>> PreviewLink::fromDeployments(GitHub gh, QStr
     for (const Deployment& deployment : std::as_const(deployments).mid(0, 5)) {
         QList<DeploymentStatus> statuses;
         try {
-            auto newest = gh.get<QList<DeploymentStatus>>(base + u'/' + QString::number(deployment.id)
-                    + QStringLiteral("/statuses"),
+            auto newest = gh.get<QList<DeploymentStatus>>(
+                base + u'/' + QString::number(deployment.id) + QStringLiteral("/statuses"),
                 {{QStringLiteral("per_page"), QStringLiteral("1")}});
             statuses = co_await std::move(newest);
         } catch (...) {

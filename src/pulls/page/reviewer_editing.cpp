@@ -18,10 +18,7 @@ namespace {
 
 const QString copilotId = QStringLiteral("copilot");
 
-bool isCopilot(const QString& login)
-{
-    return isHostedReviewerLogin(login);
-}
+bool isCopilot(const QString& login) { return isHostedReviewerLogin(login); }
 
 // The latest verdict per reviewer, by login lower-cased. A later plain
 // comment keeps an earlier approval or change request, as GitHub does.
@@ -33,20 +30,20 @@ QList<GHReview> latestReviews(const QList<GHReview>& reviews, const QString& aut
             continue;
         if (!withCopilot && isCopilot(review.user->login))
             continue;
-        const auto same = std::find_if(kept.begin(), kept.end(),
-                                       [&](const GHReview& k) { return k.user->login == review.user->login; });
+        const auto same = std::find_if(
+            kept.begin(), kept.end(), [&](const GHReview& k) { return k.user->login == review.user->login; });
         if (same == kept.end()) {
             kept.append(review);
             continue;
         }
-        const bool verdict = same->state == QLatin1String("APPROVED") || same->state == QLatin1String("CHANGES_REQUESTED");
+        const bool verdict =
+            same->state == QLatin1String("APPROVED") || same->state == QLatin1String("CHANGES_REQUESTED");
         if (verdict && review.state == QLatin1String("COMMENTED"))
             continue;
         *same = review;
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const GHReview& a, const GHReview& b) {
-        return a.user->login.toLower() < b.user->login.toLower();
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+        [](const GHReview& a, const GHReview& b) { return a.user->login.toLower() < b.user->login.toLower(); });
     return kept;
 }
 
@@ -95,7 +92,7 @@ std::optional<QList<PageReviewer>> ReviewerEditing::reviewers() const
     QList<PageReviewer> list;
     for (const GHUser& user : m_data.pull()->requestedReviewers.value_or(QList<GHUser>()))
         list.append({isCopilot(user.login) ? QStringLiteral("Copilot") : user.login, user.avatarUrl,
-                     PageReviewer::State::requested});
+            PageReviewer::State::requested});
     for (const GHTeam& team : m_data.pull()->requestedTeams.value_or(QList<GHTeam>()))
         list.append({u'@' + team.slug, std::nullopt, PageReviewer::State::requested});
     for (const GHReview& review : latestReviews(m_data.reviews(), m_data.item().author, true)) {
@@ -103,28 +100,25 @@ std::optional<QList<PageReviewer>> ReviewerEditing::reviewers() const
         if (hasId(list, id))
             continue;
         const PageReviewer::State state = review.state == QLatin1String("APPROVED") ? PageReviewer::State::approved
-            : review.state == QLatin1String("CHANGES_REQUESTED")                   ? PageReviewer::State::changes
+            : review.state == QLatin1String("CHANGES_REQUESTED")                    ? PageReviewer::State::changes
                                                                                     : PageReviewer::State::commented;
         list.append({id, review.user->avatarUrl, state});
     }
     return list;
 }
 
-bool ReviewerEditing::canEditReviewers() const
-{
-    return m_data.isOpen() && m_data.canPush();
-}
+bool ReviewerEditing::canEditReviewers() const { return m_data.isOpen() && m_data.canPush(); }
 
 QList<ReviewerPerson> ReviewerEditing::reviewerPeople() const
 {
     if (!m_data.pull())
         return {};
     const QList<GHUser> requested = m_data.pull()->requestedReviewers.value_or(QList<GHUser>());
-    const bool copilotRequested
-        = std::any_of(requested.begin(), requested.end(), [](const GHUser& u) { return isCopilot(u.login); });
+    const bool copilotRequested =
+        std::any_of(requested.begin(), requested.end(), [](const GHUser& u) { return isCopilot(u.login); });
     const QList<GHReview>& reviews = m_data.reviews();
-    const bool copilotReviewed = std::any_of(reviews.begin(), reviews.end(),
-                                             [](const GHReview& r) { return r.user && isCopilot(r.user->login); });
+    const bool copilotReviewed = std::any_of(
+        reviews.begin(), reviews.end(), [](const GHReview& r) { return r.user && isCopilot(r.user->login); });
     QList<ReviewerPerson> people;
     for (const GHUser& user : requested) {
         if (!isCopilot(user.login))
@@ -138,14 +132,14 @@ QList<ReviewerPerson> ReviewerEditing::reviewerPeople() const
         const QString note = review.state == QLatin1String("APPROVED") ? QStringLiteral("approved")
             : review.state == QLatin1String("CHANGES_REQUESTED")       ? QStringLiteral("changes requested")
             : review.state == QLatin1String("DISMISSED")               ? QStringLiteral("dismissed")
-                                                                        : QStringLiteral("commented");
+                                                                       : QStringLiteral("commented");
         people.append({review.user->login, review.user->login, review.user->avatarUrl, note});
     }
     if (copilotRequested)
         people.prepend({copilotId, QStringLiteral("Copilot"), std::nullopt, QStringLiteral("reviewing")});
     else if (!CopilotReview::refused(Defaults::shared(), m_clock.now(), m_data.repo().fullName, m_data.me()))
         people.prepend({copilotId, QStringLiteral("Copilot"), std::nullopt,
-                        copilotReviewed ? QStringLiteral("reviewed") : QStringLiteral("automated reviewer")});
+            copilotReviewed ? QStringLiteral("reviewed") : QStringLiteral("automated reviewer")});
     return people;
 }
 
@@ -159,18 +153,15 @@ QSet<QString> ReviewerEditing::requestedReviewerIds() const
     return ids;
 }
 
-void ReviewerEditing::setReviewerPickerMaker(ReviewerPickerMaker maker)
-{
-    m_reviewerPickerMaker = std::move(maker);
-}
+void ReviewerEditing::setReviewerPickerMaker(ReviewerPickerMaker maker) { m_reviewerPickerMaker = std::move(maker); }
 
 void ReviewerEditing::editReviewers()
 {
     if (!m_data.pull())
         return;
     // The card holds the choice; the fetch fills it while it lasts.
-    auto choice = std::make_shared<ReviewerChoice>(reviewerPeople(), requestedReviewerIds(), m_data.item().author,
-                                                   m_data.me());
+    auto choice =
+        std::make_shared<ReviewerChoice>(reviewerPeople(), requestedReviewerIds(), m_data.item().author, m_data.me());
     spawn(loadReviewerPeople(choice.get()), this, QStringLiteral("loading the people to ask for a review"));
     auto card = std::make_shared<ConfirmRequest>();
     card->title = QStringLiteral("Reviewers for #") + QString::number(m_data.item().number);
@@ -235,9 +226,8 @@ QCoro::Task<> ReviewerEditing::sendReviewers(QStringList ask, QStringList releas
     const bool copilotAdded = ask.removeAll(copilotId) > 0;
     release.removeAll(copilotId);
     if (copilotAdded) {
-        const CopilotReview::Asker asker {m_session.gh(), m_data.me(), m_data.repo().fullName};
-        auto pending3 = CopilotReview::request(m_data.item(), asker, Defaults::shared(), m_clock,
-                                                           m_overlays);
+        const CopilotReview::Asker asker{m_session.gh(), m_data.me(), m_data.repo().fullName};
+        auto pending3 = CopilotReview::request(m_data.item(), asker, Defaults::shared(), m_clock, m_overlays);
         const bool asked = co_await std::move(pending3);
         if (!self)
             co_return;

@@ -33,8 +33,8 @@ std::optional<QString> foreignHead(const std::optional<MissionTarget>& target, c
 
 }
 
-AgentHelp::AgentHelp(MissionList& missions, Navigation& navigation, const FeatureGate& gate, Overlays& overlays,
-                     QObject* parent)
+AgentHelp::AgentHelp(
+    MissionList& missions, Navigation& navigation, const FeatureGate& gate, Overlays& overlays, QObject* parent)
     : QObject(parent)
     , m_missions(missions)
     , m_navigation(navigation)
@@ -66,8 +66,7 @@ bool AgentHelp::missionsAllowed()
 }
 
 bool AgentHelp::sendToAgent(const QString& text, const GHRepo& repo, const Conversation& item,
-                            const std::optional<MissionTarget>& target, const QString& login,
-                            const std::optional<Comment>& comment)
+    const std::optional<MissionTarget>& target, const QString& login, const std::optional<Comment>& comment)
 {
     if (!missionsAllowed())
         return false;
@@ -87,8 +86,9 @@ bool AgentHelp::sendToAgent(const QString& text, const GHRepo& repo, const Conve
     if (!whose)
         whose = foreignHead(target, repo, login);
     if (whose && runsCommandsWithoutAsking(agent)) {
-        m_overlays.showToast(agent.name + QStringLiteral(" runs commands without asking, so Quillmore doesn't send it text from ")
-            + *whose + QStringLiteral(". Pick Claude Code or Codex in Settings › Missions."));
+        m_overlays.showToast(agent.name
+            + QStringLiteral(" runs commands without asking, so Quillmore doesn't send it text from ") + *whose
+            + QStringLiteral(". Pick Claude Code or Codex in Settings › Missions."));
         return false;
     }
     bool accepted = false;
@@ -107,7 +107,7 @@ bool AgentHelp::sendToAgent(const QString& text, const GHRepo& repo, const Conve
         const QString prompt = brief ? text + QStringLiteral("\n\n") + issueContext(item, login) : text;
         const MissionName name = missionName(prompt);
         mission = m_missions.startMission(
-            Mission::Options {
+            Mission::Options{
                 .prompt = prompt,
                 .agent = agent,
                 .model = MissionList::chosenModel(repo.fullName, agent),
@@ -143,7 +143,7 @@ void AgentHelp::startRun(const QString& command, const QString& folder, const QS
 }
 
 bool AgentHelp::runInWorkingCopy(const QString& command, const GHRepo& repo, const Conversation& item,
-                                 const std::optional<MissionTarget>& target, const QString& key)
+    const std::optional<MissionTarget>& target, const QString& key)
 {
     if (!missionsAllowed())
         return false;
@@ -162,7 +162,7 @@ bool AgentHelp::runInWorkingCopy(const QString& command, const GHRepo& repo, con
     }
     const QString prompt = workingCopyPrompt(item.number, item.isPR);
     const MissionName name = missionName(prompt);
-    Mission* mission = m_missions.addMission(Mission::Options {
+    Mission* mission = m_missions.addMission(Mission::Options{
         .prompt = prompt,
         .agent = *agent,
         .repo = repo,

@@ -45,7 +45,7 @@ public:
     };
 
     AgentHelp(MissionList& missions, Navigation& navigation, const FeatureGate& gate, Overlays& overlays,
-              QObject* parent = nullptr);
+        QObject* parent = nullptr);
 
     // The runs of a conversation by its key ("owner/name#N"), oldest first.
     QList<ShellRun*> shellRuns(const QString& key) const { return m_shellRuns.value(key); }
@@ -69,8 +69,8 @@ public:
     // written by someone else (a comment, an issue, or the head of another
     // person's fork) would reach it, or the finished mission has spent its cap.
     bool sendToAgent(const QString& text, const GHRepo& repo, const Conversation& item,
-                     const std::optional<MissionTarget>& target, const QString& login,
-                     const std::optional<Comment>& comment = std::nullopt);
+        const std::optional<MissionTarget>& target, const QString& login,
+        const std::optional<Comment>& comment = std::nullopt);
 
     // Starts `command` with the user's login shell ("-c") in the working copy
     // of the conversation's mission and lists the run under `key`. Without a
@@ -78,7 +78,7 @@ public:
     // the command runs once it is there. False, with a toast, when a gate
     // refuses or there is no working copy to be had on this machine.
     bool runInWorkingCopy(const QString& command, const GHRepo& repo, const Conversation& item,
-                          const std::optional<MissionTarget>& target, const QString& key);
+        const std::optional<MissionTarget>& target, const QString& key);
 
     // Adds the approval's offered stems to the repository's allowed commands
     // and asks the mission's agent, with its model, to try again. False, with

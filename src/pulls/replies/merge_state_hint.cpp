@@ -2,13 +2,10 @@
 
 #include "pulls/replies/next_steps.h"
 
-bool mergeStateHintIsMerged(const Conversation& item, const GHPull& pull)
-{
-    return item.merged || pull.merged;
-}
+bool mergeStateHintIsMerged(const Conversation& item, const GHPull& pull) { return item.merged || pull.merged; }
 
-QString mergeStateHint(const Conversation& item, const GHRepo& repo, const GHPull& pull,
-                       const std::optional<MergeGate>& gate)
+QString mergeStateHint(
+    const Conversation& item, const GHRepo& repo, const GHPull& pull, const std::optional<MergeGate>& gate)
 {
     const QString& base = pull.base.ref;
     if (mergeStateHintIsMerged(item, pull))

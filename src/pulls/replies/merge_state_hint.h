@@ -13,7 +13,7 @@
 // its reply box, when no blocker says more: merged, closed, no right to
 // merge, a draft, conflicts, its place in the merge queue, or GitHub still
 // checking. The first that holds wins. Pure.
-QString mergeStateHint(const Conversation& item, const GHRepo& repo, const GHPull& pull,
-                       const std::optional<MergeGate>& gate);
+QString mergeStateHint(
+    const Conversation& item, const GHRepo& repo, const GHPull& pull, const std::optional<MergeGate>& gate);
 // The hint is green for a merged pull request, dark grey otherwise.
 bool mergeStateHintIsMerged(const Conversation& item, const GHPull& pull);

@@ -17,10 +17,7 @@ std::optional<QString> headRepo(const NextStepPage& page)
 
 }
 
-bool hasPushPermission(const GHRepo& repo)
-{
-    return repo.permissions && repo.permissions->push.value_or(false);
-}
+bool hasPushPermission(const GHRepo& repo) { return repo.permissions && repo.permissions->push.value_or(false); }
 
 bool isFork(const NextStepPage& page)
 {
@@ -41,32 +38,33 @@ std::optional<NextStep> blockerFix(const MergeGate::Blocker::Fix& fix, const Nex
     using Action = NextStep::Action;
     switch (fix.kind) {
     case Kind::openPull:
-        return NextStep {Action::openPull, QStringLiteral("open #") + QString::number(fix.pull), fix.pull};
+        return NextStep{Action::openPull, QStringLiteral("open #") + QString::number(fix.pull), fix.pull};
     case Kind::update:
         if (!page.canUpdate)
             return std::nullopt;
-        return NextStep {Action::update, QStringLiteral("update branch")};
+        return NextStep{Action::update, QStringLiteral("update branch")};
     case Kind::checkout:
         if (canResolveHere(page))
-            return NextStep {Action::resolve, QStringLiteral("resolve")};
-        return NextStep {Action::checkout,
-            QStringLiteral("check out") + (page.preferredApp ? QStringLiteral(" in ") + *page.preferredApp : QString())};
+            return NextStep{Action::resolve, QStringLiteral("resolve")};
+        return NextStep{Action::checkout,
+            QStringLiteral("check out")
+                + (page.preferredApp ? QStringLiteral(" in ") + *page.preferredApp : QString())};
     case Kind::reviewers:
         if (!hasPushPermission(page.repo))
             return std::nullopt;
-        return NextStep {Action::reviewers, QStringLiteral("reviewers")};
+        return NextStep{Action::reviewers, QStringLiteral("reviewers")};
     case Kind::checks:
-        return NextStep {Action::checks, QStringLiteral("see checks")};
+        return NextStep{Action::checks, QStringLiteral("see checks")};
     case Kind::threads:
-        return NextStep {Action::nextThread, QStringLiteral("next thread")};
+        return NextStep{Action::nextThread, QStringLiteral("next thread")};
     case Kind::dependencies:
-        return NextStep {Action::dependencies, QStringLiteral("see dependencies")};
+        return NextStep{Action::dependencies, QStringLiteral("see dependencies")};
     case Kind::none:
         return std::nullopt;
     case Kind::retarget:
         if (!hasPushPermission(page.repo))
             return std::nullopt;
-        return NextStep {Action::retarget, QStringLiteral("move onto ") + page.repo.defaultBranch};
+        return NextStep{Action::retarget, QStringLiteral("move onto ") + page.repo.defaultBranch};
     }
     return std::nullopt;
 }
@@ -98,8 +96,9 @@ void runNextStep(const NextStep& step, const NextStepPage& page, const NextStepV
     case Action::resolve:
         if (!page.pull)
             return;
-        if (!gate.allows(Feature::conflicts, page.repo.htmlUrl + QStringLiteral("/pull/")
-                                                 + QString::number(page.item.number) + QStringLiteral("/conflicts")))
+        if (!gate.allows(Feature::conflicts,
+                page.repo.htmlUrl + QStringLiteral("/pull/") + QString::number(page.item.number)
+                    + QStringLiteral("/conflicts")))
             return;
         return call(verbs.resolveConflicts);
     case Action::checkout:

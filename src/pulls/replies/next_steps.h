@@ -18,8 +18,8 @@ struct NextStepPage {
     Conversation item;
     GHRepo repo;
     std::optional<GHPull> pull;
-    bool canUpdate = false;       // the page can update the branch now
-    bool hasDiff = false;         // the page's diff is loaded and not empty
+    bool canUpdate = false; // the page can update the branch now
+    bool hasDiff = false; // the page's diff is loaded and not empty
     std::optional<QString> preferredApp; // the editor or terminal a checkout opens in
 };
 
@@ -50,7 +50,7 @@ struct BlockerList {
 // The page's own verbs that the steps run.
 struct NextStepVerbs {
     std::function<void(qint64)> openPull;
-    std::function<void()> update;            // asks at "action-update", then updates
+    std::function<void()> update; // asks at "action-update", then updates
     std::function<void(std::optional<QString> app)> openCheckout; // none: the file manager
     std::function<void()> pickReviewers;
     std::function<void()> showChecks;

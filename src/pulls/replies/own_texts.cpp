@@ -39,7 +39,8 @@ QCoro::Task<bool> OwnTexts::save(QString text, OwnText what, QString previous)
 {
     if (!m_actions)
         co_return false;
-    const QString label = QStringLiteral("Edited your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
+    const QString label =
+        QStringLiteral("Edited your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
     QPointer<OwnTexts> self(this);
     // The undo outlives this page: another item may be open by the time it
     // runs, and the old text must still go back.
@@ -48,9 +49,8 @@ QCoro::Task<bool> OwnTexts::save(QString text, OwnText what, QString previous)
             spawn(
                 putBack(actions, what, previous, item, reload), actions, QStringLiteral("putting an edited text back"));
     };
-    QCoro::Task<bool> editing = m_actions->perform(label, m_item, undo, [what, text](GitHub gh, QString repo) {
-        return editOwnText(gh, what, repo, text);
-    });
+    QCoro::Task<bool> editing = m_actions->perform(
+        label, m_item, undo, [what, text](GitHub gh, QString repo) { return editOwnText(gh, what, repo, text); });
     const bool saved = co_await std::move(editing);
     if (!saved || !self)
         co_return saved;
@@ -96,10 +96,10 @@ QCoro::Task<bool> OwnTexts::remove(OwnText what)
     if (!m_actions)
         co_return false;
     QPointer<OwnTexts> self(this);
-    const QString label = QStringLiteral("Deleted your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
-    QCoro::Task<bool> deleting = m_actions->perform(label, m_item, {}, [what](GitHub gh, QString repo) {
-        return deleteOwnText(gh, what, repo);
-    });
+    const QString label =
+        QStringLiteral("Deleted your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
+    QCoro::Task<bool> deleting = m_actions->perform(
+        label, m_item, {}, [what](GitHub gh, QString repo) { return deleteOwnText(gh, what, repo); });
     const bool done = co_await std::move(deleting);
     if (done && self)
         co_await reloadIfHere();

@@ -10,7 +10,6 @@
 #include "pulls/actions/pull_actions.h"
 #include "pulls/replies/agent_help.h"
 
-
 namespace {
 
 const QString comment = QStringLiteral("COMMENT");
@@ -29,7 +28,7 @@ ReplyTone eventTone(const QString& event)
 }
 
 ReplyBox::ReplyBox(PullActions& actions, AgentHelp& agent, Navigation& navigation, const FeatureGate& gate,
-                   Overlays& overlays, Reload reload, QObject* parent)
+    Overlays& overlays, Reload reload, QObject* parent)
     : QObject(parent)
     , m_actions(&actions)
     , m_agent(agent)
@@ -67,7 +66,10 @@ void ReplyBox::setRepliesRequest(int value)
 }
 void ReplyBox::setItem(const Conversation& value) { assignProperty(this, m_item, value, &ReplyBox::itemChanged); }
 void ReplyBox::setRepo(const GHRepo& value) { assignProperty(this, m_repo, value, &ReplyBox::repoChanged); }
-void ReplyBox::setPull(const std::optional<GHPull>& value) { assignProperty(this, m_pull, value, &ReplyBox::pullChanged); }
+void ReplyBox::setPull(const std::optional<GHPull>& value)
+{
+    assignProperty(this, m_pull, value, &ReplyBox::pullChanged);
+}
 void ReplyBox::setMe(const QString& value) { assignProperty(this, m_me, value, &ReplyBox::meChanged); }
 void ReplyBox::setCanStartMission(bool value)
 {
@@ -149,12 +151,12 @@ QList<ReplyBox::ModeButton> ReplyBox::modeRow() const
         return row;
     auto mode = [this](ReplyMode mode, QString label, ReplyTone tone, QString tip) {
         const bool selected = m_replyMode == mode;
-        return ModeButton {ModeButton::Kind::mode, std::move(label), QString(), mode, selected,
+        return ModeButton{ModeButton::Kind::mode, std::move(label), QString(), mode, selected,
             selected ? tone : ReplyTone::grey, std::move(tip)};
     };
     if (!reviews)
-        row.append(mode(ReplyMode::github, QStringLiteral("comment"), ReplyTone::offWhite,
-            QStringLiteral("A comment on GitHub")));
+        row.append(mode(
+            ReplyMode::github, QStringLiteral("comment"), ReplyTone::offWhite, QStringLiteral("A comment on GitHub")));
     row.append({ModeButton::Kind::rule});
     row.append(mode(ReplyMode::ask, QStringLiteral("› ask ") + m_agentName, ReplyTone::green,
         QStringLiteral("Ask ") + m_agentName + QStringLiteral(" in a working copy of this branch; only you see it")));
@@ -238,7 +240,8 @@ void ReplyBox::runCommand(const QString& text)
     const QString command = text.startsWith(u'$') ? trimBlanks(text.mid(1)) : text;
     if (command.isEmpty() || !missionsAllowed())
         return;
-    if (m_agent.runInWorkingCopy(command, m_repo, m_item, m_missionTarget, m_item.repo + u'#' + QString::number(m_item.number)))
+    if (m_agent.runInWorkingCopy(
+            command, m_repo, m_item, m_missionTarget, m_item.repo + u'#' + QString::number(m_item.number)))
         setReply(QString());
 }
 

@@ -49,7 +49,7 @@ public:
         enum class Kind { review, mode, rule };
         Kind kind = Kind::mode;
         QString label;
-        QString event;                 // review: the verdict it chooses
+        QString event; // review: the verdict it chooses
         ReplyMode mode = ReplyMode::github; // mode: the mode it chooses
         bool selected = false;
         ReplyTone tone = ReplyTone::grey; // the label's colour now
@@ -64,7 +64,7 @@ public:
     };
 
     ReplyBox(PullActions& actions, AgentHelp& agent, Navigation& navigation, const FeatureGate& gate,
-             Overlays& overlays, Reload reload, QObject* parent = nullptr);
+        Overlays& overlays, Reload reload, QObject* parent = nullptr);
 
     // ---- State ----
     const QString& reply() const { return m_reply; }

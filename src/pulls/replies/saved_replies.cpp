@@ -35,5 +35,5 @@ void SavedReplies::add(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || m_all.contains(trimmed))
         return;
-    setAll(m_all + QStringList {trimmed});
+    setAll(m_all + QStringList{trimmed});
 }

@@ -11,8 +11,8 @@
 
 #include <QJsonObject>
 
-StackMove::StackMove(Session& session, Repositories& repositories, Opener& opener, Overlays& overlays, Reload reload,
-                     QObject* parent)
+StackMove::StackMove(
+    Session& session, Repositories& repositories, Opener& opener, Overlays& overlays, Reload reload, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -84,7 +84,7 @@ QCoro::Task<bool> StackMove::moveOnto(QString branch)
     const QString path = QStringLiteral("repos/") + fullName + QStringLiteral("/pulls/") + number;
     std::optional<QString> failure;
     try {
-        const QJsonObject body {{QStringLiteral("base"), branch}};
+        const QJsonObject body{{QStringLiteral("base"), branch}};
         QCoro::Task<> sent = gh.request(QByteArrayLiteral("PATCH"), path, body);
         co_await std::move(sent);
     } catch (const GitHubError& error) {

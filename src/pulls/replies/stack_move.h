@@ -33,7 +33,7 @@ public:
     using Reload = std::function<QCoro::Task<>()>;
 
     StackMove(Session& session, Repositories& repositories, Opener& opener, Overlays& overlays, Reload reload,
-              QObject* parent = nullptr);
+        QObject* parent = nullptr);
 
     // The caption beside the stack row: "changes since #N" while the pull
     // request underneath `number` in `stack` has not merged; none otherwise.

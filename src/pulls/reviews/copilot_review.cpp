@@ -12,15 +12,9 @@ namespace CopilotReview {
 
 namespace {
 
-QString accountKey(const QString& login)
-{
-    return QStringLiteral("account:") + login.toLower();
-}
+QString accountKey(const QString& login) { return QStringLiteral("account:") + login.toLower(); }
 
-QString repoKey(const QString& fullName)
-{
-    return QStringLiteral("repo:") + fullName.toLower();
-}
+QString repoKey(const QString& fullName) { return QStringLiteral("repo:") + fullName.toLower(); }
 
 bool recent(const QJsonObject& refusals, const QString& key, double now)
 {
@@ -28,10 +22,7 @@ bool recent(const QJsonObject& refusals, const QString& key, double now)
     return at.isDouble() && now - at.toDouble() <= double(refusalWindowSeconds);
 }
 
-double seconds(const QDateTime& time)
-{
-    return double(time.toMSecsSinceEpoch()) / 1000.0;
-}
+double seconds(const QDateTime& time) { return double(time.toMSecsSinceEpoch()) / 1000.0; }
 
 } // namespace
 
@@ -42,8 +33,8 @@ bool refused(const Defaults& defaults, const QDateTime& now, const QString& full
     return recent(refusals, accountKey(login), at) || recent(refusals, repoKey(fullName), at);
 }
 
-void recordRefusal(Defaults& defaults, const QDateTime& now, const QString& fullName, const QString& login,
-    const QString& message)
+void recordRefusal(
+    Defaults& defaults, const QDateTime& now, const QString& fullName, const QString& login, const QString& message)
 {
     QJsonObject refusals = defaults.object(refusalsKey).value_or(QJsonObject());
     const QString key = message.toLower().contains(QLatin1String("actor")) ? accountKey(login) : repoKey(fullName);

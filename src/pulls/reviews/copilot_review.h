@@ -41,8 +41,8 @@ bool refused(const Defaults& defaults, const QDateTime& now, const QString& full
 
 // Stores `now` under the account key when GitHub's message speaks of the
 // "actor" (any letter case), else under the repository key.
-void recordRefusal(Defaults& defaults, const QDateTime& now, const QString& fullName, const QString& login,
-    const QString& message);
+void recordRefusal(
+    Defaults& defaults, const QDateTime& now, const QString& fullName, const QString& login, const QString& message);
 
 // Requests Copilot as a reviewer of the item (in its repository, else the
 // shown one) and toasts the outcome: accepted, already reviewing (409), a

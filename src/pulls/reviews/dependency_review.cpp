@@ -9,14 +9,14 @@ namespace DependencyReview {
 
 int rank(const QString& severity)
 {
-    static const QHash<QString, int> ranks {{QStringLiteral("critical"), 0}, {QStringLiteral("high"), 1},
+    static const QHash<QString, int> ranks{{QStringLiteral("critical"), 0}, {QStringLiteral("high"), 1},
         {QStringLiteral("moderate"), 2}, {QStringLiteral("medium"), 2}, {QStringLiteral("low"), 3}};
     return ranks.value(severity, 4);
 }
 
 const QSet<QString>& manifests()
 {
-    static const QSet<QString> names {QStringLiteral("package.json"), QStringLiteral("package-lock.json"),
+    static const QSet<QString> names{QStringLiteral("package.json"), QStringLiteral("package-lock.json"),
         QStringLiteral("npm-shrinkwrap.json"), QStringLiteral("yarn.lock"), QStringLiteral("pnpm-lock.yaml"),
         QStringLiteral("bun.lock"), QStringLiteral("bun.lockb"), QStringLiteral("gemfile"),
         QStringLiteral("gemfile.lock"), QStringLiteral("go.mod"), QStringLiteral("go.sum"),
@@ -26,9 +26,9 @@ const QSet<QString>& manifests()
         QStringLiteral("composer.json"), QStringLiteral("composer.lock"), QStringLiteral("pom.xml"),
         QStringLiteral("build.gradle"), QStringLiteral("build.gradle.kts"), QStringLiteral("gradle.lockfile"),
         QStringLiteral("packages.config"), QStringLiteral("packages.lock.json"),
-        QStringLiteral("directory.packages.props"), QStringLiteral("package.swift"),
-        QStringLiteral("package.resolved"), QStringLiteral("mix.exs"), QStringLiteral("mix.lock"),
-        QStringLiteral("pubspec.yaml"), QStringLiteral("pubspec.lock")};
+        QStringLiteral("directory.packages.props"), QStringLiteral("package.swift"), QStringLiteral("package.resolved"),
+        QStringLiteral("mix.exs"), QStringLiteral("mix.lock"), QStringLiteral("pubspec.yaml"),
+        QStringLiteral("pubspec.lock")};
     return names;
 }
 
@@ -76,7 +76,7 @@ QList<DependencyRow> pair(const QList<GHDependencyChange>& changes)
     QHash<Key, QList<GHDependencyChange>> removed;
     QHash<Key, QList<GHDependencyChange>> added;
     for (const GHDependencyChange& change : changes) {
-        const Key key {change.manifest, change.ecosystem, change.name};
+        const Key key{change.manifest, change.ecosystem, change.name};
         if (!removed.contains(key) && !added.contains(key))
             order.append(key);
         (change.changeType == QLatin1String("removed") ? removed : added)[key].append(change);
@@ -142,7 +142,8 @@ Vulnerabilities vulnerabilities(const QList<DependencyRow>& rows)
             }
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return rank(x.severity) < rank(y.severity); });
+    std::stable_sort(
+        out.begin(), out.end(), [](const auto& x, const auto& y) { return rank(x.severity) < rank(y.severity); });
     return out;
 }
 
@@ -161,32 +162,32 @@ std::optional<QString> summary(const QList<DependencyRow>& rows)
         + (packages.size() == 1 ? packages.first() : QString::number(packages.size()) + QStringLiteral(" packages"));
     if (found.size() == 1)
         return text + QStringLiteral(" with a known ") + worst + QStringLiteral(" vulnerability.");
-    return text + QStringLiteral(" with ") + QString::number(found.size()) + QStringLiteral(" known vulnerabilities, the worst ")
-        + worst + u'.';
+    return text + QStringLiteral(" with ") + QString::number(found.size())
+        + QStringLiteral(" known vulnerabilities, the worst ") + worst + u'.';
 }
 
 QCoro::Task<State> load(std::optional<GitHub> gh, GHRepo repo, QString base, QString head)
 {
     if (!gh)
-        co_return None {};
+        co_return None{};
     if (!isFullName(repo.fullName))
-        co_return Unavailable {QStringLiteral("couldn't load the review")};
+        co_return Unavailable{QStringLiteral("couldn't load the review")};
     const QString path = QStringLiteral("repos/") + repo.fullName + QStringLiteral("/dependency-graph/compare/") + base
         + QStringLiteral("...") + head;
     const GitHub client = *gh;
     try {
         const QList<GHDependencyChange> changes = co_await client.get<QList<GHDependencyChange>>(path);
-        co_return Changes {pair(changes)};
+        co_return Changes{pair(changes)};
     } catch (const GitHubError& error) {
         const GitHubError::Http* http = error.as<GitHubError::Http>();
         if (http && (http->status == 403 || http->status == 404)) {
-            co_return Unavailable {repo.isPrivate ? QStringLiteral("review needs GitHub Code Security")
-                                                  : QStringLiteral("review needs the dependency graph on")};
+            co_return Unavailable{repo.isPrivate ? QStringLiteral("review needs GitHub Code Security")
+                                                 : QStringLiteral("review needs the dependency graph on")};
         }
     } catch (const NetworkError&) {
     } catch (const JsonDecodingError&) {
     }
-    co_return Unavailable {QStringLiteral("couldn't load the review")};
+    co_return Unavailable{QStringLiteral("couldn't load the review")};
 }
 
 } // namespace DependencyReview

@@ -18,7 +18,7 @@ struct DependencyRow {
     QString ecosystem;
     QString manifest;
     std::optional<QString> from; // absent for added
-    std::optional<QString> to;   // absent for removed
+    std::optional<QString> to; // absent for removed
     std::optional<QString> scope; // as GitHub gives it ("development", "runtime")
     QList<GHDependencyChange::Vulnerability> introduced;
     QList<GHDependencyChange::Vulnerability> fixed;
@@ -28,7 +28,8 @@ struct DependencyRow {
     // manifest|ecosystem|name|from|to
     QString id() const
     {
-        return manifest + u'|' + ecosystem + u'|' + name + u'|' + from.value_or(QString()) + u'|' + to.value_or(QString());
+        return manifest + u'|' + ecosystem + u'|' + name + u'|' + from.value_or(QString()) + u'|'
+            + to.value_or(QString());
     }
 
     friend bool operator==(const DependencyRow&, const DependencyRow&) = default;

@@ -21,7 +21,7 @@ struct GHDependencyChange {
 
         static constexpr auto jsonFields()
         {
-            return std::tuple {
+            return std::tuple{
                 jsonField<"severity">(&Vulnerability::severity),
                 jsonField<"advisoryGhsaId">(&Vulnerability::advisoryGhsaId),
                 jsonField<"advisorySummary">(&Vulnerability::advisorySummary),
@@ -43,7 +43,7 @@ struct GHDependencyChange {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"changeType">(&GHDependencyChange::changeType),
             jsonField<"manifest">(&GHDependencyChange::manifest),
             jsonField<"ecosystem">(&GHDependencyChange::ecosystem),

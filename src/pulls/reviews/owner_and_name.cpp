@@ -7,5 +7,5 @@ std::optional<std::pair<QString, QString>> ownerAndName(const QString& fullName)
     const QStringList pieces = fullName.split(u'/', Qt::SkipEmptyParts);
     if (pieces.size() != 2)
         return std::nullopt;
-    return std::pair {pieces[0], pieces[1]};
+    return std::pair{pieces[0], pieces[1]};
 }

@@ -7,21 +7,18 @@ namespace {
 
 struct Who {
     QString login;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"login">(&Who::login)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"login">(&Who::login)}; }
 };
 
 // GitHub's BigInt comes as decimal text; the older Int id can't hold 64-bit ids.
 struct CommentNode {
     std::optional<QString> fullDatabaseId;
-    static constexpr auto jsonFields()
-    {
-        return std::tuple {jsonField<"fullDatabaseId">(&CommentNode::fullDatabaseId)};
-    }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"fullDatabaseId">(&CommentNode::fullDatabaseId)}; }
 };
 
 struct Comments {
     SparseList<CommentNode> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Comments::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Comments::nodes)}; }
 };
 
 struct ThreadNode {
@@ -35,7 +32,7 @@ struct ThreadNode {
     Comments comments;
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"id">(&ThreadNode::id),
             jsonField<"isResolved">(&ThreadNode::isResolved),
             jsonField<"isOutdated">(&ThreadNode::isOutdated),
@@ -50,22 +47,22 @@ struct ThreadNode {
 
 struct Threads {
     SparseList<ThreadNode> nodes;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Threads::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Threads::nodes)}; }
 };
 
 struct Pull {
     Threads reviewThreads;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"reviewThreads">(&Pull::reviewThreads)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"reviewThreads">(&Pull::reviewThreads)}; }
 };
 
 struct Repo {
     std::optional<Pull> pullRequest;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"pullRequest">(&Repo::pullRequest)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"pullRequest">(&Repo::pullRequest)}; }
 };
 
 struct Data {
     std::optional<Repo> repository;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"repository">(&Data::repository)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&Data::repository)}; }
 };
 
 ReviewThread threadOf(const ThreadNode& node)
@@ -104,8 +101,8 @@ QCoro::Task<QList<ReviewThread>> fetchReviewThreads(GitHub gh, QString fullName,
     const auto repo = ownerAndName(fullName);
     if (!repo)
         co_return {};
-    const QJsonObject variables {{QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second},
-        {QStringLiteral("num"), number}};
+    const QJsonObject variables{
+        {QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second}, {QStringLiteral("num"), number}};
     const QString document = reviewThreadsQuery();
     const Data data = co_await gh.query<Data>(document, variables);
     QList<ReviewThread> threads;

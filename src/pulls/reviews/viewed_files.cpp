@@ -12,7 +12,8 @@ struct FileNode {
     QString viewerViewedState;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"path">(&FileNode::path), jsonField<"viewerViewedState">(&FileNode::viewerViewedState)};
+        return std::tuple{
+            jsonField<"path">(&FileNode::path), jsonField<"viewerViewedState">(&FileNode::viewerViewedState)};
     }
 };
 
@@ -21,7 +22,8 @@ struct PageInfo {
     std::optional<QString> endCursor;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"hasNextPage">(&PageInfo::hasNextPage), jsonField<"endCursor">(&PageInfo::endCursor)};
+        return std::tuple{
+            jsonField<"hasNextPage">(&PageInfo::hasNextPage), jsonField<"endCursor">(&PageInfo::endCursor)};
     }
 };
 
@@ -30,23 +32,23 @@ struct Files {
     PageInfo pageInfo;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"nodes">(&Files::nodes), jsonField<"pageInfo">(&Files::pageInfo)};
+        return std::tuple{jsonField<"nodes">(&Files::nodes), jsonField<"pageInfo">(&Files::pageInfo)};
     }
 };
 
 struct Pull {
     std::optional<Files> files;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"files">(&Pull::files)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"files">(&Pull::files)}; }
 };
 
 struct Repo {
     std::optional<Pull> pullRequest;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"pullRequest">(&Repo::pullRequest)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"pullRequest">(&Repo::pullRequest)}; }
 };
 
 struct Data {
     std::optional<Repo> repository;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"repository">(&Data::repository)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&Data::repository)}; }
 };
 
 } // namespace
@@ -79,8 +81,8 @@ QCoro::Task<QMap<QString, QString>> fetchViewedFiles(GitHub gh, QString fullName
     const QString document = ViewedFilesQuery::files();
     std::optional<QString> cursor;
     for (int page = 0; page < maxPages; ++page) {
-        QJsonObject variables {{QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second},
-            {QStringLiteral("num"), number}};
+        QJsonObject variables{
+            {QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second}, {QStringLiteral("num"), number}};
         if (cursor)
             variables.insert(QStringLiteral("after"), *cursor);
         const Data data = co_await gh.query<Data>(document, variables);
@@ -98,7 +100,7 @@ QCoro::Task<QMap<QString, QString>> fetchViewedFiles(GitHub gh, QString fullName
 
 QCoro::Task<> markFileViewed(GitHub gh, QString pullNodeId, QString path, bool viewed)
 {
-    const QJsonObject variables {{QStringLiteral("id"), pullNodeId}, {QStringLiteral("path"), path}};
+    const QJsonObject variables{{QStringLiteral("id"), pullNodeId}, {QStringLiteral("path"), path}};
     const QString document = ViewedFilesQuery::mark(viewed);
     co_await gh.mutate(document, variables);
 }

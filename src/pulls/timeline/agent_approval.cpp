@@ -35,10 +35,7 @@ std::optional<CommandApproval> CommandApproval::of(const Mission& mission, const
     return pendingIn(allowedCommands(mission.repo().fullName), lines);
 }
 
-QString CommandApproval::lead(const QString& agent)
-{
-    return agent + QStringLiteral(" needs your OK to run ");
-}
+QString CommandApproval::lead(const QString& agent) { return agent + QStringLiteral(" needs your OK to run "); }
 
 QString CommandApproval::more() const
 {
@@ -51,7 +48,8 @@ QString CommandApproval::warning() const
 {
     if (!offered.isEmpty())
         return {};
-    return QStringLiteral(". That could run anything, so add a narrower command in Settings \u203a Missions if you want it.");
+    return QStringLiteral(
+        ". That could run anything, so add a narrower command in Settings \u203a Missions if you want it.");
 }
 
 QString CommandApproval::buttonLabel() const

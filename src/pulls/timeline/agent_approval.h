@@ -17,7 +17,7 @@ class Mission;
 // which reads the mission and the repository's allowed commands; GUI thread.
 struct CommandApproval {
     QStringList pending; // refused commands whose stem is not allowed yet, in order
-    QStringList stems;   // their stems, each once
+    QStringList stems; // their stems, each once
     QStringList offered; // the stems that may be allowed
 
     // What waits for approval in `lines` given the allowed commands; none

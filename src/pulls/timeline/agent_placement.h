@@ -25,11 +25,11 @@ struct AgentEntry {
     QDateTime at;
     Kind kind = Kind::asked;
     QString agent; // the agent's name
-    QString text;  // the question, or the answer's Markdown
+    QString text; // the question, or the answer's Markdown
     QPointer<ShellRun> run; // a command's run
     QPointer<Mission> mission; // work and answer: the run's mission
     QList<MissionLine> lines; // a run's log lines, without its answer
-    bool last = false;        // work and answer: of the mission's latest run
+    bool last = false; // work and answer: of the mission's latest run
 
     friend bool operator==(const AgentEntry&, const AgentEntry&) = default;
 };

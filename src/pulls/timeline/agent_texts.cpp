@@ -31,8 +31,9 @@ std::optional<qint64> wholeNumber(const QString& text)
 
 QString workingCopyPrompt(qint64 number, bool isPullRequest)
 {
-    return QStringLiteral("Working copy for ") + (isPullRequest ? QStringLiteral("pull request") : QStringLiteral("issue"))
-        + QStringLiteral(" #") + QString::number(number);
+    return QStringLiteral("Working copy for ")
+        + (isPullRequest ? QStringLiteral("pull request") : QStringLiteral("issue")) + QStringLiteral(" #")
+        + QString::number(number);
 }
 
 std::optional<QString> workingCopyLabel(std::optional<qint64> pullRequest, std::optional<qint64> issue)
@@ -78,7 +79,8 @@ AskedLabel askedLabel(const QString& text, const QString& agent)
                 break;
             }
         }
-        return {QStringLiteral("asked ") + agent + QStringLiteral(" to work on ") + login + QStringLiteral("'s comment"),
+        return {
+            QStringLiteral("asked ") + agent + QStringLiteral(" to work on ") + login + QStringLiteral("'s comment"),
             QString()};
     }
     return {QStringLiteral("asked ") + agent, firstNonEmptyLine(text)};
@@ -100,7 +102,4 @@ FileCounts splitFileCounts(const QString& text)
     return {pieces.mid(0, pieces.size() - 2).join(u' '), std::pair(*plus, *minus)};
 }
 
-QString commentKey(const QString& login, const QString& createdAt)
-{
-    return login + u'@' + createdAt;
-}
+QString commentKey(const QString& login, const QString& createdAt) { return login + u'@' + createdAt; }

@@ -13,10 +13,7 @@ QString authorName(const QString& author, const QString& me)
     return authorIsBot(author) ? author.chopped(botSuffix.size()) : author;
 }
 
-bool authorIsBot(const QString& author)
-{
-    return author.endsWith(botSuffix);
-}
+bool authorIsBot(const QString& author) { return author.endsWith(botSuffix); }
 
 std::optional<QString> branchTip(const std::optional<GHPull>& pull)
 {

@@ -7,15 +7,9 @@ namespace {
 const QString ghost = QStringLiteral("ghost");
 const QString botSuffix = QStringLiteral("[bot]");
 
-QString loginOf(const std::optional<GHUser>& user)
-{
-    return user ? user->login : ghost;
-}
+QString loginOf(const std::optional<GHUser>& user) { return user ? user->login : ghost; }
 
-std::optional<QString> avatarOf(const std::optional<GHUser>& user)
-{
-    return user ? user->avatarUrl : std::nullopt;
-}
+std::optional<QString> avatarOf(const std::optional<GHUser>& user) { return user ? user->avatarUrl : std::nullopt; }
 
 bool isCopilotLogin(const QString& login)
 {
@@ -28,13 +22,13 @@ bool isCopilotLogin(const QString& login)
 std::optional<Verdict> reviewVerdict(const QString& state, qsizetype lineCount)
 {
     if (state == QLatin1String("APPROVED"))
-        return Verdict {QStringLiteral("approved"), VerdictTone::approved};
+        return Verdict{QStringLiteral("approved"), VerdictTone::approved};
     if (state == QLatin1String("CHANGES_REQUESTED"))
-        return Verdict {QStringLiteral("requested changes"), VerdictTone::changesRequested};
+        return Verdict{QStringLiteral("requested changes"), VerdictTone::changesRequested};
     if (state == QLatin1String("DISMISSED"))
-        return Verdict {QStringLiteral("review dismissed"), VerdictTone::dismissed};
+        return Verdict{QStringLiteral("review dismissed"), VerdictTone::dismissed};
     if (lineCount > 0)
-        return Verdict {QStringLiteral("commented"), VerdictTone::commented};
+        return Verdict{QStringLiteral("commented"), VerdictTone::commented};
     return std::nullopt;
 }
 
@@ -98,8 +92,8 @@ QList<TimelineMessage> timelineMessages(const TimelineRecords& records)
         later.append(std::move(message));
     }
 
-    std::stable_sort(later.begin(), later.end(),
-        [](const TimelineMessage& a, const TimelineMessage& b) { return a.when < b.when; });
+    std::stable_sort(
+        later.begin(), later.end(), [](const TimelineMessage& a, const TimelineMessage& b) { return a.when < b.when; });
 
     TimelineMessage description;
     description.id = QStringLiteral("body");

@@ -28,8 +28,8 @@ struct TimelineMessage {
     QString id;
     QString author; // "ghost" when the record has no user
     std::optional<QString> avatar;
-    QString when;   // the ISO 8601 text as GitHub sent it
-    QString text;   // Markdown
+    QString when; // the ISO 8601 text as GitHub sent it
+    QString text; // Markdown
     bool dim = false; // a placeholder text, drawn at half opacity
     std::optional<Verdict> verdict;
     QList<GHReviewComment> lines;

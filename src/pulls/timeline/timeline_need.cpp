@@ -9,10 +9,7 @@ namespace {
 
 constexpr int gistLimit = 90;
 
-bool sameLogin(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameLogin(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The reviewers' latest verdicts by login (ordered as plain text), dismissed
 // reviewers left out.
@@ -32,7 +29,7 @@ QMap<QString, QString> latestVerdicts(const QList<GHReview>& reviews)
 
 QString mentionText(const TimelineMessage& message)
 {
-    QStringList parts {message.text};
+    QStringList parts{message.text};
     for (const GHReviewComment& comment : message.lines)
         parts.append(comment.body);
     return parts.join(u'\n');
@@ -68,7 +65,7 @@ QList<TimelineNeed> timelineNeeds(const QList<TimelineMessage>& messages, const 
     if (records.item.isPR && records.pull && records.pull->requestedReviewers && !me.isEmpty()) {
         const QList<GHUser>& asked = *records.pull->requestedReviewers;
         if (std::any_of(asked.cbegin(), asked.cend(), [&](const GHUser& user) { return sameLogin(user.login, me); })) {
-            needs.append(TimelineNeed {
+            needs.append(TimelineNeed{
                 .id = QStringLiteral("review"),
                 .kind = TimelineNeed::Kind::reviewRequest,
                 .glyph = QStringLiteral("●"),
@@ -95,7 +92,7 @@ QList<TimelineNeed> timelineNeeds(const QList<TimelineMessage>& messages, const 
             const QString text = mentionText(message);
             if (!mentions(text, me))
                 continue;
-            needs.append(TimelineNeed {
+            needs.append(TimelineNeed{
                 .id = QStringLiteral("m") + message.id,
                 .kind = TimelineNeed::Kind::mention,
                 .glyph = QStringLiteral("@"),
@@ -122,7 +119,7 @@ QList<TimelineNeed> timelineNeeds(const QList<TimelineMessage>& messages, const 
                 if (message.author != entry.key() || !message.verdict
                     || message.verdict->text != QLatin1String("requested changes"))
                     continue;
-                needs.append(TimelineNeed {
+                needs.append(TimelineNeed{
                     .id = QStringLiteral("x") + message.id,
                     .kind = TimelineNeed::Kind::changeRequest,
                     .glyph = QStringLiteral("✕"),

@@ -18,12 +18,12 @@ struct TimelineNeed {
 
     QString id;
     Kind kind = Kind::mention;
-    QString glyph;            // "●", "@" or "✕"
-    QString who;              // a login
-    QString what;             // "review requested", "asked you", "requested changes"
+    QString glyph; // "●", "@" or "✕"
+    QString who; // a login
+    QString what; // "review requested", "asked you", "requested changes"
     std::optional<QString> chip; // "3 unresolved"
-    QString gist;             // one line, may be empty
-    QString when;             // ISO 8601
+    QString gist; // one line, may be empty
+    QString when; // ISO 8601
     std::optional<QString> target; // the message to jump to; none means the diff
 
     friend bool operator==(const TimelineNeed&, const TimelineNeed&) = default;

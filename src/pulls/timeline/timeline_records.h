@@ -19,14 +19,14 @@
 // hands a fresh copy whenever its records change. Any thread.
 struct TimelineRecords {
     Conversation item;
-    QList<GHComment> comments;      // the issue comments, in GitHub's order
-    QList<GHReview> reviews;        // the reviews, in GitHub's order
+    QList<GHComment> comments; // the issue comments, in GitHub's order
+    QList<GHReview> reviews; // the reviews, in GitHub's order
     QList<GHReviewComment> reviewComments;
-    QString me;                     // the signed-in login; empty when nobody is signed in
-    Senders senders;                // the user's bot/person choices by lower-cased login
-    std::optional<GHPull> pull;     // none for issues and until loaded
-    bool diffLoaded = false;        // the parsed diff holds lines
-    QSet<QString> diffKeys;         // the anchors of the loaded diff's lines (commentAnchor form)
+    QString me; // the signed-in login; empty when nobody is signed in
+    Senders senders; // the user's bot/person choices by lower-cased login
+    std::optional<GHPull> pull; // none for issues and until loaded
+    bool diffLoaded = false; // the parsed diff holds lines
+    QSet<QString> diffKeys; // the anchors of the loaded diff's lines (commentAnchor form)
     std::optional<QString> loadError;
     std::optional<QList<ReviewThread>> threads; // none until loaded
 };
@@ -34,8 +34,8 @@ struct TimelineRecords {
 // The user's choices of what the timeline shows whole, kept by the page for as
 // long as it shows the same conversation. Message ids throughout.
 struct TimelineFolds {
-    QSet<QString> unfolded;    // opened by the user
-    QSet<QString> closed;      // folded shut by the user
+    QSet<QString> unfolded; // opened by the user
+    QSet<QString> closed; // folded shut by the user
     QSet<QString> openBotRuns; // runs the user opened, and every message folded by hand
     bool unfoldAll = false;
     std::optional<QString> editingText; // a message id, or "line-" + a review comment's id

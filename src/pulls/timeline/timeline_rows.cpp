@@ -171,7 +171,8 @@ OneLine oneLineOf(const TimelineMessage& message)
         line.verdict = message.verdict;
     if (hasBotName(message.author))
         line.summary = botCommentSummary(message.author, message.text);
-    const QString source = !message.text.isEmpty() || message.lines.isEmpty() ? message.text : message.lines.first().body;
+    const QString source =
+        !message.text.isEmpty() || message.lines.isEmpty() ? message.text : message.lines.first().body;
     line.text = markdownOneLine(source, oneLineLimit);
     return line;
 }

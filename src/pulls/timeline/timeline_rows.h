@@ -37,11 +37,11 @@ bool isEditing(const TimelineMessage& message, const TimelineFolds& folds);
 
 // What one message of the list becomes on screen.
 enum class RowShape {
-    hidden,      // inside a folded bot run
-    botRun,      // the head of a folded bot run: one row for the whole run
+    hidden, // inside a folded bot run
+    botRun, // the head of a folded bot run: one row for the whole run
     description, // the description drawn as a document
     whole,
-    folded,      // one line
+    folded, // one line
 };
 
 struct TimelineRow {

@@ -113,25 +113,13 @@ void CodeAskBox::setCommands(const std::optional<QStringList>& commands)
     refresh();
 }
 
-QString CodeAskBox::text() const
-{
-    return m_field->toPlainText();
-}
+QString CodeAskBox::text() const { return m_field->toPlainText(); }
 
-bool CodeAskBox::showCommands() const
-{
-    return Defaults::shared().boolValue(m_setup.showCommandsKey, false);
-}
+bool CodeAskBox::showCommands() const { return Defaults::shared().boolValue(m_setup.showCommandsKey, false); }
 
-bool CodeAskBox::shellMode() const
-{
-    return showCommands() && m_shell;
-}
+bool CodeAskBox::shellMode() const { return showCommands() && m_shell; }
 
-bool CodeAskBox::isLong() const
-{
-    return CodeAskInput::isLong(text());
-}
+bool CodeAskBox::isLong() const { return CodeAskInput::isLong(text()); }
 
 QStringList CodeAskBox::chipItems() const
 {
@@ -190,7 +178,7 @@ void CodeAskBox::showChips()
     m_shownChips = items;
     qDeleteAll(chips());
     for (qsizetype i = 0; i < items.size(); ++i) {
-        auto* chip = new StyledButton(items[i], CodeChipStyle {}, m_chipRow);
+        auto* chip = new StyledButton(items[i], CodeChipStyle{}, m_chipRow);
         chip->setObjectName(QStringLiteral("askChip"));
         connect(chip, &QAbstractButton::clicked, this, [this, item = items[i]] { pick(item); });
         m_chipLayout->insertWidget(int(i), chip);

@@ -51,15 +51,9 @@ void CodeAskField::follow()
     }
 }
 
-QSize CodeAskField::sizeHint() const
-{
-    return {200, wantedHeight()};
-}
+QSize CodeAskField::sizeHint() const { return {200, wantedHeight()}; }
 
-QSize CodeAskField::minimumSizeHint() const
-{
-    return {40, wantedHeight()};
-}
+QSize CodeAskField::minimumSizeHint() const { return {40, wantedHeight()}; }
 
 void CodeAskField::keyPressEvent(QKeyEvent* event)
 {

@@ -25,22 +25,19 @@ std::optional<Submission> submission(const QString& text, bool commandMode)
     if (trimmed.isEmpty())
         return std::nullopt;
     if (!commandMode && !trimmed.startsWith(QStringLiteral("$ ")))
-        return Submission {Submission::Kind::ask, trimmed};
+        return Submission{Submission::Kind::ask, trimmed};
     const QString command = trimmed.startsWith(u'$') ? trimBlanks(trimmed.mid(1)) : trimmed;
     if (command.isEmpty())
         return std::nullopt;
-    return Submission {Submission::Kind::run, command};
+    return Submission{Submission::Kind::run, command};
 }
 
-bool isLong(const QString& text)
-{
-    return text.size() > 36 || text.contains(u'\n');
-}
+bool isLong(const QString& text) { return text.size() > 36 || text.contains(u'\n'); }
 
 QStringList defaultCommands(const std::optional<QString>& language)
 {
     const QString lower = language.value_or(QString()).toLower();
-    static const QStringList scriptLanguages {QStringLiteral("javascript"), QStringLiteral("typescript")};
+    static const QStringList scriptLanguages{QStringLiteral("javascript"), QStringLiteral("typescript")};
     QString test = QStringLiteral("make test");
     if (lower == u"go")
         test = QStringLiteral("go test ./...");

@@ -16,9 +16,9 @@ namespace {
 
 const QString label = QStringLiteral("show commands");
 constexpr double gap = 8;
-constexpr QSizeF capsule {24, 14};
+constexpr QSizeF capsule{24, 14};
 constexpr double knob = 10;
-constexpr Spring flip {0.18, 0.85};
+constexpr Spring flip{0.18, 0.85};
 
 }
 
@@ -41,10 +41,7 @@ ShowCommandsSwitch::ShowCommandsSwitch(QString key, QWidget* parent)
     });
 }
 
-bool ShowCommandsSwitch::on() const
-{
-    return Defaults::shared().boolValue(m_key, false);
-}
+bool ShowCommandsSwitch::on() const { return Defaults::shared().boolValue(m_key, false); }
 
 QString ShowCommandsSwitch::tip() const
 {
@@ -57,10 +54,13 @@ void ShowCommandsSwitch::follow()
     m_tip->setText(tip());
     const double from = m_knob;
     const double to = on() ? 1 : 0;
-    Motion::spring(this, flip, [this, from, to](double position) {
-        m_knob = from + (to - from) * position;
-        update();
-    }, QStringLiteral("switchSpring"));
+    Motion::spring(
+        this, flip,
+        [this, from, to](double position) {
+            m_knob = from + (to - from) * position;
+            update();
+        },
+        QStringLiteral("switchSpring"));
 }
 
 QSize ShowCommandsSwitch::sizeHint() const

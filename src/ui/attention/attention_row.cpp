@@ -22,10 +22,7 @@ constexpr double minSpace = 6;
 constexpr qsizetype longName = 19;
 
 // The mark's column: 14/13 of the 13-point text size, in points.
-double markColumn()
-{
-    return monoFont(13).pointSizeF() * 96.0 / 72.0 * 14.0 / 13.0;
-}
+double markColumn() { return monoFont(13).pointSizeF() * 96.0 / 72.0 * 14.0 / 13.0; }
 
 }
 
@@ -61,8 +58,8 @@ void AttentionRow::setDown(bool down)
 
 QSize AttentionRow::sizeHint() const
 {
-    const double height = padY + QFontMetricsF(monoFont(13)).height() + lineGap
-        + QFontMetricsF(monoFont(12)).height() + padY;
+    const double height =
+        padY + QFontMetricsF(monoFont(13)).height() + lineGap + QFontMetricsF(monoFont(12)).height() + padY;
     return QSize(300, int(std::ceil(height)));
 }
 
@@ -101,8 +98,8 @@ void AttentionRow::paintEvent(QPaintEvent*)
         x += partMetrics.horizontalAdvance(shown) + partGap;
     }
 
-    const QRectF chevron(width() - padX - chevronBox, top + (titleMetrics.height() - chevronBox) / 2, chevronBox,
-        chevronBox);
+    const QRectF chevron(
+        width() - padX - chevronBox, top + (titleMetrics.height() - chevronBox) / 2, chevronBox, chevronBox);
     painter.save();
     painter.translate(chevron.center());
     if (m_down)

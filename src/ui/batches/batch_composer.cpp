@@ -85,7 +85,8 @@ BatchComposer::BatchComposer(BatchComposerState* state, Services services, QWidg
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* inner = new QWidget;
     inner->setAutoFillBackground(false);
     m_results = bareColumn(inner, 0);
@@ -103,16 +104,14 @@ BatchComposer::BatchComposer(BatchComposerState* state, Services services, QWidg
 
 BatchComposer::~BatchComposer() = default;
 
-BatchComposer* BatchComposer::make(Batches& batches, MissionList& missions, Repositories& repositories,
-                                   Overlays& overlays)
+BatchComposer* BatchComposer::make(
+    Batches& batches, MissionList& missions, Repositories& repositories, Overlays& overlays)
 {
     auto* state = new BatchComposerState({
-        .search = [&batches](QString query, std::optional<QString> scope) {
-            return batches.searchPulls(std::move(query), std::move(scope));
-        },
-        .start = [&batches](const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items) {
-            batches.startBatch(ask, query, atOnce, items);
-        },
+        .search = [&batches](QString query,
+                      std::optional<QString> scope) { return batches.searchPulls(std::move(query), std::move(scope)); },
+        .start = [&batches](const QString& ask, const QString& query, int atOnce,
+                     const QList<Batch::Item>& items) { batches.startBatch(ask, query, atOnce, items); },
         .agent = [&missions]() -> std::optional<QString> {
             const QList<Agent>& installed = missions.agents();
             for (const Agent& agent : installed) {
@@ -123,12 +122,13 @@ BatchComposer* BatchComposer::make(Batches& batches, MissionList& missions, Repo
         },
         .repos = [&repositories] { return repositories.repos(); },
     });
-    auto* composer = new BatchComposer(state, {.overlays = overlays,
-                                               .anyBatch = [&batches] { return !batches.batches().isEmpty(); },
-                                               .cancel = [&batches] { batches.setNewBatch(false); }});
+    auto* composer = new BatchComposer(state,
+        {.overlays = overlays,
+            .anyBatch = [&batches] { return !batches.batches().isEmpty(); },
+            .cancel = [&batches] { batches.setNewBatch(false); }});
     // The placeholder names the agent; "cancel" needs a batch to go back to.
     ::watch(composer, missions.changes(), MissionList::Change::agents | MissionList::Change::agentID,
-            [composer] { composer->refresh(); });
+        [composer] { composer->refresh(); });
     connect(&batches, &Batches::batchesChanged, composer, &BatchComposer::refresh);
     return composer;
 }
@@ -144,16 +144,16 @@ QWidget* BatchComposer::makeSearchBar()
     connect(m_query, &QLineEdit::textEdited, m_state, &BatchComposerState::setQuery);
     connect(m_query, &QLineEdit::returnPressed, m_state, &BatchComposerState::find);
 
-    auto* bar = new FocusFrame(m_query, {.radius = 9, .fill = Palette::raised, .outline = Palette::border,
-                                         .litOutline = Palette::white(0.22)});
+    auto* bar = new FocusFrame(m_query,
+        {.radius = 9, .fill = Palette::raised, .outline = Palette::border, .litOutline = Palette::white(0.22)});
     bar->setFixedHeight(38);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(8);
 
     m_presetLabel = new KitLabel(QString(), {.size = barSize, .colour = Palette::text});
-    auto* preset = new Dropdown(QStringLiteral("batch-preset"), menuFace({m_presetLabel}),
-                                [this] { return m_state->presetMenu(); });
+    auto* preset = new Dropdown(
+        QStringLiteral("batch-preset"), menuFace({m_presetLabel}), [this] { return m_state->presetMenu(); });
     row->addWidget(preset);
     row->addWidget(verticalRule());
     row->addWidget(new KitLabel(QStringLiteral("is:pr is:open"), {.size = barSize, .colour = Palette::faint}));
@@ -165,9 +165,8 @@ QWidget* BatchComposer::makeSearchBar()
 
     m_scopeLabel = new KitLabel(QString(), {.size = barSize, .colour = Palette::text, .elide = Qt::ElideRight});
     m_scopeMenu = new Dropdown(QStringLiteral("batch-scope"),
-                               menuFace({new KitLabel(QStringLiteral("in"), {.size = barSize, .colour = Palette::dim}),
-                                         m_scopeLabel}),
-                               [this] { return m_state->scopeMenu(); });
+        menuFace({new KitLabel(QStringLiteral("in"), {.size = barSize, .colour = Palette::dim}), m_scopeLabel}),
+        [this] { return m_state->scopeMenu(); });
     m_scopeMenu->setAlign(DropAlign::trailing);
     row->addWidget(m_scopeMenu);
     return bar;
@@ -180,8 +179,8 @@ QWidget* BatchComposer::makeAskBox()
     m_ask->installEventFilter(this);
     connect(m_ask, &QPlainTextEdit::textChanged, this, [this] { m_state->setAsk(m_ask->toPlainText()); });
 
-    auto* box = new FocusFrame(m_ask, {.radius = 10, .fill = Palette::raised, .outline = Palette::border,
-                                       .litOutline = Palette::white(0.22)});
+    auto* box = new FocusFrame(
+        m_ask, {.radius = 10, .fill = Palette::raised, .outline = Palette::border, .litOutline = Palette::white(0.22)});
     box->installEventFilter(this);
     TypingBoxArea::mark(box);
     m_askColumn = new QVBoxLayout(box);
@@ -215,7 +214,7 @@ QWidget* BatchComposer::makeControls()
         row->addWidget(choice);
     }
     row->addSpacing(8);
-    auto* cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle {});
+    auto* cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{});
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_services.cancel(); });
     m_cancel = cancel;
     row->addWidget(cancel);
@@ -271,10 +270,7 @@ bool BatchComposer::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void BatchComposer::focusChanged()
-{
-    m_services.overlays.setComposerFocused(m_query->hasFocus() || m_ask->hasFocus());
-}
+void BatchComposer::focusChanged() { m_services.overlays.setComposerFocused(m_query->hasFocus() || m_ask->hasFocus()); }
 
 void BatchComposer::refresh()
 {
@@ -299,7 +295,7 @@ void BatchComposer::refresh()
     m_cancel->setVisible(m_services.anyBatch());
     const qsizetype ticked = m_state->picked().size();
     m_start->setLook(ticked > 0 ? QStringLiteral("start %1").arg(ticked) : QStringLiteral("start"), Palette::accent,
-                     m_state->canStart());
+        m_state->canStart());
     m_startTip->setText(QStringLiteral("Starts %1 now and the rest as those finish").arg(m_state->startingNow()));
     refreshResults();
 }
@@ -308,9 +304,10 @@ void BatchComposer::refreshResults()
 {
     const BatchComposerState::Found& found = m_state->found();
     // A search that runs over an answer leaves that answer's rows alone.
-    QStringList shown {found ? QStringLiteral("found")
-                             : m_state->finding() ? QStringLiteral("finding") : QStringLiteral("failed")};
-    for (const Conversation& pull : found.value_or(QList<Conversation> {}))
+    QStringList shown{found      ? QStringLiteral("found")
+            : m_state->finding() ? QStringLiteral("finding")
+                                 : QStringLiteral("failed")};
+    for (const Conversation& pull : found.value_or(QList<Conversation>{}))
         shown.append(pull.key() + pull.title + pull.author);
     const QString signature = shown.join(QChar(0));
     if (signature != m_shownResults) {
@@ -338,11 +335,11 @@ void BatchComposer::refreshResults()
                 row->setObjectName(pull.key());
                 row->add(new TickBox);
                 auto* where = new KitLabel(pull.repoName() + QStringLiteral(" #") + QString::number(pull.number),
-                                           {.size = barSize, .colour = Palette::dim, .elide = Qt::ElideRight});
+                    {.size = barSize, .colour = Palette::dim, .elide = Qt::ElideRight});
                 where->setFixedWidth(130);
                 row->add(where);
-                row->add(new KitLabel(pull.title, {.size = barSize, .colour = Palette::text, .elide = Qt::ElideRight}),
-                         1);
+                row->add(
+                    new KitLabel(pull.title, {.size = barSize, .colour = Palette::text, .elide = Qt::ElideRight}), 1);
                 row->row()->addSpacing(8);
                 row->add(new KitLabel(u'@' + pull.author, {.size = barSize, .colour = Palette::faint}));
                 row->setBackground([](QPainter& painter, const QRectF& rect, bool hover) {
@@ -354,11 +351,12 @@ void BatchComposer::refreshResults()
                 m_results->addWidget(row);
             }
         } else if (found) {
-            m_results->addWidget(new KitLabel(QStringLiteral("No open pull requests match, in repositories you can push to."),
-                                              {.size = barSize, .colour = Palette::dim}));
+            m_results->addWidget(
+                new KitLabel(QStringLiteral("No open pull requests match, in repositories you can push to."),
+                    {.size = barSize, .colour = Palette::dim}));
         } else if (!m_state->finding()) {
             m_results->addWidget(new KitLabel(QStringLiteral("GitHub's search didn't answer. Try again in a moment."),
-                                              {.size = barSize, .colour = Palette::danger}));
+                {.size = barSize, .colour = Palette::danger}));
         }
         m_results->addStretch(1);
     }
@@ -367,7 +365,8 @@ void BatchComposer::refreshResults()
     const QSet<QString>& picked = m_state->picked();
     const bool every = picked.size() == found->size();
     m_rows.first()->findChild<TickBox*>()->setOn(every);
-    m_rows.first()->findChild<KitLabel*>(QStringLiteral("count"))
+    m_rows.first()
+        ->findChild<KitLabel*>(QStringLiteral("count"))
         ->setText(QStringLiteral("%1 of %2").arg(picked.size()).arg(found->size()));
     m_countTip->setText(every ? QStringLiteral("Leave them all out") : QStringLiteral("Include them all"));
     for (PlainButton* row : m_rows.mid(1)) {

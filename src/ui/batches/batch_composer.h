@@ -38,8 +38,7 @@ public:
     ~BatchComposer() override;
     // A fresh form over the application's batches: it searches and starts
     // through them, with the chosen agent and the user's repositories.
-    static BatchComposer* make(Batches& batches, MissionList& missions, Repositories& repositories,
-                               Overlays& overlays);
+    static BatchComposer* make(Batches& batches, MissionList& missions, Repositories& repositories, Overlays& overlays);
 
     BatchComposerState& state() const { return *m_state; }
     QLineEdit* queryField() const { return m_query; }

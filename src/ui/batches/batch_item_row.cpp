@@ -90,8 +90,8 @@ BatchItemRow::BatchItemRow(BatchView& page, QWidget* parent)
 
     m_tick = new PlainButton([] { return QSize(int(TickBox::side), int(TickBox::side)); },
         [this](QPainter& painter, const QRectF& frame) {
-            TickBox::paint(painter, frame.topLeft(), BatchTexts::ticked(m_item, m_state),
-                BatchTexts::tickable(m_state.kind));
+            TickBox::paint(
+                painter, frame.topLeft(), BatchTexts::ticked(m_item, m_state), BatchTexts::tickable(m_state.kind));
         },
         [this] {
             if (!BatchTexts::tickable(m_state.kind))
@@ -191,8 +191,8 @@ void BatchItemRow::rebuildOpenArea()
         text->setTextFormat(Qt::PlainText);
         text->setFont(monoFont(12.5));
         QPalette colours = text->palette();
-        colours.setColor(QPalette::WindowText,
-            m_state.kind == Kind::checks ? Palette::dim : BatchTexts::look(m_state.kind).colour);
+        colours.setColor(
+            QPalette::WindowText, m_state.kind == Kind::checks ? Palette::dim : BatchTexts::look(m_state.kind).colour);
         text->setPalette(colours);
         column->addWidget(text);
     }
@@ -205,7 +205,7 @@ void BatchItemRow::rebuildOpenArea()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const auto add = [this, buttons](const QString& text, const QString& tip, auto action) {
-        auto* button = new StyledButton(text, MiniButtonStyle {});
+        auto* button = new StyledButton(text, MiniButtonStyle{});
         button->setObjectName(QStringLiteral("batchItemAction"));
         if (!tip.isEmpty())
             attachTip(button, tip);
@@ -250,8 +250,8 @@ void BatchItemRow::paintLine(QPainter& painter)
     const QRectF repo(left, 0, repoWidth, frame.height());
     painter.setPen(Palette::soft);
     painter.drawText(repo, flags,
-        metrics.elidedText(m_item.repoName() + QStringLiteral(" #") + QString::number(m_item.number), Qt::ElideRight,
-            repo.width()));
+        metrics.elidedText(
+            m_item.repoName() + QStringLiteral(" #") + QString::number(m_item.number), Qt::ElideRight, repo.width()));
 
     const QRect state = stateRect();
     const double flexLeft = repo.right() + gap;

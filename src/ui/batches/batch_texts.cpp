@@ -161,7 +161,8 @@ QString detail(const Batch::Item& item, const BatchState& state, const Mission* 
 {
     if (!mission) {
         if (state.kind == Kind::waiting)
-            return QStringLiteral("same package as #") + QString::number(state.after) + QStringLiteral("; goes after it");
+            return QStringLiteral("same package as #") + QString::number(state.after)
+                + QStringLiteral("; goes after it");
         return item.note.value_or(QString());
     }
     if (state.kind == Kind::failed)

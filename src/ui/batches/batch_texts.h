@@ -59,10 +59,10 @@ QString elapsed(const Mission* mission, const QDateTime& now);
 
 // The finish bar.
 struct Finish {
-    QString selected;     // "2 selected" or "tick the ones to merge"
+    QString selected; // "2 selected" or "tick the ones to merge"
     bool showsStop = false;
-    QString push;         // "push 2, don't merge"
-    QString merge;        // "merge 2"
+    QString push; // "push 2, don't merge"
+    QString merge; // "merge 2"
     bool enabled = false; // both finish buttons
 };
 Finish finish(const Batch& batch, const QHash<QString, BatchState>& states);

@@ -117,7 +117,8 @@ protected:
         if (count > 0) {
             const double bar = (width() - 3 * (count - 1)) / count;
             for (qsizetype at = 0; at < items.size(); ++at) {
-                const BatchState state = m_page.m_states.value(items[at].id(), BatchState::of(BatchState::Kind::queued));
+                const BatchState state =
+                    m_page.m_states.value(items[at].id(), BatchState::of(BatchState::Kind::queued));
                 QPainterPath shape;
                 shape.addRoundedRect(QRectF(at * (bar + 3), 0, std::max(bar, 1.0), 8), 2, 2);
                 painter.fillPath(shape, BatchTexts::look(state.kind).segment);
@@ -193,19 +194,19 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     barRow->addWidget(m_selected);
     barRow->addStretch(1);
     barRow->addSpacing(12);
-    m_stop = new StyledButton(QStringLiteral("stop the rest"), MiniButtonStyle {});
+    m_stop = new StyledButton(QStringLiteral("stop the rest"), MiniButtonStyle{});
     attachTip(m_stop, QStringLiteral("Running ones stop; queued ones are left"));
     connect(m_stop, &StyledButton::clicked, this, [this] {
         if (m_batch)
             m_services.batches.stop(m_batch);
     });
-    m_push = new StyledButton(QString(), MiniButtonStyle {});
+    m_push = new StyledButton(QString(), MiniButtonStyle{});
     confirmAnchor(m_push, {finishAnchor(batch)});
     connect(m_push, &StyledButton::clicked, this, [this] {
         if (m_batch)
             m_services.batches.finish(m_batch, false);
     });
-    m_merge = new StyledButton(QString(), MiniButtonStyle {MiniButtonStyle::Tone::go});
+    m_merge = new StyledButton(QString(), MiniButtonStyle{MiniButtonStyle::Tone::go});
     connect(m_merge, &StyledButton::clicked, this, [this] {
         if (m_batch)
             m_services.batches.finish(m_batch, true);
@@ -255,8 +256,8 @@ QWidget* BatchView::makeHeader()
     query->setSpacing(8);
     for (const QString& piece : m_batch->query().split(QStringLiteral(" · ")))
         query->addWidget(makeChip(piece));
-    auto* atOnce = new KitLabel(QString::number(m_batch->atOnce()) + QStringLiteral(" at a time"),
-        {.size = 12, .colour = Palette::faint});
+    auto* atOnce = new KitLabel(
+        QString::number(m_batch->atOnce()) + QStringLiteral(" at a time"), {.size = 12, .colour = Palette::faint});
     atOnce->setObjectName(QStringLiteral("batchAtOnce"));
     query->addWidget(atOnce);
     query->addStretch(1);
@@ -356,7 +357,8 @@ void BatchView::showAskLine()
     const auto coloured = [](const QString& text, const QColor& colour) {
         return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), text.toHtmlEscaped());
     };
-    m_ask->setText(coloured(QStringLiteral("· you asked "), Palette::faint) + coloured(m_batch->agentID(), Palette::good)
+    m_ask->setText(coloured(QStringLiteral("· you asked "), Palette::faint)
+        + coloured(m_batch->agentID(), Palette::good)
         + coloured(QStringLiteral(" on ") + count + QStringLiteral(" · ") + age, Palette::dim));
 }
 

@@ -42,7 +42,6 @@ constexpr double columnGap = 8;
 constexpr double statusGap = 10;
 constexpr int tickMs = 80;
 
-
 QFont trackedFont(double size)
 {
     QFont font = monoFont(size, QFont::Medium);
@@ -63,8 +62,8 @@ StatusText statusOf(const BulkMergeRun::Row& row)
     case Status::checking:
         return {QStringLiteral("checking…"), Palette::faint};
     case Status::checked:
-        return row.verdict.isReady() ? StatusText {QStringLiteral("ready"), Palette::good}
-                                     : StatusText {*row.verdict.reason, Palette::faint};
+        return row.verdict.isReady() ? StatusText{QStringLiteral("ready"), Palette::good}
+                                     : StatusText{*row.verdict.reason, Palette::faint};
     case Status::approving:
         return {QStringLiteral("approving"), Palette::dim, true};
     case Status::merging:
@@ -77,10 +76,7 @@ StatusText statusOf(const BulkMergeRun::Row& row)
     return {QStringLiteral("✕ ") + row.failure, Palette::danger};
 }
 
-QString shortRepo(const QString& repo)
-{
-    return repo.section(u'/', -1);
-}
+QString shortRepo(const QString& repo) { return repo.section(u'/', -1); }
 
 }
 
@@ -176,14 +172,12 @@ bool BulkMergePanel::approveEnabled() const
     return m_run.pickedCount() > 0 && !m_run.running() && !m_run.isChecking();
 }
 
-QString BulkMergePanel::closeLabel() const
-{
-    return m_run.done() ? QStringLiteral("close") : QStringLiteral("cancel");
-}
+QString BulkMergePanel::closeLabel() const { return m_run.done() ? QStringLiteral("close") : QStringLiteral("cancel"); }
 
 QString BulkMergePanel::note() const
 {
-    return m_run.done() ? QStringLiteral("the inbox is refreshing") : QStringLiteral("approve, then merge, one at a time");
+    return m_run.done() ? QStringLiteral("the inbox is refreshing")
+                        : QStringLiteral("approve, then merge, one at a time");
 }
 
 void BulkMergePanel::close()
@@ -204,10 +198,10 @@ QList<BulkMergePanel::Line> BulkMergePanel::lines() const
 {
     QList<Line> shown;
     for (const QString& repo : m_run.repos()) {
-        shown << Line {Line::Kind::group, repo};
+        shown << Line{Line::Kind::group, repo};
         for (qsizetype i = 0; i < m_run.rows().size(); ++i) {
             if (m_run.rows()[i].item.repo == repo)
-                shown << Line {Line::Kind::row, repo, i};
+                shown << Line{Line::Kind::row, repo, i};
         }
     }
     return shown;
@@ -215,7 +209,8 @@ QList<BulkMergePanel::Line> BulkMergePanel::lines() const
 
 double BulkMergePanel::headerHeight() const
 {
-    return headerTop + commandHeight + headerGap + summaryHeight + (actionsLine() ? actionsLineHeight : 0) + headerBottom;
+    return headerTop + commandHeight + headerGap + summaryHeight + (actionsLine() ? actionsLineHeight : 0)
+        + headerBottom;
 }
 
 double BulkMergePanel::listTop() const { return headerHeight() + 1; }
@@ -228,17 +223,11 @@ double BulkMergePanel::contentHeight() const
     return height;
 }
 
-double BulkMergePanel::listHeight() const
-{
-    return std::min(contentHeight(), maxListHeight);
-}
+double BulkMergePanel::listHeight() const { return std::min(contentHeight(), maxListHeight); }
 
 double BulkMergePanel::footerTop() const { return listTop() + listHeight() + 1; }
 
-QSize BulkMergePanel::sizeHint() const
-{
-    return QSize(int(panelWidth), int(std::ceil(footerTop() + footerHeight)));
-}
+QSize BulkMergePanel::sizeHint() const { return QSize(int(panelWidth), int(std::ceil(footerTop() + footerHeight))); }
 
 QRectF BulkMergePanel::rowFrame(qsizetype index) const
 {
@@ -258,8 +247,8 @@ QRectF BulkMergePanel::approveFrame() const
         return {};
     const QFontMetricsF metrics(monoFont(12.5, QFont::Medium));
     const QFontMetricsF chip(monoFont(10.5));
-    const double width = metrics.horizontalAdvance(approveLabel()) + 6 + chip.horizontalAdvance(QStringLiteral("Ctrl↵"))
-        + 2 * buttonPad;
+    const double width =
+        metrics.horizontalAdvance(approveLabel()) + 6 + chip.horizontalAdvance(QStringLiteral("Ctrl↵")) + 2 * buttonPad;
     return QRectF(panelWidth - padX - width, footerTop() + (footerHeight - buttonHeight) / 2, width, buttonHeight);
 }
 
@@ -478,8 +467,8 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
     painter.setFont(label);
     painter.setPen(Palette::faint);
     const QString heading = QStringLiteral("DEPENDENCY UPDATES");
-    painter.drawText(QPointF(padX, summaryTop + (summaryHeight - labelMetrics.height()) / 2 + labelMetrics.ascent()),
-        heading);
+    painter.drawText(
+        QPointF(padX, summaryTop + (summaryHeight - labelMetrics.height()) / 2 + labelMetrics.ascent()), heading);
     const QFont summaryFont = monoFont(12);
     const QFontMetricsF summaryMetrics(summaryFont);
     painter.setFont(summaryFont);
@@ -541,7 +530,8 @@ void BulkMergePanel::paintGroup(QPainter& painter, const QString& repo, const QR
     painter.drawText(QPointF(frame.left() + metrics.horizontalAdvance(name) + 8, baseline), QString::number(count));
 }
 
-void BulkMergePanel::paintRow(QPainter& painter, const BulkMergeRun::Row& row, qsizetype index, const QRectF& frame) const
+void BulkMergePanel::paintRow(
+    QPainter& painter, const BulkMergeRun::Row& row, qsizetype index, const QRectF& frame) const
 {
     const bool faded = !m_run.isTickable(index) && !row.picked && !m_run.running() && !m_run.done();
     painter.save();
@@ -562,11 +552,13 @@ void BulkMergePanel::paintRow(QPainter& painter, const BulkMergeRun::Row& row, q
     const StatusText status = statusOf(row);
     const QFont statusFont = monoFont(12);
     const QFontMetricsF statusMetrics(statusFont);
-    const QString spin = status.spinner ? Spinner::frame(QDateTime::currentDateTimeUtc()) + QStringLiteral("  ") : QString();
+    const QString spin =
+        status.spinner ? Spinner::frame(QDateTime::currentDateTimeUtc()) + QStringLiteral("  ") : QString();
     const double statusWidth = std::min(statusMetrics.horizontalAdvance(spin + status.text), frame.width() * 0.45);
     const double titleRoom = std::max(0.0, frame.right() - statusWidth - statusGap - x);
     painter.setPen(Palette::bright);
-    painter.drawText(QPointF(x, baseline), metrics.elidedText(condensedTitle(row.item.title), Qt::ElideRight, titleRoom));
+    painter.drawText(
+        QPointF(x, baseline), metrics.elidedText(condensedTitle(row.item.title), Qt::ElideRight, titleRoom));
     painter.setFont(statusFont);
     painter.setPen(status.colour);
     painter.drawText(QPointF(frame.right() - statusWidth, baseline),
@@ -581,7 +573,8 @@ void BulkMergePanel::paintFooter(QPainter& painter) const
     const double middle = footerTop() + footerHeight / 2;
     const QRectF close = closeFrame();
     const QRectF approve = approveFrame();
-    const double noteRight = (close.isEmpty() ? (approve.isEmpty() ? panelWidth - padX : approve.left()) : close.left()) - 12;
+    const double noteRight =
+        (close.isEmpty() ? (approve.isEmpty() ? panelWidth - padX : approve.left()) : close.left()) - 12;
     painter.setFont(noteFont);
     painter.setPen(Palette::faint);
     painter.drawText(QPointF(padX, middle - noteMetrics.height() / 2 + noteMetrics.ascent()),

@@ -76,7 +76,7 @@ private:
     struct Line {
         enum class Kind { group, row };
         Kind kind;
-        QString repo;       // groups
+        QString repo; // groups
         qsizetype row = -1; // rows
     };
     QList<Line> lines() const;

@@ -82,25 +82,13 @@ AllChanges::AllChanges(
 
 AllChanges::~AllChanges() = default;
 
-bool AllChanges::plain() const
-{
-    return plainWording();
-}
+bool AllChanges::plain() const { return plainWording(); }
 
-QString AllChanges::filesText() const
-{
-    return m_files->shownValue();
-}
+QString AllChanges::filesText() const { return m_files->shownValue(); }
 
-QString AllChanges::statusText() const
-{
-    return m_status->shownValue();
-}
+QString AllChanges::statusText() const { return m_status->shownValue(); }
 
-bool AllChanges::showsStatus() const
-{
-    return !m_status->isHidden();
-}
+bool AllChanges::showsStatus() const { return !m_status->isHidden(); }
 
 void AllChanges::parseTexts()
 {
@@ -120,7 +108,7 @@ void AllChanges::showChanges()
     const GitStatus& status = m_copy.status();
     const QList<GitChange> changes = status.staged + status.unstaged;
     // A refresh that changed nothing shown lays nothing out again.
-    QStringList shownFor {QString::number(m_parsed), plainWords ? QStringLiteral("plain") : QStringLiteral("git"),
+    QStringList shownFor{QString::number(m_parsed), plainWords ? QStringLiteral("plain") : QStringLiteral("git"),
         status.head ? QStringLiteral("head") : QString(), QString::number(m_findings->generation())};
     for (const GitChange& change : changes)
         shownFor.append(QString::number(int(change.kind)) + change.id());
@@ -132,21 +120,23 @@ void AllChanges::showChanges()
     QList<HunkPiece> pieces;
     const SelfReview* review = m_findings->doneReview();
     if (!plainWords)
-        pieces.append(HunkPiece::command(
-            status.head ? QStringLiteral("git diff HEAD") : QStringLiteral("git diff --cached"), 0));
+        pieces.append(
+            HunkPiece::command(status.head ? QStringLiteral("git diff HEAD") : QStringLiteral("git diff --cached"), 0));
     else if (review && !review->summary().isEmpty())
         pieces.append(HunkPiece::spoken(review->agent().name, review->summary(), 12.5, Palette::soft, 0));
     LineCounts total;
     for (const GitChange& change : changes) {
-        const QString side = change.staged ? (plainWords ? QStringLiteral("in your next commit") : QStringLiteral("staged"))
-                                           : (plainWords ? QStringLiteral("not in it yet") : QStringLiteral("not staged"));
+        const QString side = change.staged
+            ? (plainWords ? QStringLiteral("in your next commit") : QStringLiteral("staged"))
+            : (plainWords ? QStringLiteral("not in it yet") : QStringLiteral("not staged"));
         QString button;
         if (change.kind != GitChange::Kind::conflicted) {
             button = change.staged ? (plainWords ? QStringLiteral("leave out") : QStringLiteral("unstage"))
                                    : (plainWords ? QStringLiteral("put in") : QStringLiteral("stage"));
         }
-        pieces.append(HunkPiece::file(changeLetter(change.kind), change.path, side, button,
-            [this, change] { toggleStage(change); }, pieces.isEmpty() ? 0 : blockGap));
+        pieces.append(HunkPiece::file(
+            changeLetter(change.kind), change.path, side, button, [this, change] { toggleStage(change); },
+            pieces.isEmpty() ? 0 : blockGap));
         const auto found = m_shown.constFind(change.id());
         if (found == m_shown.cend())
             continue;
@@ -171,8 +161,8 @@ void AllChanges::showChanges()
     m_document->setPieces(std::move(pieces), contentTop, contentBottom);
 
     m_files->setContent({QStringLiteral("files"), QString::number(changes.size()), Palette::text});
-    m_status->setContent(
-        {QStringLiteral("status"), allChangesStatus(status.staged.size(), status.unstaged.size(), plainWords), Palette::text});
+    m_status->setContent({QStringLiteral("status"),
+        allChangesStatus(status.staged.size(), status.unstaged.size(), plainWords), Palette::text});
     m_counts->setCounts(total.adds, total.dels);
     m_countRow->updateGeometry();
     fitCounts();

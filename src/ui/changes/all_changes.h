@@ -28,8 +28,8 @@ struct GitChange;
 class AllChanges final : public QWidget {
     Q_OBJECT
 public:
-    AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* footer,
-        QWidget* parent = nullptr);
+    AllChanges(
+        WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent = nullptr);
     ~AllChanges() override;
 
     bool plain() const;
@@ -56,8 +56,8 @@ private:
     DiffTextsLoad* m_load;
     QHash<QString, QString> m_parsedTexts;
     QHash<QString, ShownDiff> m_shown; // the loaded texts parsed, by change id
-    int m_parsed = 0;                  // how often the texts were parsed
-    QString m_shownFor;                // the wording, texts and changes shown now
+    int m_parsed = 0; // how often the texts were parsed
+    QString m_shownFor; // the wording, texts and changes shown now
     QWidget* m_countRow;
     HeaderStat* m_files;
     HeaderStat* m_status;

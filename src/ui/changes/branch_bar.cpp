@@ -41,7 +41,8 @@ PlainButton* branchFace(const BranchBarState& state)
         [&state] {
             const QFontMetricsF metrics(monoFont(textSize));
             const double icon = scaleFontSize(iconSize);
-            const double width = icon + faceGap + metrics.horizontalAdvance(state.buttonLabel()) + faceGap + chevronSize;
+            const double width =
+                icon + faceGap + metrics.horizontalAdvance(state.buttonLabel()) + faceGap + chevronSize;
             return QSize(int(std::ceil(width)) + 2, int(std::ceil(std::max(metrics.height(), 20.0))));
         },
         [&state](QPainter& painter, const QRectF& frame) {
@@ -105,7 +106,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     m_busy = new QWidget;
     m_busy->setObjectName(QStringLiteral("branchBusy"));
     // As high as the button it stands in for, so the bar keeps its height.
-    m_busy->setFixedHeight(int(MiniButtonStyle {}.look({}).height));
+    m_busy->setFixedHeight(int(MiniButtonStyle{}.look({}).height));
     auto* busyRow = bareRow(m_busy, 6);
     auto* spinner = new Spinner;
     spinner->setFont(monoFont(busySize));
@@ -117,7 +118,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     busyRow->addWidget(m_busyWord);
     top->addWidget(m_busy);
 
-    m_remote = new StyledButton(QString(), MiniButtonStyle {});
+    m_remote = new StyledButton(QString(), MiniButtonStyle{});
     m_remote->setObjectName(QStringLiteral("branchRemote"));
     m_remoteTip = attachTip(m_remote, QString(), std::nullopt, false);
     connect(m_remote, &QAbstractButton::clicked, this,
@@ -146,7 +147,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     });
     m_pullLink->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     pullRow->addWidget(m_pullLink);
-    m_openPull = new StyledButton(QStringLiteral("open pull request →"), MiniButtonStyle {MiniButtonStyle::Tone::go});
+    m_openPull = new StyledButton(QStringLiteral("open pull request →"), MiniButtonStyle{MiniButtonStyle::Tone::go});
     m_openPull->setObjectName(QStringLiteral("branchOpenPull"));
     m_openPullTip = attachTip(m_openPull, QString(), std::nullopt, false);
     connect(m_openPull, &QAbstractButton::clicked, this, [this] { m_state->openNewPull(); });
@@ -195,7 +196,7 @@ void BranchBar::showRemote()
     if (!button)
         return;
     m_remote->setText(remote.text);
-    m_remote->setStyle(MiniButtonStyle {remote.go ? MiniButtonStyle::Tone::go : MiniButtonStyle::Tone::plain});
+    m_remote->setStyle(MiniButtonStyle{remote.go ? MiniButtonStyle::Tone::go : MiniButtonStyle::Tone::plain});
     m_remote->updateGeometry();
     m_remoteTip->setText(remote.tip);
 }

@@ -32,8 +32,8 @@ constexpr double messageSpace = 8;
 
 }
 
-ChangeDetail::ChangeDetail(
-    WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent)
+ChangeDetail::ChangeDetail(WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar,
+    QWidget* footer, QWidget* parent)
     : QWidget(parent)
     , m_copy(copy)
     , m_change(std::move(change))
@@ -72,10 +72,7 @@ ChangeDetail::ChangeDetail(
 
 ChangeDetail::~ChangeDetail() = default;
 
-bool ChangeDetail::plain() const
-{
-    return plainWording();
-}
+bool ChangeDetail::plain() const { return plainWording(); }
 
 QStringList ChangeDetail::iconHelps() const
 {
@@ -90,9 +87,9 @@ QStringList ChangeDetail::iconHelps() const
 void ChangeDetail::showTitle()
 {
     const std::optional<QString> text = m_load->text();
-    const LineCounts counts = text ? ShownDiff::of(*text).counts : LineCounts {};
-    m_title->setContent(changeLetter(m_change.kind), m_change.path, changeStatusWords(m_change, plain()), counts.adds,
-        counts.dels);
+    const LineCounts counts = text ? ShownDiff::of(*text).counts : LineCounts{};
+    m_title->setContent(
+        changeLetter(m_change.kind), m_change.path, changeStatusWords(m_change, plain()), counts.adds, counts.dels);
 }
 
 void ChangeDetail::showIcons()
@@ -131,7 +128,7 @@ void ChangeDetail::showContent()
 {
     const bool plainWords = plain();
     const std::optional<QString> text = m_load->text();
-    const auto shownFor = std::tuple {plainWords, text, m_findings->generation()};
+    const auto shownFor = std::tuple{plainWords, text, m_findings->generation()};
     if (m_shownFor == shownFor)
         return;
     m_shownFor = shownFor;
@@ -186,19 +183,13 @@ void ChangeDetail::moveHunk(int hunk, WorkingCopy::HunkMove move)
     m_services.overlays.setConfirm(request);
 }
 
-void ChangeDetail::stageFile()
-{
-    runReporting(m_copy.stage({m_change}), m_services.overlays);
-}
+void ChangeDetail::stageFile() { runReporting(m_copy.stage({m_change}), m_services.overlays); }
 
-void ChangeDetail::unstageFile()
-{
-    runReporting(m_copy.unstage({m_change}), m_services.overlays);
-}
+void ChangeDetail::unstageFile() { runReporting(m_copy.unstage({m_change}), m_services.overlays); }
 
 void ChangeDetail::discardFile()
 {
-    m_services.requests.setCommand(ChangesCommand {ChangesKey::discard, QUuid::createUuid()});
+    m_services.requests.setCommand(ChangesCommand{ChangesKey::discard, QUuid::createUuid()});
 }
 
 void ChangeDetail::openInEditor()

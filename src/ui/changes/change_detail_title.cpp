@@ -68,20 +68,11 @@ void ChangeDetailTitle::setContent(
     fit();
 }
 
-bool ChangeDetailTitle::showsStatus() const
-{
-    return !m_status->isHidden();
-}
+bool ChangeDetailTitle::showsStatus() const { return !m_status->isHidden(); }
 
-bool ChangeDetailTitle::showsCounts() const
-{
-    return !m_counts->isHidden();
-}
+bool ChangeDetailTitle::showsCounts() const { return !m_counts->isHidden(); }
 
-int ChangeDetailTitle::pieceSpacing() const
-{
-    return m_row->spacing();
-}
+int ChangeDetailTitle::pieceSpacing() const { return m_row->spacing(); }
 
 void ChangeDetailTitle::resizeEvent(QResizeEvent* event)
 {
@@ -95,10 +86,7 @@ int ChangeDetailTitle::fileWidth() const
         + m_path->fontMetrics().horizontalAdvance(m_path->givenText()) + 2;
 }
 
-int ChangeDetailTitle::countsWidth() const
-{
-    return m_counts->isHidden() ? 0 : m_counts->sizeHint().width();
-}
+int ChangeDetailTitle::countsWidth() const { return m_counts->isHidden() ? 0 : m_counts->sizeHint().width(); }
 
 int ChangeDetailTitle::rowWidth(int gap, bool status) const
 {
@@ -106,10 +94,7 @@ int ChangeDetailTitle::rowWidth(int gap, bool status) const
     return fileWidth() + (status ? gap + m_status->sizeHint().width() : 0) + (counts > 0 ? gap + counts : 0);
 }
 
-QSize ChangeDetailTitle::sizeHint() const
-{
-    return {rowWidth(wideGap, true), QWidget::sizeHint().height()};
-}
+QSize ChangeDetailTitle::sizeHint() const { return {rowWidth(wideGap, true), QWidget::sizeHint().height()}; }
 
 void ChangeDetailTitle::fit()
 {

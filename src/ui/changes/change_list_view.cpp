@@ -33,23 +33,17 @@ constexpr int buttonPart = 1;
 
 QFont headerFont() { return ListHeading::font(); }
 
-double headerLineHeight()
-{
-    return std::max(QFontMetricsF(headerFont()).height(), MiniButtonStyle {}.look({}).height);
-}
+double headerLineHeight() { return std::max(QFontMetricsF(headerFont()).height(), MiniButtonStyle{}.look({}).height); }
 
 QRectF buttonFrame(const QString& label, const QRectF& rect)
 {
-    const ButtonLook look = MiniButtonStyle {}.look({});
+    const ButtonLook look = MiniButtonStyle{}.look({});
     const double width = QFontMetricsF(monoFont(look.fontSize)).horizontalAdvance(label) + 2 * look.paddingX;
     const double top = rect.top() + headerAbove + (headerLineHeight() - look.height) / 2;
     return QRectF(rect.right() - sideInset - width, top, width, look.height);
 }
 
-QString emptyText()
-{
-    return QStringLiteral("Nothing changed since the last commit.");
-}
+QString emptyText() { return QStringLiteral("Nothing changed since the last commit."); }
 
 }
 
@@ -183,7 +177,7 @@ private:
         painter.drawText(QPointF(rect.left() + sideInset, baseline), entry.title.toUpper());
 
         const bool enabled = !m_copy.busy();
-        const ButtonLook look = MiniButtonStyle {}.look({.hovered = context.hovered && context.hoveredPart == buttonPart,
+        const ButtonLook look = MiniButtonStyle{}.look({.hovered = context.hovered && context.hoveredPart == buttonPart,
             .pressed = context.pressed && context.hoveredPart == buttonPart,
             .enabled = enabled});
         const QRectF button = buttonFrame(entry.button, rect);
@@ -289,6 +283,7 @@ void ChangeListView::showSelection(bool scroll)
         return;
     const int from = bar->value();
     m_scroll = Motion::spring(
-        this, Springs::quick, [bar, from, target](double progress) { bar->setValue(int(std::lround(from + (target - from) * progress))); },
+        this, Springs::quick,
+        [bar, from, target](double progress) { bar->setValue(int(std::lround(from + (target - from) * progress))); },
         QStringLiteral("scrollSpring"));
 }

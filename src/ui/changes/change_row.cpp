@@ -19,10 +19,7 @@ constexpr double nameGap = 8;
 constexpr double radius = 8;
 constexpr double textSize = 12.5;
 
-QString fileName(const QString& path)
-{
-    return path.section(u'/', -1);
-}
+QString fileName(const QString& path) { return path.section(u'/', -1); }
 
 QString folderOf(const QString& path)
 {
@@ -56,15 +53,9 @@ ChangeKindMark changeKindMark(GitChange::Kind kind)
     return {};
 }
 
-QString changeCheckText(bool staged)
-{
-    return staged ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-}
+QString changeCheckText(bool staged) { return staged ? QStringLiteral("[x]") : QStringLiteral("[ ]"); }
 
-QString changeCheckTip(bool staged)
-{
-    return staged ? QStringLiteral("Unstage") : QStringLiteral("Stage");
-}
+QString changeCheckTip(bool staged) { return staged ? QStringLiteral("Unstage") : QStringLiteral("Stage"); }
 
 ChangeRowFrames changeRowFrames(const GitChange& change, const QRectF& rect)
 {
@@ -79,7 +70,8 @@ ChangeRowFrames changeRowFrames(const GitChange& change, const QRectF& rect)
     frames.kind = QRectF(x, top, kindWidth, height);
     x = frames.kind.right() + partGap;
     // The name keeps its width before the folder gets any.
-    const double nameWidth = std::clamp(metrics.horizontalAdvance(fileName(change.path)), 0.0, std::max(0.0, right - x));
+    const double nameWidth =
+        std::clamp(metrics.horizontalAdvance(fileName(change.path)), 0.0, std::max(0.0, right - x));
     frames.name = QRectF(x, top, nameWidth, height);
     x = frames.name.right() + nameGap;
     const QString folder = folderOf(change.path);
@@ -128,7 +120,8 @@ void paintChangeRow(QPainter& painter, const GitChange& change, const RowPaintCo
     painter.drawText(QPointF(frames.check.left(), baseline), changeCheckText(change.staged));
     const ChangeKindMark mark = changeKindMark(change.kind);
     painter.setPen(mark.colour);
-    painter.drawText(QPointF(frames.kind.center().x() - metrics.horizontalAdvance(mark.letter) / 2, baseline), mark.letter);
+    painter.drawText(
+        QPointF(frames.kind.center().x() - metrics.horizontalAdvance(mark.letter) / 2, baseline), mark.letter);
     painter.setPen(Palette::text);
     painter.drawText(QPointF(frames.name.left(), baseline),
         metrics.elidedText(fileName(change.path), Qt::ElideRight, frames.name.width() + 0.5));

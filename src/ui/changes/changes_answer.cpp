@@ -122,7 +122,7 @@ ChangesAnswer::Item ChangesAnswer::current(
     if (run && (hidden.contains(run->id()) || (!showCommands && run->exit())))
         run = nullptr;
     if (ask && run)
-        return ask->started() > run->at() ? Item {ask, nullptr} : Item {nullptr, run};
+        return ask->started() > run->at() ? Item{ask, nullptr} : Item{nullptr, run};
     return {ask, run};
 }
 
@@ -146,10 +146,7 @@ void ChangesAnswer::dismiss()
     fade(1, 0, [this] { follow(); });
 }
 
-void ChangesAnswer::fadeIn()
-{
-    fade(0, 1, {});
-}
+void ChangesAnswer::fadeIn() { fade(0, 1, {}); }
 
 // One fade at a time: a new one takes the effect over from where it is.
 void ChangesAnswer::fade(double from, double to, std::function<void()> done)
@@ -162,7 +159,8 @@ void ChangesAnswer::fade(double from, double to, std::function<void()> done)
     for (QVariantAnimation* running : findChildren<QVariantAnimation*>(QStringLiteral("answerSpring")))
         delete running;
     const double start = m_fade->opacity();
-    QVariantAnimation* spring = Motion::spring(this, Springs::quick,
+    QVariantAnimation* spring = Motion::spring(
+        this, Springs::quick,
         [fade = m_fade, start, to](double position) {
             if (fade)
                 fade->setOpacity(std::clamp(start + (to - start) * position, 0.0, 1.0));
@@ -326,7 +324,7 @@ QWidget* ChangesAnswer::bottomRow(ChangesAsk& ask)
     auto* box = new QWidget(m_content);
     QHBoxLayout* layout = row(8, box);
     for (const QString& step : ask.next()) {
-        auto* chip = new StyledButton(step, CodeChipStyle {}, box);
+        auto* chip = new StyledButton(step, CodeChipStyle{}, box);
         chip->setObjectName(QStringLiteral("answerNext"));
         connect(chip, &QAbstractButton::clicked, this, [this, step] { m_nextStep(step); });
         layout->addWidget(chip);
@@ -352,7 +350,8 @@ void ChangesAnswer::fitHeight()
         return;
     const int width = std::max(1, m_scroll->viewport()->width());
     QLayout* layout = m_content->layout();
-    const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    const int wanted =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     const int height = std::min(maxHeight, wanted + 2);
     if (height != this->height() || maximumHeight() != height) {
         setFixedHeight(height);

@@ -34,8 +34,8 @@ public:
     };
 
     // `nextStep`: asks a next step's text as a new question.
-    ChangesAnswer(WorkingCopy& copy, Overlays& overlays, std::function<void(const QString&)> nextStep,
-        QWidget* parent = nullptr);
+    ChangesAnswer(
+        WorkingCopy& copy, Overlays& overlays, std::function<void(const QString&)> nextStep, QWidget* parent = nullptr);
 
     // The last question unless dismissed and the last command unless
     // dismissed, or finished while not `showCommands`; of both the later (the

@@ -23,16 +23,15 @@ ChangesFooter::ChangesFooter(
     m_answer = new ChangesAnswer(
         m_copy, services.overlays, [this](const QString& step) { m_split.askNextStep(step); }, this);
     const std::optional<Agent> agent = split.askAgent();
-    m_box = new CodeAskBox(
-        {.repoName = m_copy.repo().name,
-            .language = m_copy.repo().language,
-            .suggestions = split.askSuggestions(m_offered),
-            .prompt = split.askPrompt(),
-            .ask = [this](const QString& text) { m_split.ask(text, m_offered); },
-            .commands = split.askCommands(m_offered),
-            .shellPrompt = split.shellPrompt(),
-            .run = [this](const QString& command) { m_copy.runCommand(command); },
-            .agentId = agent ? std::optional<QString>(agent->id) : std::nullopt},
+    m_box = new CodeAskBox({.repoName = m_copy.repo().name,
+                               .language = m_copy.repo().language,
+                               .suggestions = split.askSuggestions(m_offered),
+                               .prompt = split.askPrompt(),
+                               .ask = [this](const QString& text) { m_split.ask(text, m_offered); },
+                               .commands = split.askCommands(m_offered),
+                               .shellPrompt = split.shellPrompt(),
+                               .run = [this](const QString& command) { m_copy.runCommand(command); },
+                               .agentId = agent ? std::optional<QString>(agent->id) : std::nullopt},
         this);
 
     auto* column = new QVBoxLayout(this);
@@ -51,15 +50,12 @@ ChangesFooter::ChangesFooter(
     followReview();
 }
 
-void ChangesFooter::showSuggestions()
-{
-    m_box->setSuggestions(m_split.askSuggestions(m_offered));
-}
+void ChangesFooter::showSuggestions() { m_box->setSuggestions(m_split.askSuggestions(m_offered)); }
 
 void ChangesFooter::followReview()
 {
     if (SelfReview* review = m_copy.review())
-        connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesFooter::showSuggestions,
-            Qt::UniqueConnection);
+        connect(
+            &review->changes(), &ChangeCoalescer::changed, this, &ChangesFooter::showSuggestions, Qt::UniqueConnection);
     showSuggestions();
 }

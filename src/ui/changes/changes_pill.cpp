@@ -10,10 +10,7 @@
 
 namespace {
 
-QFont pillFont(bool primary)
-{
-    return monoFont(12.5, primary ? QFont::Medium : QFont::Normal);
-}
+QFont pillFont(bool primary) { return monoFont(12.5, primary ? QFont::Medium : QFont::Normal); }
 
 }
 

@@ -99,8 +99,8 @@ QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
         // The agents may be found after the card shows, or change.
         const auto offer = [this, state = &card->state()] {
             const std::optional<Agent> agent = m_copy.review() ? std::nullopt : m_services.reviewDrafts.reviewAgent();
-            state->setReviewOffer(agent ? std::optional(CleanCardState::ReviewOffer {agent->name,
-                                              [copy = &m_copy, agent = *agent] { copy->startReview(agent); }})
+            state->setReviewOffer(agent ? std::optional(CleanCardState::ReviewOffer{
+                                      agent->name, [copy = &m_copy, agent = *agent] { copy->startReview(agent); }})
                                         : std::nullopt);
         };
         connect(&m_services.missions, &MissionList::agentsChanged, card, offer);
@@ -108,7 +108,8 @@ QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
         offer();
         return card;
     }
-    auto* bar = new ChangesTabBar(m_copy, m_split->fileCount(), [split = m_split] { split->startReview(); }, this);
+    auto* bar = new ChangesTabBar(
+        m_copy, m_split->fileCount(), [split = m_split] { split->startReview(); }, this);
     connect(&m_copy, &WorkingCopy::statusChanged, bar, [this, bar] { bar->setFiles(m_split->fileCount()); });
     if (pane.kind == ChangesPane::Kind::review) {
         auto* review = new ReviewPane(
@@ -120,5 +121,5 @@ QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
         return new AllChanges(m_copy, m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
     const std::optional<GitChange> shown = m_split->selectedChange();
     return new ChangeDetail(
-        m_copy, shown.value_or(GitChange {}), m_services, bar, new ChangesFooter(*m_split, m_services, shown), this);
+        m_copy, shown.value_or(GitChange{}), m_services, bar, new ChangesFooter(*m_split, m_services, shown), this);
 }

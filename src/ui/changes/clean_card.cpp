@@ -98,8 +98,7 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     stack->setContentsMargins(36, 30, 36, 30);
     stack->setSpacing(10);
 
-    auto* title = new KitLabel(QStringLiteral("changes"),
-        ListHeading::style(Palette::faint));
+    auto* title = new KitLabel(QStringLiteral("changes"), ListHeading::style(Palette::faint));
     stack->addWidget(centredRow({title, label(copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
 
     auto* prompt = new KitLabel(QFileInfo(copy.path()).fileName() + QStringLiteral(" $ git status"),

@@ -70,7 +70,8 @@ public:
         setPalette(fieldColours(palette(), Palette::text));
         setTextMargins(0, 0, 0, 0);
         setAccessibleName(summaryPrompt);
-        connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_caption->setShown(text.isEmpty()); });
+        connect(
+            this, &QLineEdit::textChanged, this, [this](const QString& text) { m_caption->setShown(text.isEmpty()); });
     }
 
 protected:
@@ -212,9 +213,12 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
                 state->amend() ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), icon, colour);
             painter.setFont(monoFont(headerSize));
             painter.setPen(colour);
-            painter.drawText(frame.adjusted(icon + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("amend"));
+            painter.drawText(
+                frame.adjusted(icon + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("amend"));
         },
-        [state = m_state] { spawn(state->setAmend(!state->amend()), state, QStringLiteral("loading the last commit")); });
+        [state = m_state] {
+            spawn(state->setAmend(!state->amend()), state, QStringLiteral("loading the last commit"));
+        });
     m_amend->setObjectName(QStringLiteral("commitAmend"));
     m_amend->setAccessibleName(QStringLiteral("amend"));
     m_amend->setCursor(Qt::PointingHandCursor);
@@ -222,8 +226,7 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
     header->addWidget(m_amend);
     column->addLayout(header);
 
-    m_box = new BoxFrame([this] { return m_summary->hasFocus() || m_details->hasFocus(); },
-        [this] { focusSummary(); });
+    m_box = new BoxFrame([this] { return m_summary->hasFocus() || m_details->hasFocus(); }, [this] { focusSummary(); });
     TypingBoxArea::mark(m_box);
     auto* rows = new QVBoxLayout(m_box);
     rows->setContentsMargins(14, 12, 10, 10);
@@ -235,7 +238,8 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
     summaryRow->addWidget(m_summary, 1);
     m_counter = new KitLabel(QString(), {.size = counterSize, .colour = Palette::faint});
     m_counter->setObjectName(QStringLiteral("commitCounter"));
-    attachTip(m_counter, QStringLiteral("Summaries over 72 characters get cut off in most places"), std::nullopt, false);
+    attachTip(
+        m_counter, QStringLiteral("Summaries over 72 characters get cut off in most places"), std::nullopt, false);
     summaryRow->addWidget(m_counter, 0, Qt::AlignBaseline);
     rows->addLayout(summaryRow);
     keepFocusThroughMenus(m_summary, [](const QString& id) { return id == coauthorMenu; });
@@ -298,10 +302,7 @@ CommitBox::~CommitBox()
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
-void CommitBox::focusSummary()
-{
-    m_summary->setFocus(Qt::OtherFocusReason);
-}
+void CommitBox::focusSummary() { m_summary->setFocus(Qt::OtherFocusReason); }
 
 void CommitBox::commit()
 {
@@ -371,7 +372,8 @@ void CommitBox::showChips()
         });
         chip->setCursor(Qt::PointingHandCursor);
         attachTip(chip, QStringLiteral("Remove ") + identity, std::nullopt, false);
-        connect(chip, &QAbstractButton::clicked, m_state, [state = m_state, identity] { state->removeCoauthor(identity); });
+        connect(
+            chip, &QAbstractButton::clicked, m_state, [state = m_state, identity] { state->removeCoauthor(identity); });
         m_chips->addWidget(chip);
     }
 }

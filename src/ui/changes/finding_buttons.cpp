@@ -25,7 +25,7 @@ constexpr double fixingSize = 12;
 
 MiniButtonStyle ChangesFindingButtons::styleOf(Action action)
 {
-    return MiniButtonStyle {action == Action::fix ? MiniButtonStyle::Tone::go : MiniButtonStyle::Tone::plain};
+    return MiniButtonStyle{action == Action::fix ? MiniButtonStyle::Tone::go : MiniButtonStyle::Tone::plain};
 }
 
 ChangesFindingButtons::ChangesFindingButtons(WorkingCopy& copy, SelfReview& review, const SelfReview::Finding& finding,
@@ -48,10 +48,10 @@ QList<ChangesFindingButtons::Button> ChangesFindingButtons::buttons(const Workin
 {
     if (review.state().is(SelfReview::State::Kind::fixing) && review.sentToFix().contains(finding.id))
         return {};
-    Button fix {Action::fix, plain ? QStringLiteral("Fix it") : QStringLiteral("Apply fix"),
+    Button fix{Action::fix, plain ? QStringLiteral("Fix it") : QStringLiteral("Apply fix"),
         review.agent().name + QStringLiteral(" edits just this, commits nothing, and it can be undone"),
         !review.isWorking() && !copy.busy()};
-    Button go {Action::go, QString(), QString(), true};
+    Button go{Action::go, QString(), QString(), true};
     if (inPane) {
         go.label = QStringLiteral("show me");
         go.tip = QStringLiteral("Show the lines");
@@ -61,7 +61,7 @@ QList<ChangesFindingButtons::Button> ChangesFindingButtons::buttons(const Workin
         go.tip = QStringLiteral("Open ") + finding.path + QStringLiteral(" in ")
             + editor.value_or(QStringLiteral("your editor"));
     }
-    return {fix, go, Button {Action::ignore, QStringLiteral("ignore"), QString(), true}};
+    return {fix, go, Button{Action::ignore, QStringLiteral("ignore"), QString(), true}};
 }
 
 void ChangesFindingButtons::act(
@@ -87,8 +87,8 @@ void ChangesFindingButtons::rebuild()
     const std::optional<LocalApp> app = m_inPane ? std::nullopt : LocalApp::preferred();
     if (!m_review)
         return;
-    const QList<Button> wanted = buttons(m_copy, *m_review, m_finding, m_inPane, plainWording(),
-        app ? std::optional<QString>(app->name) : std::nullopt);
+    const QList<Button> wanted = buttons(
+        m_copy, *m_review, m_finding, m_inPane, plainWording(), app ? std::optional<QString>(app->name) : std::nullopt);
     const bool fixing = wanted.isEmpty();
     if (m_built && wanted == m_shown && fixing == m_fixing)
         return;

@@ -40,8 +40,8 @@ public:
     static QList<Button> buttons(const WorkingCopy& copy, const SelfReview& review, const SelfReview::Finding& finding,
         bool inPane, bool plain, const std::optional<QString>& editor);
     // What a press of `action` does; the pane's go is showRequested instead.
-    static void act(Action action, WorkingCopy& copy, SelfReview& review, const SelfReview::Finding& finding,
-        Overlays& overlays);
+    static void act(
+        Action action, WorkingCopy& copy, SelfReview& review, const SelfReview::Finding& finding, Overlays& overlays);
 
     // The fix button stands out; the others are plain.
     static MiniButtonStyle styleOf(Action action);

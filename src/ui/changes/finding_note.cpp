@@ -14,12 +14,12 @@
 namespace {
 
 constexpr double outerSpace = 6; // above and below the block
-constexpr double blockLeft = 4;  // right of the gutter
+constexpr double blockLeft = 4; // right of the gutter
 constexpr double padY = 12;
 constexpr double padX = 14;
 constexpr double barWidth = 2;
 constexpr double entryGap = 12;
-constexpr double partGap = 10;   // between the speaker line and the buttons
+constexpr double partGap = 10; // between the speaker line and the buttons
 constexpr double speakerGap = 10; // between the name and the text
 constexpr double buttonGap = 14;
 constexpr double textSize = 12.5;
@@ -58,7 +58,7 @@ QList<ChangesFindingNote::Entry> ChangesFindingNote::entries(double width) const
     const double nameWidth = QFontMetricsF(font).horizontalAdvance(speaker);
     const double left = gutter + blockLeft + barWidth + padX;
     const double textWidth = width - padX - left - nameWidth - speakerGap;
-    const double buttonHeight = MiniButtonStyle {}.look({}).height;
+    const double buttonHeight = MiniButtonStyle{}.look({}).height;
     QList<Entry> entries;
     double y = outerSpace + padY;
     for (const SelfReview::Finding& finding : findings) {
@@ -115,7 +115,7 @@ QList<ChangesFindingNote::Hit> ChangesFindingNote::hits(double width) const
     for (int e = 0; e < all.size(); ++e) {
         for (const ChangesFindingButtons::Button& button : all[e].buttons) {
             if (button.enabled)
-                found.append(Hit {e, button.action});
+                found.append(Hit{e, button.action});
         }
     }
     return found;
@@ -128,7 +128,7 @@ std::optional<ChangesFindingNote::Hit> ChangesFindingNote::hitAt(const QRectF& r
     for (int e = 0; e < all.size(); ++e) {
         for (qsizetype b = 0; b < all[e].buttons.size(); ++b) {
             if (all[e].buttonRects[b].contains(local) && all[e].buttons[b].enabled)
-                return Hit {e, all[e].buttons[b].action};
+                return Hit{e, all[e].buttons[b].action};
         }
     }
     return std::nullopt;
@@ -185,9 +185,10 @@ void ChangesFindingNote::paint(
         layout.draw(&painter, QPointF(textLeft, top));
         for (qsizetype b = 0; b < entry.buttons.size(); ++b) {
             const ChangesFindingButtons::Button& button = entry.buttons[b];
-            const Hit hit {e, button.action};
+            const Hit hit{e, button.action};
             paintMiniButton(painter, entry.buttonRects[b].translated(rect.topLeft()), button.label,
-                ChangesFindingButtons::styleOf(button.action), ButtonState {hover == hit, pressed == hit, button.enabled});
+                ChangesFindingButtons::styleOf(button.action),
+                ButtonState{hover == hit, pressed == hit, button.enabled});
         }
         painter.setFont(font);
     }

@@ -20,9 +20,9 @@ class QPainter;
 // with hundreds of notes makes no widget for them.
 struct ChangesFindingNote {
     QList<SelfReview::Finding> findings; // at this line, in the answer's order
-    QString speaker;                     // the reviewing agent's name
-    bool plain = true;                   // plain texts, unless commands are shown
-    double gutter = 0;                   // the diff's line-number gutter
+    QString speaker; // the reviewing agent's name
+    bool plain = true; // plain texts, unless commands are shown
+    double gutter = 0; // the diff's line-number gutter
     // The buttons of a finding as they stand now (they follow the review's
     // and the clone's state without a new layout).
     std::function<QList<ChangesFindingButtons::Button>(const SelfReview::Finding&)> buttonsOf;

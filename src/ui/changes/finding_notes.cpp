@@ -80,7 +80,7 @@ QMap<qint64, ChangesFindingNote> ChangesFindingNotes::notesFor(const QString& pa
         note.gutter = gutter;
         note.buttonsOf = [guarded, copy, plain, editor](const SelfReview::Finding& finding) {
             return guarded ? ChangesFindingButtons::buttons(*copy, *guarded, finding, false, plain, editor)
-                           : QList<ChangesFindingButtons::Button> {};
+                           : QList<ChangesFindingButtons::Button>{};
         };
         notes.insert(line.key(), note);
     }

@@ -14,19 +14,16 @@ QList<HunkDiff::Row> HunkDiff::rows() const
             continue;
         if (line.kind == DiffKind::hunk)
             ++hunk;
-        rows.append(Row {i, hunk});
+        rows.append(Row{i, hunk});
     }
     return rows;
 }
 
 QString HunkDiff::headerText(const DiffLine& line, int ordinal, const QList<HunkSpan>& spans) const
 {
-    const std::optional<HunkSpan> span
-        = ordinal >= 0 && ordinal < spans.size() ? std::optional<HunkSpan>(spans[ordinal]) : std::nullopt;
+    const std::optional<HunkSpan> span =
+        ordinal >= 0 && ordinal < spans.size() ? std::optional<HunkSpan>(spans[ordinal]) : std::nullopt;
     return hunkHeaderText(line.text, span, plain, title);
 }
 
-double HunkDiff::gutterWidth() const
-{
-    return diffGutterWidth(largestLineNumber(lines), scaleFontSize(13) / 13.0);
-}
+double HunkDiff::gutterWidth() const { return diffGutterWidth(largestLineNumber(lines), scaleFontSize(13) / 13.0); }

@@ -20,9 +20,9 @@
 struct HunkDiff {
     QList<DiffLine> lines;
     bool canStage = false; // the headers show their buttons
-    bool staged = false;   // the staged side: chooses the buttons
-    bool plain = true;     // everyday words instead of git's
-    HunkTitle title;       // plain wording's title of a hunk's new-side lines
+    bool staged = false; // the staged side: chooses the buttons
+    bool plain = true; // everyday words instead of git's
+    HunkTitle title; // plain wording's title of a hunk's new-side lines
     std::function<void(int hunk, WorkingCopy::HunkMove move)> onHunk;
     // A self review's notes, each under the new-side line it names.
     QMap<qint64, ChangesFindingNote> notes;

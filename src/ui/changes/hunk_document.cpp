@@ -218,18 +218,18 @@ void HunkDocument::relayout()
         case HunkPiece::Kind::message: {
             const QFontMetricsF metrics(monoFont(piece.size));
             const double room = std::max(1.0, width - speakerIndent(piece));
-            const double height
-                = std::ceil(metrics.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap, piece.text).height());
-            m_items.append(Item {Item::Kind::piece, p, -1, y, height + piece.below});
+            const double height =
+                std::ceil(metrics.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap, piece.text).height());
+            m_items.append(Item{Item::Kind::piece, p, -1, y, height + piece.below});
             break;
         }
         case HunkPiece::Kind::command: {
             const double height = std::ceil(QFontMetricsF(monoFont(piece.size)).height());
-            m_items.append(Item {Item::Kind::piece, p, -1, y, height + piece.below});
+            m_items.append(Item{Item::Kind::piece, p, -1, y, height + piece.below});
             break;
         }
         case HunkPiece::Kind::file:
-            m_items.append(Item {Item::Kind::piece, p, -1, y, fileLineHeight + piece.below});
+            m_items.append(Item{Item::Kind::piece, p, -1, y, fileLineHeight + piece.below});
             break;
         case HunkPiece::Kind::card: {
             const HunkDiff& diff = *piece.card;
@@ -245,24 +245,24 @@ void HunkDocument::relayout()
                 const DiffLine& line = diff.lines[card.rows[r].offset];
                 if (line.kind == DiffKind::hunk) {
                     card.headers.append(diff.headerText(line, card.rows[r].hunk, spans));
-                    m_items.append(Item {Item::Kind::header, p, r, y, HunkHeader::height});
+                    m_items.append(Item{Item::Kind::header, p, r, y, HunkHeader::height});
                     y += HunkHeader::height;
                 } else {
                     const qsizetype plain = m_plainLengths[p].value(r, -1);
                     const double height = plain >= 0 ? card.measures.plainHeight(plain) : card.measures.height(line);
-                    m_items.append(Item {Item::Kind::line, p, r, y, height});
+                    m_items.append(Item{Item::Kind::line, p, r, y, height});
                     y += height;
                     if (line.newLine > 0 && line.kind != DiffKind::del) {
                         const auto note = diff.notes.constFind(line.newLine);
                         if (note != diff.notes.cend()) {
                             const double noteHeight = note->height(width);
-                            m_items.append(Item {Item::Kind::note, p, r, y, noteHeight});
+                            m_items.append(Item{Item::Kind::note, p, r, y, noteHeight});
                             y += noteHeight;
                         }
                     }
                 }
             }
-            m_items.append(Item {Item::Kind::cardEnd, p, -1, y, cardEndSpace});
+            m_items.append(Item{Item::Kind::cardEnd, p, -1, y, cardEndSpace});
             y += cardEndSpace;
             card.bottom = y;
             y += piece.below;
@@ -287,13 +287,13 @@ void HunkDocument::tellRows()
         const Item& it = m_items[i];
         if (it.kind == Item::Kind::cardEnd)
             continue;
-        m_told.append(Told {i, -1});
+        m_told.append(Told{i, -1});
         if (it.kind == Item::Kind::header) {
             for (int b = 0; b < headerOf(i).buttons().size(); ++b)
-                m_told.append(Told {i, b});
+                m_told.append(Told{i, b});
         } else if (it.kind == Item::Kind::piece && !m_pieces[it.piece].button.isEmpty()
             && m_pieces[it.piece].kind == HunkPiece::Kind::file) {
-            m_told.append(Told {i, 0});
+            m_told.append(Told{i, 0});
         }
     }
     rowsChanged();
@@ -334,7 +334,7 @@ QString HunkDocument::itemText(int item) const
     case HunkPiece::Kind::command:
         return QStringLiteral("$ ") + piece.text;
     case HunkPiece::Kind::file: {
-        QStringList parts {piece.letter, piece.path, piece.side};
+        QStringList parts{piece.letter, piece.path, piece.side};
         parts.removeAll(QString());
         return parts.join(u' ');
     }
@@ -394,8 +394,8 @@ void HunkDocument::updateScrollRange()
 
 int HunkDocument::itemAt(double y) const
 {
-    const auto after = std::upper_bound(m_items.cbegin(), m_items.cend(), y,
-        [](double value, const Item& item) { return value < item.top; });
+    const auto after = std::upper_bound(
+        m_items.cbegin(), m_items.cend(), y, [](double value, const Item& item) { return value < item.top; });
     if (after == m_items.cbegin())
         return -1;
     const int index = int(after - m_items.cbegin()) - 1;
@@ -478,7 +478,7 @@ QRectF HunkDocument::fileButtonRect(const HunkPiece& piece, const QRectF& rect) 
 {
     if (piece.button.isEmpty())
         return {};
-    const MiniButtonStyle style {MiniButtonStyle::Tone::plain};
+    const MiniButtonStyle style{MiniButtonStyle::Tone::plain};
     const double width = miniButtonWidth(piece.button, style);
     const double height = style.look({}).height;
     return QRectF(rect.right() - width, rect.top() + (fileLineHeight - height) / 2, width, height);
@@ -493,15 +493,16 @@ HunkDocument::Target HunkDocument::targetAt(QPointF point) const
     const QRectF rect = itemRect(item);
     if (it.kind == Item::Kind::header) {
         const std::optional<WorkingCopy::HunkMove> move = headerOf(item).buttonAt(rect, point);
-        return move ? Target {item, move} : Target {item, std::nullopt};
+        return move ? Target{item, move} : Target{item, std::nullopt};
     }
     if (const ChangesFindingNote* note = noteOf(item)) {
         const std::optional<ChangesFindingNote::Hit> hit = note->hitAt(rect, point);
-        return hit ? Target {item, std::nullopt, hit} : Target {};
+        return hit ? Target{item, std::nullopt, hit} : Target{};
     }
     const HunkPiece& piece = m_pieces[it.piece];
-    if (it.kind == Item::Kind::piece && piece.kind == HunkPiece::Kind::file && fileButtonRect(piece, rect).contains(point))
-        return Target {item, std::nullopt};
+    if (it.kind == Item::Kind::piece && piece.kind == HunkPiece::Kind::file
+        && fileButtonRect(piece, rect).contains(point))
+        return Target{item, std::nullopt};
     return {};
 }
 
@@ -516,7 +517,8 @@ void HunkDocument::setHover(int item, const Target& target)
             noteOf(target.item)->tipOf(*target.note));
     else
         m_tips->leave();
-    viewport()->setCursor(target.item >= 0 && (target.move || target.note || m_items[target.item].kind == Item::Kind::piece)
+    viewport()->setCursor(
+        target.item >= 0 && (target.move || target.note || m_items[target.item].kind == Item::Kind::piece)
             ? Qt::PointingHandCursor
             : Qt::ArrowCursor);
     viewport()->update();
@@ -597,8 +599,8 @@ void HunkDocument::press(const Target& pressed)
 
 void HunkDocument::keyPressEvent(QKeyEvent* event)
 {
-    const bool pressKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Space;
+    const bool pressKey =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
     if (pressKey && event->modifiers() == Qt::NoModifier && m_keyAt) {
         const QList<Target> targets = keyTargets();
         if (*m_keyAt < targets.size()) {
@@ -698,7 +700,7 @@ void HunkDocument::accessibleRowAction(qsizetype row, const QString& action)
         return;
     for (const ChangesFindingNote::Hit& hit : note->hits(viewport()->width())) {
         if (note->nameOf(hit) == action) {
-            press(Target {told.item, std::nullopt, hit});
+            press(Target{told.item, std::nullopt, hit});
             return;
         }
     }
@@ -711,13 +713,13 @@ QList<HunkDocument::Target> HunkDocument::keyTargets() const
         const Item& it = m_items[i];
         if (it.kind == Item::Kind::header) {
             for (const HunkHeader::Button& button : headerOf(i).buttons())
-                targets.append(Target {i, button.move});
+                targets.append(Target{i, button.move});
         } else if (const ChangesFindingNote* note = noteOf(i)) {
             for (const ChangesFindingNote::Hit& hit : note->hits(viewport()->width()))
-                targets.append(Target {i, std::nullopt, hit});
+                targets.append(Target{i, std::nullopt, hit});
         } else if (it.kind == Item::Kind::piece && m_pieces[it.piece].kind == HunkPiece::Kind::file
             && !m_pieces[it.piece].button.isEmpty()) {
-            targets.append(Target {i, std::nullopt});
+            targets.append(Target{i, std::nullopt});
         }
     }
     return targets;
@@ -757,7 +759,7 @@ std::optional<TextSpot> HunkDocument::spotAt(QPointF point) const
     const Card& card = m_cards[it.piece];
     const DiffLine& line = m_pieces[it.piece].card->lines[card.rows[it.row].offset];
     const std::optional<qsizetype> column = codeColumnAt(itemRect(item), line, card.measures, point);
-    return TextSpot {item, column.value_or(0)};
+    return TextSpot{item, column.value_or(0)};
 }
 
 QString HunkDocument::selectedText() const
@@ -860,8 +862,8 @@ void HunkDocument::paintEvent(QPaintEvent*)
     const double top = scroll;
     const double bottom = scroll + viewport()->height();
 
-    const auto first = std::upper_bound(m_items.cbegin(), m_items.cend(), top,
-        [](double value, const Item& item) { return value < item.top; });
+    const auto first = std::upper_bound(
+        m_items.cbegin(), m_items.cend(), top, [](double value, const Item& item) { return value < item.top; });
     int begin = std::max(0, int(first - m_items.cbegin()) - 1);
     int end = begin;
     while (end < m_items.size() && m_items[end].top < bottom)
@@ -955,7 +957,8 @@ void HunkDocument::paintItem(QPainter& painter, int item, const QRectF& rect) co
             painter.drawText(content, Qt::AlignLeft | Qt::AlignTop, piece.speaker);
         }
         painter.setPen(piece.colour);
-        painter.drawText(content.adjusted(indent, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, piece.text);
+        painter.drawText(
+            content.adjusted(indent, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, piece.text);
         return;
     }
     case HunkPiece::Kind::command: {
@@ -964,12 +967,13 @@ void HunkDocument::paintItem(QPainter& painter, int item, const QRectF& rect) co
         painter.setFont(font);
         painter.setPen(Palette::faint);
         const double dollar = metrics.horizontalAdvance(QStringLiteral("$"));
-        painter.drawText(QRectF(content.left(), content.top(), dollar, content.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("$"));
+        painter.drawText(QRectF(content.left(), content.top(), dollar, content.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("$"));
         painter.setPen(piece.colour);
         const QRectF text(content.left() + dollar + commandGap, content.top(), content.width() - dollar - commandGap,
             content.height());
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(piece.text, Qt::ElideMiddle, text.width()));
+        painter.drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(piece.text, Qt::ElideMiddle, text.width()));
         return;
     }
     case HunkPiece::Kind::file:
@@ -1003,6 +1007,6 @@ void HunkDocument::paintFileLine(
     painter.setPen(Palette::faint);
     painter.drawText(QRectF(x, rect.top(), sideWidth + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, piece.side);
     if (!button.isEmpty())
-        paintMiniButton(painter, button, piece.button, MiniButtonStyle {MiniButtonStyle::Tone::plain},
-            ButtonState {hover, pressed, true});
+        paintMiniButton(painter, button, piece.button, MiniButtonStyle{MiniButtonStyle::Tone::plain},
+            ButtonState{hover, pressed, true});
 }

@@ -22,7 +22,7 @@ class TipRegion;
 struct HunkPiece {
     enum class Kind { message, command, file, card };
     Kind kind = Kind::message;
-    double gap = 0;   // space above
+    double gap = 0; // space above
     double below = 0; // space below, within the piece
 
     // message: wrapping text, after its speaker's name when it has one;
@@ -45,8 +45,8 @@ struct HunkPiece {
     static HunkPiece message(const QString& text, double size, const QColor& colour, double gap, double below = 0);
     static HunkPiece command(const QString& command, double gap);
     // A message said by an agent: its name, then the text wrapping beside it.
-    static HunkPiece spoken(const QString& speaker, const QString& text, double size, const QColor& colour,
-        double gap, double below = 0);
+    static HunkPiece spoken(
+        const QString& speaker, const QString& text, double size, const QColor& colour, double gap, double below = 0);
     static HunkPiece file(const QString& letter, const QString& path, const QString& side, const QString& button,
         std::function<void()> onButton, double gap);
     static HunkPiece hunks(HunkDiff card, double gap);

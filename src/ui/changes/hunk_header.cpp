@@ -27,9 +27,11 @@ QList<HunkHeader::Button> HunkHeader::buttons() const
     if (!canStage)
         return {};
     if (staged)
-        return {Button {plain ? QStringLiteral("leave out of commit") : QStringLiteral("unstage hunk"), Tone::plain, Move::unstage}};
-    return {Button {plain ? QStringLiteral("undo these lines") : QStringLiteral("discard hunk"), Tone::danger, Move::discard},
-        Button {plain ? QStringLiteral("put in commit") : QStringLiteral("stage hunk"), Tone::go, Move::stage}};
+        return {Button{plain ? QStringLiteral("leave out of commit") : QStringLiteral("unstage hunk"), Tone::plain,
+            Move::unstage}};
+    return {Button{plain ? QStringLiteral("undo these lines") : QStringLiteral("discard hunk"), Tone::danger,
+                Move::discard},
+        Button{plain ? QStringLiteral("put in commit") : QStringLiteral("stage hunk"), Tone::go, Move::stage}};
 }
 
 QList<QRectF> HunkHeader::buttonRects(const QRectF& rect) const
@@ -38,7 +40,7 @@ QList<QRectF> HunkHeader::buttonRects(const QRectF& rect) const
     QList<QRectF> rects;
     double right = rect.right() - rightInset;
     for (qsizetype i = all.size() - 1; i >= 0; --i) {
-        const MiniButtonStyle style {all[i].tone};
+        const MiniButtonStyle style{all[i].tone};
         const ButtonLook look = style.look({});
         const double width = miniButtonWidth(all[i].label, style);
         rects.prepend(QRectF(right - width, rect.top() + (rect.height() - look.height) / 2, width, look.height));
@@ -64,11 +66,12 @@ void HunkHeader::paint(QPainter& painter, const QRectF& rect) const
     const QList<QRectF> rects = buttonRects(rect);
     const double trailing = rects.isEmpty() ? 0 : rect.right() - rects.first().left() + leastSpace;
     paintDiffHunkRow(painter, rect, gutter, text,
-        DiffHunkRowLook {plain ? QStringLiteral("\u2013") : QStringLiteral("\u22EF"), plain ? Palette::soft : Palette::faint,
-            trailing});
+        DiffHunkRowLook{plain ? QStringLiteral("\u2013") : QStringLiteral("\u22EF"),
+            plain ? Palette::soft : Palette::faint, trailing});
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const ButtonState state {hover && hoveredButton == all[i].move, hover && pressedButton == all[i].move, true};
-        paintMiniButton(painter, rects[i], all[i].label, MiniButtonStyle {all[i].tone}, state, hover ? 1 : hiddenOpacity);
+        const ButtonState state{hover && hoveredButton == all[i].move, hover && pressedButton == all[i].move, true};
+        paintMiniButton(
+            painter, rects[i], all[i].label, MiniButtonStyle{all[i].tone}, state, hover ? 1 : hiddenOpacity);
     }
 }
 

@@ -21,10 +21,7 @@ constexpr double below = 6;
 constexpr double radius = 8;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
-QFont bannerFont()
-{
-    return monoFont(11.5);
-}
+QFont bannerFont() { return monoFont(11.5); }
 
 }
 
@@ -86,10 +83,7 @@ QSize InProgressBanner::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QSize InProgressBanner::minimumSizeHint() const
-{
-    return {0, heightForWidth(std::max(width(), 1))};
-}
+QSize InProgressBanner::minimumSizeHint() const { return {0, heightForWidth(std::max(width(), 1))}; }
 
 void InProgressBanner::paintEvent(QPaintEvent*)
 {

@@ -83,7 +83,7 @@ protected:
 // A wrapping text the person can select and copy.
 KitLabel* prose(const QString& text, const QColor& colour, QWidget* parent = nullptr)
 {
-    auto* made = new Wrapping<KitLabel>(text, KitLabel::Style {.size = bodySize, .colour = colour}, parent);
+    auto* made = new Wrapping<KitLabel>(text, KitLabel::Style{.size = bodySize, .colour = colour}, parent);
     made->setWordWrap(true);
     made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     made->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -93,11 +93,7 @@ KitLabel* prose(const QString& text, const QColor& colour, QWidget* parent = nul
 }
 
 // The small upper-case headings of the column.
-KitLabel* heading(const QString& text)
-{
-    return new KitLabel(
-        text, ListHeading::style(Palette::faint));
-}
+KitLabel* heading(const QString& text) { return new KitLabel(text, ListHeading::style(Palette::faint)); }
 
 QHBoxLayout* row(int spacing)
 {
@@ -119,7 +115,8 @@ QString richRuns(const QList<ReviewPaneTexts::Run>& runs)
     QString html;
     for (const ReviewPaneTexts::Run& run : runs) {
         const QString text = run.text.toHtmlEscaped();
-        html += run.strong ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(Palette::text.name(), text) : text;
+        html +=
+            run.strong ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(Palette::text.name(), text) : text;
     }
     return html;
 }
@@ -297,20 +294,11 @@ ReviewPane::ReviewPane(WorkingCopy& copy, SelfReview& review, const ChangesServi
 
 ReviewPane::~ReviewPane() = default;
 
-bool ReviewPane::showCommands() const
-{
-    return !plainWording();
-}
+bool ReviewPane::showCommands() const { return !plainWording(); }
 
-QStringList ReviewPane::statsShown() const
-{
-    return m_stats->shown();
-}
+QStringList ReviewPane::statsShown() const { return m_stats->shown(); }
 
-void ReviewPane::stop()
-{
-    m_copy.stopReview();
-}
+void ReviewPane::stop() { m_copy.stopReview(); }
 
 void ReviewPane::reviewAgain()
 {
@@ -340,7 +328,8 @@ void ReviewPane::showIcon()
         ? new IconAction(QStringLiteral("stop"), QStringLiteral("Stop the review"), true, [this] { stop(); })
         : new IconAction(
             QStringLiteral("arrow.clockwise"), QStringLiteral("Review again"), false, [this] { reviewAgain(); });
-    button->setObjectName(icon == ReviewPaneTexts::Icon::stop ? QStringLiteral("stopReview") : QStringLiteral("reviewAgain"));
+    button->setObjectName(
+        icon == ReviewPaneTexts::Icon::stop ? QStringLiteral("stopReview") : QStringLiteral("reviewAgain"));
     button->setEnabled(icon == ReviewPaneTexts::Icon::stop || !m_copy.busy());
     m_iconBox->layout()->addWidget(button);
 }
@@ -349,9 +338,10 @@ QString ReviewPane::contentKey() const
 {
     const SelfReview& review = *m_review;
     const GitStatus& status = m_copy.status();
-    QStringList key {QString::number(int(review.state().kind)), review.state().text, review.state().files.join(u'\n'),
+    QStringList key{QString::number(int(review.state().kind)), review.state().text, review.state().files.join(u'\n'),
         review.scope(), review.summary(), review.message() ? review.message()->summary : QStringLiteral("\x01"),
-        showCommands() ? QStringLiteral("git") : QStringLiteral("plain"), m_copy.busy().value_or(QStringLiteral("\x01")),
+        showCommands() ? QStringLiteral("git") : QStringLiteral("plain"),
+        m_copy.busy().value_or(QStringLiteral("\x01")),
         m_copy.pull() ? QString::number(m_copy.pull()->number) + m_copy.pull()->title : QString(),
         status.branch.value_or(QString()), status.upstream.value_or(QString())};
     for (const SelfReview::Finding& finding : review.shownFindings())
@@ -426,8 +416,8 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     spinner->setPalette(colours);
     layout->addWidget(spinner);
     layout->addWidget(label(
-        ReviewPaneTexts::progressLabel(review.state().kind, review.agent().name, review.scope()).value_or(QString()), 13,
-        Palette::text, line));
+        ReviewPaneTexts::progressLabel(review.state().kind, review.agent().name, review.scope()).value_or(QString()),
+        13, Palette::text, line));
     KitLabel* elapsed = label(QString(), 13, Palette::faint, line);
     elapsed->setObjectName(QStringLiteral("reviewElapsed"));
     layout->addWidget(elapsed);
@@ -439,7 +429,7 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     if (review.state().is(Kind::reviewing)) {
         auto* note = new Wrapping<KitLabel>(
             QStringLiteral("It reads only: nothing in your clone changes. This takes a minute or two."),
-            KitLabel::Style {.size = 12, .colour = Palette::faint});
+            KitLabel::Style{.size = 12, .colour = Palette::faint});
         note->setWordWrap(true);
         column->addWidget(note);
     }
@@ -531,7 +521,8 @@ PlainButton* ReviewPane::undoFixButton(QWidget* parent)
     PlainButton* button = textButton(QStringLiteral("undo the fix"), Palette::text, parent);
     button->setObjectName(QStringLiteral("reviewUndoFix"));
     button->setEnabled(!m_copy.busy());
-    attachTip(button, QStringLiteral("Put these files back as they were before the fix. The fixed versions go to the Trash."),
+    attachTip(button,
+        QStringLiteral("Put these files back as they were before the fix. The fixed versions go to the Trash."),
         std::nullopt, false);
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (m_review)
@@ -548,8 +539,8 @@ void ReviewPane::addVerdict(QVBoxLayout* column)
     layout->setContentsMargins(4, 0, 4, 0);
     line->setLayout(layout);
     layout->addWidget(label(QStringLiteral("✓"), bodySize, Palette::good, line), 0, Qt::AlignTop);
-    KitLabel* text
-        = prose(ReviewPaneTexts::verdict(!m_review->shownFindings().isEmpty(), m_review->summary()), Palette::soft, line);
+    KitLabel* text =
+        prose(ReviewPaneTexts::verdict(!m_review->shownFindings().isEmpty(), m_review->summary()), Palette::soft, line);
     text->setObjectName(QStringLiteral("verdictText"));
     layout->addWidget(text, 1);
     column->addWidget(line);
@@ -565,8 +556,8 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
     rows->setContentsMargins(4, 0, 4, 0);
     rows->setSpacing(12);
     const std::optional<SelfReview::Message>& message = m_review->message();
-    const QList<CheckRow> checks = ReviewPaneTexts::checklist(
-        m_copy.status(), m_copy.pull(), m_copy.repo().defaultBranch, message.has_value());
+    const QList<CheckRow> checks =
+        ReviewPaneTexts::checklist(m_copy.status(), m_copy.pull(), m_copy.repo().defaultBranch, message.has_value());
     for (const CheckRow& check : checks) {
         QHBoxLayout* line = row(10);
         QString marker;
@@ -607,8 +598,8 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
                 connect(button, &QAbstractButton::clicked, this, [this, rest = check.rest] { stageRest(rest); });
                 break;
             case CheckRow::Action::askShorter:
-                connect(button, &QAbstractButton::clicked, this,
-                    [this, summary = message ? message->summary : QString()] {
+                connect(
+                    button, &QAbstractButton::clicked, this, [this, summary = message ? message->summary : QString()] {
                         ask(ReviewPaneTexts::shorterQuestion(summary));
                     });
                 break;

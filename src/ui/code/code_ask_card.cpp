@@ -132,7 +132,7 @@ void CodeAskCard::refresh()
         m_shape.reset();
         return;
     }
-    const Shape shape {.fileChanged = fileChanged,
+    const Shape shape{.fileChanged = fileChanged,
         .prURL = mission->prURL(),
         .busy = mission->busy(),
         .step = split.steps.isEmpty() ? std::nullopt : std::optional(split.steps.first())};
@@ -169,7 +169,7 @@ void CodeAskCard::showActions(const Shape& shape)
         connect(opened, &QAbstractButton::clicked, this, [url = *shape.prURL] { openExternal(url); });
         layout->addWidget(opened);
     } else if (shape.fileChanged) {
-        auto* propose = new StyledButton(QStringLiteral("Propose this fix →"), CodePrimaryButtonStyle {}, row);
+        auto* propose = new StyledButton(QStringLiteral("Propose this fix →"), CodePrimaryButtonStyle{}, row);
         propose->setObjectName(QStringLiteral("askPropose"));
         propose->setEnabled(!shape.busy);
         confirmAnchor(propose, {MissionPageTexts::anchorId(QStringLiteral("push"), *mission)});
@@ -180,11 +180,11 @@ void CodeAskCard::showActions(const Shape& shape)
         layout->addWidget(propose);
         PlainButton* test = plainTextButton(QStringLiteral("test it first"), Palette::soft, actionSize, row);
         test->setObjectName(QStringLiteral("askTestFirst"));
-        connect(test, &QAbstractButton::clicked, this,
-            [this] { m_services.codeAsks.followUpCodeAsk(testFirst, m_repo); });
+        connect(
+            test, &QAbstractButton::clicked, this, [this] { m_services.codeAsks.followUpCodeAsk(testFirst, m_repo); });
         layout->addWidget(test);
     } else if (shape.step) {
-        auto* step = new StyledButton(*shape.step + QStringLiteral(" →"), CodePrimaryButtonStyle {}, row);
+        auto* step = new StyledButton(*shape.step + QStringLiteral(" →"), CodePrimaryButtonStyle{}, row);
         step->setObjectName(QStringLiteral("askStep"));
         connect(step, &QAbstractButton::clicked, this,
             [this, text = *shape.step] { m_services.codeAsks.followUpCodeAsk(text, m_repo); });
@@ -199,8 +199,7 @@ void CodeAskCard::showActions(const Shape& shape)
     layout->addSpacing(8);
     layout->addStretch(1);
     if (undoes) {
-        auto* explain = new KitLabel(
-            QStringLiteral("opens a pull request for review"),
+        auto* explain = new KitLabel(QStringLiteral("opens a pull request for review"),
             {.size = actionSize, .colour = Palette::faint, .elide = Qt::ElideRight}, row);
         explain->setObjectName(QStringLiteral("askExplain"));
         layout->addWidget(explain);

@@ -35,8 +35,7 @@ QColor colourOf(CodeRef::State state)
     return Palette::warn;
 }
 
-KitLabel* label(const QString& text, const QColor& colour, QWidget* parent,
-    Qt::TextElideMode elide = Qt::ElideNone)
+KitLabel* label(const QString& text, const QColor& colour, QWidget* parent, Qt::TextElideMode elide = Qt::ElideNone)
 {
     return new KitLabel(text, {.size = textSize, .colour = colour, .elide = elide}, parent);
 }

@@ -29,7 +29,7 @@ constexpr double chatColumn = 62;
 // How close to the end a scroll still counts as being at the bottom.
 constexpr int bottomSlack = 4;
 
-const QStringList suggestions {QStringLiteral("What's waiting on me?"), QStringLiteral("Run the tests"),
+const QStringList suggestions{QStringLiteral("What's waiting on me?"), QStringLiteral("Run the tests"),
     QStringLiteral("What changed this week?"), QStringLiteral("Explain this repository")};
 
 bool isLive(const Mission* mission) { return mission && MissionList::isActive(*mission); }
@@ -65,9 +65,8 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
             .language = repo.language,
             .suggestions = suggestions,
             .prompt = QStringLiteral("Ask a question, or describe what you want done…"),
-            .ask = [this](const QString& question) {
-                m_services.codeAsks.askAboutCode(question, std::nullopt, m_repo);
-            },
+            .ask = [this](
+                       const QString& question) { m_services.codeAsks.askAboutCode(question, std::nullopt, m_repo); },
             .run = [this](const QString& command) { m_services.codeAsks.runCodeCommand(command, m_repo); },
             .agentId = agent ? std::optional(agent->id) : std::nullopt},
         this);
@@ -174,10 +173,10 @@ void CodeTerminal::followMission()
 void CodeTerminal::refresh()
 {
     Mission* mission = m_mission;
-    const QList<AgentEntry> entries = shownItems(
-        agentEntries(m_services.agentHelp.shellRuns(CodeAsks::shellKey(m_repo.fullName)),
-            mission ? std::optional(missionEntries(*mission)) : std::nullopt),
-        m_repo.fullName, isLive(mission));
+    const QList<AgentEntry> entries =
+        shownItems(agentEntries(m_services.agentHelp.shellRuns(CodeAsks::shellKey(m_repo.fullName)),
+                       mission ? std::optional(missionEntries(*mission)) : std::nullopt),
+            m_repo.fullName, isLive(mission));
     QStringList order;
     QHash<QString, Item> kept;
     for (const AgentEntry& entry : entries) {
@@ -189,7 +188,7 @@ void CodeTerminal::refresh()
         if (item.view && entry.kind == AgentEntry::Kind::asked && item.text != entry.text)
             delete item.view;
         if (!item.view)
-            item = Item {makeItem(entry), entry.text, entry.lines, entry.last};
+            item = Item{makeItem(entry), entry.text, entry.lines, entry.last};
         updateItem(item, entry);
         kept.insert(entry.id, item);
         order.append(entry.id);
@@ -237,7 +236,8 @@ void CodeTerminal::updateItem(Item& item, const AgentEntry& entry)
         item.last = entry.last;
         static_cast<CodeSteps*>(item.view.data())->setLines(entry.lines, entry.last);
     } else if (entry.kind == AgentEntry::Kind::answer) {
-        static_cast<CodeTerminalAnswer*>(item.view.data())->setEntry(entry, *m_mission, m_openChanges.contains(entry.id));
+        static_cast<CodeTerminalAnswer*>(item.view.data())
+            ->setEntry(entry, *m_mission, m_openChanges.contains(entry.id));
     }
 }
 
@@ -255,8 +255,8 @@ void CodeTerminal::showEmpty()
     if (!m_order.isEmpty())
         return;
     if (const Agent* agent = m_services.agentHelp.currentAgent()) {
-        m_invite->setText(QStringLiteral("Ask anything about ") + m_repo.name
-            + QStringLiteral(", or describe what you want done."));
+        m_invite->setText(
+            QStringLiteral("Ask anything about ") + m_repo.name + QStringLiteral(", or describe what you want done."));
         m_promise->setText(agent->name
             + QStringLiteral(" works in its own copy on this computer. Nothing is pushed until you say so."));
         m_promise->show();

@@ -35,8 +35,8 @@ namespace {
 
 constexpr double chatColumn = 62;
 
-const LineNoteWords noteWords {QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"),
-    QStringLiteral("note"), false};
+const LineNoteWords noteWords{
+    QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"), QStringLiteral("note"), false};
 
 // Folds `box` open or shut on a spring; a box folded shut goes.
 void fold(QWidget* box, bool opening)
@@ -48,7 +48,8 @@ void fold(QWidget* box, bool opening)
         box, Springs::quick,
         [held, opening](double position) {
             if (held)
-                held->setMaximumHeight(int(std::round((opening ? position : 1 - position) * held->sizeHint().height())));
+                held->setMaximumHeight(
+                    int(std::round((opening ? position : 1 - position) * held->sizeHint().height())));
         },
         QStringLiteral("changesSpring"));
     QObject::connect(spring, &QAbstractAnimation::finished, box, [held, opening] {
@@ -87,7 +88,7 @@ void CodeTerminalAnswer::setEntry(const AgentEntry& entry, Mission& mission, boo
     const bool settled = entry.last && !MissionList::isActive(mission);
     std::optional<Shape> shape;
     if (settled)
-        shape = Shape {.id = entry.id,
+        shape = Shape{.id = entry.id,
             .step = split.steps.isEmpty() ? std::nullopt : std::optional(split.steps.first()),
             .files = mission.changedFiles().size(),
             .prURL = mission.prURL(),
@@ -131,13 +132,13 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
     const bool changes = shape->files > 0;
     QPointer<Mission> held(&mission);
     if (shape->step && !(changes && shape->prURL)) {
-        auto* step = new StyledButton(*shape->step + QStringLiteral(" →"), CodePrimaryButtonStyle {}, row);
+        auto* step = new StyledButton(*shape->step + QStringLiteral(" →"), CodePrimaryButtonStyle{}, row);
         step->setObjectName(QStringLiteral("answerStep"));
         connect(step, &QAbstractButton::clicked, this,
             [this, text = *shape->step] { m_services.codeAsks.askAboutCode(text, std::nullopt, m_repo); });
         layout->addWidget(step, 0, Qt::AlignVCenter);
     } else if (changes && !shape->prURL) {
-        auto* propose = new StyledButton(QStringLiteral("Propose these changes →"), CodePrimaryButtonStyle {}, row);
+        auto* propose = new StyledButton(QStringLiteral("Propose these changes →"), CodePrimaryButtonStyle{}, row);
         propose->setObjectName(QStringLiteral("answerPropose"));
         propose->setEnabled(!shape->busy);
         confirmAnchor(propose, {MissionPageTexts::anchorId(QStringLiteral("push"), mission)});
@@ -148,8 +149,9 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
         layout->addWidget(propose, 0, Qt::AlignVCenter);
     }
     if (changes) {
-        auto* toggle = new StyledButton(shape->open ? QStringLiteral("hide the changes") : QStringLiteral("show the changes"),
-            MiniButtonStyle {}, row);
+        auto* toggle =
+            new StyledButton(shape->open ? QStringLiteral("hide the changes") : QStringLiteral("show the changes"),
+                MiniButtonStyle{}, row);
         toggle->setObjectName(QStringLiteral("answerChanges"));
         attachTip(toggle, changesTip(shape->files), std::nullopt, false);
         connect(toggle, &QAbstractButton::clicked, this, [this, id = shape->id] { m_toggle(id); });

@@ -32,8 +32,8 @@ namespace {
 constexpr double diffTextSize = 12.5;
 
 // The review wording the diff view expects; no line takes a note here.
-const LineNoteWords reviewWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
-    QStringLiteral("pending"), true};
+const LineNoteWords reviewWords{
+    QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
 
 QString signedInLogin(const RepoDetail& page)
 {
@@ -82,20 +82,20 @@ CommitDetail::CommitDetail(RepoDetail& page, GHCommit commit, QWidget* parent)
     auto* actionRow = bareRow(actions, 2);
     actionRow->addWidget(headerAction(QStringLiteral("doc.on.doc"), QStringLiteral("Copy the full hash"),
         QStringLiteral("commitCopyHash"), [this] { copyHash(); }));
-    actionRow->addWidget(headerAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"),
-        QStringLiteral("commitOnGithub"), [this] {
+    actionRow->addWidget(headerAction(
+        QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"), QStringLiteral("commitOnGithub"), [this] {
             openExternal(m_page.repo().htmlUrl + QStringLiteral("/commit/")
                 + QString::fromLatin1(QUrl::toPercentEncoding(m_commit.sha)));
         }));
     const QPointer<RepoDetail> host(&m_page);
     m_header = new CrumbHeader(
         {
-            CrumbStep {QStringLiteral("Commits"),
+            CrumbStep{QStringLiteral("Commits"),
                 [host] {
                     if (host)
                         host->setOpenCommit(std::nullopt);
                 }},
-            CrumbStep {m_commit.sha.left(7), {}},
+            CrumbStep{m_commit.sha.left(7), {}},
         },
         CommitDiff::byline(m_commit, signedInLogin(page), page.services().clock.now()), actions);
     m_header->setObjectName(QStringLiteral("commitHeader"));
@@ -161,21 +161,22 @@ void CommitDetail::refreshDiff()
         const CommitDiff::Totals& totals = m_diff->totals();
         auto* counts = new QHBoxLayout;
         counts->setSpacing(10);
-        auto* files = new KitLabel(CommitDiff::filesChanged(totals.files), {.size = diffTextSize, .colour = Palette::dim});
+        auto* files =
+            new KitLabel(CommitDiff::filesChanged(totals.files), {.size = diffTextSize, .colour = Palette::dim});
         files->setObjectName(QStringLiteral("commitFiles"));
-        auto* added = new KitLabel(QStringLiteral("+") + QString::number(totals.added),
-            {.size = diffTextSize, .colour = Palette::accent});
+        auto* added = new KitLabel(
+            QStringLiteral("+") + QString::number(totals.added), {.size = diffTextSize, .colour = Palette::accent});
         added->setObjectName(QStringLiteral("commitAdded"));
-        auto* deleted = new KitLabel(QStringLiteral("−") + QString::number(totals.deleted),
-            {.size = diffTextSize, .colour = Palette::danger});
+        auto* deleted = new KitLabel(
+            QStringLiteral("−") + QString::number(totals.deleted), {.size = diffTextSize, .colour = Palette::danger});
         deleted->setObjectName(QStringLiteral("commitDeleted"));
         counts->addWidget(files, 0, Qt::AlignVCenter);
         counts->addWidget(added, 0, Qt::AlignVCenter);
         counts->addWidget(deleted, 0, Qt::AlignVCenter);
         if (m_diff->cut()) {
             // The counts are the commit's; the view below holds only its start.
-            auto* cut = new KitLabel(QStringLiteral("· showing the first %1 lines, the rest is on GitHub")
-                                         .arg(CommitDiff::lineCap),
+            auto* cut = new KitLabel(
+                QStringLiteral("· showing the first %1 lines, the rest is on GitHub").arg(CommitDiff::lineCap),
                 {.size = diffTextSize, .colour = Palette::faint, .elide = Qt::ElideRight});
             cut->setObjectName(QStringLiteral("commitDiffCut"));
             counts->addWidget(cut, 1, Qt::AlignVCenter);
@@ -205,7 +206,8 @@ void CommitDetail::refreshDiff()
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("commitDiffLoading"));
         auto* row = bareRow(line, 8);
-        row->addWidget(new KitLabel(QStringLiteral("loading the diff…"), {.size = diffTextSize, .colour = Palette::faint}));
+        row->addWidget(
+            new KitLabel(QStringLiteral("loading the diff…"), {.size = diffTextSize, .colour = Palette::faint}));
         row->addStretch(1);
         column->addWidget(line);
     }

@@ -34,17 +34,17 @@ CrumbRow::CrumbRow(RepoDetail& page, const QString& path, QWidget* parent)
 {
     setObjectName(QStringLiteral("crumbRow"));
     auto* row = bareRow(this, 6);
-    row->addWidget(crumbButton(page.repo().name, QStringLiteral("crumbRoot"), [&page] { page.goToRoot(); }, this));
+    row->addWidget(crumbButton(
+        page.repo().name, QStringLiteral("crumbRoot"), [&page] { page.goToRoot(); }, this));
     const QStringList pieces = crumbPieces(path);
     for (int i = 0; i < pieces.size(); ++i) {
         row->addWidget(new KitLabel(QStringLiteral("/"), {.size = crumbSize, .colour = Palette::faint}, this));
         if (i + 1 < pieces.size()) {
-            row->addWidget(crumbButton(pieces[i], QStringLiteral("crumb:%1").arg(i),
-                [&page, pieces, i] { page.openCrumb(pieces, i); }, this));
+            row->addWidget(crumbButton(
+                pieces[i], QStringLiteral("crumb:%1").arg(i), [&page, pieces, i] { page.openCrumb(pieces, i); }, this));
         } else {
             auto* last = new KitLabel(pieces[i],
-                {.size = crumbSize, .weight = QFont::Medium, .colour = Palette::text, .elide = Qt::ElideMiddle},
-                this);
+                {.size = crumbSize, .weight = QFont::Medium, .colour = Palette::text, .elide = Qt::ElideMiddle}, this);
             last->setObjectName(QStringLiteral("crumbLast"));
             row->addWidget(last, 1);
         }

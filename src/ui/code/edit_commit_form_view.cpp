@@ -46,9 +46,9 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
 
     auto* choices = new QHBoxLayout;
     choices->setSpacing(4);
-    m_direct = new StyledButton(QStringLiteral("commit to ") + base, SegmentStyle {}, this);
+    m_direct = new StyledButton(QStringLiteral("commit to ") + base, SegmentStyle{}, this);
     m_direct->setObjectName(QStringLiteral("commitDirect"));
-    m_pullRequest = new StyledButton(QStringLiteral("pull request"), SegmentStyle {}, this);
+    m_pullRequest = new StyledButton(QStringLiteral("pull request"), SegmentStyle{}, this);
     m_pullRequest->setObjectName(QStringLiteral("commitPullRequest"));
     choices->addWidget(m_direct);
     choices->addWidget(m_pullRequest);
@@ -63,8 +63,8 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
     connect(m_direct, &QAbstractButton::clicked, this, [shared] { shared->setNewBranch(false); });
     connect(m_pullRequest, &QAbstractButton::clicked, this, [shared] { shared->setNewBranch(true); });
     bind(this, shared, &EditCommitForm::newBranchChanged, [this, shared] {
-        m_direct->setStyle(SegmentStyle {!shared->newBranch()});
-        m_pullRequest->setStyle(SegmentStyle {shared->newBranch()});
+        m_direct->setStyle(SegmentStyle{!shared->newBranch()});
+        m_pullRequest->setStyle(SegmentStyle{shared->newBranch()});
     });
     fitMessage();
 }
@@ -72,8 +72,8 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
 void EditCommitFormView::fitMessage()
 {
     // The plain-text layout counts the message's visual lines at the field's width.
-    const double lines
-        = std::clamp(m_message->document()->documentLayout()->documentSize().height(), 1.0, double(maxLines));
+    const double lines =
+        std::clamp(m_message->document()->documentLayout()->documentSize().height(), 1.0, double(maxLines));
     const int field = int(std::ceil(lines * QFontMetricsF(m_message->font()).lineSpacing())) + 2;
     m_message->setFixedHeight(field);
     m_messageBox->setFixedHeight(std::max(minHeight, field + 2 * boxPadY));

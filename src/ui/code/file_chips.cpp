@@ -15,7 +15,8 @@ StyledButton* fileChip(const QString& title, std::function<void()> action, QWidg
 
 StyledButton* editChip(RepoDetail& page, const QString& path, QWidget* parent)
 {
-    StyledButton* chip = fileChip(QStringLiteral("edit"),
+    StyledButton* chip = fileChip(
+        QStringLiteral("edit"),
         [&page, path] { spawn(page.editFile(path), &page, QStringLiteral("opening the editor")); }, parent);
     attachTip(chip, QStringLiteral("Edit ") + path + QStringLiteral(" and commit it"), std::nullopt, false);
     return chip;

@@ -44,8 +44,10 @@ QWidget* pathLine(const GHRepo& repo, const QString& path, QWidget* parent)
     shown.replace(u'/', QStringLiteral(" / "));
     row->addWidget(new KitLabel(repo.name, {pathSize, QFont::Normal, Palette::dim}, line));
     row->addWidget(new KitLabel(QStringLiteral("/"), {pathSize, QFont::Normal, Palette::faint}, line));
-    row->addWidget(new KitLabel(shown, {pathSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, line));
-    row->addWidget(new KitLabel(QStringLiteral("on ") + repo.defaultBranch, {pathSize, QFont::Normal, Palette::faint}, line));
+    row->addWidget(
+        new KitLabel(shown, {pathSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, line));
+    row->addWidget(
+        new KitLabel(QStringLiteral("on ") + repo.defaultBranch, {pathSize, QFont::Normal, Palette::faint}, line));
     row->addStretch(1);
     return line;
 }
@@ -76,10 +78,10 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
 
     auto* controls = new QWidget(this);
     auto* buttons = bareRow(controls, 6);
-    m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle {}, controls);
+    m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle{}, controls);
     m_cancel->setObjectName(QStringLiteral("editCancel"));
     m_cancel->setKeyChip(QStringLiteral("esc"));
-    m_commit = new StyledButton(QStringLiteral("commit"), ChipButtonStyle {}, controls);
+    m_commit = new StyledButton(QStringLiteral("commit"), ChipButtonStyle{}, controls);
     m_commit->setObjectName(QStringLiteral("editCommit"));
     m_commit->setKeyChip(QStringLiteral("Ctrl+S"));
     buttons->addWidget(m_cancel);
@@ -138,9 +140,9 @@ void FileEditor::refresh()
     }
     m_commit->setText(m_committing ? QStringLiteral("committing…") : QStringLiteral("commit"));
     if (changes)
-        m_commit->setStyle(CodePrimaryButtonStyle {});
+        m_commit->setStyle(CodePrimaryButtonStyle{});
     else
-        m_commit->setStyle(ChipButtonStyle {});
+        m_commit->setStyle(ChipButtonStyle{});
     m_commit->setEnabled(changes && !m_committing);
 }
 
@@ -159,10 +161,9 @@ QCoro::Task<> FileEditor::count(QPointer<FileEditor> editor)
     for (;;) {
         editor->m_countAgain = false;
         // A long file takes a while to compare, which typing must never wait for.
-        QFuture<QString> counting =
-            QtConcurrent::run([original = editor->m_target.text, edited = editor->m_edited] {
-                return editChangeSummary(original, edited);
-            });
+        QFuture<QString> counting = QtConcurrent::run([original = editor->m_target.text, edited = editor->m_edited] {
+            return editChangeSummary(original, edited);
+        });
         const QString counted = co_await counting;
         if (!editor)
             co_return;
@@ -243,9 +244,9 @@ QCoro::Task<> FileEditor::commit(QPointer<FileEditor> editor, CodeServices servi
     std::optional<qint64> number;
     try {
         const std::optional<GHUser>& me = services.session.me();
-        QCoro::Task<std::optional<qint64>> committing = commitFileEdit(services.session.gh(),
-            me ? me->login : QString(), repo, target.path, target.sha, editedBytes(target.bytes, text), message,
-            newBranch);
+        QCoro::Task<std::optional<qint64>> committing =
+            commitFileEdit(services.session.gh(), me ? me->login : QString(), repo, target.path, target.sha,
+                editedBytes(target.bytes, text), message, newBranch);
         number = co_await std::move(committing);
     } catch (...) {
         if (editor)

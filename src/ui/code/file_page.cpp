@@ -131,8 +131,8 @@ QWidget* FilePage::header()
     auto* row = bareRow(chips, 6);
     if (m_page.canPush() && !file.truncated)
         row->addWidget(editChip(m_page, file.path), 0, Qt::AlignVCenter);
-    row->addWidget(
-        fileChip(QStringLiteral("history"), [this, path = file.path] { m_page.showHistory(path); }), 0, Qt::AlignVCenter);
+    row->addWidget(fileChip(QStringLiteral("history"), [this, path = file.path] { m_page.showHistory(path); }), 0,
+        Qt::AlignVCenter);
     row->addWidget(fileChip(QStringLiteral("copy"), [this, file] { m_page.copyFile(file); }), 0, Qt::AlignVCenter);
     row->addWidget(fileChip(QStringLiteral("close"), [this] { m_page.closeFile(); }), 0, Qt::AlignVCenter);
     return new TabHeader(

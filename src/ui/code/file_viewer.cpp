@@ -16,10 +16,7 @@ namespace {
 
 const QString wrapKey = QStringLiteral("code.wrap");
 
-bool wrapsLines()
-{
-    return Defaults::shared().boolValue(wrapKey, true);
-}
+bool wrapsLines() { return Defaults::shared().boolValue(wrapKey, true); }
 
 }
 
@@ -93,10 +90,7 @@ void FileViewer::setSelection(const std::optional<LineSpan>& selection)
     m_rows->setSelection(selection);
 }
 
-void FileViewer::setInline(std::optional<int> line, QWidget* view)
-{
-    m_rows->setInline(line, view);
-}
+void FileViewer::setInline(std::optional<int> line, QWidget* view) { m_rows->setInline(line, view); }
 
 void FileViewer::clickLineNumber(int line, bool shift)
 {
@@ -106,15 +100,9 @@ void FileViewer::clickLineNumber(int line, bool shift)
     Q_EMIT selectionEdited(m_selection);
 }
 
-void FileViewer::toggleWrap()
-{
-    Defaults::shared().set(wrapKey, !wrapsLines());
-}
+void FileViewer::toggleWrap() { Defaults::shared().set(wrapKey, !wrapsLines()); }
 
-QString FileViewer::notice() const
-{
-    return m_notice->isHidden() ? QString() : m_notice->text();
-}
+QString FileViewer::notice() const { return m_notice->isHidden() ? QString() : m_notice->text(); }
 
 void FileViewer::applyWrap()
 {

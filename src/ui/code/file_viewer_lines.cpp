@@ -14,7 +14,7 @@ QStringList fileViewerLines(const QString& content)
 QList<qsizetype> wrapPlainLine(const QString& line, int perLine)
 {
     const qsizetype per = std::max(1, perLine);
-    QList<qsizetype> starts {0};
+    QList<qsizetype> starts{0};
     qsizetype indent = 0;
     while (indent < line.size() && line[indent] == u' ')
         ++indent;
@@ -35,8 +35,8 @@ QList<qsizetype> wrapPlainLine(const QString& line, int perLine)
 std::optional<LineSpan> clickedLineSelection(const std::optional<LineSpan>& current, int line, bool shift)
 {
     if (shift && current)
-        return LineSpan {std::min(current->lower, line), std::max(current->upper, line)};
-    if (current == LineSpan {line, line})
+        return LineSpan{std::min(current->lower, line), std::max(current->upper, line)};
+    if (current == LineSpan{line, line})
         return std::nullopt;
-    return LineSpan {line, line};
+    return LineSpan{line, line};
 }

@@ -189,8 +189,8 @@ void FileViewerRows::relayout()
         if (m_wrap)
             pieces = wrap(i);
         else
-            widest = std::max(widest,
-                isPlainCode(shown) ? double(shown.size()) * m.charWidth : fontMetrics.horizontalAdvance(shown));
+            widest = std::max(
+                widest, isPlainCode(shown) ? double(shown.size()) * m.charWidth : fontMetrics.horizontalAdvance(shown));
         const double block = double(pieces) * m.lineHeight + double(pieces - 1) * (m.lineStep - m.lineHeight);
         m_tops[i] = y;
         m_heights[i] = std::max(m.minRowHeight, block + 2 * m.rowPad);
@@ -232,10 +232,7 @@ void FileViewerRows::placeInline()
     m_inline->setGeometry(0, int(m_inlineTop) - verticalScrollBar()->value(), width, int(m_inlineHeight));
 }
 
-double FileViewerRows::contentLeft() const
-{
-    return m_wrap ? 0 : -horizontalScrollBar()->value();
-}
+double FileViewerRows::contentLeft() const { return m_wrap ? 0 : -horizontalScrollBar()->value(); }
 
 qsizetype FileViewerRows::rowAtY(double contentY) const
 {
@@ -278,10 +275,7 @@ QRectF FileViewerRows::numberRect(int line) const
     return QRectF(row.left(), firstLine.top(), m_measures.codeLeft, firstLine.height());
 }
 
-QSize FileViewerRows::sizeHint() const
-{
-    return QSize(600, 400);
-}
+QSize FileViewerRows::sizeHint() const { return QSize(600, 400); }
 
 void FileViewerRows::paintEvent(QPaintEvent* event)
 {
@@ -305,9 +299,8 @@ void FileViewerRows::paintEvent(QPaintEvent* event)
         const QString& original = m_lines[row];
         const QString& shown = m_shown[row];
         const ColouredLine coloured = highlightedCodeLine(original);
-        const QList<CodeRun> runs = shown.size() == original.size()
-            ? coloured.runs
-            : shownCodeRuns(coloured, codeTabWidth, shown.size());
+        const QList<CodeRun> runs =
+            shown.size() == original.size() ? coloured.runs : shownCodeRuns(coloured, codeTabWidth, shown.size());
         std::optional<std::pair<qsizetype, qsizetype>> chosen = m_textSelection.columnsOf(int(row), original.size());
         if (chosen)
             chosen = {shownColumn(original, chosen->first), shownColumn(original, chosen->second)};
@@ -364,16 +357,16 @@ std::optional<TextSpot> FileViewerRows::spotAt(QPointF point) const
     const Measures& m = m_measures;
     const QList<qsizetype> starts = pieceStarts(row);
     const QRectF first = codeRect(row, rect.top(), 0);
-    const qsizetype piece = std::clamp<qsizetype>(
-        qsizetype(std::floor((point.y() - first.top()) / m.lineStep)), 0, starts.size() - 1);
+    const qsizetype piece =
+        std::clamp<qsizetype>(qsizetype(std::floor((point.y() - first.top()) / m.lineStep)), 0, starts.size() - 1);
     const QString& shown = m_shown[row];
     if (point.y() > rect.bottom() && row + 1 == m_tops.size())
-        return TextSpot {int(row), m_lines[row].size()};
+        return TextSpot{int(row), m_lines[row].size()};
     const qsizetype to = piece + 1 < starts.size() ? starts[piece + 1] : shown.size();
     const QString text = shown.mid(starts[piece], to - starts[piece]);
-    const qsizetype column
-        = starts[piece] + PaintedSelection::columnAt(QFontMetricsF(m.font), text, point.x() - first.left());
-    return TextSpot {int(row), originalColumn(m_lines[row], column)};
+    const qsizetype column =
+        starts[piece] + PaintedSelection::columnAt(QFontMetricsF(m.font), text, point.x() - first.left());
+    return TextSpot{int(row), originalColumn(m_lines[row], column)};
 }
 
 QString FileViewerRows::selectedText() const

@@ -20,7 +20,7 @@ const QString label = QStringLiteral("wrap lines");
 
 ButtonLook lookOf(const QAbstractButton& button, bool hover)
 {
-    return MiniButtonStyle {MiniButtonStyle::Tone::plain}.look({hover, button.isDown(), button.isEnabled()});
+    return MiniButtonStyle{MiniButtonStyle::Tone::plain}.look({hover, button.isDown(), button.isEnabled()});
 }
 
 }

@@ -51,9 +51,9 @@ BoxRow* entryRow(RepoDetail& page, const GHContent& entry, bool last)
     const bool folder = isFolder(entry);
     row->content()->addWidget(
         folder ? glyph(QStringLiteral("▸"), Palette::text) : glyph(QStringLiteral("·"), Palette::faint));
-    row->content()->addWidget(new KitLabel(folder ? entry.name + u'/' : entry.name,
-                                  {.size = 13, .colour = folder ? Palette::text : Palette::soft,
-                                      .elide = Qt::ElideMiddle}),
+    row->content()->addWidget(
+        new KitLabel(folder ? entry.name + u'/' : entry.name,
+            {.size = 13, .colour = folder ? Palette::text : Palette::soft, .elide = Qt::ElideMiddle}),
         1);
     if (!folder)
         row->content()->addWidget(new KitLabel(byteCountText(entry.size), {.size = 12, .colour = Palette::faint}));
@@ -119,8 +119,8 @@ QWidget* FilesTab::header()
     if (!shown.binary)
         chips << fileChip(QStringLiteral("copy"), [this, shown] { m_page.copyFile(shown); });
     chips << fileChip(QStringLiteral("close"), [this] { m_page.closeFile(); });
-    const QString detail = shown.binary ? QStringLiteral("binary")
-                                        : QStringLiteral("%1 lines").arg(viewerLineCount(shown.content));
+    const QString detail =
+        shown.binary ? QStringLiteral("binary") : QStringLiteral("%1 lines").arg(viewerLineCount(shown.content));
     return new TabHeader(QStringLiteral("Files"), detail, chipRow(chips), this);
 }
 

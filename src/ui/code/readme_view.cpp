@@ -36,10 +36,9 @@ void ReadmeView::rebuild()
     deleteLayoutItems(m_column);
     const GHRepo& repo = m_page.repo();
     const QString name = m_page.readmeName();
-    QWidget* edit = m_page.canPush()
-        ? static_cast<QWidget*>(editChip(m_page, name))
-        : headerLink(QStringLiteral("edit on github"), QStringLiteral("↗"),
-            [address = editAddress(repo, name)] { openExternal(address); });
+    QWidget* edit = m_page.canPush() ? static_cast<QWidget*>(editChip(m_page, name))
+                                     : headerLink(QStringLiteral("edit on github"), QStringLiteral("↗"),
+                                         [address = editAddress(repo, name)] { openExternal(address); });
     m_column->addWidget(new TabHeader(QStringLiteral("Readme"), name, edit, this));
 
     auto* box = new RowBox(nullptr, this);

@@ -127,7 +127,8 @@ QWidget* ReleasesTab::row(const GHRelease& release, std::optional<qint64> latest
         items->addWidget(label, 0, Qt::AlignVCenter);
     }
     if (const std::optional<QString> title = releaseTitle(release)) {
-        auto* label = new KitLabel(*title, {rowSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight}, line);
+        auto* label =
+            new KitLabel(*title, {rowSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight}, line);
         label->setObjectName(QStringLiteral("releaseTitle"));
         items->addWidget(label, 1, Qt::AlignVCenter);
     } else {
@@ -151,7 +152,8 @@ QWidget* ReleasesTab::notes(const GHRelease& release)
         padding->setContentsMargins(20, 16, 20, 16);
         auto* view = new MarkdownView(*release.body, foldAfter, readmeImageBase(m_page.repo()), false, frame);
         Opener& opener = m_page.services().opener;
-        connect(view, &MarkdownView::linkActivated, view, [&opener](const QString& address) { opener.openLink(address); });
+        connect(
+            view, &MarkdownView::linkActivated, view, [&opener](const QString& address) { opener.openLink(address); });
         padding->addWidget(view);
         return frame;
     }

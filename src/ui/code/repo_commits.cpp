@@ -151,8 +151,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(monoFont(chipSize));
-        const double width = chipPadding * 2 + scaleFontSize(chipIcon) + chipGap * 2
-            + metrics.horizontalAdvance(m_text) + scaleFontSize(chevron);
+        const double width = chipPadding * 2 + scaleFontSize(chipIcon) + chipGap * 2 + metrics.horizontalAdvance(m_text)
+            + scaleFontSize(chevron);
         return {int(std::ceil(width)), int(chipHeight)};
     }
 
@@ -164,7 +164,8 @@ protected:
         paintPlate(painter, frame, m_on);
         const double icon = scaleFontSize(chipIcon);
         double left = chipPadding;
-        Icons::paint(painter, QRectF(left, 0, icon, frame.height()), m_icon, icon, m_on ? Palette::text : Palette::faint);
+        Icons::paint(
+            painter, QRectF(left, 0, icon, frame.height()), m_icon, icon, m_on ? Palette::text : Palette::faint);
         left += icon + chipGap;
         const QFont font = monoFont(chipSize);
         painter.setFont(font);
@@ -209,8 +210,7 @@ public:
         m_edit->installEventFilter(this);
         row->addWidget(m_edit, 1);
         const double mark = scaleFontSize(8);
-        m_clear = new PlainButton(
-            [mark] { return QSize(int(std::ceil(mark)) + 4, int(chipHeight)); },
+        m_clear = new PlainButton([mark] { return QSize(int(std::ceil(mark)) + 4, int(chipHeight)); },
             [mark](QPainter& painter, const QRectF& frame) {
                 Icons::paint(painter, frame, QStringLiteral("xmark"), mark, Palette::faint, QFont::Bold);
             },
@@ -313,8 +313,8 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     m_branchMenu->setWidth(300);
     m_branchMenu->setFilter(QStringLiteral("find a branch…"));
     filters->addWidget(m_branchMenu, 0, Qt::AlignVCenter);
-    m_authorMenu = new Dropdown(QStringLiteral("commits-author"), m_authorChip,
-        [loader = m_loader] { return loader->authorItems(); });
+    m_authorMenu = new Dropdown(
+        QStringLiteral("commits-author"), m_authorChip, [loader = m_loader] { return loader->authorItems(); });
     m_authorMenu->setObjectName(QStringLiteral("commitsAuthor"));
     m_authorMenu->setAlign(DropAlign::leading);
     m_authorMenu->setWidth(260);
@@ -322,8 +322,8 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     filters->addWidget(m_pathField, 0, Qt::AlignVCenter);
     filters->addStretch(1);
     filters->addSpacing(8);
-    QAbstractButton* web = headerLink(QStringLiteral("on github"), QStringLiteral("↗"),
-        [loader = m_loader] { openExternal(loader->webLink()); });
+    QAbstractButton* web = headerLink(
+        QStringLiteral("on github"), QStringLiteral("↗"), [loader = m_loader] { openExternal(loader->webLink()); });
     web->setObjectName(QStringLiteral("commitsOnGithub"));
     filters->addWidget(web, 0, Qt::AlignVCenter);
 
@@ -331,9 +331,10 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     m_column->addWidget(bar);
     m_column->addStretch(1);
 
-    ChangeCoalescer& redraw
-        = bind(this, {ChangeSource(page.changes(), RepoDetail::Change::commitPath)}, [this] { refresh(); });
-    connect(&page.commitHistory(), &CommitHistory::changed, &redraw, [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
+    ChangeCoalescer& redraw =
+        bind(this, {ChangeSource(page.changes(), RepoDetail::Change::commitPath)}, [this] { refresh(); });
+    connect(
+        &page.commitHistory(), &CommitHistory::changed, &redraw, [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
     connect(m_loader, &CommitsLoader::changed, &redraw, [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
 }
 
@@ -375,8 +376,8 @@ void RepoCommits::refresh()
     // The chips paint their words: a screen reader hears them as the menus' names.
     m_branchMenu->setAccessibleName(QStringLiteral("branch ") + m_branchChip->text());
     m_authorMenu->setAccessibleName(QStringLiteral("author ") + m_authorChip->text());
-    m_authorMenu->setFilter(m_loader->people().size() > 8 ? std::optional<QString>(QStringLiteral("find someone…"))
-                                                           : std::nullopt);
+    m_authorMenu->setFilter(
+        m_loader->people().size() > 8 ? std::optional<QString>(QStringLiteral("find someone…")) : std::nullopt);
     m_pathField->follow();
     const BodyState state = bodyState();
     if (m_shown == state)

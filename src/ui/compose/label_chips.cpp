@@ -58,7 +58,8 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
                 painter.drawEllipse(QRectF(area.left() + sides, area.center().y() - dot / 2, dot, dot));
                 painter.setFont(monoFont(12));
                 painter.setPen(on ? Palette::text : Palette::dim);
-                painter.drawText(area.adjusted(sides + dot + gap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label.name);
+                painter.drawText(
+                    area.adjusted(sides + dot + gap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label.name);
             },
             [toggle = m_toggle, name = label.name] { toggle(name); }, this);
         // The reader hears the label; its description is the hover tip's.

@@ -44,8 +44,8 @@ QWidget* plusLabel()
 }
 
 NewThreadMenu::NewThreadMenu(Compose& compose, const GHRepo& repo, QWidget* parent)
-    : Dropdown(QStringLiteral("new-thread"), plusLabel(), [&compose, repo] { return newThreadItems(compose, repo); },
-          parent)
+    : Dropdown(
+        QStringLiteral("new-thread"), plusLabel(), [&compose, repo] { return newThreadItems(compose, repo); }, parent)
 {
     setAlign(DropAlign::trailing);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -166,11 +166,13 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         NewThreadForm* state = m_form;
         Compose* composer = &m_compose;
         auto* head = new Dropdown(QStringLiteral("nt-head"),
-            branchLabel([state] {
-                if (state->head())
-                    return *state->head();
-                return state->branches().isEmpty() ? QStringLiteral("loading…") : QStringLiteral("pick a branch");
-            }, true),
+            branchLabel(
+                [state] {
+                    if (state->head())
+                        return *state->head();
+                    return state->branches().isEmpty() ? QStringLiteral("loading…") : QStringLiteral("pick a branch");
+                },
+                true),
             [state, composer, panel = QPointer<NewThreadPanel>(this)] {
                 QList<DropItem> items;
                 for (const GHBranch& branch : state->branches()) {
@@ -179,7 +181,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                     DropItem item;
                     item.title = branch.name;
                     const QList<RecentPush>& pushes = composer->recentPushes();
-                    if (std::any_of(pushes.cbegin(), pushes.cend(), [&](const RecentPush& p) { return p.branch == branch.name; })) {
+                    if (std::any_of(pushes.cbegin(), pushes.cend(),
+                            [&](const RecentPush& p) { return p.branch == branch.name; })) {
                         item.detail = QStringLiteral("pushed");
                         item.detailAccent = true;
                     }
@@ -257,8 +260,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     keys->watch(m_title, [this] { m_body->setFocus(); });
     keys->watch(m_body);
     auto* bodyFrame = new FormTextFrame(m_body);
-    m_bodyPrompt = new KitLabel(pull ? QStringLiteral("what it does and how to check it · markdown")
-                                     : QStringLiteral("the details · markdown"),
+    m_bodyPrompt = new KitLabel(
+        pull ? QStringLiteral("what it does and how to check it · markdown") : QStringLiteral("the details · markdown"),
         {.size = 13, .colour = Palette::faint}, bodyFrame);
     m_bodyPrompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bodyPrompt->move(12, 7);
@@ -271,20 +274,21 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         auto* layout = bareRow(holder, 6);
         for (const bool value : {false, true}) {
             const QString word = value ? second : first;
-            auto* button = new PlainButton([word] { return paddedTextSize(word, monoFont(12.5), 17, 28) + QSize(5, 0); },
-                [word, value, secondOn](QPainter& painter, const QRectF& frame) {
-                    const bool current = secondOn() == value;
-                    Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
-                    if (current) {
-                        painter.setPen(Qt::NoPen);
-                        painter.setBrush(Palette::text);
-                        painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
-                    }
-                    painter.setFont(monoFont(12.5));
-                    painter.setPen(current ? Palette::text : Palette::faint);
-                    painter.drawText(frame.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
-                },
-                [set, value] { set(value); });
+            auto* button =
+                new PlainButton([word] { return paddedTextSize(word, monoFont(12.5), 17, 28) + QSize(5, 0); },
+                    [word, value, secondOn](QPainter& painter, const QRectF& frame) {
+                        const bool current = secondOn() == value;
+                        Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
+                        if (current) {
+                            painter.setPen(Qt::NoPen);
+                            painter.setBrush(Palette::text);
+                            painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
+                        }
+                        painter.setFont(monoFont(12.5));
+                        painter.setPen(current ? Palette::text : Palette::faint);
+                        painter.drawText(frame.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
+                    },
+                    [set, value] { set(value); });
             button->setAccessibleName(word);
             m_choices.append(button);
             layout->addWidget(button);
@@ -314,13 +318,15 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         m_labelsRow = captioned(QStringLiteral("labels"), labelsContent, true);
         rows->addWidget(m_labelsRow);
         rows->addWidget(captioned(QStringLiteral("assignee"),
-            choices(QStringLiteral("nobody"), QStringLiteral("me"), [state] { return state->assignMe(); },
+            choices(
+                QStringLiteral("nobody"), QStringLiteral("me"), [state] { return state->assignMe(); },
                 [state](bool on) { state->setAssignMe(on); }),
             false));
     } else {
         NewThreadForm* state = m_form;
         rows->addWidget(captioned(QStringLiteral("open as"),
-            choices(QStringLiteral("ready for review"), QStringLiteral("draft"), [state] { return state->draft(); },
+            choices(
+                QStringLiteral("ready for review"), QStringLiteral("draft"), [state] { return state->draft(); },
                 [state](bool on) { state->setDraft(on); }),
             false));
     }
@@ -343,8 +349,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         [this] { cancel(); });
     m_cancel->setAccessibleName(cancelText);
     foot->addWidget(m_cancel);
-    m_submit = new StyledButton(
-        m_form->submitTitle(), ProminentButtonStyle {.small = true, .ready = m_form->canSubmit()});
+    m_submit =
+        new StyledButton(m_form->submitTitle(), ProminentButtonStyle{.small = true, .ready = m_form->canSubmit()});
     m_submit->setKeyHint(QStringLiteral("Ctrl↵"));
     connect(m_submit, &StyledButton::clicked, this, &NewThreadPanel::submit);
     foot->addWidget(m_submit);
@@ -405,14 +411,17 @@ void NewThreadPanel::refresh()
         m_labelsRow->setVisible(!m_form->labels().isEmpty());
         m_filter->setVisible(m_form->labels().size() >= 15);
         m_chips->setLabels(m_form->shownLabels());
-        m_chipScroll->setFixedHeight(std::min(90, m_chips->heightForWidth(m_chipScroll->viewport()->width() > 0
-                                                       ? m_chipScroll->viewport()->width()
-                                                       : panelWidth - 40 - captionWidth - captionGap)));
+        m_chipScroll->setFixedHeight(std::min(90,
+            m_chips->heightForWidth(m_chipScroll->viewport()->width() > 0
+                    ? m_chipScroll->viewport()->width()
+                    : panelWidth - 40 - captionWidth - captionGap)));
     }
     if (m_compareLine) {
         const QString line = compareLine();
         m_compareLine->setText(line.isEmpty() ? QStringLiteral(" ") : line);
-        m_compareLine->setColour(line.startsWith(u'✕') ? Palette::danger : m_form->comparing() ? Palette::faint : Palette::dim);
+        m_compareLine->setColour(line.startsWith(u'✕') ? Palette::danger
+                : m_form->comparing()                  ? Palette::faint
+                                                       : Palette::dim);
         m_spinner->setVisible(m_form->comparing());
     }
     m_foot->setText(footText());
@@ -427,7 +436,7 @@ void NewThreadPanel::refresh()
     if (!m_form->kind().isPull())
         m_choices.at(1)->setVisible(m_form->offersMe());
     m_submit->setText(m_form->submitTitle());
-    m_submit->setStyle(ProminentButtonStyle {.small = true, .ready = m_form->canSubmit()});
+    m_submit->setStyle(ProminentButtonStyle{.small = true, .ready = m_form->canSubmit()});
 }
 
 void NewThreadPanel::submit()

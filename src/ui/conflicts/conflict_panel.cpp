@@ -70,15 +70,9 @@ private:
     double m_radius;
 };
 
-bool branchChosen(const std::optional<ConflictPick>& pick)
-{
-    return pick && *pick != ConflictPick::base;
-}
+bool branchChosen(const std::optional<ConflictPick>& pick) { return pick && *pick != ConflictPick::base; }
 
-bool baseChosen(const std::optional<ConflictPick>& pick)
-{
-    return pick && *pick != ConflictPick::branch;
-}
+bool baseChosen(const std::optional<ConflictPick>& pick) { return pick && *pick != ConflictPick::branch; }
 
 QScrollArea* scroller(QWidget* content)
 {
@@ -111,7 +105,8 @@ QWidget* centredText(const QString& text, QColor colour)
 
 } // namespace
 
-ConflictPanel::ConflictPanel(ConflictSession& session, ConflictResolving& resolving, Overlays& overlays, QWidget* parent)
+ConflictPanel::ConflictPanel(
+    ConflictSession& session, ConflictResolving& resolving, Overlays& overlays, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_resolving(resolving)
@@ -126,7 +121,11 @@ ConflictPanel::ConflictPanel(ConflictSession& session, ConflictResolving& resolv
     headerRow->setContentsMargins(18, 0, 18, 0);
     headerRow->setSpacing(10);
     headerRow->addWidget(new KitLabel(QStringLiteral("Resolve conflicts"),
-        {.size = scaleFontSize(11), .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true}));
+        {.size = scaleFontSize(11),
+            .weight = QFont::Medium,
+            .colour = Palette::faint,
+            .tracking = 1.6,
+            .upper = true}));
     m_title = label(QString(), 12, Palette::dim, Qt::ElideMiddle);
     headerRow->addWidget(m_title, 1);
     headerRow->addSpacing(12);
@@ -148,10 +147,10 @@ ConflictPanel::ConflictPanel(ConflictSession& session, ConflictResolving& resolv
     m_note = label(QString(), 12, Palette::faint, Qt::ElideRight);
     footerRow->addWidget(m_note, 1);
     footerRow->addSpacing(12);
-    m_cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle {MiniButtonStyle::Tone::plain});
+    m_cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
     m_cancel->setKeyChip(QStringLiteral("esc"));
     footerRow->addWidget(m_cancel);
-    m_finish = new StyledButton(QStringLiteral("commit and push"), MiniButtonStyle {MiniButtonStyle::Tone::go});
+    m_finish = new StyledButton(QStringLiteral("commit and push"), MiniButtonStyle{MiniButtonStyle::Tone::go});
     m_finish->setKeyChip(QStringLiteral("ctrl ↩"));
     footerRow->addWidget(m_finish);
     column->addWidget(footer);
@@ -184,10 +183,7 @@ ConflictPanel::ConflictPanel(ConflictSession& session, ConflictResolving& resolv
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QSize ConflictPanel::sizeHint() const
-{
-    return {980, 640};
-}
+QSize ConflictPanel::sizeHint() const { return {980, 640}; }
 
 QString ConflictPanel::cutLines(const QStringList& lines)
 {
@@ -204,20 +200,11 @@ QString ConflictPanel::countText() const
     return m_session.phase().kind == Kind::ready ? m_count->givenText() : QString();
 }
 
-QString ConflictPanel::note() const
-{
-    return m_note->givenText();
-}
+QString ConflictPanel::note() const { return m_note->givenText(); }
 
-QString ConflictPanel::cancelLabel() const
-{
-    return m_cancel->text();
-}
+QString ConflictPanel::cancelLabel() const { return m_cancel->text(); }
 
-bool ConflictPanel::finishEnabled() const
-{
-    return m_finish->isEnabled();
-}
+bool ConflictPanel::finishEnabled() const { return m_finish->isEnabled(); }
 
 void ConflictPanel::cancel()
 {
@@ -274,7 +261,8 @@ void ConflictPanel::paintEvent(QPaintEvent*)
 
 void ConflictPanel::showHeader()
 {
-    m_title->setText(QStringLiteral("#%1 · %2 into %3").arg(m_session.number()).arg(m_session.base(), m_session.branch()));
+    m_title->setText(
+        QStringLiteral("#%1 · %2 into %3").arg(m_session.number()).arg(m_session.base(), m_session.branch()));
     const bool ready = m_session.phase().kind == Kind::ready;
     m_count->setVisible(ready);
     const qint64 total = m_session.conflictCount();
@@ -339,10 +327,11 @@ void ConflictPanel::showBody()
         body = readyBody();
         break;
     case Kind::clean:
-        body = centred(centredText(QStringLiteral("%1 now merges into %2 without conflicts. Commit and push the merge to "
-                                                  "bring the branch up to date.")
-                                       .arg(m_session.base(), m_session.branch()),
-            Palette::dim));
+        body =
+            centred(centredText(QStringLiteral("%1 now merges into %2 without conflicts. Commit and push the merge to "
+                                               "bring the branch up to date.")
+                                    .arg(m_session.base(), m_session.branch()),
+                Palette::dim));
         break;
     case Kind::done:
         body = centred(label(QStringLiteral("Pushed."), 12, Palette::success));
@@ -454,7 +443,8 @@ QWidget* ConflictPanel::conflictCard(const QString& path, qsizetype part)
         if (!file && candidate.path == path)
             file = &candidate;
     const Conflict& conflict = *file->parts->at(part).conflict();
-    auto* card = new RoundBox(Palette::white(0.025), conflict.pick ? Palette::white(0.06) : Palette::faded(Palette::warn, 0.35), 10);
+    auto* card = new RoundBox(
+        Palette::white(0.025), conflict.pick ? Palette::white(0.06) : Palette::faded(Palette::warn, 0.35), 10);
     auto* items = new QVBoxLayout(card);
     items->setContentsMargins(12, 12, 12, 12);
     items->setSpacing(10);
@@ -472,13 +462,14 @@ QWidget* ConflictPanel::conflictCard(const QString& path, qsizetype part)
         column->addStretch(1);
         return box;
     };
-    sides->addWidget(side(QStringLiteral("this branch · ") + m_session.branch(), conflict.branch, branchChosen(conflict.pick)), 1);
+    sides->addWidget(
+        side(QStringLiteral("this branch · ") + m_session.branch(), conflict.branch, branchChosen(conflict.pick)), 1);
     sides->addWidget(side(m_session.base(), conflict.base, baseChosen(conflict.pick)), 1);
     items->addLayout(sides);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    const QList<std::pair<QString, ConflictPick>> picks {
+    const QList<std::pair<QString, ConflictPick>> picks{
         {QStringLiteral("keep this branch's"), ConflictPick::branch},
         {QStringLiteral("keep %1's").arg(m_session.base()), ConflictPick::base},
         {QStringLiteral("both, this branch first"), ConflictPick::branchThenBase},
@@ -486,9 +477,10 @@ QWidget* ConflictPanel::conflictCard(const QString& path, qsizetype part)
     };
     const qint64 id = conflict.id;
     for (const auto& [text, pick] : picks) {
-        auto* button = new StyledButton(text, SegmentStyle {conflict.pick == pick});
+        auto* button = new StyledButton(text, SegmentStyle{conflict.pick == pick});
         const ConflictPick chosen = pick;
-        connect(button, &QAbstractButton::clicked, this, [this, chosen, path, id] { m_session.pick(chosen, path, id); });
+        connect(
+            button, &QAbstractButton::clicked, this, [this, chosen, path, id] { m_session.pick(chosen, path, id); });
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -506,17 +498,18 @@ QWidget* ConflictPanel::wholeBox(const QString& path)
     auto* items = new QVBoxLayout(box);
     items->setContentsMargins(12, 12, 12, 12);
     items->setSpacing(10);
-    items->addWidget(wrapped(QStringLiteral("This file can't be shown line by line (it's binary, or one side deleted it). "
-                                            "Keep one version of it whole."),
-        12, Palette::dim));
+    items->addWidget(
+        wrapped(QStringLiteral("This file can't be shown line by line (it's binary, or one side deleted it). "
+                               "Keep one version of it whole."),
+            12, Palette::dim));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    const QList<std::pair<QString, ConflictPick>> picks {
+    const QList<std::pair<QString, ConflictPick>> picks{
         {QStringLiteral("keep this branch's"), ConflictPick::branch},
         {QStringLiteral("keep %1's").arg(m_session.base()), ConflictPick::base},
     };
     for (const auto& [text, pick] : picks) {
-        auto* button = new StyledButton(text, SegmentStyle {whole == pick});
+        auto* button = new StyledButton(text, SegmentStyle{whole == pick});
         const ConflictPick chosen = pick;
         connect(button, &QAbstractButton::clicked, this, [this, chosen, path] { m_session.pickWhole(chosen, path); });
         buttons->addWidget(button);

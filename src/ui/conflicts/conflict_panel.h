@@ -25,7 +25,8 @@ class StyledButton;
 class ConflictPanel final : public QWidget {
     Q_OBJECT
 public:
-    ConflictPanel(ConflictSession& session, ConflictResolving& resolving, Overlays& overlays, QWidget* parent = nullptr);
+    ConflictPanel(
+        ConflictSession& session, ConflictResolving& resolving, Overlays& overlays, QWidget* parent = nullptr);
 
     // A plain run of lines as shown: at most 3, a count of the hidden ones, 3.
     static QString cutLines(const QStringList& lines);

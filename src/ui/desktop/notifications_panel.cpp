@@ -182,8 +182,7 @@ QWidget* NotificationsPanel::makeHeader(qsizetype unread)
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(sideInset, 0, sideInset, 0);
     row->setSpacing(10);
-    row->addWidget(new KitLabel(QStringLiteral("Notifications"),
-        ListHeading::style(Palette::faint)));
+    row->addWidget(new KitLabel(QStringLiteral("Notifications"), ListHeading::style(Palette::faint)));
     auto* count = unread > 0
         ? new KitLabel(QString::number(unread) + QStringLiteral(" unread"),
             {.size = 11, .weight = QFont::Medium, .colour = Palette::bright})

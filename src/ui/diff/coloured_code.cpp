@@ -17,7 +17,7 @@ QList<CodeRun> shownCodeRuns(const ColouredLine& line, int tabWidth, qsizetype s
             break;
         added += line.textOf(run).count(u'\t') * (tabWidth - 1);
         const qsizetype end = std::min(run.end() + added, shownSize);
-        shown.append(CodeRun {qint32(start), qint32(end - start), run.token});
+        shown.append(CodeRun{qint32(start), qint32(end - start), run.token});
     }
     return shown;
 }

@@ -100,7 +100,8 @@ QWidget* makeTrailingControls(QWidget* view, std::function<void()> remove, QWidg
         row->addWidget(view);
     }
     if (remove) {
-        auto* trash = new GlyphButton({.symbol = QStringLiteral("trash"), .side = 10, .colour = Palette::faint}, controls);
+        auto* trash =
+            new GlyphButton({.symbol = QStringLiteral("trash"), .side = 10, .colour = Palette::faint}, controls);
         attachTip(trash, QStringLiteral("Remove"));
         QObject::connect(trash, &QAbstractButton::clicked, controls, std::move(remove));
         row->addWidget(trash);
@@ -120,13 +121,13 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
     auto* column = new QWidget(this);
     column->setFixedWidth(int(std::round(nameColumnWidth())));
     auto* names = bareRow(column, int(ChatRowLook::markGap));
-    auto* name = new KitLabel(frame.author.name,
-        {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, column);
+    auto* name = new KitLabel(
+        frame.author.name, {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, column);
     name->setMaximumWidth(column->width() - int(ChatRowLook::nameGap));
     attachTip(name, frame.author.login);
     names->addWidget(name, 0, Qt::AlignTop);
     // The hosted reviewer's notes carry the AI mark after the name.
-    if (const std::optional<QString> by = ChatRowLook {.login = frame.author.login, .name = frame.author.name}.aiBy()) {
+    if (const std::optional<QString> by = ChatRowLook{.login = frame.author.login, .name = frame.author.name}.aiBy()) {
         auto* mark = new KitLabel(QStringLiteral("✦"), {.size = 10, .colour = Palette::dim, .mono = false}, column);
         mark->setObjectName(QStringLiteral("ai-mark"));
         attachTip(mark, QStringLiteral("Written by ") + *by);
@@ -152,17 +153,14 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
     row->setAlignment(right, Qt::AlignTop);
 }
 
-double CommentRow::nameColumnWidth()
-{
-    return 80 * scaleFontSize(13) / 13;
-}
+double CommentRow::nameColumnWidth() { return 80 * scaleFontSize(13) / 13; }
 
 QColor CommentRow::nameColour(const CommentAuthor& author)
 {
     if (author.mine)
         return Palette::text;
     // The same five colours the avatars' monograms use, picked the same way.
-    static const std::array<QColor, 5> colours {Palette::rgb(127, 212, 219), Palette::rgb(143, 193, 240),
+    static const std::array<QColor, 5> colours{Palette::rgb(127, 212, 219), Palette::rgb(143, 193, 240),
         Palette::rgb(143, 224, 174), Palette::rgb(201, 168, 240), Palette::rgb(216, 212, 122)};
     return colours[std::size_t(Avatar::tintIndex(author.login))];
 }
@@ -174,8 +172,8 @@ void CommentRow::paintEvent(QPaintEvent*)
     Surfaces::fill(painter, QRectF(rect()).adjusted(0, outerY, 0, -outerY), 8, Palette::white(0.04));
 }
 
-QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment, int position,
-    const CommentGroup& group, QWidget* parent)
+QWidget* makeReviewCommentRow(
+    DiffNoteArea& area, const GHReviewComment& comment, int position, const CommentGroup& group, QWidget* parent)
 {
     const DiffNoteSettings& settings = area.settings();
     const DiffNoteContent& content = area.content();
@@ -183,7 +181,8 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
     const bool canEdit = author.mine && settings.editsLines;
     if (canEdit && content.editingLine == comment.id) {
         QPointer<DiffNoteArea> owner(&area);
-        return area.ownEditor(QStringLiteral("line:%1").arg(comment.id), comment.body,
+        return area.ownEditor(
+            QStringLiteral("line:%1").arg(comment.id), comment.body,
             [owner] {
                 if (owner)
                     Q_EMIT owner->lineEditCancelled();
@@ -191,8 +190,8 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
             [owner, comment](QString text) { return saveOwnLine(owner, comment, std::move(text)); }, parent);
     }
 
-    const std::optional<QStringList> current
-        = Suggestion::rightSideLines(comment.startLine, comment.line.value_or(0), content.rows);
+    const std::optional<QStringList> current =
+        Suggestion::rightSideLines(comment.startLine, comment.line.value_or(0), content.rows);
     const std::optional<Suggestion> suggestion = Suggestion::parse(comment.body);
     const bool canApply = comment.line && settings.applies && suggestion && current
         && comment.side.value_or(QStringLiteral("RIGHT")) == QLatin1String("RIGHT")
@@ -201,14 +200,15 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
     if (canApply)
         apply = [&area, comment, s = *suggestion, c = *current] { Q_EMIT area.suggestionApplied(comment, s, c); };
 
-    QWidget* body = makeCommentBody(
-        {commentRangeLabel(comment, position), comment.body, current, apply, QStringLiteral("suggest-%1").arg(comment.id)},
+    QWidget* body = makeCommentBody({commentRangeLabel(comment, position), comment.body, current, apply,
+                                        QStringLiteral("suggest-%1").arg(comment.id)},
         nullptr);
 
     QWidget* menu = nullptr;
     if (canEdit) {
         QPointer<DiffNoteArea> owner(&area);
-        menu = new OwnTextMenu(OwnText::line(comment.id), QStringLiteral("line-%1").arg(comment.id),
+        menu = new OwnTextMenu(
+            OwnText::line(comment.id), QStringLiteral("line-%1").arg(comment.id),
             [owner, comment] {
                 if (owner)
                     Q_EMIT owner->lineEditStarted(comment.id);

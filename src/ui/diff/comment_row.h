@@ -66,7 +66,6 @@ public:
     // The name's colour: off-white for the user, else one of five picked by the login.
     static QColor nameColour(const CommentAuthor& author);
 
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -85,5 +84,5 @@ struct CommentGroup;
 // row: the note with its range label, body or suggested change and, for the
 // user's own comment, the edit and delete menu; while the user edits it, the
 // editor holding its body instead.
-QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment, int position,
-    const CommentGroup& group, QWidget* parent);
+QWidget* makeReviewCommentRow(
+    DiffNoteArea& area, const GHReviewComment& comment, int position, const CommentGroup& group, QWidget* parent);

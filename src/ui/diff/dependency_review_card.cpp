@@ -135,9 +135,10 @@ QWidget* packageRow(const DependencyRow& row)
     line->addSpacing(12 - line->spacing());
     line->addStretch(1);
     if (row.license) {
-        KitLabel* licence
-            = label(*row.license, packageSize, row.licenseChanged ? Palette::warn : Palette::faint, Qt::ElideRight);
-        attachTip(licence, row.licenseChanged ? QStringLiteral("The license changes in this version") : QStringLiteral("License"),
+        KitLabel* licence =
+            label(*row.license, packageSize, row.licenseChanged ? Palette::warn : Palette::faint, Qt::ElideRight);
+        attachTip(licence,
+            row.licenseChanged ? QStringLiteral("The license changes in this version") : QStringLiteral("License"),
             std::nullopt, false);
         line->addWidget(licence);
     }
@@ -223,7 +224,7 @@ void DependencyReviewCard::setOpen(bool open)
     }
     const int from = m_list->isHidden() ? 0 : m_list->height();
     m_list->setVisible(true);
-    const int to = !open                         ? 0
+    const int to = !open              ? 0
         : m_list->hasHeightForWidth() ? m_list->heightForWidth(width())
                                       : m_list->sizeHint().height();
     QPointer<QWidget> list = m_list;
@@ -242,7 +243,8 @@ void DependencyReviewCard::setOpen(bool open)
 
 QString DependencyReviewCard::vulnerabilityCount(qsizetype count)
 {
-    return QString::number(count) + QStringLiteral(" known vulnerabilit") + (count == 1 ? QStringLiteral("y") : QStringLiteral("ies"));
+    return QString::number(count) + QStringLiteral(" known vulnerabilit")
+        + (count == 1 ? QStringLiteral("y") : QStringLiteral("ies"));
 }
 
 qsizetype DependencyReviewCard::fixedCount(const QList<DependencyRow>& rows)
@@ -307,14 +309,16 @@ void DependencyReviewCard::rebuild()
     line->addWidget(label(QString::number(rows.size()) + QStringLiteral(" changed"), lineSize, Palette::faint));
     const QList<GHDependencyChange::Vulnerability> introduced = DependencyReview::vulnerabilities(rows);
     if (!introduced.isEmpty()) {
-        KitLabel* count = label(vulnerabilityCount(introduced.size()), lineSize, severityColour(introduced.first().severity));
+        KitLabel* count =
+            label(vulnerabilityCount(introduced.size()), lineSize, severityColour(introduced.first().severity));
         count->setObjectName(QStringLiteral("vulnerabilities"));
         line->addWidget(count);
     }
     if (const qsizetype fixed = fixedCount(rows); fixed > 0) {
         KitLabel* fixes = label(QStringLiteral("fixes ") + QString::number(fixed), lineSize, Palette::good);
         fixes->setObjectName(QStringLiteral("fixes"));
-        attachTip(fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"), std::nullopt, false);
+        attachTip(
+            fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"), std::nullopt, false);
         line->addWidget(fixes);
     }
     line->addStretch(1);
@@ -341,8 +345,9 @@ QWidget* DependencyReviewCard::packageList(const QList<DependencyRow>& rows)
     for (qsizetype i = 0; i < std::min<qsizetype>(rows.size(), shownRows); ++i)
         column->addWidget(packageRow(rows.at(i)));
     if (rows.size() > shownRows) {
-        KitLabel* more = label(QStringLiteral("and ") + QString::number(rows.size() - shownRows) + QStringLiteral(" more"),
-            lineSize, Palette::faint);
+        KitLabel* more =
+            label(QStringLiteral("and ") + QString::number(rows.size() - shownRows) + QStringLiteral(" more"), lineSize,
+                Palette::faint);
         more->setObjectName(QStringLiteral("more"));
         more->setContentsMargins(0, 8, 0, 8);
         column->addWidget(more);

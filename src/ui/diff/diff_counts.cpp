@@ -9,15 +9,9 @@ namespace {
 
 constexpr double countsGap = 6;
 
-QString addedText(int adds)
-{
-    return QStringLiteral("+") + QString::number(adds);
-}
+QString addedText(int adds) { return QStringLiteral("+") + QString::number(adds); }
 
-QString removedText(int dels)
-{
-    return QStringLiteral("\u2212") + QString::number(dels);
-}
+QString removedText(int dels) { return QStringLiteral("\u2212") + QString::number(dels); }
 
 }
 
@@ -36,6 +30,7 @@ void paintDiffCounts(QPainter& painter, const QFontMetricsF& metrics, const QRec
     const QString added = addedText(adds);
     const double addedWidth = metrics.horizontalAdvance(added);
     painter.setPen(Palette::good);
-    painter.drawText(QRectF(rect.right() - removedWidth - countsGap - addedWidth, rect.top(), addedWidth + 1, rect.height()),
+    painter.drawText(
+        QRectF(rect.right() - removedWidth - countsGap - addedWidth, rect.top(), addedWidth + 1, rect.height()),
         Qt::AlignLeft | Qt::AlignVCenter, added);
 }

@@ -38,7 +38,9 @@ QList<Run> quietRuns(const DiffFileHeader& h)
     if (h.notes.openThreads >= 1)
         runs.append({QStringLiteral("\u25CF %1 open").arg(h.notes.openThreads), Palette::warn});
     else if (h.notes.comments > 0)
-        runs.append({QStringLiteral("%1 comment%2").arg(h.notes.comments).arg(h.notes.comments == 1 ? QString() : QStringLiteral("s")),
+        runs.append({QStringLiteral("%1 comment%2")
+                         .arg(h.notes.comments)
+                         .arg(h.notes.comments == 1 ? QString() : QStringLiteral("s")),
             Palette::faint});
     if (h.notes.pending >= 1)
         runs.append({QStringLiteral("%1 pending").arg(h.notes.pending), Palette::bright});
@@ -76,8 +78,8 @@ double boxWidth(const QFontMetricsF& label)
 
 }
 
-QHash<QString, DiffFileNotes> diffFileNotes(const QList<GHReviewComment>& comments, const QList<ReviewThread>& threads,
-    const QList<PendingComment>& pending)
+QHash<QString, DiffFileNotes> diffFileNotes(
+    const QList<GHReviewComment>& comments, const QList<ReviewThread>& threads, const QList<PendingComment>& pending)
 {
     QHash<QString, DiffFileNotes> notes;
     QHash<qint64, QString> pathOf;
@@ -137,7 +139,8 @@ void paintQuietFileHeader(QPainter& painter, const QRectF& rect, const DiffFileH
     const double countsWidth = diffCountsWidth(metrics, h.adds, h.dels);
     if (h.hover || h.showsCounts()) {
         painter.setFont(font);
-        paintDiffCounts(painter, metrics, QRectF(right - countsWidth, rect.top(), countsWidth, rect.height()), h.adds, h.dels);
+        paintDiffCounts(
+            painter, metrics, QRectF(right - countsWidth, rect.top(), countsWidth, rect.height()), h.adds, h.dels);
     }
     right -= countsWidth + itemGap;
 
@@ -164,7 +167,8 @@ void paintButtonFileHeader(QPainter& painter, const QRectF& rect, const DiffFile
     const double countsWidth = diffCountsWidth(metrics, h.adds, h.dels);
     painter.setFont(font);
     const double countsRight = rect.right() - buttonTrail;
-    paintDiffCounts(painter, metrics, QRectF(countsRight - countsWidth, rect.top(), countsWidth, rect.height()), h.adds, h.dels);
+    paintDiffCounts(
+        painter, metrics, QRectF(countsRight - countsWidth, rect.top(), countsWidth, rect.height()), h.adds, h.dels);
 
     const QFont tagFont = monoFont(12);
     const QFontMetricsF tagMetrics(tagFont);
@@ -201,6 +205,7 @@ void paintButtonFileHeader(QPainter& painter, const QRectF& rect, const DiffFile
         paintBubbleGlyph(painter, QRectF(x, rect.center().y() - 5, 10, 10), Palette::dim);
         painter.setPen(Palette::dim);
         painter.setFont(font);
-        painter.drawText(QRectF(x + 14, rect.top(), bubbleWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, bubbleCount);
+        painter.drawText(
+            QRectF(x + 14, rect.top(), bubbleWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, bubbleCount);
     }
 }

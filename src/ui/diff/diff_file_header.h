@@ -23,8 +23,8 @@ struct DiffFileNotes {
 };
 
 // Per path, counted once per change of the comments.
-QHash<QString, DiffFileNotes> diffFileNotes(const QList<GHReviewComment>& comments, const QList<ReviewThread>& threads,
-    const QList<PendingComment>& pending);
+QHash<QString, DiffFileNotes> diffFileNotes(
+    const QList<GHReviewComment>& comments, const QList<ReviewThread>& threads, const QList<PendingComment>& pending);
 
 // A file's header as painted, in the quiet form (a row whose name folds, with
 // counts that show on hover and a viewed box) or the button form (a chevron
@@ -46,7 +46,10 @@ struct DiffFileHeader {
     // The quiet form keeps its counts visible while the file is open or viewed.
     bool showsCounts() const { return !folded || isViewed(); }
     QString tip() const { return folded ? QStringLiteral("Show changes") : QStringLiteral("Hide changes"); }
-    QString viewedTip() const { return isViewed() ? QStringLiteral("Mark as not viewed") : QStringLiteral("Mark as viewed"); }
+    QString viewedTip() const
+    {
+        return isViewed() ? QStringLiteral("Mark as not viewed") : QStringLiteral("Mark as viewed");
+    }
 };
 
 void paintQuietFileHeader(QPainter& painter, const QRectF& rect, const DiffFileHeader& header);

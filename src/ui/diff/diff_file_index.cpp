@@ -20,10 +20,7 @@ constexpr double glyphSide = 10;
 constexpr double rowGap = 10;
 
 // The index's own area: its item less the gap below it.
-QRectF body(const QRectF& rect)
-{
-    return rect.adjusted(0, 0, 0, -DiffLayout::indexGap);
-}
+QRectF body(const QRectF& rect) { return rect.adjusted(0, 0, 0, -DiffLayout::indexGap); }
 
 QRectF buttonRect(const QRectF& rect, const DiffFileIndex& index)
 {
@@ -55,8 +52,8 @@ void paintStrip(QPainter& painter, const QRectF& rect, const DiffFileIndex& inde
     const int viewed = index.viewedCount();
     if (viewed >= 1) {
         painter.setPen(viewed == index.files.size() ? Palette::good : Palette::faint);
-        painter.drawText(area.adjusted(metrics.horizontalAdvance(files) + stripGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-            QString::number(viewed) + QStringLiteral(" viewed"));
+        painter.drawText(area.adjusted(metrics.horizontalAdvance(files) + stripGap, 0, 0, 0),
+            Qt::AlignLeft | Qt::AlignVCenter, QString::number(viewed) + QStringLiteral(" viewed"));
     }
     painter.setPen(index.hoverButton ? Palette::soft : Palette::faint);
     painter.drawText(buttonRect(rect, index), Qt::AlignRight | Qt::AlignVCenter, index.allLabel());
@@ -77,10 +74,12 @@ void paintPanel(QPainter& painter, const QRectF& rect, const DiffFileIndex& inde
     const QFont headingFont = monoFont(11.5);
     painter.setFont(headingFont);
     painter.setPen(Palette::faint);
-    const QRectF heading(area.left() + panelInset, area.top(), area.width() - 2 * panelInset, DiffLayout::panelHeadingHeight);
+    const QRectF heading(
+        area.left() + panelInset, area.top(), area.width() - 2 * panelInset, DiffLayout::panelHeadingHeight);
     painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("files"));
     painter.setPen(index.hoverButton ? Palette::soft : Palette::dim);
-    painter.drawText(buttonRect(rect, index).adjusted(0, 0, -panelInset, 0), Qt::AlignRight | Qt::AlignVCenter, index.allLabel());
+    painter.drawText(
+        buttonRect(rect, index).adjusted(0, 0, -panelInset, 0), Qt::AlignRight | Qt::AlignVCenter, index.allLabel());
 
     const QFont font = monoFont(12);
     const QFontMetricsF metrics(font);
@@ -91,7 +90,8 @@ void paintPanel(QPainter& painter, const QRectF& rect, const DiffFileIndex& inde
         const bool hover = index.hoverRow == i;
         if (hover)
             painter.fillRect(panelRowRect(rect, i).adjusted(1, 0, -1, 0), Palette::white(0.03));
-        paintDocumentGlyph(painter, QRectF(row.left(), row.center().y() - glyphSide / 2, glyphSide, glyphSide), Palette::faint);
+        paintDocumentGlyph(
+            painter, QRectF(row.left(), row.center().y() - glyphSide / 2, glyphSide, glyphSide), Palette::faint);
         const double countsWidth = diffCountsWidth(metrics, file.adds, file.dels);
         paintDiffCounts(painter, metrics, QRectF(row.right() - countsWidth, row.top(), countsWidth, row.height()),
             file.adds, file.dels);
@@ -105,15 +105,15 @@ void paintPanel(QPainter& painter, const QRectF& rect, const DiffFileIndex& inde
 
 }
 
-DiffFileIndex DiffFileIndex::of(const DiffViewModel& model, const DiffViewState& state, bool rowsFirst,
-    const QMap<QString, QString>& viewed)
+DiffFileIndex DiffFileIndex::of(
+    const DiffViewModel& model, const DiffViewState& state, bool rowsFirst, const QMap<QString, QString>& viewed)
 {
     DiffFileIndex index;
     index.rowsFirst = rowsFirst;
     for (const DiffFileBlock& block : model.blocks) {
         if (block.path.isEmpty())
             continue;
-        index.files.append(DiffIndexEntry {block.path, addedLineCount(block.rows), deletedLineCount(block.rows),
+        index.files.append(DiffIndexEntry{block.path, addedLineCount(block.rows), deletedLineCount(block.rows),
             state.isFolded(block, model, rowsFirst), isViewed(viewed, block.path)});
     }
     return index;
@@ -147,12 +147,12 @@ void paintDiffFileIndex(QPainter& painter, const QRectF& rect, const DiffFileInd
 DiffIndexHit diffIndexHitAt(const QRectF& rect, const DiffFileIndex& index, const QPointF& point)
 {
     if (buttonRect(rect, index).contains(point))
-        return DiffIndexHit {true, -1};
+        return DiffIndexHit{true, -1};
     if (index.rowsFirst)
         return {};
     for (int i = 0; i < index.files.size(); ++i) {
         if (panelRowRect(rect, i).contains(point))
-            return DiffIndexHit {false, i};
+            return DiffIndexHit{false, i};
     }
     return {};
 }

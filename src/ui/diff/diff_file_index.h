@@ -29,8 +29,8 @@ struct DiffFileIndex {
     int hoverRow = -1;
     bool hoverButton = false;
 
-    static DiffFileIndex of(const DiffViewModel& model, const DiffViewState& state, bool rowsFirst,
-        const QMap<QString, QString>& viewed);
+    static DiffFileIndex of(
+        const DiffViewModel& model, const DiffViewState& state, bool rowsFirst, const QMap<QString, QString>& viewed);
 
     int viewedCount() const;
     bool anyOpen() const;

@@ -59,8 +59,10 @@ void paintBubbleGlyph(QPainter& painter, const QRectF& box, const QColor& colour
     tail.lineTo(square.left() + s * 0.2, square.bottom());
     tail.lineTo(square.left() + s * 0.48, square.top() + s * 0.72);
     painter.drawPath(bubble.united(tail));
-    painter.drawLine(QPointF(square.left() + s * 0.25, square.top() + s * 0.27), QPointF(square.right() - s * 0.25, square.top() + s * 0.27));
-    painter.drawLine(QPointF(square.left() + s * 0.25, square.top() + s * 0.47), QPointF(square.right() - s * 0.4, square.top() + s * 0.47));
+    painter.drawLine(QPointF(square.left() + s * 0.25, square.top() + s * 0.27),
+        QPointF(square.right() - s * 0.25, square.top() + s * 0.27));
+    painter.drawLine(QPointF(square.left() + s * 0.25, square.top() + s * 0.47),
+        QPointF(square.right() - s * 0.4, square.top() + s * 0.47));
     painter.restore();
 }
 

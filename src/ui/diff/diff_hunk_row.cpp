@@ -16,7 +16,7 @@ constexpr double headingGap = 10;
 
 void paintDiffHunkRow(QPainter& painter, const QRectF& rect, double gutter, const QString& heading)
 {
-    paintDiffHunkRow(painter, rect, gutter, heading, DiffHunkRowLook {QStringLiteral("\u22EF"), Palette::faint, 0});
+    paintDiffHunkRow(painter, rect, gutter, heading, DiffHunkRowLook{QStringLiteral("\u22EF"), Palette::faint, 0});
 }
 
 void paintDiffHunkRow(
@@ -26,7 +26,8 @@ void paintDiffHunkRow(
     const QFont font = monoFont(11.5);
     painter.setFont(font);
     painter.setPen(Palette::faint);
-    painter.drawText(QRectF(rect.left(), rect.top(), gutter, rect.height()), Qt::AlignRight | Qt::AlignVCenter, look.mark);
+    painter.drawText(
+        QRectF(rect.left(), rect.top(), gutter, rect.height()), Qt::AlignRight | Qt::AlignVCenter, look.mark);
     painter.setPen(look.heading.isValid() ? look.heading : Palette::faint);
     const QRectF text(rect.left() + gutter + headingGap, rect.top(),
         std::max(0.0, rect.width() - gutter - headingGap - look.trailing), rect.height());

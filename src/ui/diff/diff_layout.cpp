@@ -17,7 +17,8 @@ double diffIndexHeight(int files, bool rowsFirst)
         return 0;
     if (rowsFirst)
         return DiffLayout::stripHeight + DiffLayout::indexGap;
-    return DiffLayout::panelHeadingHeight + files * DiffLayout::panelRowHeight + panelBottomPadding + DiffLayout::indexGap;
+    return DiffLayout::panelHeadingHeight + files * DiffLayout::panelRowHeight + panelBottomPadding
+        + DiffLayout::indexGap;
 }
 
 DiffLayout DiffLayout::build(const Inputs& in)
@@ -43,7 +44,7 @@ DiffLayout DiffLayout::build(const Inputs& in)
     double y = 0;
     const double indexHeight = diffIndexHeight(layout.m_namedBlocks, in.rowsFirst);
     if (indexHeight > 0) {
-        layout.m_items.append(DiffLayoutItem {DiffLayoutItem::Kind::index, -1, -1, 0, indexHeight, 0});
+        layout.m_items.append(DiffLayoutItem{DiffLayoutItem::Kind::index, -1, -1, 0, indexHeight, 0});
         y = indexHeight;
     }
 
@@ -56,7 +57,7 @@ DiffLayout DiffLayout::build(const Inputs& in)
         placed.reveal = std::clamp(in.reveal.value(block.id, placed.folded ? 0.0 : 1.0), 0.0, 1.0);
         placed.firstItem = int(layout.m_items.size());
         if (!block.path.isEmpty()) {
-            layout.m_items.append(DiffLayoutItem {DiffLayoutItem::Kind::header, block.id, -1, y, headerHeight, 0});
+            layout.m_items.append(DiffLayoutItem{DiffLayoutItem::Kind::header, block.id, -1, y, headerHeight, 0});
             y += headerHeight;
         }
         if (placed.reveal > 0) {
@@ -65,19 +66,19 @@ DiffLayout DiffLayout::build(const Inputs& in)
             for (int i = 0; i < block.rows.size(); ++i) {
                 const DiffLine& row = block.rows[i];
                 if (row.kind == DiffKind::hunk) {
-                    layout.m_items.append(DiffLayoutItem {DiffLayoutItem::Kind::hunk, block.id, i, y, hunkHeight, 0});
+                    layout.m_items.append(DiffLayoutItem{DiffLayoutItem::Kind::hunk, block.id, i, y, hunkHeight, 0});
                     y += hunkHeight;
                     continue;
                 }
-                const double line = DiffRowMeasures {in.metrics, layout.m_charsPerLine}.height(row);
+                const double line = DiffRowMeasures{in.metrics, layout.m_charsPerLine}.height(row);
                 const double note = in.noteHeight ? std::max(0.0, in.noteHeight(anchors[i], block.id, in.width)) : 0;
-                layout.m_items.append(DiffLayoutItem {DiffLayoutItem::Kind::line, block.id, i, y, line + note, note});
+                layout.m_items.append(DiffLayoutItem{DiffLayoutItem::Kind::line, block.id, i, y, line + note, note});
                 y += line + note;
             }
             if (placed.reveal < 1) {
                 const double shown = rowsTop + (y - rowsTop) * placed.reveal;
-                while (layout.m_items.size() > placed.firstItem && layout.m_items.last().kind != DiffLayoutItem::Kind::header
-                       && layout.m_items.last().top >= shown)
+                while (layout.m_items.size() > placed.firstItem
+                    && layout.m_items.last().kind != DiffLayoutItem::Kind::header && layout.m_items.last().top >= shown)
                     layout.m_items.removeLast();
                 y = shown;
             }
@@ -170,7 +171,4 @@ std::optional<double> DiffLayout::topOf(const QString& scrollId) const
     return std::nullopt;
 }
 
-double DiffLayout::codeLeft() const
-{
-    return m_metrics.gutter + gutterGap + markerWidth;
-}
+double DiffLayout::codeLeft() const { return m_metrics.gutter + gutterGap + markerWidth; }

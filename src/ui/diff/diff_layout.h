@@ -26,10 +26,10 @@ struct DiffLayoutItem {
     enum class Kind { index, header, hunk, line };
     Kind kind = Kind::line;
     int block = -1;
-    int row = -1;   // index within the block's rows
+    int row = -1; // index within the block's rows
     double top = 0;
     double height = 0; // the line and, for a line row, its note area
-    double note = 0;   // the note area's height within `height`, padding included
+    double note = 0; // the note area's height within `height`, padding included
 
     double bottom() const { return top + height; }
     double lineHeight() const { return height - note; }

@@ -19,15 +19,9 @@ namespace {
 constexpr double plusSide = 18;
 constexpr double barWidth = 2;
 
-bool isAdded(const DiffLine& line)
-{
-    return line.kind == DiffKind::add;
-}
+bool isAdded(const DiffLine& line) { return line.kind == DiffKind::add; }
 
-bool isRemoved(const DiffLine& line)
-{
-    return line.kind == DiffKind::del;
-}
+bool isRemoved(const DiffLine& line) { return line.kind == DiffKind::del; }
 
 QColor background(const DiffLineRow& row)
 {
@@ -42,10 +36,7 @@ QColor background(const DiffLineRow& row)
 
 }
 
-qint64 shownLineNumber(const DiffLine& line)
-{
-    return isRemoved(line) ? line.oldLine : line.newLine;
-}
+qint64 shownLineNumber(const DiffLine& line) { return isRemoved(line) ? line.oldLine : line.newLine; }
 
 QString commentLabel(const DiffLine& line)
 {
@@ -57,10 +48,7 @@ QRectF commentArea(const QRectF& rect, const DiffLayout& layout)
     return QRectF(rect.left(), rect.top(), layout.metrics().gutter, rect.height());
 }
 
-QRectF plusButtonRect(const QRectF& rect, const DiffLayout& layout)
-{
-    return plusButtonRect(rect, layout.metrics());
-}
+QRectF plusButtonRect(const QRectF& rect, const DiffLayout& layout) { return plusButtonRect(rect, layout.metrics()); }
 
 QRectF plusButtonRect(const QRectF& rect, const DiffMetrics& m)
 {
@@ -70,7 +58,7 @@ QRectF plusButtonRect(const QRectF& rect, const DiffMetrics& m)
 
 std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point)
 {
-    return codeColumnAt(rect, line, DiffRowMeasures {layout.metrics(), layout.charsPerLine()}, point);
+    return codeColumnAt(rect, line, DiffRowMeasures{layout.metrics(), layout.charsPerLine()}, point);
 }
 
 std::optional<qsizetype> codeColumnAt(
@@ -82,8 +70,8 @@ std::optional<qsizetype> codeColumnAt(
         return std::nullopt;
     const QString code = shownCode(line.text);
     const QList<qsizetype> starts = m.lineStarts(code, measures.charsPerLine);
-    const int wrapped = std::clamp(int((point.y() - rect.top() - DiffLayout::rowPadding) / m.lineHeight), 0,
-        int(starts.size()) - 1);
+    const int wrapped =
+        std::clamp(int((point.y() - rect.top() - DiffLayout::rowPadding) / m.lineHeight), 0, int(starts.size()) - 1);
     const qsizetype end = wrapped + 1 < starts.size() ? starts[wrapped + 1] : code.size();
     const QString piece = code.mid(starts[wrapped], end - starts[wrapped]);
     return starts[wrapped] + PaintedSelection::columnAt(QFontMetricsF(m.code), piece, point.x() - codeLeft);
@@ -91,16 +79,13 @@ std::optional<qsizetype> codeColumnAt(
 
 DiffRowMeasures DiffRowMeasures::forWidth(const DiffMetrics& metrics, double width)
 {
-    DiffRowMeasures measures {metrics, 1};
+    DiffRowMeasures measures{metrics, 1};
     const double codeWidth = width - measures.codeLeft() - DiffLayout::codeTrail;
     measures.charsPerLine = std::max(1, int(std::floor(codeWidth / std::max(1.0, metrics.charWidth))));
     return measures;
 }
 
-double DiffRowMeasures::codeLeft() const
-{
-    return metrics.gutter + DiffLayout::gutterGap + DiffLayout::markerWidth;
-}
+double DiffRowMeasures::codeLeft() const { return metrics.gutter + DiffLayout::gutterGap + DiffLayout::markerWidth; }
 
 double DiffRowMeasures::height(const DiffLine& line) const
 {
@@ -117,7 +102,7 @@ double DiffRowMeasures::plainHeight(qsizetype length) const
 void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout,
     std::optional<std::pair<qsizetype, qsizetype>> selected)
 {
-    paintDiffLineRow(painter, rect, row, DiffRowMeasures {layout.metrics(), layout.charsPerLine()}, selected);
+    paintDiffLineRow(painter, rect, row, DiffRowMeasures{layout.metrics(), layout.charsPerLine()}, selected);
 }
 
 void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffRowMeasures& measures,
@@ -163,8 +148,8 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     const int endShown = std::min(lines, int((clip.bottom() - top) / m.lineHeight) + 1);
     // No shown unit lies past the first maxShownChars of the line, so a
     // megabyte line is never coloured whole.
-    const QList<CodeRun> runs
-        = shownCodeRuns(highlightedCodeLine(row.line.text.left(maxShownChars)), codeTabWidth, code.size());
+    const QList<CodeRun> runs =
+        shownCodeRuns(highlightedCodeLine(row.line.text.left(maxShownChars)), codeTabWidth, code.size());
     for (int i = firstShown; i < endShown; ++i) {
         const qsizetype end = i + 1 < lines ? starts[i + 1] : code.size();
         const QRectF pieceRect(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight);

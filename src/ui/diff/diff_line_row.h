@@ -56,7 +56,8 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     std::optional<std::pair<qsizetype, qsizetype>> selected = std::nullopt);
 // Where `point` falls in the row's code: a column of shownCode, or none
 // left of the code.
-std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point);
+std::optional<qsizetype> codeColumnAt(
+    const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point);
 std::optional<qsizetype> codeColumnAt(
     const QRectF& rect, const DiffLine& line, const DiffRowMeasures& measures, QPointF point);
 

@@ -56,17 +56,11 @@ QString shownCode(const QString& text)
 namespace {
 
 // Below the combining marks every character is one column and stands alone.
-bool isPlain(QChar c)
-{
-    return c.unicode() < 0x300;
-}
+bool isPlain(QChar c) { return c.unicode() < 0x300; }
 
 }
 
-bool isPlainCode(QStringView code)
-{
-    return std::all_of(code.begin(), code.end(), isPlain);
-}
+bool isPlainCode(QStringView code) { return std::all_of(code.begin(), code.end(), isPlain); }
 
 int DiffMetrics::columnsOf(QStringView cluster) const
 {
@@ -85,7 +79,7 @@ QList<qsizetype> DiffMetrics::lineStarts(const QString& code, int perLine) const
 QList<qsizetype> codeLineStarts(const QString& code, int perLine, const CodeColumns& columns)
 {
     const int per = std::max(1, perLine);
-    QList<qsizetype> starts {0};
+    QList<qsizetype> starts{0};
     if (isPlainCode(code)) {
         for (qsizetype at = per; at < code.size(); at += per)
             starts.append(at);

@@ -18,8 +18,8 @@ constexpr int indentPastGutter = 26;
 
 }
 
-DiffNoteContent DiffNoteContent::at(const DiffViewModel& model, const DiffViewState& state, int blockIndex,
-    const QString& anchor)
+DiffNoteContent DiffNoteContent::at(
+    const DiffViewModel& model, const DiffViewState& state, int blockIndex, const QString& anchor)
 {
     DiffNoteContent content;
     content.anchor = anchor;
@@ -93,20 +93,11 @@ void DiffNoteArea::setSettings(const DiffNoteSettings& settings)
     rebuild();
 }
 
-LineComposer* DiffNoteArea::composer() const
-{
-    return editorAt(QStringLiteral("new"));
-}
+LineComposer* DiffNoteArea::composer() const { return editorAt(QStringLiteral("new")); }
 
-LineComposer* DiffNoteArea::editorAt(const QString& key) const
-{
-    return m_editors.value(key);
-}
+LineComposer* DiffNoteArea::editorAt(const QString& key) const { return m_editors.value(key); }
 
-OwnTextEditor* DiffNoteArea::ownEditorAt(const QString& key) const
-{
-    return m_ownEditors.value(key);
-}
+OwnTextEditor* DiffNoteArea::ownEditorAt(const QString& key) const { return m_ownEditors.value(key); }
 
 LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Inputs& inputs, QWidget* parent)
 {
@@ -169,8 +160,7 @@ void DiffNoteArea::rebuild()
     m_claimed.clear();
 
     const int indent = int(std::round(m_settings.gutterWidth)) + indentPastGutter;
-    m_column->setContentsMargins(indent, m_content.isEmpty() ? 0 : aboveBelow, 0,
-        m_content.isEmpty() ? 0 : aboveBelow);
+    m_column->setContentsMargins(indent, m_content.isEmpty() ? 0 : aboveBelow, 0, m_content.isEmpty() ? 0 : aboveBelow);
 
     if (!m_content.isEmpty()) {
         m_views = new QWidget(this);
@@ -223,12 +213,6 @@ int DiffNoteArea::heightForWidth(int width) const
     return m_column->totalHeightForWidth(width);
 }
 
-QSize DiffNoteArea::sizeHint() const
-{
-    return {400, heightForWidth(400)};
-}
+QSize DiffNoteArea::sizeHint() const { return {400, heightForWidth(400)}; }
 
-QSize DiffNoteArea::minimumSizeHint() const
-{
-    return {0, heightForWidth(0)};
-}
+QSize DiffNoteArea::minimumSizeHint() const { return {0, heightForWidth(0)}; }

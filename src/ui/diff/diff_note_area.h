@@ -44,10 +44,10 @@ struct DiffNoteSettings {
     QString me; // the signed-in login, empty when nobody is
     LineNoteWords words;
     double gutterWidth = 0;
-    bool replies = false;       // the embedder sends replies
-    bool resolves = false;      // the embedder resolves and reopens threads
-    bool applies = false;       // the embedder commits suggestions
-    bool editsLines = false;    // the embedder edits and deletes the user's own review comments
+    bool replies = false; // the embedder sends replies
+    bool resolves = false; // the embedder resolves and reopens threads
+    bool applies = false; // the embedder commits suggestions
+    bool editsLines = false; // the embedder edits and deletes the user's own review comments
     bool takesComments = false; // the view keeps pending comments
 
     friend bool operator==(const DiffNoteSettings&, const DiffNoteSettings&) = default;
@@ -74,8 +74,8 @@ struct DiffNoteContent {
     // The notes at `anchor` of the block at `blockIndex`, read from the
     // view's model and state. The composer belongs here when the range's path,
     // side and last line form this anchor.
-    static DiffNoteContent at(const DiffViewModel& model, const DiffViewState& state, int blockIndex,
-        const QString& anchor);
+    static DiffNoteContent at(
+        const DiffViewModel& model, const DiffViewState& state, int blockIndex, const QString& anchor);
 
     friend bool operator==(const DiffNoteContent&, const DiffNoteContent&) = default;
 };

@@ -22,7 +22,7 @@ namespace {
 
 constexpr double compactInset = 8;
 // Scrolling to a commented line, a little slower than to a file.
-constexpr Spring focusSpring {0.35, 0.85};
+constexpr Spring focusSpring{0.35, 0.85};
 
 // Until a lazily made note area exists, its height is guessed from what it holds.
 constexpr double guessPerThread = 40;
@@ -71,10 +71,13 @@ DiffView::DiffView(ModelClock& clock, QWidget* parent)
     rebuildModel();
     relayout();
     // Queued: the notes' texts take the new size first, so their heights are measured anew.
-    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
-        m_metrics = DiffMetrics::measure(largestLineNumber(m_inputs.lines));
-        relayout();
-    }, Qt::QueuedConnection);
+    connect(
+        &TextSize::shared(), &TextSize::indexChanged, this,
+        [this] {
+            m_metrics = DiffMetrics::measure(largestLineNumber(m_inputs.lines));
+            relayout();
+        },
+        Qt::QueuedConnection);
 }
 
 void DiffView::setInputs(const Inputs& inputs)
@@ -95,8 +98,8 @@ void DiffView::rebuildModel()
 {
     m_model = DiffViewModel::build({m_inputs.lines, m_inputs.reviewComments, m_inputs.threads,
         takesComments() ? m_pending : QList<PendingComment>()});
-    m_fileNotes = diffFileNotes(m_inputs.reviewComments, m_inputs.threads,
-        takesComments() ? m_pending : QList<PendingComment>());
+    m_fileNotes =
+        diffFileNotes(m_inputs.reviewComments, m_inputs.threads, takesComments() ? m_pending : QList<PendingComment>());
     m_metrics = DiffMetrics::measure(largestLineNumber(m_inputs.lines));
     m_selection.clear();
     m_rowBase.clear();
@@ -107,15 +110,9 @@ void DiffView::rebuildModel()
     }
 }
 
-double DiffView::sideInset() const
-{
-    return m_inputs.rowsFirst ? compactInset : 0;
-}
+double DiffView::sideInset() const { return m_inputs.rowsFirst ? compactInset : 0; }
 
-double DiffView::contentWidth() const
-{
-    return std::max(0.0, viewport()->width() - 2 * sideInset());
-}
+double DiffView::contentWidth() const { return std::max(0.0, viewport()->width() - 2 * sideInset()); }
 
 bool DiffView::hasNotes(const QString& anchor) const
 {
@@ -176,7 +173,8 @@ DiffNoteArea* DiffView::makeNote(const QString& anchor, int block)
     connect(area, &DiffNoteArea::pendingEdited, this, [this](const QUuid& id, const QString& body) {
         m_state.editingPending.reset();
         changePending([&](QList<PendingComment>& pending) {
-            const auto found = std::find_if(pending.begin(), pending.end(), [&](const PendingComment& p) { return p.id == id; });
+            const auto found =
+                std::find_if(pending.begin(), pending.end(), [&](const PendingComment& p) { return p.id == id; });
             if (found != pending.end())
                 found->body = body;
         });
@@ -220,10 +218,13 @@ void DiffView::scheduleRelayout()
     if (m_relayoutQueued)
         return;
     m_relayoutQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_relayoutQueued = false;
-        relayout();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_relayoutQueued = false;
+            relayout();
+        },
+        Qt::QueuedConnection);
 }
 
 void DiffView::replyFinished(bool sent)
@@ -234,10 +235,7 @@ void DiffView::replyFinished(bool sent)
     relayout();
 }
 
-void DiffView::setLineSaver(DiffNoteArea::SaveLine save)
-{
-    m_saveLine = std::move(save);
-}
+void DiffView::setLineSaver(DiffNoteArea::SaveLine save) { m_saveLine = std::move(save); }
 
 QCoro::Task<bool> DiffView::saveLine(QPointer<DiffView> view, GHReviewComment comment, QString text)
 {
@@ -311,7 +309,8 @@ void DiffView::relayout()
         std::optional<std::pair<DiffLayoutItem, double>> kept;
         if (top >= 0)
             kept = std::pair(m_layout.items()[top], bar->value() - m_layout.items()[top].top);
-        m_layout = DiffLayout::build({&m_model, &m_state, m_inputs.rowsFirst, contentWidth(), m_metrics, m_reveal, notes});
+        m_layout =
+            DiffLayout::build({&m_model, &m_state, m_inputs.rowsFirst, contentWidth(), m_metrics, m_reveal, notes});
         // Embedded, the page scrolls: the view's own bar never moves.
         bar->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_layout.height())) - viewport()->height()));
         bar->setPageStep(viewport()->height());
@@ -345,7 +344,7 @@ void DiffView::tellItems()
 QString DiffView::accessibleRowText(qsizetype row) const
 {
     const DiffLayoutItem& item = m_layout.items()[row];
-    return diffRowText(item, m_model, item.block >= 0 ? header(item.block) : DiffFileHeader {});
+    return diffRowText(item, m_model, item.block >= 0 ? header(item.block) : DiffFileHeader{});
 }
 
 QRect DiffView::accessibleRowRect(qsizetype row) const
@@ -482,7 +481,8 @@ DiffFileHeader DiffView::header(int blockId) const
 
 QRectF DiffView::itemRect(const DiffLayoutItem& item) const
 {
-    return QRectF(0, item.top, contentWidth(), item.kind == DiffLayoutItem::Kind::index ? item.height : item.lineHeight());
+    return QRectF(
+        0, item.top, contentWidth(), item.kind == DiffLayoutItem::Kind::index ? item.height : item.lineHeight());
 }
 
 void DiffView::paintEvent(QPaintEvent*)
@@ -528,14 +528,15 @@ void DiffView::paintEvent(QPaintEvent*)
         case DiffLayoutItem::Kind::line: {
             // Rows of a file whose fold animates stay inside its shrinking block.
             const DiffLayoutBlock& block = m_layout.blocks()[item.block];
-            painter.setClipRect(visible.intersected(QRectF(-sideInset(), block.top, viewport()->width(), block.bottom - block.top)));
+            painter.setClipRect(
+                visible.intersected(QRectF(-sideInset(), block.top, viewport()->width(), block.bottom - block.top)));
             const DiffFileBlock& file = m_model.blocks[item.block];
             const DiffLine& line = file.rows[item.row];
             if (item.kind == DiffLayoutItem::Kind::hunk) {
                 paintDiffHunkRow(painter, rect, m_metrics.gutter, line.text);
             } else {
                 const QString& anchor = m_model.rowAnchors[item.block][item.row];
-                DiffLineRow row {line, takesComments(), flashOf(anchor),
+                DiffLineRow row{line, takesComments(), flashOf(anchor),
                     inComposeRange(m_state.composing, file.path, line), m_hoverItem == i && takesComments()};
                 paintDiffLineRow(painter, rect, row, m_layout,
                     m_selection.columnsOf(m_rowBase[item.block] + item.row, shownCode(line.text).size()));
@@ -710,7 +711,7 @@ std::optional<TextSpot> DiffView::spotAt(const QPointF& point) const
     const DiffLine& line = m_model.blocks[item.block].rows[item.row];
     // Left of the code the spot is the line's start.
     const qsizetype column = codeColumnAt(itemRect(item), line, m_layout, point).value_or(0);
-    return TextSpot {m_rowBase[item.block] + item.row, column};
+    return TextSpot{m_rowBase[item.block] + item.row, column};
 }
 
 double DiffView::flashOf(const QString& anchor) const
@@ -885,13 +886,15 @@ void DiffView::animateFold(int block, bool opening)
         running->stop();
     m_reveal.insert(block, from);
     auto* animation = Motion::spring(this, Springs::quick, {}, QStringLiteral("foldReveal"));
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, block, animation, from, to](const QVariant& value) {
-        if (m_folds.value(block) != animation)
-            return;
-        // The rows stay inside their file: the spring's overshoot is cut.
-        m_reveal.insert(block, std::clamp(from + (to - from) * Springs::quick.position(value.toDouble()), 0.0, 1.0));
-        relayout();
-    });
+    connect(
+        animation, &QVariantAnimation::valueChanged, this, [this, block, animation, from, to](const QVariant& value) {
+            if (m_folds.value(block) != animation)
+                return;
+            // The rows stay inside their file: the spring's overshoot is cut.
+            m_reveal.insert(
+                block, std::clamp(from + (to - from) * Springs::quick.position(value.toDouble()), 0.0, 1.0));
+            relayout();
+        });
     connect(animation, &QVariantAnimation::finished, this, [this, block, animation] {
         if (m_folds.value(block) != animation)
             return;
@@ -909,7 +912,8 @@ void DiffView::commentOn(int block, int row, bool shift)
         || row >= m_model.blocks[block].rows.size())
         return;
     const DiffFileBlock& file = m_model.blocks[block];
-    if (const std::optional<QString> toast = LineRange::click(m_state.composing, file.rows[row], file.path, shift, m_model.blocks))
+    if (const std::optional<QString> toast =
+            LineRange::click(m_state.composing, file.rows[row], file.path, shift, m_model.blocks))
         Q_EMIT toastWanted(*toast);
     relayout();
 }
@@ -951,15 +955,9 @@ void DiffView::setVisiblePart(double top, double height)
     viewport()->update();
 }
 
-int DiffView::viewTop() const
-{
-    return m_outer ? m_outer->first : verticalScrollBar()->value();
-}
+int DiffView::viewTop() const { return m_outer ? m_outer->first : verticalScrollBar()->value(); }
 
-int DiffView::viewHeight() const
-{
-    return m_outer ? m_outer->second : viewport()->height();
-}
+int DiffView::viewHeight() const { return m_outer ? m_outer->second : viewport()->height(); }
 
 void DiffView::scrollToValue(int value, std::optional<Spring> spring)
 {
@@ -1043,14 +1041,17 @@ void DiffView::flashLater(const QString& anchor, qint64 after, qint64 hold, Spri
             m_state.endFlash(anchor);
             // The highlight is gone from the state at once and from the screen on a fade.
             m_fading = std::pair(anchor, 1.0);
-            Motion::easeOut(this, Motion::flashFadeMs, [this, anchor](double progress) {
-                if (!m_fading || m_fading->first != anchor)
-                    return;
-                m_fading->second = 1 - progress;
-                if (progress >= 1)
-                    m_fading.reset();
-                viewport()->update();
-            }, QStringLiteral("flashFade"));
+            Motion::easeOut(
+                this, Motion::flashFadeMs,
+                [this, anchor](double progress) {
+                    if (!m_fading || m_fading->first != anchor)
+                        return;
+                    m_fading->second = 1 - progress;
+                    if (progress >= 1)
+                        m_fading.reset();
+                    viewport()->update();
+                },
+                QStringLiteral("flashFade"));
         });
     });
 }

@@ -24,13 +24,12 @@ constexpr int padding = 12;
 constexpr int partGap = 10;
 constexpr int maxLines = 8;
 
-
 // The send button's look: bright with text to send, a faint chip without.
 ButtonStyle sendStyle(bool hasText)
 {
     if (hasText)
-        return ProminentButtonStyle {.small = true};
-    return ChipButtonStyle {};
+        return ProminentButtonStyle{.small = true};
+    return ChipButtonStyle{};
 }
 
 }
@@ -53,17 +52,15 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
 
     m_note = new KitLabel(QString(), {.size = 11, .colour = Palette::faint}, this);
     m_range = new KitLabel(QString(), {.size = 11, .colour = Palette::dim}, this);
-    m_extend = new GlyphButton({.symbol = QStringLiteral("chevron.up"), .side = 9, .scaled = true, .bold = true,
-                                   .plate = true},
-        this);
+    m_extend = new GlyphButton(
+        {.symbol = QStringLiteral("chevron.up"), .side = 9, .scaled = true, .bold = true, .plate = true}, this);
     attachTip(m_extend, QStringLiteral("Cover the line above too"));
-    m_shrink = new GlyphButton({.symbol = QStringLiteral("chevron.down"), .side = 9, .scaled = true, .bold = true,
-                                   .plate = true},
-        this);
+    m_shrink = new GlyphButton(
+        {.symbol = QStringLiteral("chevron.down"), .side = 9, .scaled = true, .bold = true, .plate = true}, this);
     attachTip(m_shrink, QStringLiteral("One line fewer"));
-    m_suggest = new StyledButton(QStringLiteral("✧ suggest"), ChipButtonStyle {}, this);
+    m_suggest = new StyledButton(QStringLiteral("✧ suggest"), ChipButtonStyle{}, this);
     attachTip(m_suggest, QStringLiteral("Suggest a change"));
-    m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle {}, this);
+    m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle{}, this);
     m_send = new StyledButton(QString(), sendStyle(false), this);
 
     m_controls = bareRow(nullptr, 8);
@@ -118,10 +115,7 @@ void LineComposer::setInputs(const Inputs& inputs)
     refresh();
 }
 
-QString LineComposer::draft() const
-{
-    return m_field->toPlainText();
-}
+QString LineComposer::draft() const { return m_field->toPlainText(); }
 
 void LineComposer::setDraft(const QString& text)
 {
@@ -129,10 +123,7 @@ void LineComposer::setDraft(const QString& text)
     m_field->moveCursor(QTextCursor::End);
 }
 
-bool LineComposer::hasText() const
-{
-    return !draft().trimmed().isEmpty();
-}
+bool LineComposer::hasText() const { return !draft().trimmed().isEmpty(); }
 
 void LineComposer::send()
 {
@@ -141,10 +132,7 @@ void LineComposer::send()
         Q_EMIT added(text);
 }
 
-QString LineComposer::openingFence()
-{
-    return QStringLiteral("```suggestion");
-}
+QString LineComposer::openingFence() { return QStringLiteral("```suggestion"); }
 
 QString LineComposer::withSuggestion(const QString& draft, const QStringList& lines)
 {
@@ -162,35 +150,17 @@ void LineComposer::insertSuggestion()
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
-bool LineComposer::showsNote() const
-{
-    return !m_note->isHidden();
-}
+bool LineComposer::showsNote() const { return !m_note->isHidden(); }
 
-bool LineComposer::showsSuggest() const
-{
-    return !m_suggest->isHidden();
-}
+bool LineComposer::showsSuggest() const { return !m_suggest->isHidden(); }
 
-bool LineComposer::showsExtend() const
-{
-    return !m_extend->isHidden();
-}
+bool LineComposer::showsExtend() const { return !m_extend->isHidden(); }
 
-bool LineComposer::showsShrink() const
-{
-    return !m_shrink->isHidden();
-}
+bool LineComposer::showsShrink() const { return !m_shrink->isHidden(); }
 
-QString LineComposer::rangeText() const
-{
-    return m_range->isHidden() ? QString() : m_range->givenText();
-}
+QString LineComposer::rangeText() const { return m_range->isHidden() ? QString() : m_range->givenText(); }
 
-bool LineComposer::sendEnabled() const
-{
-    return m_send->isEnabled();
-}
+bool LineComposer::sendEnabled() const { return m_send->isEnabled(); }
 
 void LineComposer::refresh()
 {
@@ -254,15 +224,9 @@ int LineComposer::naturalHeight() const
     return 2 * padding + fieldHeight() + partGap + controls;
 }
 
-QSize LineComposer::sizeHint() const
-{
-    return {400, naturalHeight()};
-}
+QSize LineComposer::sizeHint() const { return {400, naturalHeight()}; }
 
-QSize LineComposer::minimumSizeHint() const
-{
-    return {0, naturalHeight()};
-}
+QSize LineComposer::minimumSizeHint() const { return {0, naturalHeight()}; }
 
 void LineComposer::paintEvent(QPaintEvent*)
 {

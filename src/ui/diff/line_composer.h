@@ -22,12 +22,12 @@ class LineComposer : public QWidget {
 public:
     struct Inputs {
         QString prompt; // the empty field's placeholder
-        QString note;   // caption at the left of the controls, dropped first when narrow
+        QString note; // caption at the left of the controls, dropped first when narrow
         QString action; // the send button's label
         std::optional<QStringList> suggestLines; // the commented lines; none: no "suggest"
-        std::optional<QString> range;            // none: no range caption or buttons
-        bool canExtend = false;                  // "Cover the line above too"
-        bool canShrink = false;                  // "One line fewer"
+        std::optional<QString> range; // none: no range caption or buttons
+        bool canExtend = false; // "Cover the line above too"
+        bool canShrink = false; // "One line fewer"
 
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };

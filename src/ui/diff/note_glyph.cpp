@@ -50,8 +50,8 @@ QPainterPath strokes(const QString& symbol)
 
 }
 
-void NoteGlyph::paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,
-    bool bold)
+void NoteGlyph::paint(
+    QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour, bool bold)
 {
     const QPainterPath path = strokes(symbol);
     if (path.isEmpty()) {
@@ -84,15 +84,12 @@ GlyphButton::GlyphButton(Look look, QWidget* parent)
     });
 }
 
-double GlyphButton::side() const
-{
-    return m_look.scaled ? scaleFontSize(m_look.side) : m_look.side;
-}
+double GlyphButton::side() const { return m_look.scaled ? scaleFontSize(m_look.side) : m_look.side; }
 
 QSize GlyphButton::sizeHint() const
 {
     if (m_look.plate)
-        return {26, int(MiniButtonStyle {}.look({}).height)};
+        return {26, int(MiniButtonStyle{}.look({}).height)};
     const int edge = int(std::ceil(side() * 1.2)) + 4;
     return {edge, edge};
 }
@@ -103,7 +100,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor colour = m_look.colour;
     if (m_look.plate) {
-        const ButtonLook look = MiniButtonStyle {}.look({m_hover, isDown(), isEnabled()});
+        const ButtonLook look = MiniButtonStyle{}.look({m_hover, isDown(), isEnabled()});
         painter.setOpacity(look.opacity);
         Surfaces::fill(painter, rect(), look.radius, look.fill);
         colour = look.label;

@@ -12,8 +12,8 @@ class QRectF;
 // "pencil", "wand.and.stars") are stroked here on the same 24-unit grid, so
 // all of them match in weight. GUI thread.
 namespace NoteGlyph {
-void paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,
-    bool bold = false);
+void paint(
+    QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour, bool bold = false);
 }
 
 // A symbol on a button whose whole rectangle takes clicks. With a plate it is

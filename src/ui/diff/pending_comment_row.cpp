@@ -41,13 +41,13 @@ PendingCommentRow::PendingCommentRow(DiffNoteArea& area, const PendingComment& c
     if (m_editing) {
         QPointer<DiffNoteArea> owner(&area);
         const QUuid id = comment.id;
-        column->addWidget(area.ownEditor(key, comment.body,
+        column->addWidget(area.ownEditor(
+            key, comment.body,
             [owner] {
                 if (owner)
                     Q_EMIT owner->pendingEditCancelled();
             },
-            [owner, id](QString text) { return savePending(owner, id, std::move(text)); },
-            this));
+            [owner, id](QString text) { return savePending(owner, id, std::move(text)); }, this));
         return;
     }
 
@@ -64,9 +64,10 @@ PendingCommentRow::PendingCommentRow(DiffNoteArea& area, const PendingComment& c
     attachTip(edit, QStringLiteral("Edit"));
     const QUuid id = comment.id;
     connect(edit, &QAbstractButton::clicked, &area, [&area, id] { Q_EMIT area.pendingEditStarted(id); });
-    QWidget* trailing = makeTrailingControls(edit, [&area, id] { Q_EMIT area.pendingRemoved(id); }, this);
+    QWidget* trailing = makeTrailingControls(
+        edit, [&area, id] { Q_EMIT area.pendingRemoved(id); }, this);
 
-    const CommentAuthor you {QStringLiteral("you"), QStringLiteral("you"), true};
+    const CommentAuthor you{QStringLiteral("you"), QStringLiteral("you"), true};
     column->addWidget(new CommentRow({you, area.settings().words.badge}, body, trailing, this));
 }
 

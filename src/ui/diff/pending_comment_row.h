@@ -18,7 +18,6 @@ public:
     const PendingComment& comment() const { return m_comment; }
     bool editing() const { return m_editing; }
 
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

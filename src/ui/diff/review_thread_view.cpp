@@ -22,10 +22,7 @@ constexpr int leading = 10;
 constexpr int padX = 10;
 constexpr int lineHeight = 26;
 
-QColor resolvedGreen()
-{
-    return Palette::faded(Palette::good, 0.8);
-}
+QColor resolvedGreen() { return Palette::faded(Palette::good, 0.8); }
 
 // The one-line summary of a folded resolved thread; the whole line opens it.
 class ThreadSummary : public QAbstractButton {
@@ -54,8 +51,8 @@ protected:
         const double gap = 8;
         double x = padX;
         const double side = scaleFontSize(11);
-        NoteGlyph::paint(painter, QRectF(x, 0, side * 1.2, height()), QStringLiteral("checkmark.circle"), side,
-            resolvedGreen());
+        NoteGlyph::paint(
+            painter, QRectF(x, 0, side * 1.2, height()), QStringLiteral("checkmark.circle"), side, resolvedGreen());
         x += side * 1.2 + gap;
         const QString show = m_texts.last();
         const double showWidth = metrics.horizontalAdvance(show);
@@ -100,7 +97,8 @@ protected:
         QPainter painter(this);
         painter.setFont(monoFont(13));
         painter.setPen(underMouse() ? Palette::dim : Palette::faint);
-        painter.drawText(QRectF(0, 0, CommentRow::nameColumnWidth(), height()), Qt::AlignVCenter, QStringLiteral("you"));
+        painter.drawText(
+            QRectF(0, 0, CommentRow::nameColumnWidth(), height()), Qt::AlignVCenter, QStringLiteral("you"));
         painter.drawText(QRectF(CommentRow::nameColumnWidth(), 0, width(), height()), Qt::AlignVCenter, text());
     }
 };
@@ -140,20 +138,21 @@ private:
 
 StyledButton* headingButton(const QString& text, QWidget* parent)
 {
-    return new StyledButton(text, MiniButtonStyle {}, parent);
+    return new StyledButton(text, MiniButtonStyle{}, parent);
 }
 
 }
 
-ThreadControls ThreadControls::of(const CommentGroup& group, const DiffNoteSettings& settings,
-    const DiffNoteContent& content)
+ThreadControls ThreadControls::of(
+    const CommentGroup& group, const DiffNoteSettings& settings, const DiffNoteContent& content)
 {
     ThreadControls controls;
     const std::optional<ReviewThread>& thread = group.thread;
     controls.folded = thread && thread->isResolved && !content.openResolved.contains(thread->id);
     controls.replying = content.replying == group.id;
     controls.showReply = settings.replies && !controls.replying && (!thread || thread->canReply);
-    controls.showToggle = thread && settings.resolves && (thread->isResolved ? thread->canUnresolve : thread->canResolve);
+    controls.showToggle =
+        thread && settings.resolves && (thread->isResolved ? thread->canUnresolve : thread->canResolve);
     return controls;
 }
 
@@ -164,7 +163,7 @@ bool ThreadControls::hasFooter(const CommentGroup& group) const
 
 QStringList ReviewThreadView::summaryTexts(const CommentGroup& group)
 {
-    QStringList texts {QStringLiteral("resolved")};
+    QStringList texts{QStringLiteral("resolved")};
     if (group.thread && group.thread->resolvedBy)
         texts << QStringLiteral("by ") + *group.thread->resolvedBy;
     const GHReviewComment first = group.comments.value(0);
@@ -192,13 +191,14 @@ ReviewThreadView::ReviewThreadView(DiffNoteArea& area, const CommentGroup& group
         column->addWidget(makeReviewCommentRow(area, group.comments[i], int(i), group, this));
     if (m_controls.replying && !group.comments.isEmpty()) {
         LineComposer* editor = area.editor(QStringLiteral("reply:") + group.id,
-            {.prompt = QStringLiteral("reply…"), .note = QStringLiteral("replies now"), .action = QStringLiteral("reply")},
+            {.prompt = QStringLiteral("reply…"),
+                .note = QStringLiteral("replies now"),
+                .action = QStringLiteral("reply")},
             this);
         column->addWidget(editor);
         connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::replyCancelled);
-        connect(editor, &LineComposer::added, &area, [&area, first = group.comments.first()](const QString& text) {
-            Q_EMIT area.replySent(first, text);
-        });
+        connect(editor, &LineComposer::added, &area,
+            [&area, first = group.comments.first()](const QString& text) { Q_EMIT area.replySent(first, text); });
     }
     if (m_controls.hasFooter(group))
         column->addWidget(makeFooter());

@@ -10,13 +10,13 @@ struct DiffNoteSettings;
 
 // What one thread group offers, from the embedder's actions and the view state.
 struct ThreadControls {
-    bool folded = false;     // resolved and not opened
-    bool showReply = false;  // a reply may be started here
+    bool folded = false; // resolved and not opened
+    bool showReply = false; // a reply may be started here
     bool showToggle = false; // "resolve" or "unresolve" is offered
-    bool replying = false;   // this group's reply editor is open
+    bool replying = false; // this group's reply editor is open
 
-    static ThreadControls of(const CommentGroup& group, const DiffNoteSettings& settings,
-        const DiffNoteContent& content);
+    static ThreadControls of(
+        const CommentGroup& group, const DiffNoteSettings& settings, const DiffNoteContent& content);
     // The footer shows: a reply button, a resolve toggle, or a resolved status.
     bool hasFooter(const CommentGroup& group) const;
 
@@ -38,7 +38,6 @@ public:
 
     // The folded summary's text pieces, in order (for tests and the eye).
     static QStringList summaryTexts(const CommentGroup& group);
-
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,10 +28,7 @@ constexpr double codeSize = 12;
 constexpr double corner = 8;
 const QString symbol = QStringLiteral("wand.and.stars");
 
-InlineText plain(const QString& text)
-{
-    return InlineText {{InlineRun {.text = text}}};
-}
+InlineText plain(const QString& text) { return InlineText{{InlineRun{.text = text}}}; }
 
 }
 
@@ -53,7 +50,8 @@ SuggestedChangeView::SuggestedChangeView(Suggestion suggestion, std::optional<QS
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (apply) {
-        m_commit = new StyledButton(QStringLiteral("commit suggestion"), MiniButtonStyle {MiniButtonStyle::Tone::go}, this);
+        m_commit =
+            new StyledButton(QStringLiteral("commit suggestion"), MiniButtonStyle{MiniButtonStyle::Tone::go}, this);
         attachTip(m_commit, QStringLiteral("Commit this change to the branch (asks first)"));
         confirmAnchor(m_commit, {anchor});
         connect(m_commit, &QAbstractButton::clicked, this, [apply = std::move(apply)] { apply(); });
@@ -64,12 +62,12 @@ SuggestedChangeView::SuggestedChangeView(Suggestion suggestion, std::optional<QS
 
 SuggestedChangeView::~SuggestedChangeView() = default;
 
-QList<SuggestedChangeView::Row> SuggestedChangeView::rows(const Suggestion& suggestion,
-    const std::optional<QStringList>& original)
+QList<SuggestedChangeView::Row> SuggestedChangeView::rows(
+    const Suggestion& suggestion, const std::optional<QStringList>& original)
 {
     QList<Row> rows;
     const auto add = [&rows](const QString& line, bool removed) {
-        rows.append(Row {removed, line.endsWith(u'\r') ? line.chopped(1) : line});
+        rows.append(Row{removed, line.endsWith(u'\r') ? line.chopped(1) : line});
     };
     if (original)
         for (const QString& line : *original)
@@ -89,9 +87,10 @@ void SuggestedChangeView::build()
     m_lines.clear();
     const QFont font = monoFont(codeSize);
     for (const Row& row : rows(m_suggestion, m_original)) {
-        m_lines.push_back(std::make_unique<Line>(Line {row.removed, InlineLayout(plain(row.code), font, Palette::soft, 0),
-            InlineLayout(plain(row.removed ? QStringLiteral("−") : QStringLiteral("+")), font,
-                row.removed ? Palette::danger : Palette::good, 0, Qt::AlignHCenter)}));
+        m_lines.push_back(
+            std::make_unique<Line>(Line{row.removed, InlineLayout(plain(row.code), font, Palette::soft, 0),
+                InlineLayout(plain(row.removed ? QStringLiteral("−") : QStringLiteral("+")), font,
+                    row.removed ? Palette::danger : Palette::good, 0, Qt::AlignHCenter)}));
     }
     m_laidWidth = -1;
     updateGeometry();
@@ -122,10 +121,7 @@ double SuggestedChangeView::layout(double width) const
     return m_laidHeight;
 }
 
-int SuggestedChangeView::heightForWidth(int width) const
-{
-    return int(std::ceil(layout(width)));
-}
+int SuggestedChangeView::heightForWidth(int width) const { return int(std::ceil(layout(width))); }
 
 QSize SuggestedChangeView::sizeHint() const
 {
@@ -133,10 +129,7 @@ QSize SuggestedChangeView::sizeHint() const
     return {w, heightForWidth(w)};
 }
 
-QSize SuggestedChangeView::minimumSizeHint() const
-{
-    return {0, 0};
-}
+QSize SuggestedChangeView::minimumSizeHint() const { return {0, 0}; }
 
 void SuggestedChangeView::resizeEvent(QResizeEvent* event)
 {

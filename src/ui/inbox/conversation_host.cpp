@@ -15,8 +15,8 @@
 
 #include <QBoxLayout>
 
-ConversationHost::ConversationHost(Repositories& repositories, Navigation& navigation, Conversation item,
-    bool visiting, PageMaker makePage, QWidget* parent)
+ConversationHost::ConversationHost(Repositories& repositories, Navigation& navigation, Conversation item, bool visiting,
+    PageMaker makePage, QWidget* parent)
     : QWidget(parent)
     , m_repositories(repositories)
     , m_navigation(navigation)
@@ -30,12 +30,11 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(18, 0, 18, 0);
         row->setSpacing(8);
-        row->addWidget(new KitLabel(QStringLiteral("visiting"),
-            ListHeading::style(Palette::faint)));
+        row->addWidget(new KitLabel(QStringLiteral("visiting"), ListHeading::style(Palette::faint)));
         auto* name = new KitLabel(m_item.repo, {.size = 12, .colour = Palette::dim, .elide = Qt::ElideMiddle});
         row->addWidget(name, 1);
         row->addSpacing(8);
-        m_close = new StyledButton(QStringLiteral("close"), MiniButtonStyle {});
+        m_close = new StyledButton(QStringLiteral("close"), MiniButtonStyle{});
         attachTip(m_close, QStringLiteral("Back to your inbox"));
         Navigation* nav = &m_navigation;
         connect(m_close, &QAbstractButton::clicked, this, [nav] { nav->setVisiting(std::nullopt); });
@@ -54,7 +53,7 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     waiting->addWidget(m_status);
-    m_retry = new StyledButton(QStringLiteral("retry"), MiniButtonStyle {});
+    m_retry = new StyledButton(QStringLiteral("retry"), MiniButtonStyle{});
     connect(m_retry, &QAbstractButton::clicked, this, &ConversationHost::fetch);
     waiting->addWidget(m_retry, 0, Qt::AlignHCenter);
     waiting->addStretch(1);
@@ -78,10 +77,7 @@ QString ConversationHost::shownState() const
     return m_failed ? QStringLiteral("failed") : QStringLiteral("opening");
 }
 
-QString ConversationHost::statusText() const
-{
-    return m_status->text();
-}
+QString ConversationHost::statusText() const { return m_status->text(); }
 
 void ConversationHost::resolve()
 {

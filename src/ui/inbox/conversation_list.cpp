@@ -94,7 +94,8 @@ double ConversationList::Rows::height(qsizetype row, double) const
     const double text = measures().headerText;
     switch (entry.kind) {
     case Entry::Kind::groupHeader:
-        return (entry.first ? headerGapFirst : headerGap) + std::max(text, entry.botCount ? headingButtonHeight : 0.0) + headerBelow;
+        return (entry.first ? headerGapFirst : headerGap) + std::max(text, entry.botCount ? headingButtonHeight : 0.0)
+            + headerBelow;
     case Entry::Kind::hiddenHeader:
         return headerGap + text + headerBelow;
     case Entry::Kind::row:
@@ -267,7 +268,4 @@ std::optional<QRectF> ConversationList::frameOf(const QString& key) const
     return row ? std::optional<QRectF>(rowRect(*row)) : std::nullopt;
 }
 
-bool ConversationList::showsEmptyArt() const
-{
-    return !m_emptyArt->isHidden();
-}
+bool ConversationList::showsEmptyArt() const { return !m_emptyArt->isHidden(); }

@@ -32,10 +32,7 @@
 
 namespace {
 
-bool isWaitingTab(ListTab tab)
-{
-    return tab == ListTab::all || tab == ListTab::waiting;
-}
+bool isWaitingTab(ListTab tab) { return tab == ListTab::all || tab == ListTab::waiting; }
 
 QList<Conversation> conversationsOf(const QList<InboxItem>& items)
 {
@@ -140,10 +137,10 @@ void ConversationsScreen::placeAttentionStrip()
     const ListTab tab = m_navigation.listTab();
     if (tab != ListTab::all && tab != ListTab::waiting)
         return;
-    const std::optional<QString> only
-        = tab == ListTab::waiting ? std::optional<QString>(m_repo.fullName) : std::nullopt;
+    const std::optional<QString> only =
+        tab == ListTab::waiting ? std::optional<QString>(m_repo.fullName) : std::nullopt;
     m_strip = new AttentionStrip(
-        AttentionViews {m_attention, m_overlays, m_opener, m_navigation, m_repositories, m_inbox}, only);
+        AttentionViews{m_attention, m_overlays, m_opener, m_navigation, m_repositories, m_inbox}, only);
     m_stripPlace->addWidget(m_strip);
 }
 
@@ -214,8 +211,8 @@ EmptyContext ConversationsScreen::emptyContext() const
     switch (m_navigation.listTab()) {
     case ListTab::all:
         context.title = QStringLiteral("Nothing waiting on you anywhere.");
-        context.message = QStringLiteral(
-            "Review requests, failing checks, mentions and new work in your repositories land here.");
+        context.message =
+            QStringLiteral("Review requests, failing checks, mentions and new work in your repositories land here.");
         break;
     case ListTab::waiting: {
         context.title = QStringLiteral("Nothing waiting on you.");
@@ -225,15 +222,16 @@ EmptyContext ConversationsScreen::emptyContext() const
             elsewhere += item.item.repo != m_repo.fullName ? 1 : 0;
         if (elsewhere > 0) {
             Navigation* navigation = &m_navigation;
-            context.action = EmptyContext::Action {
-                QString::number(elsewhere) + QStringLiteral(" waiting in other repositories →"),
-                [navigation] { navigation->setListTab(ListTab::all); }};
+            context.action =
+                EmptyContext::Action{QString::number(elsewhere) + QStringLiteral(" waiting in other repositories →"),
+                    [navigation] { navigation->setListTab(ListTab::all); }};
         }
         break;
     }
     case ListTab::pulls:
         context.title = QStringLiteral("No open pull requests.");
-        context.message = QStringLiteral("When someone opens a pull request in ") + name + QStringLiteral(", it lands here.");
+        context.message =
+            QStringLiteral("When someone opens a pull request in ") + name + QStringLiteral(", it lands here.");
         break;
     case ListTab::issues:
         context.title = QStringLiteral("No open issues.");

@@ -33,7 +33,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(monoFont(12));
-        return QSize(int(std::ceil(metrics.horizontalAdvance(count()) + countGap + metrics.horizontalAdvance(m_part.word))),
+        return QSize(
+            int(std::ceil(metrics.horizontalAdvance(count()) + countGap + metrics.horizontalAdvance(m_part.word))),
             int(footerHeight));
     }
 

@@ -60,7 +60,8 @@ QColor toneColour(ReasonLabel::Tone tone)
 
 double inboxRowHeight()
 {
-    return verticalPadding * 2 + QFontMetricsF(lineOneFont()).height() + lineSpacing + QFontMetricsF(lineTwoFont()).height();
+    return verticalPadding * 2 + QFontMetricsF(lineOneFont()).height() + lineSpacing
+        + QFontMetricsF(lineTwoFont()).height();
 }
 
 InboxRowTexts inboxRowTexts(const InboxRow& row, double width, const QDateTime& now)
@@ -81,7 +82,8 @@ InboxRowTexts inboxRowTexts(const InboxRow& row, double width, const QDateTime& 
 
     texts.prNumber = c.isPR ? QStringLiteral(" #") + QString::number(c.number) : QString();
     texts.stacked = row.stackedOn ? QStringLiteral("↳ #") + QString::number(*row.stackedOn) : QString();
-    const double fixed = textWidth(two, texts.prNumber) + (texts.stacked.isEmpty() ? 0 : partGap + textWidth(two, texts.stacked));
+    const double fixed =
+        textWidth(two, texts.prNumber) + (texts.stacked.isEmpty() ? 0 : partGap + textWidth(two, texts.stacked));
     // The label keeps its room before the repository's name, which gives way first.
     const double labelRoom = std::max(0.0, available - fixed - partGap);
     texts.label = two.elidedText(label.text, Qt::ElideRight, labelRoom);

@@ -20,9 +20,9 @@ struct RowPaintContext;
 struct InboxRow {
     Conversation item;
     std::optional<InboxReason> reason;
-    bool on = false;       // the selected row (painted from the list's selection)
-    QString me;            // the signed-in login; empty when unknown
-    bool draft = false;    // a reply draft is stored for it
+    bool on = false; // the selected row (painted from the list's selection)
+    QString me; // the signed-in login; empty when unknown
+    bool draft = false; // a reply draft is stored for it
     std::optional<qint64> stackedOn;
 };
 
@@ -31,13 +31,13 @@ struct InboxRow {
 // parts that don't show.
 struct InboxRowTexts {
     QString glyph;
-    QString number;   // "#42" before the title, issues only
+    QString number; // "#42" before the title, issues only
     QString title;
-    QString age;      // "draft", or the short age
+    QString age; // "draft", or the short age
     QString repo;
     QString prNumber; // " #42" after the repository, pull requests only
     QString label;
-    QString stacked;  // "↳ #41"
+    QString stacked; // "↳ #41"
 };
 InboxRowTexts inboxRowTexts(const InboxRow& row, double width, const QDateTime& now);
 

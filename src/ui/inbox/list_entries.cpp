@@ -5,10 +5,7 @@
 
 namespace {
 
-bool isBot(const ListInput& input, const Conversation& item)
-{
-    return isBotLogin(item.author, input.senders);
-}
+bool isBot(const ListInput& input, const Conversation& item) { return isBotLogin(item.author, input.senders); }
 
 bool hasPerson(const ListInput& input)
 {
@@ -17,10 +14,7 @@ bool hasPerson(const ListInput& input)
 
 }
 
-bool listsBotsApart(ListTab tab)
-{
-    return tab == ListTab::all || tab == ListTab::waiting;
-}
+bool listsBotsApart(ListTab tab) { return tab == ListTab::all || tab == ListTab::waiting; }
 
 bool botsFolded(const ListInput& input)
 {
@@ -68,9 +62,11 @@ QList<ConversationList::Entry> listEntries(const ListInput& input)
         botCount += isBot(input, c) ? 1 : 0;
     const int updates = int(dependencyUpdates(input.list).size());
     const bool selectedListed = input.selected
-        && std::any_of(input.list.cbegin(), input.list.cend(), [&](const Conversation& c) { return c.key() == input.selected->key(); });
+        && std::any_of(input.list.cbegin(), input.list.cend(),
+            [&](const Conversation& c) { return c.key() == input.selected->key(); });
     // A stale selection highlights the first row.
-    const QString selectedKey = selectedListed ? input.selected->key() : (input.list.isEmpty() ? QString() : input.list.first().key());
+    const QString selectedKey =
+        selectedListed ? input.selected->key() : (input.list.isEmpty() ? QString() : input.list.first().key());
 
     QString previous;
     for (qsizetype i = 0; i < input.list.size(); ++i) {
@@ -97,10 +93,13 @@ QList<ConversationList::Entry> listEntries(const ListInput& input)
         const QString key = c.key();
         const auto reason = input.reasons.constFind(key);
         const auto base = input.stackBases.constFind(key);
-        row.row = InboxRow {c, reason == input.reasons.cend() ? std::nullopt : std::optional<InboxReason>(*reason), key == selectedKey,
-            input.me, input.drafts.contains(key), base == input.stackBases.cend() ? std::nullopt : std::optional<qint64>(*base)};
+        row.row = InboxRow{c, reason == input.reasons.cend() ? std::nullopt : std::optional<InboxReason>(*reason),
+            key == selectedKey, input.me, input.drafts.contains(key),
+            base == input.stackBases.cend() ? std::nullopt : std::optional<qint64>(*base)};
         row.tip = c.title;
-        row.tipShortcut = base == input.stackBases.cend() ? c.author : c.author + QStringLiteral(" · stacked on #") + QString::number(*base);
+        row.tipShortcut = base == input.stackBases.cend()
+            ? c.author
+            : c.author + QStringLiteral(" · stacked on #") + QString::number(*base);
         row.menuId = QStringLiteral("row:") + key;
         entries << row;
     }
@@ -126,8 +125,9 @@ QList<ConversationList::Entry> listEntries(const ListInput& input)
         row.badge = done ? QStringLiteral("done") : QStringLiteral("zz");
         row.hiddenTitle = condensedTitle(c.title);
         const auto entry = input.hiddenEntries.constFind(c.key());
-        row.trailing = done || entry == input.hiddenEntries.cend() || !entry->until ? QStringLiteral("news")
-                                                                                      : snoozeDayText(*entry->until, input.now);
+        row.trailing = done || entry == input.hiddenEntries.cend() || !entry->until
+            ? QStringLiteral("news")
+            : snoozeDayText(*entry->until, input.now);
         row.tip = QStringLiteral("Bring back into the inbox");
         row.tipShortcut = QStringLiteral("#") + QString::number(c.number);
         entries << row;

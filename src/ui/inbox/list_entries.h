@@ -21,14 +21,14 @@ enum class HiddenKind { snoozed, done };
 
 struct ListInput {
     ListTab tab = ListTab::all;
-    QList<Conversation> list;              // the tab's list, in order
-    QHash<QString, InboxReason> reasons;   // item key → why it waits
-    std::optional<Conversation> selected;  // the selected row, if any
+    QList<Conversation> list; // the tab's list, in order
+    QHash<QString, InboxReason> reasons; // item key → why it waits
+    std::optional<Conversation> selected; // the selected row, if any
     QString me;
     Senders senders;
-    QSet<QString> drafts;                  // item keys with a reply draft
-    QMap<QString, int> stackBases;         // item key → the number it's stacked on
-    QList<Conversation> hidden;            // the tab's hidden conversations
+    QSet<QString> drafts; // item keys with a reply draft
+    QMap<QString, int> stackBases; // item key → the number it's stacked on
+    QList<Conversation> hidden; // the tab's hidden conversations
     HiddenItems hiddenEntries;
     std::optional<HiddenKind> showHidden;
     bool showBots = false;

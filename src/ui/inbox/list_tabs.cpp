@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::array<ListTabs::Variant, 4> variants {{{12, 9}, {11.5, 7}, {11, 5}, {10, 3}}};
+constexpr std::array<ListTabs::Variant, 4> variants{{{12, 9}, {11.5, 7}, {11, 5}, {10, 3}}};
 constexpr double inset = 2;
 constexpr double tabHeight = 24;
 constexpr double stripRadius = 7;
@@ -72,10 +72,7 @@ QSize ListTabs::sizeHint() const
     return QSize(int(std::ceil(naturalWidth(variants.front()))), int(tabHeight + 2 * inset));
 }
 
-QSize ListTabs::minimumSizeHint() const
-{
-    return QSize(0, int(tabHeight + 2 * inset));
-}
+QSize ListTabs::minimumSizeHint() const { return QSize(0, int(tabHeight + 2 * inset)); }
 
 qsizetype ListTabs::accessibleRowCount() const { return allListTabs().size(); }
 

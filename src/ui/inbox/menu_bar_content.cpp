@@ -22,7 +22,7 @@ MenuBarContent::MenuBarContent(Inbox& inbox, Session& session, Repositories& rep
     Inbox* shownInbox = &m_inbox;
     Navigation* nav = &m_navigation;
     m_list = new MenuBarList(m_inbox, session, repositories,
-        MenuBarList::Actions {
+        MenuBarList::Actions{
             .open =
                 [this, shownInbox, nav](const InboxItem& item) {
                     nav->setSection(AppSection::inbox);
@@ -69,7 +69,4 @@ void MenuBarContent::bringMainWindow()
     m_navigation.bringMainWindowForward();
 }
 
-void MenuBarContent::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), Palette::sheet);
-}
+void MenuBarContent::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Palette::sheet); }

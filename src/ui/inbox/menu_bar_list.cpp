@@ -129,7 +129,10 @@ public:
     std::function<void()> more;
 
     qsizetype count() const override { return lines.size(); }
-    QString key(qsizetype row) const override { return lines[row].kind == Line::Kind::row ? lines[row].item.id() : QString(); }
+    QString key(qsizetype row) const override
+    {
+        return lines[row].kind == Line::Kind::row ? lines[row].item.id() : QString();
+    }
     double height(qsizetype row, double) const override { return lines[row].height; }
     bool clickable(qsizetype row, int) const override
     {
@@ -186,7 +189,8 @@ public:
             painter.setPen(Palette::good);
             painter.drawText(QPointF(frame.left() + bodySide, baseline), QStringLiteral("✓"));
             painter.setPen(Palette::dim);
-            painter.drawText(QPointF(frame.left() + bodySide + metrics.horizontalAdvance(QStringLiteral("✓")) + 10, baseline),
+            painter.drawText(
+                QPointF(frame.left() + bodySide + metrics.horizontalAdvance(QStringLiteral("✓")) + 10, baseline),
                 QStringLiteral("nothing waiting on you"));
             break;
         }
@@ -220,14 +224,16 @@ public:
             painter.drawText(QPointF(x, baseline), look.tag);
             x += tagWidth;
             painter.setPen(Palette::faint);
-            painter.drawText(QPointF(x, baseline), metrics.elidedText(shortRepoName(line.item.item.repoName()), Qt::ElideRight, repoWidth));
+            painter.drawText(QPointF(x, baseline),
+                metrics.elidedText(shortRepoName(line.item.item.repoName()), Qt::ElideRight, repoWidth));
             x += repoWidth;
             const QString age = relativeTimeShort(line.item.item.updated, context.now);
             const double ageWidth = age.isEmpty() ? 0 : metrics.horizontalAdvance(age);
             painter.drawText(QPointF(right - ageWidth, baseline), age);
             painter.setPen(hover ? Palette::bright : Palette::soft);
             painter.drawText(QPointF(x, baseline),
-                metrics.elidedText(condensedTitle(line.item.item.title), Qt::ElideRight, std::max(0.0, right - ageWidth - 10 - x)));
+                metrics.elidedText(
+                    condensedTitle(line.item.item.title), Qt::ElideRight, std::max(0.0, right - ageWidth - 10 - x)));
             break;
         }
         case Line::Kind::more: {
@@ -284,8 +290,10 @@ protected:
         const std::optional<qsizetype> row = rowAt(help->pos());
         if (row && m_lines.lines[*row].kind == Lines::Line::Kind::row) {
             const InboxItem& item = m_lines.lines[*row].item;
-            QToolTip::showText(help->globalPos(), item.item.title + QStringLiteral("\n#") + QString::number(item.item.number)
-                + QStringLiteral(" · ") + reasonLook(item.reason).words, viewport());
+            QToolTip::showText(help->globalPos(),
+                item.item.title + QStringLiteral("\n#") + QString::number(item.item.number) + QStringLiteral(" · ")
+                    + reasonLook(item.reason).words,
+                viewport());
         } else {
             QToolTip::hideText();
         }
@@ -344,15 +352,13 @@ protected:
             painter.drawText(face, Qt::AlignCenter, key.cap);
             painter.setFont(labelFont);
             painter.setPen(lit ? Palette::bright : Palette::faint);
-            painter.drawText(QRectF(face.right() + 7, key.frame.top(), key.frame.right() - face.right() - 7 + 1, key.frame.height()),
+            painter.drawText(
+                QRectF(face.right() + 7, key.frame.top(), key.frame.right() - face.right() - 7 + 1, key.frame.height()),
                 Qt::AlignVCenter | Qt::AlignLeft, key.label);
         }
     }
 
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        hover(keyAt(event->position().toPoint()));
-    }
+    void mouseMoveEvent(QMouseEvent* event) override { hover(keyAt(event->position().toPoint())); }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -367,7 +373,8 @@ protected:
 private:
     QRectF capFace(const Key& key) const
     {
-        const double width = std::max(20.0, QFontMetricsF(monoFont(10.5, QFont::Medium)).horizontalAdvance(key.cap) + 10);
+        const double width =
+            std::max(20.0, QFontMetricsF(monoFont(10.5, QFont::Medium)).horizontalAdvance(key.cap) + 10);
         return QRectF(key.frame.left(), (height() - 20) / 2.0, width, 20);
     }
 
@@ -377,7 +384,8 @@ private:
         int x = 16;
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
             Key& key = m_keys[i];
-            const double capWidth = std::max(20.0, QFontMetricsF(monoFont(10.5, QFont::Medium)).horizontalAdvance(key.cap) + 10);
+            const double capWidth =
+                std::max(20.0, QFontMetricsF(monoFont(10.5, QFont::Medium)).horizontalAdvance(key.cap) + 10);
             const int width = int(std::ceil(capWidth + 7 + labels.horizontalAdvance(key.label)));
             if (i == m_keys.size() - 1)
                 x = std::max(x, this->width() - 16 - width);
@@ -492,13 +500,13 @@ void MenuBarList::rebuild()
             const bool bot = isBotLogin(item.item.author, senders);
             const QString group = inboxGroupName(item.item, now, true, senders);
             if (i == 0 || group != previous) {
-                Line line {Line::Kind::heading, int(std::ceil(heading.height())) + (i == 0 ? 4 : 12) + 4, group};
+                Line line{Line::Kind::heading, int(std::ceil(heading.height())) + (i == 0 ? 4 : 12) + 4, group};
                 if (bot)
                     line.botCount = shownBots;
                 lines.append(line);
             }
             previous = group;
-            Line row {Line::Kind::row, rowHeight};
+            Line row{Line::Kind::row, rowHeight};
             row.item = item;
             lines.append(row);
         }
@@ -527,7 +535,7 @@ QStringList MenuBarList::shownLines() const
             shown << line.text.toUpper() + (line.botCount ? u' ' + QString::number(*line.botCount) : QString());
             break;
         case Lines::Line::Kind::row:
-            shown << QStringList {reasonLook(line.item.reason).tag, shortRepoName(line.item.item.repoName()),
+            shown << QStringList{reasonLook(line.item.reason).tag, shortRepoName(line.item.item.repoName()),
                 condensedTitle(line.item.item.title), relativeTimeShort(line.item.item.updated, m_body->now())}
                          .join(u' ');
             break;

@@ -62,8 +62,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     prompt->addWidget(new KitLabel(QStringLiteral(" $ gh repo create"), {.size = 13.5, .colour = Palette::text}));
     prompt->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    auto* escape = new PlainButton(
-        [esc] { return (textButtonSize(esc, monoFont(11), 6, 6) - QSizeF(0, 8)).toSize(); },
+    auto* escape = new PlainButton([esc] { return (textButtonSize(esc, monoFont(11), 6, 6) - QSizeF(0, 8)).toSize(); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
             painter.setFont(monoFont(11));
@@ -88,8 +87,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     inputs->addWidget(labelled(QStringLiteral("description"), m_description));
 
     const auto choice = [this](const QString& word, bool value) {
-        auto* button = new PlainButton(
-            [word] { return textButtonSize(word, monoFont(12.5), 10 + 5 + 7, 12).toSize(); },
+        auto* button = new PlainButton([word] { return textButtonSize(word, monoFont(12.5), 10 + 5 + 7, 12).toSize(); },
             [this, word, value](QPainter& painter, const QRectF& frame) {
                 const bool current = m_private == value;
                 Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
@@ -123,8 +121,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     footer->addStretch(1);
     footer->addSpacing(12);
     const QString cancel = QStringLiteral("cancel");
-    m_cancel = new PlainButton(
-        [cancel] { return textButtonSize(cancel, monoFont(12.5), 12, 12).toSize(); },
+    m_cancel = new PlainButton([cancel] { return textButtonSize(cancel, monoFont(12.5), 12, 12).toSize(); },
         [cancel](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
             painter.setFont(monoFont(12.5));
@@ -171,10 +168,7 @@ QString NewRepoPanel::createLabel() const
     return m_overlays.busy() ? QStringLiteral("Creating…") : QStringLiteral("Create →");
 }
 
-bool NewRepoPanel::canCreate() const
-{
-    return !trimBlanks(m_name->text()).isEmpty() && !m_overlays.busy();
-}
+bool NewRepoPanel::canCreate() const { return !trimBlanks(m_name->text()).isEmpty() && !m_overlays.busy(); }
 
 void NewRepoPanel::create()
 {

@@ -124,7 +124,8 @@ void SearchHitList::Rows::paintHit(QPainter& painter, const SearchHit& hit, cons
     };
     if (hit.kind == SearchHit::Kind::saved) {
         drawCell(painter, cell(kindWidth), QStringLiteral("⌕"), selected ? Palette::text : Palette::dim);
-        const double titleWidth = std::min(QFontMetricsF(painter.font()).horizontalAdvance(hit.title), inner.right() - x);
+        const double titleWidth =
+            std::min(QFontMetricsF(painter.font()).horizontalAdvance(hit.title), inner.right() - x);
         drawCell(painter, cell(titleWidth), hit.title, Palette::text);
         x += 14;
         drawCell(painter, QRectF(x, inner.top(), std::max(0.0, inner.right() - x), inner.height()),
@@ -133,9 +134,11 @@ void SearchHitList::Rows::paintHit(QPainter& painter, const SearchHit& hit, cons
     }
     drawCell(painter, cell(kindWidth), kindWord(hit.kind), selected ? Palette::text : Palette::dim);
     drawCell(painter, cell(repoWidth), shortSearchRepo(hit.repo), side);
-    drawCell(painter, cell(numberWidth), hit.number ? QStringLiteral("#") + QString::number(*hit.number) : QString(), side);
+    drawCell(
+        painter, cell(numberWidth), hit.number ? QStringLiteral("#") + QString::number(*hit.number) : QString(), side);
     const double titleWidth = std::max(0.0, inner.right() - x - stateWidth - updatedWidth);
-    drawCell(painter, QRectF(x, inner.top(), std::max(0.0, titleWidth - titleClear), inner.height()), hit.title, Palette::text);
+    drawCell(painter, QRectF(x, inner.top(), std::max(0.0, titleWidth - titleClear), inner.height()), hit.title,
+        Palette::text);
     x += titleWidth;
     drawCell(painter, cell(stateWidth), hit.state, selected ? Palette::dim : hit.stateColor);
     drawCell(painter, cell(updatedWidth), hit.updated ? relativeTimeShort(*hit.updated, context.now) : QString(), side,
@@ -148,15 +151,15 @@ void SearchHitList::Rows::paintColumns(QPainter& painter, const QRectF& frame) c
     const QRectF inner = frame.adjusted(rowPadding, 0, -rowPadding, 0);
     const double titleWidth = inner.width() - kindWidth - repoWidth - numberWidth - stateWidth - updatedWidth;
     double x = inner.left();
-    const QList<std::pair<QString, double>> columns {{QStringLiteral("kind"), kindWidth},
-        {QStringLiteral("repo"), repoWidth}, {QStringLiteral("#"), numberWidth},
-        {QStringLiteral("title"), titleWidth}, {QStringLiteral("state"), stateWidth}};
+    const QList<std::pair<QString, double>> columns{{QStringLiteral("kind"), kindWidth},
+        {QStringLiteral("repo"), repoWidth}, {QStringLiteral("#"), numberWidth}, {QStringLiteral("title"), titleWidth},
+        {QStringLiteral("state"), stateWidth}};
     for (const auto& [title, w] : columns) {
         drawCell(painter, QRectF(x, inner.top(), w, inner.height()), title, Palette::faint);
         x += w;
     }
-    drawCell(painter, QRectF(x, inner.top(), updatedWidth, inner.height()), QStringLiteral("updated"),
-        Palette::faint, Qt::AlignRight);
+    drawCell(painter, QRectF(x, inner.top(), updatedWidth, inner.height()), QStringLiteral("updated"), Palette::faint,
+        Qt::AlignRight);
 }
 
 void SearchHitList::Rows::paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const
@@ -171,7 +174,8 @@ void SearchHitList::Rows::paint(QPainter& painter, qsizetype row, const RowPaint
         painter.setFont(sectionFont());
         painter.setPen(Palette::faint);
         const QFontMetricsF metrics(painter.font());
-        painter.drawText(QPointF(frame.left() + rowPadding, frame.bottom() - 4 - metrics.descent()), line.text.toUpper());
+        painter.drawText(
+            QPointF(frame.left() + rowPadding, frame.bottom() - 4 - metrics.descent()), line.text.toUpper());
         break;
     }
     case Line::Kind::hit:
@@ -195,7 +199,8 @@ void SearchHitList::Rows::paint(QPainter& painter, qsizetype row, const RowPaint
         const QFontMetricsF first(monoFont(13));
         painter.setFont(monoFont(13));
         painter.setPen(Palette::dim);
-        painter.drawText(QRectF(frame.left(), frame.top() + 40, frame.width(), first.height()), Qt::AlignCenter, line.text);
+        painter.drawText(
+            QRectF(frame.left(), frame.top() + 40, frame.width(), first.height()), Qt::AlignCenter, line.text);
         painter.setFont(monoFont(11.5));
         painter.setPen(Palette::faint);
         painter.drawText(QRectF(frame.left(), frame.top() + 40 + first.height() + 6, frame.width(),
@@ -286,7 +291,8 @@ SearchHitList::SearchHitList(SearchPalette& palette, Inbox& inbox, QWidget* pare
 {
     // The palette's input keeps the keys: its arrows move the palette's selection.
     setKeyboardSelection(false);
-    setMargins({.top = listPadding, .left = listPadding, .right = listPadding, .spacing = gap, .bottom = listPadding - gap});
+    setMargins(
+        {.top = listPadding, .left = listPadding, .right = listPadding, .spacing = gap, .bottom = listPadding - gap});
     setRows(m_rows.get());
     connect(&m_palette, &SearchPalette::selChanged, this, &SearchHitList::followSelection);
     connect(this, &PaintedList::rowHovered, this, [this](qsizetype row) {
@@ -305,16 +311,13 @@ void SearchHitList::setHits(QList<SearchHit> hits, const QDateTime& now)
     layoutLines();
 }
 
-QSize SearchHitList::sizeHint() const
-{
-    return QSize(660, 380);
-}
+QSize SearchHitList::sizeHint() const { return QSize(660, 380); }
 
 void SearchHitList::layoutLines()
 {
     m_lines.clear();
     m_rowOfHit.clear();
-    m_lines << Line {Line::Kind::columns, columnsHeight};
+    m_lines << Line{Line::Kind::columns, columnsHeight};
     const QFontMetricsF section(sectionFont());
     for (int i = 0; i < m_hits.size(); ++i) {
         const SearchHit& hit = m_hits[i];
@@ -323,19 +326,20 @@ void SearchHitList::layoutLines()
             QString text = hit.section;
             if (text.isEmpty())
                 text = m_palette.query().isEmpty() ? QStringLiteral("more") : QStringLiteral("matches");
-            m_lines << Line {Line::Kind::section, (i == 0 ? 2 : 10) + section.height() + 4, -1, text};
+            m_lines << Line{Line::Kind::section, (i == 0 ? 2 : 10) + section.height() + 4, -1, text};
         }
         m_rowOfHit << m_lines.size();
-        m_lines << Line {Line::Kind::hit, rowHeight, i};
+        m_lines << Line{Line::Kind::hit, rowHeight, i};
     }
     const QFontMetricsF small(monoFont(11.5));
     const SearchPalette::RemoteState state = m_palette.remoteState();
     if (state == SearchPalette::RemoteState::busy)
-        m_lines << Line {Line::Kind::remote, 10 + small.height(), -1, QStringLiteral("GitHub's search is busy; try again in a moment.")};
+        m_lines << Line{Line::Kind::remote, 10 + small.height(), -1,
+            QStringLiteral("GitHub's search is busy; try again in a moment.")};
     else if (state == SearchPalette::RemoteState::searching)
-        m_lines << Line {Line::Kind::remote, 10 + small.height(), -1, QStringLiteral("searching GitHub…")};
+        m_lines << Line{Line::Kind::remote, 10 + small.height(), -1, QStringLiteral("searching GitHub…")};
     if (m_hits.isEmpty() && state != SearchPalette::RemoteState::searching) {
-        Line empty {Line::Kind::empty, 40 + QFontMetricsF(monoFont(13)).height() + 6 + small.height() + 40};
+        Line empty{Line::Kind::empty, 40 + QFontMetricsF(monoFont(13)).height() + 6 + small.height() + 40};
         if (SearchQuery::parse(m_palette.query()).isPlain()) {
             empty.text = QStringLiteral("No matches for “") + m_palette.query() + QStringLiteral("”");
             empty.second = QStringLiteral("Try a number like 142, or part of a title.");
@@ -351,10 +355,7 @@ void SearchHitList::layoutLines()
     reload();
 }
 
-void SearchHitList::followSelection()
-{
-    setSelectedKey(Rows::hitKey(m_palette.sel()));
-}
+void SearchHitList::followSelection() { setSelectedKey(Rows::hitKey(m_palette.sel())); }
 
 std::optional<QRectF> SearchHitList::rowFrame(int index) const
 {

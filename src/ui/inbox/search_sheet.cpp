@@ -115,7 +115,7 @@ protected:
         painter.setFont(monoFont(11));
         const QFontMetricsF metrics(painter.font());
         double x = 18;
-        const QList<std::pair<QString, QString>> keys {{QStringLiteral("↑↓"), QStringLiteral("move")},
+        const QList<std::pair<QString, QString>> keys{{QStringLiteral("↑↓"), QStringLiteral("move")},
             {QStringLiteral("↵"), QStringLiteral("open")}, {QStringLiteral("esc"), QStringLiteral("close")}};
         for (const auto& [key, label] : keys) {
             painter.setPen(Palette::dim);
@@ -145,10 +145,11 @@ QString searchHintText(const QList<SearchHit>& hits, int sel, const QString& que
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("cli#142 · pr · issue · @login · repo:name");
-    const bool known = std::any_of(saved.cbegin(), saved.cend(),
-        [&](const SavedSearch& s) { return s.query.toLower() == trimmed.toLower(); });
-    return known ? QStringLiteral("a saved search")
-                 : QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText) + QStringLiteral(" save this search");
+    const bool known = std::any_of(
+        saved.cbegin(), saved.cend(), [&](const SavedSearch& s) { return s.query.toLower() == trimmed.toLower(); });
+    return known
+        ? QStringLiteral("a saved search")
+        : QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText) + QStringLiteral(" save this search");
 }
 
 SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlays, ModelClock& clock, QWidget* parent)
@@ -213,10 +214,7 @@ SearchSheet::~SearchSheet()
         m_overlays.setDropdown(nullptr);
 }
 
-QSize SearchSheet::sizeHint() const
-{
-    return QSize(int(sheetWidth), QWidget::sizeHint().height());
-}
+QSize SearchSheet::sizeHint() const { return QSize(int(sheetWidth), QWidget::sizeHint().height()); }
 
 QString SearchSheet::hintText() const
 {

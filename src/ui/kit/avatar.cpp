@@ -21,7 +21,7 @@ struct Tint {
 
 const std::array<Tint, 5>& tints()
 {
-    static const std::array<Tint, 5> table {{
+    static const std::array<Tint, 5> table{{
         {Palette::rgb(16, 38, 42), Palette::rgb(127, 212, 219)},
         {Palette::rgb(18, 32, 46), Palette::rgb(143, 193, 240)},
         {Palette::rgb(19, 37, 25), Palette::rgb(143, 224, 174)},
@@ -81,14 +81,11 @@ int Avatar::tintIndex(const QString& name)
     return int(sum % 5);
 }
 
-QSize Avatar::sizeHint() const
-{
-    return {int(std::ceil(m_size)), int(std::ceil(m_size))};
-}
+QSize Avatar::sizeHint() const { return {int(std::ceil(m_size)), int(std::ceil(m_size))}; }
 
 void Avatar::paint(QPainter& painter, const QRectF& rect, const QString& name, bool isOwner, const QImage& picture)
 {
-    const Tint tint = isOwner ? Tint {Palette::rgb(38, 38, 38), Palette::text} : tints()[std::size_t(tintIndex(name))];
+    const Tint tint = isOwner ? Tint{Palette::rgb(38, 38, 38), Palette::text} : tints()[std::size_t(tintIndex(name))];
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

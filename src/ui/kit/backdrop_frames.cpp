@@ -7,8 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-BackdropFrames::BackdropFrames(
-    QWidget* view, std::function<bool()> moving, std::function<void(const QDateTime&)> frame)
+BackdropFrames::BackdropFrames(QWidget* view, std::function<bool()> moving, std::function<void(const QDateTime&)> frame)
     : QObject(view)
     , m_view(view)
     , m_moving(std::move(moving))

@@ -23,8 +23,8 @@ template <class Parts, class Apply>
 QMetaObject::Connection watch(QObject* view, ChangeCoalescer& changes, Parts parts, Apply apply)
 {
     const ChangeCoalescer::Flags wanted = ChangeCoalescer::flagsOf(parts);
-    return QObject::connect(&changes, &ChangeCoalescer::changed, view,
-        [wanted, apply = std::move(apply)](ChangeCoalescer::Flags flags) {
+    return QObject::connect(
+        &changes, &ChangeCoalescer::changed, view, [wanted, apply = std::move(apply)](ChangeCoalescer::Flags flags) {
             if (flags & wanted)
                 apply();
         });

@@ -24,5 +24,5 @@ struct ButtonLook {
     QColor fill;
     double radius = 8;
     QColor outline = Qt::transparent; // a 1-point line inside the shape
-    double opacity = 1;               // of the whole button
+    double opacity = 1; // of the whole button
 };

@@ -16,15 +16,9 @@ CaptionLine::CaptionLine(const QString& text, const QFont& font, QWidget* parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CaptionLine::setShown(bool shown)
-{
-    setVisible(shown);
-}
+void CaptionLine::setShown(bool shown) { setVisible(shown); }
 
-QString CaptionLine::shownText() const
-{
-    return QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, width());
-}
+QString CaptionLine::shownText() const { return QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, width()); }
 
 QSize CaptionLine::sizeHint() const
 {

@@ -58,15 +58,9 @@ void set(QWidget* holder, bool tight, bool rightmost)
     }
 }
 
-bool tight(const QWidget* view)
-{
-    return nearest(view, tightKey);
-}
+bool tight(const QWidget* view) { return nearest(view, tightKey); }
 
-bool rightmost(const QWidget* view)
-{
-    return nearest(view, rightmostKey);
-}
+bool rightmost(const QWidget* view) { return nearest(view, rightmostKey); }
 
 int changedEvent()
 {

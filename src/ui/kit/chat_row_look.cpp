@@ -12,7 +12,7 @@
 
 QColor loginColour(const QString& login)
 {
-    static const std::array<QColor, 5> colours {Palette::rgb(0x7F, 0xD4, 0xDB), Palette::rgb(0x8F, 0xC1, 0xF0),
+    static const std::array<QColor, 5> colours{Palette::rgb(0x7F, 0xD4, 0xDB), Palette::rgb(0x8F, 0xC1, 0xF0),
         Palette::rgb(0x8F, 0xE0, 0xAE), Palette::rgb(0xC9, 0xA8, 0xF0), Palette::rgb(0xD8, 0xD4, 0x7A)};
     quint64 sum = 0;
     for (const char32_t scalar : login.toUcs4())
@@ -20,20 +20,11 @@ QColor loginColour(const QString& login)
     return colours[sum % colours.size()];
 }
 
-QFont chatNameFont()
-{
-    return monoFont(13);
-}
+QFont chatNameFont() { return monoFont(13); }
 
-QFont chatWhenFont()
-{
-    return monoFont(11.5);
-}
+QFont chatWhenFont() { return monoFont(11.5); }
 
-QFont chatMarkFont()
-{
-    return plainFont(10);
-}
+QFont chatMarkFont() { return plainFont(10); }
 
 namespace {
 
@@ -74,33 +65,24 @@ QColor ChatRowLook::nameColour() const
     return quiet ? Palette::faint : loginColour(login);
 }
 
-double ChatRowLook::nameWidth() const
-{
-    return column * scaleFontSize(13) / 13;
-}
+double ChatRowLook::nameWidth() const { return column * scaleFontSize(13) / 13; }
 
-double ChatRowLook::contentLeft() const
-{
-    return nameWidth() + nameGap;
-}
+double ChatRowLook::contentLeft() const { return nameWidth() + nameGap; }
 
 double ChatRowLook::trailingLeft(double width) const
 {
     return width - QFontMetricsF(chatWhenFont()).horizontalAdvance(when) - (trailing > 0 ? trailingGap + trailing : 0);
 }
 
-double ChatRowLook::contentRight(double width) const
-{
-    return trailingLeft(width) - whenGap;
-}
+double ChatRowLook::contentRight(double width) const { return trailingLeft(width) - whenGap; }
 
 void ChatRowLook::paint(QPainter& painter, const QRectF& row, double firstBaseline) const
 {
     const QFont nameFont = chatNameFont();
     painter.setFont(nameFont);
     painter.setPen(nameColour());
-    painter.drawText(QPointF(row.left(), firstBaseline),
-        QFontMetricsF(nameFont).elidedText(name, Qt::ElideMiddle, nameWidth()));
+    painter.drawText(
+        QPointF(row.left(), firstBaseline), QFontMetricsF(nameFont).elidedText(name, Qt::ElideMiddle, nameWidth()));
     if (const std::optional<QRectF> mark = aiMarkRect(row, firstBaseline)) {
         painter.setFont(chatMarkFont());
         painter.setPen(Palette::dim);

@@ -14,11 +14,11 @@ class QPainter;
 // paints the content between contentLeft() and contentRight(); these helpers
 // know nothing of messages. GUI thread (fonts follow the text size).
 struct ChatRowLook {
-    QString login;   // hashed for the name colour
-    QString name;    // shown
+    QString login; // hashed for the name colour
+    QString name; // shown
     bool quiet = false;
     bool mine = false;
-    QString when;    // already formatted
+    QString when; // already formatted
     double column = 96; // the name column at the default text size
     std::optional<QColor> tint;
     bool ai = false; // written by an agent program on this computer

@@ -43,7 +43,4 @@ bool ConfirmAnchor::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-ConfirmAnchor* confirmAnchor(QWidget* control, const QStringList& ids)
-{
-    return new ConfirmAnchor(control, ids);
-}
+ConfirmAnchor* confirmAnchor(QWidget* control, const QStringList& ids) { return new ConfirmAnchor(control, ids); }

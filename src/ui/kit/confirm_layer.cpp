@@ -125,11 +125,11 @@ void ConfirmLayer::build()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addStretch(1);
-    m_cancelButton = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle {MiniButtonStyle::Tone::plain}, card);
+    m_cancelButton = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{MiniButtonStyle::Tone::plain}, card);
     m_cancelButton->setObjectName(QStringLiteral("confirmCancel"));
     m_cancelButton->setKeyChip(QStringLiteral("esc"));
-    m_confirmButton = new StyledButton(QString(),
-        MiniButtonStyle {r.destructive ? MiniButtonStyle::Tone::danger : MiniButtonStyle::Tone::go}, card);
+    m_confirmButton = new StyledButton(
+        QString(), MiniButtonStyle{r.destructive ? MiniButtonStyle::Tone::danger : MiniButtonStyle::Tone::go}, card);
     m_confirmButton->setObjectName(QStringLiteral("confirmAccept"));
     m_confirmButton->setKeyChip(needsControl(r) ? QStringLiteral("Ctrl↵") : QStringLiteral("↵"));
     buttons->addWidget(m_cancelButton);
@@ -158,7 +158,8 @@ void ConfirmLayer::place()
     if (!m_card || !m_request)
         return;
     m_card->layout()->activate();
-    const QSize size(cardWidth, m_card->heightForWidth(cardWidth) > 0 ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height());
+    const QSize size(cardWidth,
+        m_card->heightForWidth(cardWidth) > 0 ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height());
     const QPointF origin = m_layer.frameOf(this).topLeft();
     std::optional<QRectF> anchor, container;
     if (m_request->anchor) {
@@ -172,10 +173,7 @@ void ConfirmLayer::place()
     update();
 }
 
-void ConfirmLayer::cancel()
-{
-    m_layer.state().setConfirm(nullptr);
-}
+void ConfirmLayer::cancel() { m_layer.state().setConfirm(nullptr); }
 
 void ConfirmLayer::accept()
 {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-QPointF placeConfirmCard(QSizeF layer, const std::optional<QRectF>& anchor, const std::optional<QRectF>& container,
-    QSizeF card)
+QPointF placeConfirmCard(
+    QSizeF layer, const std::optional<QRectF>& anchor, const std::optional<QRectF>& container, QSizeF card)
 {
     const double W = layer.width(), H = layer.height(), w = card.width(), h = card.height();
     if (!anchor)

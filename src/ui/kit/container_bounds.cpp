@@ -18,22 +18,10 @@ QWidget* innermost(const QWidget* widget, const char* property)
 
 }
 
-void ContainerBounds::keepTipsInside(QWidget* container)
-{
-    container->setProperty(tipsProperty, true);
-}
+void ContainerBounds::keepTipsInside(QWidget* container) { container->setProperty(tipsProperty, true); }
 
-void ContainerBounds::keepDropdownsInside(QWidget* container)
-{
-    container->setProperty(dropsProperty, true);
-}
+void ContainerBounds::keepDropdownsInside(QWidget* container) { container->setProperty(dropsProperty, true); }
 
-QWidget* ContainerBounds::tipContainer(const QWidget* widget)
-{
-    return innermost(widget, tipsProperty);
-}
+QWidget* ContainerBounds::tipContainer(const QWidget* widget) { return innermost(widget, tipsProperty); }
 
-QWidget* ContainerBounds::dropContainer(const QWidget* widget)
-{
-    return innermost(widget, dropsProperty);
-}
+QWidget* ContainerBounds::dropContainer(const QWidget* widget) { return innermost(widget, dropsProperty); }

@@ -34,7 +34,8 @@ void CountBadge::setCount(int count)
 QSizeF CountBadge::size(int count)
 {
     const QFontMetricsF metrics(badgeFont());
-    return {std::max(18.0, std::ceil(metrics.horizontalAdvance(number(count))) + 10), std::max(17.0, std::ceil(metrics.height()))};
+    return {std::max(18.0, std::ceil(metrics.horizontalAdvance(number(count))) + 10),
+        std::max(17.0, std::ceil(metrics.height()))};
 }
 
 void CountBadge::paint(QPainter& painter, QPointF topLeft, int count)
@@ -48,10 +49,7 @@ void CountBadge::paint(QPainter& painter, QPointF topLeft, int count)
     painter.restore();
 }
 
-QSize CountBadge::sizeHint() const
-{
-    return size(m_count).toSize();
-}
+QSize CountBadge::sizeHint() const { return size(m_count).toSize(); }
 
 void CountBadge::paintEvent(QPaintEvent*)
 {

@@ -47,7 +47,8 @@ QList<DropItem> shown(const DropState& state, const QString& query)
 
 double maxHeight(const DropState& state, double room)
 {
-    const auto pinned = std::count_if(state.items.begin(), state.items.end(), [](const DropItem& i) { return i.pinned; });
+    const auto pinned =
+        std::count_if(state.items.begin(), state.items.end(), [](const DropItem& i) { return i.pinned; });
     double header = state.filter ? 37 : 0;
     if (pinned > 0)
         header += 32.0 * double(pinned) + 9;
@@ -75,7 +76,8 @@ std::optional<DropItem> chosen(const QList<DropItem>& shown, const std::optional
 {
     if (shown.isEmpty())
         return std::nullopt;
-    auto found = std::find_if(shown.begin(), shown.end(), [&](const DropItem& i) { return hovered && i.id == *hovered; });
+    auto found =
+        std::find_if(shown.begin(), shown.end(), [&](const DropItem& i) { return hovered && i.id == *hovered; });
     const DropItem& row = found != shown.end() ? *found : shown.first();
     if (row.disabled)
         return std::nullopt;

@@ -54,7 +54,8 @@ void DropMenu::open(const QWidget* clicked, QPointF point)
     openRightClickMenu(m_item, clicked, point, m_id, m_items());
 }
 
-void openRightClickMenu(const QWidget* item, const QWidget* clicked, QPointF point, const QString& id, QList<DropItem> items)
+void openRightClickMenu(
+    const QWidget* item, const QWidget* clicked, QPointF point, const QString& id, QList<DropItem> items)
 {
     OverlayLayer* layer = OverlayLayer::of(item);
     if (!layer)

@@ -34,6 +34,7 @@ private:
 // `clicked` (the item or a part of it), with `items`. Nothing outside a
 // window with an overlay layer. For painted items that handle the click
 // themselves.
-void openRightClickMenu(const QWidget* item, const QWidget* clicked, QPointF point, const QString& id, QList<DropItem> items);
+void openRightClickMenu(
+    const QWidget* item, const QWidget* clicked, QPointF point, const QString& id, QList<DropItem> items);
 
 DropMenu* attachDropMenu(QWidget* item, const QString& id, std::function<QList<DropItem>()> items);

@@ -106,10 +106,7 @@ double DropPanel::contentHeight() const
     return m_listSlots.last().frame.bottom() + listPad;
 }
 
-double DropPanel::viewportHeight() const
-{
-    return std::min(contentHeight(), DropList::maxHeight(*m_drop, m_room));
-}
+double DropPanel::viewportHeight() const { return std::min(contentHeight(), DropList::maxHeight(*m_drop, m_room)); }
 
 double DropPanel::listTop() const
 {
@@ -133,7 +130,8 @@ QSize DropPanel::sizeHint() const
             width = std::max(width, std::ceil(row));
         }
         if (m_search)
-            width = std::max(width, std::ceil(13 + scaleFontSize(10) + 8 + metrics.horizontalAdvance(*m_drop->filter) + 13));
+            width = std::max(
+                width, std::ceil(13 + scaleFontSize(10) + 8 + metrics.horizontalAdvance(*m_drop->filter) + 13));
     }
     return {int(std::ceil(width)), int(std::ceil(listTop() + viewportHeight()))};
 }
@@ -250,7 +248,8 @@ void DropPanel::paintRow(QPainter& painter, const DropItem& item, const QRectF& 
     const QColor title = item.disabled ? Palette::faint : item.checked || highlighted ? Palette::text : Palette::soft;
     painter.setPen(title);
     painter.drawText(QRectF(titleLeft, frame.top(), std::max(0.0, titleRight - titleLeft) + 18 + 10, frame.height()),
-        Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(item.title, Qt::ElideRight, std::max(0.0, titleRight - titleLeft + 28)));
+        Qt::AlignVCenter | Qt::AlignLeft,
+        metrics.elidedText(item.title, Qt::ElideRight, std::max(0.0, titleRight - titleLeft + 28)));
 }
 
 void DropPanel::paintEvent(QPaintEvent*)
@@ -262,7 +261,8 @@ void DropPanel::paintEvent(QPaintEvent*)
     auto rule = [&](double y) { painter.fillRect(QRectF(11, y, w - 22, 1), hairline); };
     if (m_search) {
         const double icon = scaleFontSize(10);
-        Icons::paint(painter, QRectF(13, 0, icon, searchHeight), QStringLiteral("magnifyingglass"), icon, Palette::faint);
+        Icons::paint(
+            painter, QRectF(13, 0, icon, searchHeight), QStringLiteral("magnifyingglass"), icon, Palette::faint);
         rule(searchHeight);
     }
     if (!m_pinned.isEmpty()) {
@@ -277,7 +277,8 @@ void DropPanel::paintEvent(QPaintEvent*)
     painter.setFont(rowFont());
     if (m_rows.isEmpty()) {
         painter.setPen(Palette::faint);
-        painter.drawText(QRectF(23, top + listPad, w - 23, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, nothingMatches);
+        painter.drawText(
+            QRectF(23, top + listPad, w - 23, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, nothingMatches);
     }
     for (const Slot& slot : m_listSlots) {
         const double y = top + slot.frame.top() - m_scroll;

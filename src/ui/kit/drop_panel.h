@@ -59,7 +59,7 @@ protected:
 private:
     struct Slot {
         std::optional<DropItem> item; // none: a hairline
-        QRectF frame;                 // in content coordinates of its section
+        QRectF frame; // in content coordinates of its section
     };
     void setQuery(const QString& query);
     void layOut();

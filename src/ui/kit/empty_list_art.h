@@ -9,7 +9,7 @@
 class EmptyListArt : public QWidget {
     Q_OBJECT
 public:
-    static constexpr std::array<double, 8> widths {160, 120, 190, 140, 100, 170, 130, 150};
+    static constexpr std::array<double, 8> widths{160, 120, 190, 140, 100, 170, 130, 150};
 
     explicit EmptyListArt(QWidget* parent = nullptr);
     QSize sizeHint() const override;

@@ -94,7 +94,7 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     }
     if (context.action) {
         outer->addSpacing(8 + 10);
-        auto* button = new StyledButton(context.action->label, GlassButtonStyle {28}, this);
+        auto* button = new StyledButton(context.action->label, GlassButtonStyle{28}, this);
         connect(button, &QAbstractButton::clicked, this, [run = context.action->run] {
             if (run)
                 run();

@@ -50,7 +50,4 @@ void FadeEdges::draw(QPainter* painter)
     painter->restore();
 }
 
-FadeEdges* fadeEdges(QWidget* view, double top, double bottom)
-{
-    return new FadeEdges(view, top, bottom);
-}
+FadeEdges* fadeEdges(QWidget* view, double top, double bottom) { return new FadeEdges(view, top, bottom); }

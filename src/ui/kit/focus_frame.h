@@ -10,7 +10,7 @@ class QPainter;
 struct FocusFrameLook {
     double radius = 6;
     QColor fill;
-    QColor outline;    // without the focus; transparent draws none
+    QColor outline; // without the focus; transparent draws none
     QColor litOutline; // with the focus
 };
 

@@ -32,10 +32,7 @@ GhostEmpty::GhostEmpty(const QString& title, const QString& message, int rows, Q
     column->addLayout(texts);
 }
 
-double GhostEmpty::rowOpacity(int row)
-{
-    return std::max(0.0, 1 - 0.22 * row);
-}
+double GhostEmpty::rowOpacity(int row) { return std::max(0.0, 1 - 0.22 * row); }
 
 GhostBox::GhostBox(int rows, QWidget* parent)
     : QWidget(parent)
@@ -60,7 +57,8 @@ void GhostBox::paintEvent(QPaintEvent*)
         painter.setOpacity(GhostEmpty::rowOpacity(i));
         Surfaces::fill(painter, QRectF(padX, barTop, 56, barHeight), 4, wash);
         painter.setOpacity(GhostEmpty::rowOpacity(i) * 0.8);
-        Surfaces::fill(painter, QRectF(padX + 56 + gap, barTop, GhostEmpty::barWidths[std::size_t(i % 4)], barHeight), 4, wash);
+        Surfaces::fill(
+            painter, QRectF(padX + 56 + gap, barTop, GhostEmpty::barWidths[std::size_t(i % 4)], barHeight), 4, wash);
         painter.setOpacity(GhostEmpty::rowOpacity(i) * 0.6);
         Surfaces::fill(painter, QRectF(width() - padX - 40, barTop, 40, barHeight), 4, wash);
         painter.setOpacity(GhostEmpty::rowOpacity(i));

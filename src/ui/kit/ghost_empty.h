@@ -9,7 +9,7 @@
 class GhostEmpty : public QWidget {
     Q_OBJECT
 public:
-    static constexpr std::array<double, 4> barWidths {220, 170, 240, 190};
+    static constexpr std::array<double, 4> barWidths{220, 170, 240, 190};
 
     GhostEmpty(const QString& title, const QString& message, int rows = 3, QWidget* parent = nullptr);
 

@@ -81,24 +81,19 @@ void GlassSegments::layOut()
     }
 }
 
-double GlassSegments::contentWidth() const
-{
-    return m_pieces.isEmpty() ? 0 : m_pieces.last().frame.right();
-}
+double GlassSegments::contentWidth() const { return m_pieces.isEmpty() ? 0 : m_pieces.last().frame.right(); }
 
 QRectF GlassSegments::underlineFor(const QString& value) const
 {
     for (const Piece& piece : m_pieces) {
         if (piece.option >= 0 && m_options[piece.option].value == value)
-            return QRectF(piece.frame.left(), piece.frame.bottom() + underlineDrop - underlineHeight, piece.frame.width(), underlineHeight);
+            return QRectF(piece.frame.left(), piece.frame.bottom() + underlineDrop - underlineHeight,
+                piece.frame.width(), underlineHeight);
     }
     return {};
 }
 
-QRectF GlassSegments::underline() const
-{
-    return m_underline.translated(-m_offset, 0);
-}
+QRectF GlassSegments::underline() const { return m_underline.translated(-m_offset, 0); }
 
 QRectF GlassSegments::labelFrame(const QString& value) const
 {
@@ -117,15 +112,9 @@ QStringList GlassSegments::shownTexts() const
     return texts;
 }
 
-QSize GlassSegments::sizeHint() const
-{
-    return {int(std::ceil(contentWidth())), int(m_lineHeight + padBelow)};
-}
+QSize GlassSegments::sizeHint() const { return {int(std::ceil(contentWidth())), int(m_lineHeight + padBelow)}; }
 
-QSize GlassSegments::minimumSizeHint() const
-{
-    return {0, int(m_lineHeight + padBelow)};
-}
+QSize GlassSegments::minimumSizeHint() const { return {0, int(m_lineHeight + padBelow)}; }
 
 void GlassSegments::setSelection(const QString& value)
 {
@@ -180,7 +169,9 @@ void GlassSegments::paintEvent(QPaintEvent*)
         p.setFont(segmentFont());
         for (const Piece& piece : m_pieces) {
             const bool selected = piece.option >= 0 && m_options[piece.option].value == m_selection;
-            p.setPen(piece.option < 0 ? Palette::faded(Palette::faint, 0.6) : selected ? Palette::text : Palette::faint);
+            p.setPen(piece.option < 0 ? Palette::faded(Palette::faint, 0.6)
+                    : selected        ? Palette::text
+                                      : Palette::faint);
             p.drawText(piece.frame, Qt::AlignLeft | Qt::AlignVCenter, piece.text);
         }
         if (!m_underline.isEmpty())

@@ -57,8 +57,8 @@ protected:
 private:
     struct Piece {
         QString text;
-        QRectF frame;  // in content coordinates
-        int option;    // −1 for a separator
+        QRectF frame; // in content coordinates
+        int option; // −1 for a separator
     };
     void layOut();
     double contentWidth() const;

@@ -12,7 +12,4 @@ Hairline::Hairline(QColor colour, QWidget* parent)
     setFixedHeight(1);
 }
 
-void Hairline::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), m_colour);
-}
+void Hairline::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), m_colour); }

@@ -79,15 +79,9 @@ QString HeaderStat::shownValue() const
     return m_bare && m_content.bareValue ? *m_content.bareValue : m_content.value;
 }
 
-bool HeaderStat::showsLabel() const
-{
-    return !m_bare;
-}
+bool HeaderStat::showsLabel() const { return !m_bare; }
 
-QString HeaderStat::tipText() const
-{
-    return m_bare ? m_content.label : QString();
-}
+QString HeaderStat::tipText() const { return m_bare ? m_content.label : QString(); }
 
 void HeaderStat::apply()
 {

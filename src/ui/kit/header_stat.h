@@ -23,7 +23,7 @@ public:
         bool dot = false;
         bool spinner = false; // greys the value
         std::optional<QString> bareValue;
-        bool on = false;      // the label is active
+        bool on = false; // the label is active
         bool busy = false; // a spinner before the label; the value keeps its colour
     };
 

@@ -23,7 +23,7 @@ namespace {
 // System-symbol name → icon file in the bundled set.
 const QHash<QString, QString>& files()
 {
-    static const QHash<QString, QString> table {
+    static const QHash<QString, QString> table{
         {QStringLiteral("plus"), QStringLiteral("plus")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
@@ -94,7 +94,12 @@ QImage Icons::tinted(const QString& symbol, double side, const QColor& colour, d
     const QString path = resourceFor(symbol);
     if (path.isEmpty())
         return {};
-    const QString key = QStringLiteral("%1/%2/%3/%4/%5").arg(symbol).arg(side).arg(colour.name(QColor::HexArgb)).arg(ratio).arg(int(weight));
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                            .arg(symbol)
+                            .arg(side)
+                            .arg(colour.name(QColor::HexArgb))
+                            .arg(ratio)
+                            .arg(int(weight));
     static QHash<QString, QImage> cache;
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;

@@ -18,8 +18,8 @@ QString resourceFor(const QString& symbol);
 // The symbol rendered in `colour` into a square image of `side` points at the
 // device pixel ratio `ratio`; heavier weights draw thicker strokes. A null
 // image for an unknown symbol. Rendered images are kept for reuse.
-QImage tinted(const QString& symbol, double side, const QColor& colour, double ratio,
-    QFont::Weight weight = QFont::Normal);
+QImage tinted(
+    const QString& symbol, double side, const QColor& colour, double ratio, QFont::Weight weight = QFont::Normal);
 
 // Paints the symbol as a glyph of a `side`-point font would be, centred in `box`.
 void paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,

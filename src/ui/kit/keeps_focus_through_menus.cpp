@@ -51,10 +51,13 @@ void KeepsFocusThroughMenus::react(const std::optional<QString>& before, const s
         return;
     m_had = false;
     // On the next turn, once the closing click or key has been handled.
-    QMetaObject::invokeMethod(m_field, [field = QPointer<QWidget>(m_field)] {
-        if (field)
-            field->setFocus(Qt::OtherFocusReason);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_field,
+        [field = QPointer<QWidget>(m_field)] {
+            if (field)
+                field->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 KeepsFocusThroughMenus* keepFocusThroughMenus(QWidget* field, std::function<bool(const QString&)> owns)

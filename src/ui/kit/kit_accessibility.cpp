@@ -41,7 +41,8 @@ bool isDecoration(QObject* object)
 QAccessibleInterface* kitInterface(const QString&, QObject* object)
 {
     // A button that lets the pointer through is another control's picture.
-    if (auto* face = qobject_cast<QAbstractButton*>(object); face && face->testAttribute(Qt::WA_TransparentForMouseEvents))
+    if (auto* face = qobject_cast<QAbstractButton*>(object);
+        face && face->testAttribute(Qt::WA_TransparentForMouseEvents))
         return new DecorationAccessible(face);
     if (object->property(buttonProperty).toBool())
         return new KitControlAccessible(static_cast<QWidget*>(object), QAccessible::Button);
@@ -95,6 +96,7 @@ void tellAsButton(QWidget* view)
     view->setProperty(buttonProperty, true);
     // A name set while the view was made has already made it an interface of
     // the plain widget kind, which would be kept for good.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view); made && made->role() != QAccessible::Button)
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);
+        made && made->role() != QAccessible::Button)
         forgetAccessibleInterface(view);
 }

@@ -84,27 +84,19 @@ ListHeader::Headline ListHeader::headline() const
     return {titleWidth <= room ? title : metrics.elidedText(title, Qt::ElideMiddle, std::max(0.0, room)), false};
 }
 
-QString ListHeader::shownTitle() const
-{
-    return headline().title;
-}
+QString ListHeader::shownTitle() const { return headline().title; }
 
-bool ListHeader::showsNote() const
-{
-    return headline().note;
-}
+bool ListHeader::showsNote() const { return headline().note; }
 
 QSize ListHeader::sizeHint() const
 {
     const double title = QFontMetricsF(titleFont()).horizontalAdvance(m_content.title.toUpper());
     const double trailing = m_trailing ? m_trailing->sizeHint().width() + 2 * spacing : 0;
-    return {int(std::ceil(2 * padX + title + titleGap + countsWidth(true) + trailing)), int(padTop + rowHeight + padBottom)};
+    return {int(std::ceil(2 * padX + title + titleGap + countsWidth(true) + trailing)),
+        int(padTop + rowHeight + padBottom)};
 }
 
-QSize ListHeader::minimumSizeHint() const
-{
-    return {0, int(padTop + rowHeight + padBottom)};
-}
+QSize ListHeader::minimumSizeHint() const { return {0, int(padTop + rowHeight + padBottom)}; }
 
 void ListHeader::resizeEvent(QResizeEvent* event)
 {
@@ -116,7 +108,8 @@ void ListHeader::placeTrailing()
 {
     if (m_trailing) {
         const QSize hint = m_trailing->sizeHint();
-        m_trailing->setGeometry(int(width() - padX - hint.width()), int(padTop + (rowHeight - hint.height()) / 2), hint.width(), hint.height());
+        m_trailing->setGeometry(int(width() - padX - hint.width()), int(padTop + (rowHeight - hint.height()) / 2),
+            hint.width(), hint.height());
     }
 }
 

@@ -18,8 +18,7 @@ OverlayLayer::OverlayLayer(QWidget* window, Overlays& state, ModelClock& clock)
     , m_window(window)
     , m_state(state)
     , m_clock(clock)
-    , m_anchors([this](const QWidget* w) { return frameOf(w); },
-          [this](const QWidget* w) { return dropBoundsOf(w); })
+    , m_anchors([this](const QWidget* w) { return frameOf(w); }, [this](const QWidget* w) { return dropBoundsOf(w); })
     , m_dropdown(new DropdownLayer(state, this))
     , m_tip(new TipLayer(this))
     , m_confirm(new ConfirmLayer(*this, this))
@@ -28,7 +27,8 @@ OverlayLayer::OverlayLayer(QWidget* window, Overlays& state, ModelClock& clock)
     setGeometry(window->rect());
     window->installEventFilter(this);
     qApp->installEventFilter(this);
-    for (QWidget* layer : {static_cast<QWidget*>(m_dropdown), static_cast<QWidget*>(m_tip), static_cast<QWidget*>(m_confirm)})
+    for (QWidget* layer :
+        {static_cast<QWidget*>(m_dropdown), static_cast<QWidget*>(m_tip), static_cast<QWidget*>(m_confirm)})
         layer->setGeometry(rect());
 
     bind(this, &state, &Overlays::dropdownChanged, [this] {
@@ -122,7 +122,8 @@ bool OverlayLayer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
         if (watched == m_window) {
             setGeometry(m_window->rect());
-            for (QWidget* layer : {static_cast<QWidget*>(m_dropdown), static_cast<QWidget*>(m_tip), static_cast<QWidget*>(m_confirm)})
+            for (QWidget* layer :
+                {static_cast<QWidget*>(m_dropdown), static_cast<QWidget*>(m_tip), static_cast<QWidget*>(m_confirm)})
                 layer->setGeometry(rect());
         }
         break;

@@ -306,10 +306,7 @@ void PaintedList::select(qsizetype row)
     Q_EMIT selectionMoved(row);
 }
 
-QSize PaintedList::sizeHint() const
-{
-    return QSize(320, 480);
-}
+QSize PaintedList::sizeHint() const { return QSize(320, 480); }
 
 void PaintedList::paintEvent(QPaintEvent* event)
 {

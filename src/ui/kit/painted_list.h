@@ -153,5 +153,5 @@ private:
     Spot m_hovered;
     Spot m_pressed;
     TipRegion* m_tip;
-    std::pair<qsizetype, qsizetype> m_visible {0, 0};
+    std::pair<qsizetype, qsizetype> m_visible{0, 0};
 };

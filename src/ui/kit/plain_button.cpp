@@ -79,10 +79,7 @@ QSize PlainButton::sizeHint() const
     return m_row->sizeHint().expandedTo(QSize(0, maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() : 0));
 }
 
-QSize PlainButton::minimumSizeHint() const
-{
-    return m_row ? m_row->minimumSize() : QAbstractButton::minimumSizeHint();
-}
+QSize PlainButton::minimumSizeHint() const { return m_row ? m_row->minimumSize() : QAbstractButton::minimumSizeHint(); }
 
 void PlainButton::paintEvent(QPaintEvent*)
 {
@@ -129,10 +126,7 @@ void PlainButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-bool PlainButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
-}
+bool PlainButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
 void PlainButton::setHover(bool hover)
 {

@@ -128,10 +128,7 @@ BoxGroupLabel::BoxGroupLabel(QString text, QWidget* parent)
     followTextSize(this);
 }
 
-QSize BoxGroupLabel::sizeHint() const
-{
-    return {2 * padX, 28};
-}
+QSize BoxGroupLabel::sizeHint() const { return {2 * padX, 28}; }
 
 void BoxGroupLabel::paintEvent(QPaintEvent*)
 {
@@ -151,5 +148,6 @@ KeyValueRow::KeyValueRow(const QString& key, const QString& value, bool last, QW
     keyLabel->setFixedWidth(96);
     keyLabel->setWordWrap(true);
     content()->addWidget(keyLabel);
-    content()->addWidget(new KitLabel(value, {13, QFont::Normal, Palette::soft, true, 0, false, Qt::ElideRight}, this), 1);
+    content()->addWidget(
+        new KitLabel(value, {13, QFont::Normal, Palette::soft, true, 0, false, Qt::ElideRight}, this), 1);
 }

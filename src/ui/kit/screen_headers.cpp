@@ -16,10 +16,7 @@ namespace {
 
 constexpr int lineHeight = 28, below = 10;
 
-KitLabel::Style headingStyle(const QColor& colour)
-{
-    return ListHeading::style(colour);
-}
+KitLabel::Style headingStyle(const QColor& colour) { return ListHeading::style(colour); }
 
 KitLabel* detailLabel(const QString& detail, QWidget* parent)
 {
@@ -62,8 +59,8 @@ void TabHeader::setDetail(const std::optional<QString>& detail)
     m_detail->setVisible(detail.has_value());
 }
 
-CrumbHeader::CrumbHeader(const QList<CrumbStep>& steps, std::optional<QString> detail, QWidget* trailing,
-    QWidget* parent)
+CrumbHeader::CrumbHeader(
+    const QList<CrumbStep>& steps, std::optional<QString> detail, QWidget* trailing, QWidget* parent)
     : QWidget(parent)
 {
     QHBoxLayout* row = headerLine(this, trailing);
@@ -71,7 +68,8 @@ CrumbHeader::CrumbHeader(const QList<CrumbStep>& steps, std::optional<QString> d
     trail->setSpacing(8);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         if (i > 0) {
-            auto* separator = new KitLabel(QStringLiteral("/"), {11, QFont::Normal, Palette::faded(Palette::faint, 0.7)}, this);
+            auto* separator =
+                new KitLabel(QStringLiteral("/"), {11, QFont::Normal, Palette::faded(Palette::faint, 0.7)}, this);
             trail->addWidget(separator, 0, Qt::AlignVCenter);
         }
         const CrumbStep& step = steps[i];
@@ -122,7 +120,8 @@ void CrumbLink::paintEvent(QPaintEvent*)
     painter.drawText(QPointF(0, baseline), text().toUpper());
     if (m_hover) {
         const double y = baseline + metrics.underlinePos();
-        painter.fillRect(QRectF(0, y, metrics.horizontalAdvance(text().toUpper()), std::max(1.0, metrics.lineWidth())), Palette::faint);
+        painter.fillRect(QRectF(0, y, metrics.horizontalAdvance(text().toUpper()), std::max(1.0, metrics.lineWidth())),
+            Palette::faint);
     }
 }
 
@@ -142,7 +141,7 @@ void CrumbLink::leaveEvent(QEvent* event)
 
 QAbstractButton* headerLink(const QString& title, const QString& glyph, std::function<void()> action, QWidget* parent)
 {
-    auto* button = new StyledButton(glyph + QLatin1Char(' ') + title, ChipButtonStyle {}, parent);
+    auto* button = new StyledButton(glyph + QLatin1Char(' ') + title, ChipButtonStyle{}, parent);
     QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] { action(); });
     return button;
 }

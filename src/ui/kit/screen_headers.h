@@ -64,5 +64,5 @@ private:
 };
 
 // The header's chip button of a glyph and a few words, such as "↗ web".
-QAbstractButton* headerLink(const QString& title, const QString& glyph, std::function<void()> action,
-    QWidget* parent = nullptr);
+QAbstractButton* headerLink(
+    const QString& title, const QString& glyph, std::function<void()> action, QWidget* parent = nullptr);

@@ -63,7 +63,8 @@ QVariantAnimation* Motion::spring(QObject* owner, Spring spring, std::function<v
     return made;
 }
 
-QVariantAnimation* Motion::easeOut(QObject* owner, int durationMs, std::function<void(double)> step, const QString& name)
+QVariantAnimation* Motion::easeOut(
+    QObject* owner, int durationMs, std::function<void(double)> step, const QString& name)
 {
     QVariantAnimation* made = animation(owner, durationMs, name, QEasingCurve::OutCubic);
     QObject::connect(made, &QVariantAnimation::valueChanged, owner,

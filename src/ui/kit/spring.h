@@ -25,11 +25,11 @@ struct Spring {
 // The springs the views share.
 namespace Springs {
 // Unfolding a folded text or list.
-inline constexpr Spring fold {0.5, 0.85};
+inline constexpr Spring fold{0.5, 0.85};
 // Folding and opening a file, a thread or an entry.
-inline constexpr Spring quick {0.2, 0.85};
+inline constexpr Spring quick{0.2, 0.85};
 // Scrolling to a file or a row.
-inline constexpr Spring scroll {0.3, 0.85};
+inline constexpr Spring scroll{0.3, 0.85};
 }
 
 namespace Motion {

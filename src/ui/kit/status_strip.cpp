@@ -132,25 +132,13 @@ void StatusStrip::choose()
     }
 }
 
-QStringList StatusStrip::shownValues() const
-{
-    return static_cast<StripForm*>(m_forms[m_shown])->values();
-}
+QStringList StatusStrip::shownValues() const { return static_cast<StripForm*>(m_forms[m_shown])->values(); }
 
-QSize StatusStrip::sizeHint() const
-{
-    return {static_cast<StripForm*>(m_forms.first())->idealWidth(), plateHeight};
-}
+QSize StatusStrip::sizeHint() const { return {static_cast<StripForm*>(m_forms.first())->idealWidth(), plateHeight}; }
 
-QSize StatusStrip::minimumSizeHint() const
-{
-    return {0, plateHeight};
-}
+QSize StatusStrip::minimumSizeHint() const { return {0, plateHeight}; }
 
-void StatusStrip::resizeEvent(QResizeEvent*)
-{
-    choose();
-}
+void StatusStrip::resizeEvent(QResizeEvent*) { choose(); }
 
 bool StatusStrip::eventFilter(QObject* watched, QEvent* event)
 {

@@ -57,7 +57,7 @@ void StyledButton::setKeyHint(std::optional<QString> key)
 
 ButtonLook StyledButton::look() const
 {
-    const ButtonState state {m_hover, isDown(), isEnabled()};
+    const ButtonState state{m_hover, isDown(), isEnabled()};
     return std::visit([state](const auto& style) { return style.look(state); }, m_style);
 }
 
@@ -110,7 +110,9 @@ void StyledButton::paintEvent(QPaintEvent*)
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, area.width() - 2 * l.paddingX);
     painter.drawText(QRectF(left, 0, textWidth, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     if (m_keyChip)
-        paintKeyChip(painter, QRectF(left + textWidth + chipGap, (area.height() - chip.height()) / 2, chip.width(), chip.height()), *m_keyChip);
+        paintKeyChip(painter,
+            QRectF(left + textWidth + chipGap, (area.height() - chip.height()) / 2, chip.width(), chip.height()),
+            *m_keyChip);
     if (m_keyHint) {
         painter.setFont(monoFont(hintSize));
         painter.setPen(Palette::faded(l.label, hintOpacity));

@@ -20,9 +20,7 @@ void boxPass(QImage& image, int reach, bool alongRows)
     const int length = alongRows ? image.width() : image.height();
     std::vector<int> sums(std::size_t(length) + 1);
     for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> uchar& {
-            return alongRows ? image.scanLine(line)[i] : image.scanLine(i)[line];
-        };
+        auto at = [&](int i) -> uchar& { return alongRows ? image.scanLine(line)[i] : image.scanLine(i)[line]; };
         sums[0] = 0;
         for (int i = 0; i < length; ++i)
             sums[std::size_t(i) + 1] = sums[std::size_t(i)] + at(i);
@@ -42,8 +40,8 @@ QImage shadowMask(QSizeF size, double radius, double blur)
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
     const int margin = int(std::ceil(blur * 1.5));
-    QImage mask(int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin,
-        QImage::Format_Alpha8);
+    QImage mask(
+        int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
@@ -93,8 +91,8 @@ void Surfaces::outline(QPainter& painter, const QRectF& rect, double radius, con
     painter.restore();
 }
 
-void Surfaces::shadow(QPainter& painter, const QRectF& rect, double radius, double blur, QPointF offset,
-    const QColor& colour)
+void Surfaces::shadow(
+    QPainter& painter, const QRectF& rect, double radius, double blur, QPointF offset, const QColor& colour)
 {
     const QImage mask = shadowMask(rect.size(), radius, blur);
     const int margin = int(std::ceil(blur * 1.5));

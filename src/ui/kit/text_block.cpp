@@ -83,7 +83,8 @@ QSizeF TextPainting::measure(const QString& text, const TextStyle& style, double
     double widest = 0;
     for (const Line& line : lines)
         widest = std::max(widest, line.width);
-    const double height = double(lines.size()) * metrics.height() + double(std::max<qsizetype>(0, lines.size() - 1)) * style.lineSpacing;
+    const double height =
+        double(lines.size()) * metrics.height() + double(std::max<qsizetype>(0, lines.size() - 1)) * style.lineSpacing;
     return {std::ceil(widest), std::ceil(height)};
 }
 
@@ -154,10 +155,7 @@ QSize TextBlock::sizeHint() const
     return TextPainting::measure(m_text, m_style, width).toSize().expandedTo(QSize(int(width), 0));
 }
 
-QSize TextBlock::minimumSizeHint() const
-{
-    return {0, heightForWidth(std::max(1, width()))};
-}
+QSize TextBlock::minimumSizeHint() const { return {0, heightForWidth(std::max(1, width()))}; }
 
 int TextBlock::heightForWidth(int width) const
 {

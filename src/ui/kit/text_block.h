@@ -19,8 +19,8 @@ class QRectF;
 struct TextStyle {
     QFont font;
     QColor colour;
-    double lineSpacing = 0;    // extra points between lines
-    int maxLines = 0;          // 0: no limit
+    double lineSpacing = 0; // extra points between lines
+    int maxLines = 0; // 0: no limit
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 

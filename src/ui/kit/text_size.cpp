@@ -17,7 +17,8 @@ int storedLevel(const Defaults& defaults)
     double level = TextSize::defaultIndex;
     if (stored.isBool())
         level = stored.toBool() ? 1 : 0;
-    else if (stored.isDouble() && std::isfinite(stored.toDouble()) && stored.toDouble() == std::trunc(stored.toDouble()))
+    else if (stored.isDouble() && std::isfinite(stored.toDouble())
+        && stored.toDouble() == std::trunc(stored.toDouble()))
         level = stored.toDouble();
     return int(std::clamp(level, 0.0, double(TextSize::levels.size() - 1)));
 }
@@ -54,7 +55,4 @@ double scaleFontSize(double size, int level)
     return std::round(2 * value) / 2;
 }
 
-double scaleFontSize(double size)
-{
-    return scaleFontSize(size, TextSize::shared().index());
-}
+double scaleFontSize(double size) { return scaleFontSize(size, TextSize::shared().index()); }

@@ -18,7 +18,7 @@ public:
         const char* name; // the settings screen's label
         double scale;
     };
-    static constexpr std::array<Level, 4> levels {{{"small", 0.86}, {"default", 0.93}, {"large", 1.0}, {"larger", 1.1}}};
+    static constexpr std::array<Level, 4> levels{{{"small", 0.86}, {"default", 0.93}, {"large", 1.0}, {"larger", 1.1}}};
     static constexpr int defaultIndex = 1;
 
     // Reads "textSize": a whole number clamped to 0...3; anything else gives 1.

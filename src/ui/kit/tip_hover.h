@@ -38,5 +38,5 @@ private:
 };
 
 // Gives `control` a hover tip; an empty text shows none.
-TipHover* attachTip(QWidget* control, const QString& text, const std::optional<QString>& shortcut = std::nullopt,
-    bool label = true);
+TipHover* attachTip(
+    QWidget* control, const QString& text, const std::optional<QString>& shortcut = std::nullopt, bool label = true);

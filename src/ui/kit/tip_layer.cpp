@@ -16,10 +16,7 @@ namespace {
 
 constexpr double padX = 9, padY = 5, gap = 8, radius = 6;
 
-TextStyle tipText()
-{
-    return {monoFont(11.5), Palette::text, 2, 8, Qt::AlignLeft};
-}
+TextStyle tipText() { return {monoFont(11.5), Palette::text, 2, 8, Qt::AlignLeft}; }
 
 double shortcutWidth(const QString& shortcut)
 {
@@ -133,6 +130,7 @@ void TipLayer::paintEvent(QPaintEvent*)
         painter.setFont(style.font);
         painter.setPen(Palette::faint);
         // On the first line's baseline.
-        painter.drawText(QPointF(m_box.left() + padX + m_textWidth + gap, top + QFontMetricsF(style.font).ascent()), *m_shown->shortcut);
+        painter.drawText(QPointF(m_box.left() + padX + m_textWidth + gap, top + QFontMetricsF(style.font).ascent()),
+            *m_shown->shortcut);
     }
 }

@@ -6,10 +6,10 @@ namespace TipPlacement {
 
 Area area(QSizeF layer, const std::optional<QRectF>& bounds)
 {
-    Area window {8, layer.width() - 8};
+    Area window{8, layer.width() - 8};
     if (!bounds)
         return window;
-    const Area inner {std::max(window.left, bounds->left() + 6), std::min(window.right, bounds->right() - 6)};
+    const Area inner{std::max(window.left, bounds->left() + 6), std::min(window.right, bounds->right() - 6)};
     return inner.width() > 120 ? inner : window;
 }
 

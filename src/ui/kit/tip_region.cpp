@@ -49,7 +49,7 @@ void TipRegion::hover(const QRectF& part, const QString& text, const std::option
         if (!(last < start) || last.msecsTo(guard->clock().now()) <= quietAfterInputMs)
             return;
         m_shown = anchor;
-        guard->state().setTip(std::make_shared<const TipState>(TipState {text, shortcut, anchor, bounds}));
+        guard->state().setTip(std::make_shared<const TipState>(TipState{text, shortcut, anchor, bounds}));
     });
 }
 

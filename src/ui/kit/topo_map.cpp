@@ -133,10 +133,7 @@ double TopoMap::drawnFraction(double t, int i)
     return eased(p);
 }
 
-double TopoMap::drawingSeconds(int lineCount)
-{
-    return lineCount > 0 ? (lineCount - 1) * lineDelay + lineSeconds : 0;
-}
+double TopoMap::drawingSeconds(int lineCount) { return lineCount > 0 ? (lineCount - 1) * lineDelay + lineSeconds : 0; }
 
 double TopoMap::elapsed() const
 {
@@ -211,8 +208,8 @@ void TopoMap::layOut(const QSize& pixels, double ratio)
         double run = 0;
         for (qsizetype i = 0; i < trace.points.size(); ++i) {
             if (i > 0)
-                run += std::hypot(trace.points[i].x() - trace.points[i - 1].x(),
-                    trace.points[i].y() - trace.points[i - 1].y());
+                run += std::hypot(
+                    trace.points[i].x() - trace.points[i - 1].x(), trace.points[i].y() - trace.points[i - 1].y());
             trace.run.push_back(run);
         }
         m_traces.push_back(std::move(trace));
@@ -257,7 +254,7 @@ void TopoMap::paintEvent(QPaintEvent* event)
     if (m_canvas.size() != pixels || m_canvas.devicePixelRatioF() != ratio)
         layOut(pixels, ratio);
     drawUpTo(elapsed());
-    painter.drawImage(event->rect(), m_canvas, QRectF(QPointF(event->rect().topLeft()) * ratio,
-                                                     QSizeF(event->rect().size()) * ratio));
+    painter.drawImage(event->rect(), m_canvas,
+        QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
     m_frames->resume();
 }

@@ -18,8 +18,8 @@ QString laidOutText(const InlineText& text)
 
 }
 
-InlineLayout::InlineLayout(const InlineText& text, const QFont& font, QColor colour, double lineSpacing,
-    Qt::Alignment alignment)
+InlineLayout::InlineLayout(
+    const InlineText& text, const QFont& font, QColor colour, double lineSpacing, Qt::Alignment alignment)
     : m_text(text)
     , m_layout(std::make_unique<QTextLayout>(laidOutText(text), font))
     , m_colour(colour)
@@ -83,10 +83,7 @@ double InlineLayout::layout(double width)
     return m_height;
 }
 
-double InlineLayout::firstBaseline() const
-{
-    return m_layout->lineCount() > 0 ? m_layout->lineAt(0).ascent() : 0;
-}
+double InlineLayout::firstBaseline() const { return m_layout->lineCount() > 0 ? m_layout->lineAt(0).ascent() : 0; }
 
 void InlineLayout::draw(QPainter& painter, QPointF topLeft) const
 {
@@ -109,8 +106,8 @@ int InlineLayout::positionAt(QPointF point, bool onCharacter) const
         if (last || point.y() < m_layout->lineAt(i + 1).y()) {
             if (last && point.y() >= line.y() + line.height())
                 return int(length());
-            return line.xToCursor(point.x(),
-                onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+            return line.xToCursor(
+                point.x(), onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
         }
     }
     return int(length());

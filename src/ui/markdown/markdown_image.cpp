@@ -28,10 +28,7 @@ MarkdownImage::MarkdownImage(const QUrl& url, const QString& alt, QWidget* paren
     setSizePolicy(policy);
 }
 
-MarkdownImage::~MarkdownImage()
-{
-    m_cancel.cancel();
-}
+MarkdownImage::~MarkdownImage() { m_cancel.cancel(); }
 
 int MarkdownImage::heightForWidth(int width) const
 {

@@ -25,10 +25,10 @@ MarkdownTableView::MarkdownTableView(const MarkdownTable& table, const Inline& i
         Row made;
         for (qsizetype i = 0; i < columns; ++i) {
             const QString text = i < texts.size() ? texts.at(i) : QString();
-            made.cells.push_back(Cell {std::make_unique<InlineLayout>(inlinePass(text),
-                                           monoFont(cellSize, header ? QFont::Medium : QFont::Normal),
-                                           header ? Palette::bright : Palette::soft, cellLineSpacing,
-                                           table.align.value(i, Qt::AlignLeft)),
+            made.cells.push_back(Cell{
+                std::make_unique<InlineLayout>(inlinePass(text),
+                    monoFont(cellSize, header ? QFont::Medium : QFont::Normal),
+                    header ? Palette::bright : Palette::soft, cellLineSpacing, table.align.value(i, Qt::AlignLeft)),
                 {}});
         }
         m_rows.push_back(std::move(made));

@@ -38,15 +38,9 @@ constexpr double tableMargin = 4;
 constexpr double ruleMargin = 6;
 constexpr double foldHeight = 26;
 
-InlineText inlinePass(const QString& text)
-{
-    return inlineMarkdown(text, EmojiCodes::shared().map());
-}
+InlineText inlinePass(const QString& text) { return inlineMarkdown(text, EmojiCodes::shared().map()); }
 
-InlineText plainText(const QString& text)
-{
-    return InlineText {{InlineRun {.text = text}}};
-}
+InlineText plainText(const QString& text) { return InlineText{{InlineRun{.text = text}}}; }
 
 // A paragraph that is one bold run reads as a heading of its own.
 bool isBoldRun(const QString& text)
@@ -179,7 +173,7 @@ struct MarkdownView::Piece {
     {
         const QPointF at(0, top);
         const auto add = [&out](InlineLayout* text, QPointF where, QString before = QStringLiteral("\n")) {
-            out.append(Segment {text, where, std::move(before)});
+            out.append(Segment{text, where, std::move(before)});
         };
         switch (kind) {
         case MarkdownBlock::Kind::Bullet:
@@ -304,29 +298,32 @@ void MarkdownView::rebuild()
         switch (block.kind) {
         case MarkdownBlock::Kind::Heading: {
             const double size = m_chat ? 15 : block.level == 1 ? 26 : block.level == 2 ? 18 : 16;
-            piece->text = std::make_unique<InlineLayout>(inlinePass(block.text), plainFont(size, QFont::Medium),
-                Palette::bright, 0);
+            piece->text = std::make_unique<InlineLayout>(
+                inlinePass(block.text), plainFont(size, QFont::Medium), Palette::bright, 0);
             piece->above = i > 0 ? 12 : 0;
             break;
         }
         case MarkdownBlock::Kind::Paragraph:
-            piece->text = std::make_unique<InlineLayout>(inlinePass(block.text), monoFont(body), Palette::soft, spacing);
+            piece->text =
+                std::make_unique<InlineLayout>(inlinePass(block.text), monoFont(body), Palette::soft, spacing);
             if (i > 0 && isBoldRun(block.text))
                 piece->above = m_chat ? 8 : 14;
             else if (i > 0 && m_blocks.at(i - 1).kind == MarkdownBlock::Kind::Bullet)
                 piece->above = 6;
             break;
         case MarkdownBlock::Kind::Bullet:
-            piece->dot = std::make_unique<InlineLayout>(plainText(QStringLiteral("•")), monoFont(body), Palette::dim, 0);
+            piece->dot =
+                std::make_unique<InlineLayout>(plainText(QStringLiteral("•")), monoFont(body), Palette::dim, 0);
             piece->dotWidth = QFontMetricsF(monoFont(body)).horizontalAdvance(u'•');
-            piece->text = std::make_unique<InlineLayout>(inlinePass(block.text), monoFont(body), Palette::soft, spacing);
+            piece->text =
+                std::make_unique<InlineLayout>(inlinePass(block.text), monoFont(body), Palette::soft, spacing);
             break;
         case MarkdownBlock::Kind::Code:
             piece->text = std::make_unique<InlineLayout>(plainText(block.text), monoFont(13), Palette::soft, 3);
             break;
         case MarkdownBlock::Kind::Image: {
-            const std::optional<QUrl> url
-                = m_images ? resolveImageURL(block.address, *m_images, GhOptions::defaultGhHost()) : std::nullopt;
+            const std::optional<QUrl> url =
+                m_images ? resolveImageURL(block.address, *m_images, GhOptions::defaultGhHost()) : std::nullopt;
             if (url) {
                 piece->image = new MarkdownImage(*url, block.alt, this);
                 connect(piece->image, &MarkdownImage::settled, this, [this] {
@@ -353,12 +350,12 @@ void MarkdownView::rebuild()
             if (block.quoteKind) {
                 QString title = *block.quoteKind;
                 title[0] = title.at(0).toUpper();
-                piece->title
-                    = std::make_unique<InlineLayout>(plainText(title), monoFont(12, QFont::Medium), piece->colour, 0);
+                piece->title =
+                    std::make_unique<InlineLayout>(plainText(title), monoFont(12, QFont::Medium), piece->colour, 0);
             }
             if (!block.text.isEmpty())
-                piece->text = std::make_unique<InlineLayout>(inlinePass(block.text), monoFont(14),
-                    block.quoteKind ? Palette::soft : Palette::dim, 6);
+                piece->text = std::make_unique<InlineLayout>(
+                    inlinePass(block.text), monoFont(14), block.quoteKind ? Palette::soft : Palette::dim, 6);
             break;
         case MarkdownBlock::Kind::Rule:
             piece->above = ruleMargin;
@@ -372,7 +369,7 @@ void MarkdownView::rebuild()
         delete m_fold;
         m_fold = nullptr;
     } else if (!m_fold) {
-        m_fold = new StyledButton(label, GlassButtonStyle {foldHeight}, this);
+        m_fold = new StyledButton(label, GlassButtonStyle{foldHeight}, this);
         connect(m_fold, &QAbstractButton::clicked, this, &MarkdownView::expand);
         if (isVisible())
             m_fold->show();
@@ -437,10 +434,7 @@ QSize MarkdownView::sizeHint() const
     return {w, heightForWidth(w)};
 }
 
-QSize MarkdownView::minimumSizeHint() const
-{
-    return {0, 0};
-}
+QSize MarkdownView::minimumSizeHint() const { return {0, 0}; }
 
 void MarkdownView::resizeEvent(QResizeEvent* event)
 {

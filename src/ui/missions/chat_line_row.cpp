@@ -41,10 +41,7 @@ double ChatLineRow::lineHeight() const
     return std::max(QFontMetricsF(monoFont(m_look.size)).height(), QFontMetricsF(chatNameFont()).height());
 }
 
-QSize ChatLineRow::sizeHint() const
-{
-    return {200, int(std::ceil(lineHeight() + 2 * ChatRowLook::padding))};
-}
+QSize ChatLineRow::sizeHint() const { return {200, int(std::ceil(lineHeight() + 2 * ChatRowLook::padding))}; }
 
 double ChatLineRow::lastPartLeft() const
 {
@@ -75,7 +72,7 @@ void ChatLineRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_click && m_hover)
         Surfaces::fill(painter, QRectF(rect()).adjusted(sideInset - foldReach, 0, foldReach - sideInset, 0), 6,
-                       Palette::white(0.035));
+            Palette::white(0.035));
     const QRectF row(sideInset, ChatRowLook::padding, width() - 2 * sideInset, height() - 2 * ChatRowLook::padding);
     const QFont font = monoFont(m_look.size);
     const QFontMetricsF metrics(font);
@@ -104,7 +101,8 @@ void ChatLineRow::paintEvent(QPaintEvent*)
 
 TextSpot ChatLineRow::spotAt(QPointF point) const
 {
-    return {0, PaintedSelection::columnAt(QFontMetricsF(monoFont(m_look.size)), shownText(), point.x() - lastPartLeft())};
+    return {
+        0, PaintedSelection::columnAt(QFontMetricsF(monoFont(m_look.size)), shownText(), point.x() - lastPartLeft())};
 }
 
 QPointF ChatLineRow::columnPoint(qsizetype column) const

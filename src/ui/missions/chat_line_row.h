@@ -29,7 +29,7 @@ public:
         ChatRowLook chat;
         QList<Part> parts;
         double size = 13; // nominal text size
-        double gap = 9;   // between parts
+        double gap = 9; // between parts
         QString trailing; // muted, before the time
     };
 

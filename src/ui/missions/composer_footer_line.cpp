@@ -69,7 +69,8 @@ int ComposerFooterLine::needed(int variant) const
     const auto width = [](const QWidget* w) { return w->sizeHint().width(); };
     int total = 2 * sides + width(m_agent) + m_branch->fontMetrics().horizontalAdvance(m_branch->givenText());
     if (m_modelGroup->isVisibleTo(this))
-        total += width(m_model) + (variant == 1 ? width(m_modelWord) : m_modelWord->fontMetrics().horizontalAdvance(u' '));
+        total +=
+            width(m_model) + (variant == 1 ? width(m_modelWord) : m_modelWord->fontMetrics().horizontalAdvance(u' '));
     total += variant == 1 ? width(m_agentWord) + width(m_baseWord)
                           : m_baseWord->fontMetrics().horizontalAdvance(QStringLiteral("  →  "));
     if (variant < 3)

@@ -45,7 +45,7 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     controls->addLayout(pickers);
     m_plan = ComposerPickers::planFirst(state);
     controls->addWidget(m_plan);
-    auto* stop = new StyledButton(QStringLiteral("stop and send"), ChipButtonStyle {});
+    auto* stop = new StyledButton(QStringLiteral("stop and send"), ChipButtonStyle{});
     stop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     attachTip(stop, QStringLiteral("Stop the run and send this now"));
     connect(stop, &QAbstractButton::clicked, this, [&state] { state.stopAndSend(); });

@@ -42,7 +42,7 @@ PlainButton* xmark(const QString& tip, std::function<void()> action)
 
 // A chip 28 high on a rounded wash: a symbol, a text and an xmark button.
 QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elide, const QString& xTip,
-              std::function<void()> drop, const QString& tip)
+    std::function<void()> drop, const QString& tip)
 {
     auto* box = new QWidget;
     box->setFixedHeight(28);
@@ -169,21 +169,21 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     // An empty place part counts for nothing: this keeps the buttons right.
     footer->addStretch(0);
     footer->addSpacing(12);
-    auto* stop = new StyledButton(QStringLiteral("stop and send"), ChipButtonStyle {});
+    auto* stop = new StyledButton(QStringLiteral("stop and send"), ChipButtonStyle{});
     stop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     attachTip(stop, QStringLiteral("Stop the run and send this now"));
     connect(stop, &QAbstractButton::clicked, this, [&state] { state.stopAndSend(); });
     m_stop = stop;
     footer->addWidget(m_stop);
-    m_send = new PlainButton(
-        [&state] { return paddedTextSize(state.sendLabel(), monoFont(12.5, QFont::Medium), 12, 28); },
-        [&state](QPainter& painter, const QRectF& frame) {
-            Surfaces::fill(painter, frame, 6, Palette::lightFill);
-            painter.setFont(monoFont(12.5, QFont::Medium));
-            painter.setPen(Palette::ink);
-            painter.drawText(frame, Qt::AlignCenter, state.sendLabel());
-        },
-        [&state] { state.send(); });
+    m_send =
+        new PlainButton([&state] { return paddedTextSize(state.sendLabel(), monoFont(12.5, QFont::Medium), 12, 28); },
+            [&state](QPainter& painter, const QRectF& frame) {
+                Surfaces::fill(painter, frame, 6, Palette::lightFill);
+                painter.setFont(monoFont(12.5, QFont::Medium));
+                painter.setPen(Palette::ink);
+                painter.drawText(frame, Qt::AlignCenter, state.sendLabel());
+            },
+            [&state] { state.send(); });
     confirmAnchor(m_send, {QStringLiteral("run-mission")});
     TipHover* sendTip = attachTip(m_send, state.sendTip(), QStringLiteral("Ctrl↵"));
     connect(&state, &ComposerState::changed, m_send, [this, sendTip] {
@@ -247,12 +247,14 @@ void ComposerPanelRows::rebuildPlace()
     m_placeTexts.clear();
     ComposerState& state = m_state;
     if (kind == QLatin1String("carry-on")) {
-        m_place = new ChipBack(chip(QStringLiteral("arrow.turn.down.right"), texts[0], Qt::ElideRight,
+        m_place = new ChipBack(chip(
+            QStringLiteral("arrow.turn.down.right"), texts[0], Qt::ElideRight,
             QStringLiteral("Start a new mission instead"), [&state] { state.dropContinue(); },
             QStringLiteral("Carries on in ") + texts[1] + QStringLiteral(": ") + texts[0]));
         m_placeTexts = {texts[0]};
     } else if (kind == QLatin1String("push")) {
-        m_place = new ChipBack(chip(QStringLiteral("arrow.triangle.pull"), texts[0], Qt::ElideMiddle,
+        m_place = new ChipBack(chip(
+            QStringLiteral("arrow.triangle.pull"), texts[0], Qt::ElideMiddle,
             QStringLiteral("Work on a new branch instead"), [&state] { state.dropTarget(); },
             QStringLiteral("Pushes to ") + texts[1]));
         m_placeTexts = {texts[0]};

@@ -40,8 +40,8 @@ PlainButton* chevronFace(ComposerState& state, std::function<Face()> face, doubl
             painter.setFont(font);
             painter.setPen(f.colour);
             const QRectF text = frame.adjusted(0, 0, -(gap + chevron + 2), 0);
-            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                QFontMetricsF(font).elidedText(f.text, elide, text.width()));
+            painter.drawText(
+                text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(font).elidedText(f.text, elide, text.width()));
             Icons::paint(painter, QRectF(frame.right() - chevron - 2, frame.top(), chevron + 2, frame.height()),
                 QStringLiteral("chevron.down"), chevron, Palette::faint, QFont::Bold);
         },
@@ -57,8 +57,12 @@ PlainButton* chevronFace(ComposerState& state, std::function<Face()> face, doubl
 
 QWidget* repository(ComposerState& state)
 {
-    auto* face = chevronFace(state, [&state] { return Face {state.repoPickerName(), Palette::text}; }, 6,
-                             Qt::ElideNone);
+    auto* face = chevronFace(
+        state,
+        [&state] {
+            return Face{state.repoPickerName(), Palette::text};
+        },
+        6, Qt::ElideNone);
     auto* dropdown = new Dropdown(QStringLiteral("mission-repo"), face, [&state] { return state.repoMenu(); });
     dropdown->setWidth(300);
     dropdown->setFilter(QStringLiteral("find a repository…"));
@@ -72,7 +76,7 @@ QWidget* agent(ComposerState& state)
         state,
         [&state] {
             const std::optional<Agent> a = state.agent();
-            return a ? Face {a->id, Palette::soft} : Face {QStringLiteral("none"), Palette::danger};
+            return a ? Face{a->id, Palette::soft} : Face{QStringLiteral("none"), Palette::danger};
         },
         4, Qt::ElideNone);
     auto* dropdown = new Dropdown(QStringLiteral("agent"), face, [&state] { return state.agentMenu(); });
@@ -88,14 +92,14 @@ QWidget* model(ComposerState& state)
         state,
         [&state] {
             const ComposerState::ModelFace m = state.modelFace();
-            return m.shown ? Face {modelDisplayName(*m.shown), Palette::soft}
-                           : Face {QStringLiteral("default"), Palette::faint};
+            return m.shown ? Face{modelDisplayName(*m.shown), Palette::soft}
+                           : Face{QStringLiteral("default"), Palette::faint};
         },
         4, Qt::ElideMiddle);
     auto* dropdown = new Dropdown(QStringLiteral("agent-model"), face, [&state] {
         const ComposerState::ModelFace m = state.modelFace();
-        return state.modelMenu(state.agent(), m.fromArguments ? m.shown : std::nullopt,
-                               m.fromArguments ? std::nullopt : m.shown);
+        return state.modelMenu(
+            state.agent(), m.fromArguments ? m.shown : std::nullopt, m.fromArguments ? std::nullopt : m.shown);
     });
     dropdown->setUp(true);
     dropdown->setAlign(DropAlign::center);
@@ -121,9 +125,7 @@ QWidget* planFirst(ComposerState& state)
 {
     const QString words = QStringLiteral("plan first");
     auto* button = new PlainButton(
-        [words] {
-            return QSize(int(std::ceil(12 + 6 + QFontMetricsF(monoFont(12)).horizontalAdvance(words))), 20);
-        },
+        [words] { return QSize(int(std::ceil(12 + 6 + QFontMetricsF(monoFont(12)).horizontalAdvance(words))), 20); },
         [&state, words](QPainter& painter, const QRectF& frame) {
             const QColor colour = state.planOn() ? Palette::text : Palette::faint;
             Icons::paint(painter, QRectF(frame.left(), frame.top(), 12, frame.height()),

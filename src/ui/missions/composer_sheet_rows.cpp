@@ -28,14 +28,18 @@ namespace {
 QColor glyphColour(const MissionStart& start)
 {
     switch (start.kind) {
-    case MissionStart::Kind::issue: return Palette::text;
-    case MissionStart::Kind::pull: return Palette::dim;
+    case MissionStart::Kind::issue:
+        return Palette::text;
+    case MissionStart::Kind::pull:
+        return Palette::dim;
     case MissionStart::Kind::mission:
-        if (start.mission && (start.mission->status().is(Mission::Status::Kind::preparing)
-                              || start.mission->status().is(Mission::Status::Kind::running)))
+        if (start.mission
+            && (start.mission->status().is(Mission::Status::Kind::preparing)
+                || start.mission->status().is(Mission::Status::Kind::running)))
             return Palette::good;
         return Palette::dim;
-    case MissionStart::Kind::fresh: return Palette::faint;
+    case MissionStart::Kind::fresh:
+        return Palette::faint;
     }
     return Palette::dim;
 }
@@ -43,8 +47,7 @@ QColor glyphColour(const MissionStart& start)
 // One START FROM row: glyph, title, and the action at the right.
 PlainButton* startRow(ComposerState& state, const MissionStart& start, bool selected)
 {
-    auto* row = new PlainButton(
-        [] { return QSize(200, 34); },
+    auto* row = new PlainButton([] { return QSize(200, 34); },
         [start, selected](QPainter& painter, const QRectF& frame) {
             Surfaces::rowSelection(painter, frame, selected);
             const QFont font = monoFont(12.5);
@@ -56,9 +59,10 @@ PlainButton* startRow(ComposerState& state, const MissionStart& start, bool sele
             painter.setPen(selected ? Palette::dim : Palette::faint);
             painter.drawText(frame.adjusted(0, 0, -12, 0), Qt::AlignVCenter | Qt::AlignRight, start.action);
             const QRectF title(frame.left() + 12 + 14 + 10, frame.top(),
-                               frame.width() - 12 - 14 - 10 - 12 - 12 - actionWidth, frame.height());
+                frame.width() - 12 - 14 - 10 - 12 - 12 - actionWidth, frame.height());
             painter.setPen(selected ? Palette::text : Palette::soft);
-            painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(start.title, Qt::ElideRight, title.width()));
+            painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
+                metrics.elidedText(start.title, Qt::ElideRight, title.width()));
         },
         [&state, id = start.id] {
             state.setStartID(id);
@@ -95,7 +99,8 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     auto* section = new QVBoxLayout;
     section->setContentsMargins(10, 10, 10, 10);
     section->setSpacing(2);
-    auto* header = new KitLabel(QStringLiteral("START FROM"), {.size = 10.5, .colour = Palette::faint, .tracking = 1.2});
+    auto* header =
+        new KitLabel(QStringLiteral("START FROM"), {.size = 10.5, .colour = Palette::faint, .tracking = 1.2});
     header->setContentsMargins(12, 4, 0, 6);
     section->addWidget(header);
     m_startColumn = bareColumn(nullptr, 2);
@@ -138,8 +143,8 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
             const QFontMetricsF label(monoFont(12.5, QFont::Medium));
             const QFontMetricsF keys(monoFont(11));
             return QSize(int(std::ceil(14 + label.horizontalAdvance(state.runLabel()) + 8
-                                       + keys.horizontalAdvance(QStringLiteral("Ctrl↵")) + 14)),
-                         30);
+                             + keys.horizontalAdvance(QStringLiteral("Ctrl↵")) + 14)),
+                30);
         },
         [&state](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 7, Palette::faded(Palette::lightFill, state.runReady() ? 1 : 0.45));

@@ -50,17 +50,13 @@ ComposerView::ComposerView(ComposerServices services, Place place, GHRepo repo, 
     }
     layout->addWidget(m_rows);
     TypingBoxArea::mark(this);
-    keepFocusThroughMenus(m_field, [](const QString& id) {
-        return id == QLatin1String("agent") || id == QLatin1String("agent-model");
-    });
+    keepFocusThroughMenus(
+        m_field, [](const QString& id) { return id == QLatin1String("agent") || id == QLatin1String("agent-model"); });
     Grain::follow(this);
     connect(m_state, &ComposerState::changed, this, qOverload<>(&QWidget::update));
 }
 
-QRectF ComposerView::box() const
-{
-    return QRectF(m_rows->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-}
+QRectF ComposerView::box() const { return QRectF(m_rows->geometry()).adjusted(0.5, 0.5, -0.5, -0.5); }
 
 void ComposerView::showEvent(QShowEvent* event)
 {

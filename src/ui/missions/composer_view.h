@@ -16,7 +16,7 @@ class ComposerView : public QWidget {
     Q_OBJECT
 public:
     ComposerView(ComposerServices services, ComposerState::Place place, GHRepo repo, Mission* mission = nullptr,
-                 QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     ComposerState& state() { return *m_state; }
     // The rows of the place (ComposerSheetRows, ComposerPanelRows or

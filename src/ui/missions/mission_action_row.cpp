@@ -52,20 +52,20 @@ QWidget* MissionActionRow::form(bool compact)
     MissionPageActions* a = &m_actions;
     const bool ownBox = a->showsComposer();
     auto prominent = [&](const QString& text, auto click) {
-        auto* button = new StyledButton(text, ProminentButtonStyle {34, true});
+        auto* button = new StyledButton(text, ProminentButtonStyle{34, true});
         QObject::connect(button, &QAbstractButton::clicked, row, click);
         layout->addWidget(button, 0, Qt::AlignVCenter);
         return button;
     };
     auto chip = [&](const QString& text, const QString& tip, auto click) {
-        auto* button = new StyledButton(text, ChipButtonStyle {});
+        auto* button = new StyledButton(text, ChipButtonStyle{});
         attachTip(button, tip);
         QObject::connect(button, &QAbstractButton::clicked, row, click);
         layout->addWidget(button, 0, Qt::AlignVCenter);
     };
     auto pullRequest = [&] {
-        prominent(compact ? QStringLiteral("PR →") : QStringLiteral("View pull request →"),
-                  [a] { a->openPullRequest(); });
+        prominent(
+            compact ? QStringLiteral("PR →") : QStringLiteral("View pull request →"), [a] { a->openPullRequest(); });
     };
 
     switch (MissionPageTexts::lead(*mission)) {
@@ -82,13 +82,14 @@ QWidget* MissionActionRow::form(bool compact)
         break;
     }
     case Lead::runPlan: {
-        StyledButton* run = prominent(compact ? QStringLiteral("Run plan →") : QStringLiteral("Run the plan →"),
-                                      [a] { a->runPlan(); });
+        StyledButton* run =
+            prominent(compact ? QStringLiteral("Run plan →") : QStringLiteral("Run the plan →"), [a] { a->runPlan(); });
         attachTip(run, MissionPageTexts::runPlanTip(*mission));
         break;
     }
     case Lead::nothingChanged:
-        layout->addWidget(words(QStringLiteral("The agent didn't change anything."), Palette::dim), 0, Qt::AlignVCenter);
+        layout->addWidget(
+            words(QStringLiteral("The agent didn't change anything."), Palette::dim), 0, Qt::AlignVCenter);
         break;
     case Lead::push: {
         StyledButton* push = prominent(MissionPageTexts::pushLabel(*mission, compact), [a] { a->askPush(); });
@@ -170,7 +171,8 @@ QStringList MissionActionRow::texts() const
             found << button->text();
         else if (const auto* label = qobject_cast<const KitLabel*>(widget))
             found << label->givenText();
-        else if (const auto* label = qobject_cast<const QLabel*>(widget); label && !qobject_cast<const Spinner*>(widget))
+        else if (const auto* label = qobject_cast<const QLabel*>(widget);
+                 label && !qobject_cast<const Spinner*>(widget))
             found << label->text();
     }
     return found;
@@ -186,7 +188,4 @@ QSize MissionActionRow::minimumSizeHint() const
     return {m_narrow->minimumSizeHint().width(), std::max(rowHeight, m_narrow->sizeHint().height())};
 }
 
-void MissionActionRow::resizeEvent(QResizeEvent*)
-{
-    choose();
-}
+void MissionActionRow::resizeEvent(QResizeEvent*) { choose(); }

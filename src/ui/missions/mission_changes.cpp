@@ -15,8 +15,8 @@
 
 namespace {
 
-const LineNoteWords noteWords {QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"),
-                               QStringLiteral("note"), false};
+const LineNoteWords noteWords{
+    QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"), QStringLiteral("note"), false};
 
 }
 
@@ -90,6 +90,7 @@ bool MissionChanges::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_diff && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitDiffHeight(*m_diff, DiffFit::CappedToWindow);
     if (watched == m_diff->viewport() && event->type() == QEvent::Paint)
-        QMetaObject::invokeMethod(this, [this] { fitDiffHeight(*m_diff, DiffFit::CappedToWindow); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { fitDiffHeight(*m_diff, DiffFit::CappedToWindow); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

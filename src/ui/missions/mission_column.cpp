@@ -95,16 +95,17 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     column->addLayout(m_runsColumn);
     column->addStretch(1);
 
-    const MissionLogRows::Words words {m_timeLabel, [this](const std::optional<QString>& who) {
-        return MissionColumnWords::speaker(who, m_mission.agent().name, m_mission.agent().id);
-    }};
+    const MissionLogRows::Words words{m_timeLabel, [this](const std::optional<QString>& who) {
+                                          return MissionColumnWords::speaker(
+                                              who, m_mission.agent().name, m_mission.agent().id);
+                                      }};
     m_latest->setWords(words);
     connect(m_latest, &MissionLogRows::replyFoldToggled, this, &MissionColumn::toggleReply);
 
     connect(&m_mission.changes(), &ChangeCoalescer::changed, this, &MissionColumn::scheduleRefresh);
     // The person's own clicks show at once.
     for (auto changed : {&MissionPageState::openedStepsChanged, &MissionPageState::foldedMessagesChanged,
-                         &MissionPageState::openRunsChanged, &MissionPageState::notesChanged})
+             &MissionPageState::openRunsChanged, &MissionPageState::notesChanged})
         connect(&m_state, changed, this, &MissionColumn::refresh);
     connect(&m_session, &Session::meChanged, this, &MissionColumn::refresh);
     refresh();
@@ -140,12 +141,11 @@ void MissionColumn::refresh()
     m_stateLine->refresh(m_mission);
 
     const QList<MissionLog::Row> rows = m_fold.rows(m_mission.log(), live, m_state.openedSteps());
-    const auto latest = std::find_if(rows.rbegin(), rows.rend(), [](const MissionLog::Row& row) {
-        return std::holds_alternative<MissionLog::Said>(row);
-    });
+    const auto latest = std::find_if(rows.rbegin(), rows.rend(),
+        [](const MissionLog::Row& row) { return std::holds_alternative<MissionLog::Said>(row); });
     const QString latestId = latest == rows.rend() ? QString() : MissionLog::rowId(*latest);
-    m_latest->setRows(latest == rows.rend() ? QList<MissionLog::Row> {} : QList<MissionLog::Row> {*latest},
-                      m_state.foldedMessages());
+    m_latest->setRows(
+        latest == rows.rend() ? QList<MissionLog::Row>{} : QList<MissionLog::Row>{*latest}, m_state.foldedMessages());
     m_latest->setVisible(!latestId.isEmpty());
 
     if (m_planReview)
@@ -156,9 +156,10 @@ void MissionColumn::refresh()
     const QDateTime firstAt = m_mission.log().isEmpty() ? m_mission.startedAt() : m_mission.log().first().at;
     const QList<MissionRun> runs = MissionRun::split(rows, m_mission.prompt(), firstAt);
     m_historyHeader->setDetail(MissionColumnWords::runCount(runs.size()));
-    const MissionLogRows::Words words {m_timeLabel, [this](const std::optional<QString>& who) {
-        return MissionColumnWords::speaker(who, m_mission.agent().name, m_mission.agent().id);
-    }};
+    const MissionLogRows::Words words{m_timeLabel, [this](const std::optional<QString>& who) {
+                                          return MissionColumnWords::speaker(
+                                              who, m_mission.agent().name, m_mission.agent().id);
+                                      }};
     QList<MissionRunView*> shown;
     QHash<QString, MissionRunView*> byId;
     for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -191,15 +192,9 @@ void MissionColumn::refresh()
     m_runsById = byId;
 }
 
-QList<MissionRunView*> MissionColumn::runViews() const
-{
-    return m_runs;
-}
+QList<MissionRunView*> MissionColumn::runViews() const { return m_runs; }
 
-void MissionColumn::toggleRun(const QString& id)
-{
-    m_state.setOpenRuns(flipped(m_state.openRuns(), id));
-}
+void MissionColumn::toggleRun(const QString& id) { m_state.setOpenRuns(flipped(m_state.openRuns(), id)); }
 
 void MissionColumn::toggleGroup(QUuid firstLine)
 {

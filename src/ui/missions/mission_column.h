@@ -40,7 +40,7 @@ public:
         ModelClock& clock;
         // The time label of an entry of the log; none labels nothing.
         std::function<QString(const QDateTime&)> timeLabel;
-        QWidget* upper = nullptr;      // the title and facts, made by the page
+        QWidget* upper = nullptr; // the title and facts, made by the page
         QWidget* planReview = nullptr; // the plan review card, made by the page
     };
 

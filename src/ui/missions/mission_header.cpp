@@ -37,7 +37,7 @@ MissionHeader::MissionHeader(MissionPageActions& actions, QWidget* parent)
     , m_mission(actions.mission())
     , m_now(QDateTime::currentDateTimeUtc())
     , m_stats(nullptr)
-    , m_chip(new StyledButton(QString(), ChipButtonStyle {}))
+    , m_chip(new StyledButton(QString(), ChipButtonStyle{}))
 {
     m_stats = new StatusStrip([this](bool compact) {
         QList<StatusStrip::Item> items;
@@ -45,13 +45,15 @@ MissionHeader::MissionHeader(MissionPageActions& actions, QWidget* parent)
             return items;
         const Mission& mission = *m_mission;
         items.append({{{.label = QStringLiteral("status"),
-                        .value = MissionPageTexts::statusValue(mission),
-                        .colour = statusColour(MissionPageTexts::statusTone(mission))}}, {}});
+                          .value = MissionPageTexts::statusValue(mission),
+                          .colour = statusColour(MissionPageTexts::statusTone(mission))}},
+            {}});
         if (compact)
             return items;
         items.append({{{.label = QStringLiteral("elapsed"),
-                        .value = MissionPageTexts::runElapsed(mission, m_now),
-                        .colour = Palette::text}}, {}});
+                          .value = MissionPageTexts::runElapsed(mission, m_now),
+                          .colour = Palette::text}},
+            {}});
         if (const std::optional<QString> cost = MissionPageTexts::costValue(mission))
             items.append({{{.label = QStringLiteral("cost"), .value = *cost, .colour = Palette::text}}, {}});
         return items;

@@ -23,8 +23,9 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 9, 12, 9);
         layout->setSpacing(8);
-        layout->addWidget(new KitLabel(QStringLiteral("›"), {.size = 13, .weight = QFont::Medium, .colour = Palette::text}),
-                          0, Qt::AlignTop);
+        layout->addWidget(
+            new KitLabel(QStringLiteral("›"), {.size = 13, .weight = QFont::Medium, .colour = Palette::text}), 0,
+            Qt::AlignTop);
         auto* words = new KitLabel(line.text, {.size = 13, .colour = Palette::text});
         words->setWordWrap(true);
         words->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -86,16 +87,13 @@ bool MissionLogRows::Shown::sameAs(const Shown& other) const
 
 MissionLogRows::MissionLogRows(QWidget* parent)
     : QWidget(parent)
-    , m_words {[](const QDateTime&) { return QString(); },
-               [](const std::optional<QString>& who) { return who.value_or(QStringLiteral("agent")); }}
+    , m_words{[](const QDateTime&) { return QString(); },
+          [](const std::optional<QString>& who) { return who.value_or(QStringLiteral("agent")); }}
 {
     bareColumn(this, 0);
 }
 
-void MissionLogRows::setWords(Words words)
-{
-    m_words = std::move(words);
-}
+void MissionLogRows::setWords(Words words) { m_words = std::move(words); }
 
 QWidget* MissionLogRows::make(const Shown& shown)
 {
@@ -104,7 +102,7 @@ QWidget* MissionLogRows::make(const Shown& shown)
     if (const auto* steps = std::get_if<MissionLog::Steps>(&shown.row)) {
         const MissionLog::Summary summary = MissionLog::stepsSummary(steps->lines);
         auto* row = new ChatLineRow({.chat = quietLook(shown.when),
-                                     .parts = {{summary.title, Palette::dim}, {summary.detail, Palette::faint}}});
+            .parts = {{summary.title, Palette::dim}, {summary.detail, Palette::faint}}});
         const QUuid first = steps->lines.first().id;
         row->setClick([this, first] { Q_EMIT groupToggled(first); });
         attachTip(row, steps->open ? QStringLiteral("Fold the steps") : QStringLiteral("Show every step"));
@@ -137,7 +135,7 @@ void MissionLogRows::setRows(const QList<MissionLog::Row>& rows, const QSet<QStr
                     return r.line;
             },
             row);
-        next.append(Shown {id, row, m_words.when(first.at), folded.contains(id), nullptr});
+        next.append(Shown{id, row, m_words.when(first.at), folded.contains(id), nullptr});
     }
     // Rows are keyed by id: a kept row may move, as when a group opens above it.
     QHash<QString, qsizetype> places;

@@ -53,8 +53,8 @@ QWidget* makeEmptyState(QWidget* parent)
     auto* column = new QVBoxLayout(empty);
     column->setContentsMargins(0, 60, 0, 0);
     column->setSpacing(8);
-    auto* title = new TextBlock(QStringLiteral("no missions yet"),
-        {monoFont(headerSize), Palette::dim, 0, 0, Qt::AlignHCenter}, empty);
+    auto* title = new TextBlock(
+        QStringLiteral("no missions yet"), {monoFont(headerSize), Palette::dim, 0, 0, Qt::AlignHCenter}, empty);
     auto* line = new TextBlock(
         QStringLiteral("describe an outcome below. an agent on this computer works on it in its own branch."),
         {monoFont(headerSize), Palette::faint, 3, 0, Qt::AlignHCenter}, empty);
@@ -77,7 +77,8 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(20, 0, 20, 1);
     topRow->setSpacing(8);
-    m_header = new KitLabel(QString(), {headerSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, top);
+    m_header =
+        new KitLabel(QString(), {headerSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, top);
     m_headerTip = attachTip(m_header, QString());
     topRow->addWidget(m_header, 1);
     m_column->addWidget(top);
@@ -196,7 +197,7 @@ void MissionPanel::sync()
     for (Mission* mission : shown) {
         QPointer<MissionThread> thread = m_threads.take(mission->id());
         if (!thread) {
-            const MissionThreadVerbs::Services verbs {m_services.composer.missions, m_services.composer.composer,
+            const MissionThreadVerbs::Services verbs{m_services.composer.missions, m_services.composer.composer,
                 m_services.composer.navigation, m_services.composer.overlays, m_services.composer.gate,
                 m_services.opener};
             thread = new MissionThread(mission, m_services.composer.missions, verbs, m_stack->parentWidget());
@@ -220,8 +221,8 @@ void MissionPanel::sync()
     for (Mission* mission : shown)
         m_stack->addWidget(m_threads.value(mission->id()));
 
-    const MissionPanelState::Following::Scroll scroll
-        = m_follow.update({MissionPanelState::changeKeys(shown), shown.size(), repoName});
+    const MissionPanelState::Following::Scroll scroll =
+        m_follow.update({MissionPanelState::changeKeys(shown), shown.size(), repoName});
     if (scroll != MissionPanelState::Following::Scroll::none)
         scrollToEnd(scroll == MissionPanelState::Following::Scroll::animated);
 }

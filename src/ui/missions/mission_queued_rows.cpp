@@ -30,7 +30,7 @@ public:
         auto* row = new QHBoxLayout(this);
         const double when = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when);
         row->setContentsMargins(int(ChatLineRow::sideInset + m_look.contentLeft()), int(ChatRowLook::padding),
-                                int(ChatLineRow::sideInset + when), int(ChatRowLook::padding));
+            int(ChatLineRow::sideInset + when), int(ChatRowLook::padding));
         row->setSpacing(8);
         auto* words = new KitLabel(text, {.size = 13, .colour = Palette::dim});
         words->setObjectName(QStringLiteral("queuedText"));
@@ -53,8 +53,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF row = QRectF(rect()).adjusted(ChatLineRow::sideInset, ChatRowLook::padding,
-                                                   -ChatLineRow::sideInset, -ChatRowLook::padding);
+        const QRectF row = QRectF(rect()).adjusted(
+            ChatLineRow::sideInset, ChatRowLook::padding, -ChatLineRow::sideInset, -ChatRowLook::padding);
         m_look.paint(painter, row, row.top() + QFontMetricsF(monoFont(13)).ascent());
     }
 
@@ -76,7 +76,7 @@ void MissionQueuedRows::refresh(const QString& login)
     const Mission::Status::Kind kind = m_mission.status().kind;
     const bool live = kind == Mission::Status::Kind::preparing || kind == Mission::Status::Kind::running;
     const QString when = live ? QStringLiteral("queued") : QStringLiteral("not sent");
-    const QString shown = (QStringList {login, when} + m_mission.queued()).join(QChar(0));
+    const QString shown = (QStringList{login, when} + m_mission.queued()).join(QChar(0));
     if (shown == m_shown)
         return;
     m_shown = shown;

@@ -29,9 +29,12 @@ QFont metaFont() { return monoFont(11); }
 QColor toneColour(MissionRowTexts::Tone tone)
 {
     switch (tone) {
-    case MissionRowTexts::Tone::success: return Palette::good;
-    case MissionRowTexts::Tone::failure: return Palette::danger;
-    case MissionRowTexts::Tone::muted: break;
+    case MissionRowTexts::Tone::success:
+        return Palette::good;
+    case MissionRowTexts::Tone::failure:
+        return Palette::danger;
+    case MissionRowTexts::Tone::muted:
+        break;
     }
     return Palette::faint;
 }
@@ -107,7 +110,8 @@ MissionRowView::Parts MissionRowView::layout(const Mission& mission, bool sectio
     return parts;
 }
 
-void MissionRowView::paint(QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context)
+void MissionRowView::paint(
+    QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context)
 {
     const QRectF& rect = context.rect;
     Surfaces::rowSelection(painter, rect, on);

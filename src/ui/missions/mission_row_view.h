@@ -41,5 +41,6 @@ public:
     // time, the repository, agent and status, and the line counts.
     static QString spokenText(const Mission& mission, bool sectioned, const QDateTime& now);
     static Parts layout(const Mission& mission, bool sectioned, int width, const QDateTime& now);
-    static void paint(QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context);
+    static void paint(
+        QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context);
 };

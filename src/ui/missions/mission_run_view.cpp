@@ -45,7 +45,7 @@ public:
         const double right = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when)
             + trailingGap + small.horizontalAdvance(verb);
         layout->setContentsMargins(int(ChatLineRow::sideInset + m_look.contentLeft()), cardGap + cardPad,
-                                   int(ChatLineRow::sideInset + right), cardGap + cardPad);
+            int(ChatLineRow::sideInset + right), cardGap + cardPad);
         auto* words = new KitLabel(text, {.size = 13, .colour = Palette::text});
         words->setObjectName(QStringLiteral("runText"));
         words->setWordWrap(true);
@@ -103,8 +103,8 @@ void MissionRunView::setRun(const MissionRun& run, const Look& look)
         if (MissionLog::rowId(row) != look.hiddenReply)
             rows.append(row);
     const QString summary = look.open ? QString() : MissionRun::summary(run.rows);
-    const QString head = QStringList {look.open ? QStringLiteral("open") : QStringLiteral("folded"), run.text, run.verb,
-                                      look.login, look.when, summary}
+    const QString head = QStringList{look.open ? QStringLiteral("open") : QStringLiteral("folded"), run.text, run.verb,
+        look.login, look.when, summary}
                              .join(QChar(0));
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (head != m_head) {
@@ -126,9 +126,8 @@ void MissionRunView::setRun(const MissionRun& run, const Look& look)
             column->insertWidget(0, m_card);
         } else {
             m_folded = new ChatLineRow({.chat = you(look.login, look.when),
-                                        .parts = {{run.verb, Palette::faint},
-                                                  {markdownOneLine(run.text, oneLineLimit), Palette::soft}},
-                                        .trailing = summary});
+                .parts = {{run.verb, Palette::faint}, {markdownOneLine(run.text, oneLineLimit), Palette::soft}},
+                .trailing = summary});
             m_folded->setObjectName(QStringLiteral("foldedRun"));
             m_folded->setClick([this] { Q_EMIT toggled(); });
             attachTip(m_folded, QStringLiteral("Show what happened"));

@@ -17,8 +17,8 @@ class MissionRunView : public QWidget {
     Q_OBJECT
 public:
     struct Look {
-        QString login;       // the signed-in user's; empty when nobody is
-        QString when;        // the time label of the run's start
+        QString login; // the signed-in user's; empty when nobody is
+        QString when; // the time label of the run's start
         bool open = false;
         QString hiddenReply; // the row id of the reply already shown above the history
         QSet<QString> folded;

@@ -28,7 +28,4 @@ void MissionSectionHeader::setDetail(const QString& detail)
     m_detail->setVisible(!detail.isEmpty());
 }
 
-QString MissionSectionHeader::detail() const
-{
-    return m_detail->givenText();
-}
+QString MissionSectionHeader::detail() const { return m_detail->givenText(); }

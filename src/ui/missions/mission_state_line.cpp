@@ -16,12 +16,15 @@ using Kind = Mission::Status::Kind;
 QColor statusColour(Kind kind)
 {
     switch (kind) {
-    case Kind::stopped: return Palette::dim;
-    case Kind::failed: return Palette::danger;
+    case Kind::stopped:
+        return Palette::dim;
+    case Kind::failed:
+        return Palette::danger;
     case Kind::done:
     case Kind::published:
     case Kind::preparing:
-    case Kind::running: break;
+    case Kind::running:
+        break;
     }
     return Palette::good;
 }
@@ -44,11 +47,11 @@ void MissionStateLine::refresh(const Mission& mission)
 {
     const Kind kind = mission.status().kind;
     const bool live = kind == Kind::preparing || kind == Kind::running;
-    const QString word = live ? MissionColumnWords::working(mission.agent().name, mission.planning())
-                              : mission.statusTitle().toLower();
+    const QString word =
+        live ? MissionColumnWords::working(mission.agent().name, mission.planning()) : mission.statusTitle().toLower();
     m_head->setStatus(live, word, live ? Palette::dim : statusColour(kind));
-    m_counts->setText(MissionColumnWords::stateCounts(mission.changedFiles().size(), mission.added(),
-                                                      mission.removed(), mission.cost(), word));
+    m_counts->setText(MissionColumnWords::stateCounts(
+        mission.changedFiles().size(), mission.added(), mission.removed(), mission.cost(), word));
 }
 
 QString MissionStateLine::text() const

@@ -13,10 +13,10 @@ class MissionStatusHead : public QWidget {
     Q_OBJECT
 public:
     struct Look {
-        double size;         // nominal font size, scaled with the text size
-        QColor spinner;      // the spinner's colour
-        bool dot;            // a dot before the word of a mission at rest
-        double spinnerGap;   // between the spinner and the word
+        double size; // nominal font size, scaled with the text size
+        QColor spinner; // the spinner's colour
+        bool dot; // a dot before the word of a mission at rest
+        double spinnerGap; // between the spinner and the word
     };
 
     explicit MissionStatusHead(Look look, QWidget* parent = nullptr);

@@ -58,7 +58,7 @@ QColor tailColour(MissionThreadTexts::TailTone tone)
 class TrashButton final : public StyledButton {
 public:
     explicit TrashButton(QWidget* parent)
-        : StyledButton(QString(), ChipButtonStyle {28}, parent)
+        : StyledButton(QString(), ChipButtonStyle{28}, parent)
     {
     }
 
@@ -81,8 +81,8 @@ class MissionStatusLine final : public QWidget {
 public:
     explicit MissionStatusLine(QWidget* parent)
         : QWidget(parent)
-        , m_head(new MissionStatusHead({.size = smallSize, .spinner = Palette::accent, .dot = true, .spinnerGap = 6},
-              this))
+        , m_head(new MissionStatusHead(
+              {.size = smallSize, .spinner = Palette::accent, .dot = true, .spinnerGap = 6}, this))
     {
         followTextSize(this);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -133,8 +133,8 @@ private:
     QString m_narrow;
 };
 
-MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThreadVerbs::Services services,
-                             QWidget* parent)
+MissionThread::MissionThread(
+    Mission* mission, MissionList& missions, MissionThreadVerbs::Services services, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
     , m_missions(missions)
@@ -172,7 +172,7 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     m_actionRow = bareRow(m_actions, 6);
     // The row takes the card's width and picks the labels that fit it; its
     // wide labels must not widen the card.
-    m_actions->setMinimumSize(1, int(ButtonLook {}.height));
+    m_actions->setMinimumSize(1, int(ButtonLook{}.height));
     column->addWidget(m_actions);
 
     watch(this, mission->changes(), ~ChangeCoalescer::Flags(0), [this] { refresh(); });
@@ -195,7 +195,7 @@ void MissionThread::refresh()
         return;
     const Mission& mission = *m_mission;
     m_brief->setText(MissionThreadTexts::briefText(mission.prompt()));
-    TextStyle brief {monoFont(bodySize), Palette::text, 4, m_expanded ? 0 : briefLineLimit(), Qt::AlignLeft};
+    TextStyle brief{monoFont(bodySize), Palette::text, 4, m_expanded ? 0 : briefLineLimit(), Qt::AlignLeft};
     m_brief->setStyle(brief);
 
     m_fold->setVisible(MissionThreadTexts::needsFolding(mission));
@@ -204,8 +204,8 @@ void MissionThread::refresh()
 
     m_followUp->setVisible(!mission.followUps().isEmpty());
     m_followUp->setText(MissionThreadTexts::followUpText(mission));
-    m_followUp->setStyle({monoFont(bodySize), Palette::text, 4, m_expanded ? 0 : MissionThreadTexts::followUpLimit,
-        Qt::AlignLeft});
+    m_followUp->setStyle(
+        {monoFont(bodySize), Palette::text, 4, m_expanded ? 0 : MissionThreadTexts::followUpLimit, Qt::AlignLeft});
     m_followUpTip->setText(MissionThreadTexts::followUpTip(mission));
 
     refreshStatus(m_now.isValid() ? m_now : OverlayLayer::clockFor(this).now());
@@ -264,7 +264,7 @@ void MissionThread::rebuildActions()
             button->setAccessibleName(action.tip);
             confirmAnchor(button, {MissionThreadTexts::deleteAnchor(*m_mission)});
         } else {
-            button = new StyledButton(action.label, ChipButtonStyle {}, m_actions);
+            button = new StyledButton(action.label, ChipButtonStyle{}, m_actions);
         }
         if (!action.tip.isEmpty())
             attachTip(button, action.tip, std::nullopt, action.kind == Texts::Kind::remove);
@@ -317,10 +317,7 @@ void MissionThread::paintEvent(QPaintEvent*)
 
 QString MissionThread::briefShown() const { return m_brief->text(); }
 
-int MissionThread::briefLineLimit() const
-{
-    return m_mission ? MissionThreadTexts::briefLineLimit(*m_mission) : 0;
-}
+int MissionThread::briefLineLimit() const { return m_mission ? MissionThreadTexts::briefLineLimit(*m_mission) : 0; }
 
 QAbstractButton* MissionThread::foldButton() const { return m_fold; }
 

@@ -26,8 +26,8 @@ class TipHover;
 class MissionThread : public QWidget {
     Q_OBJECT
 public:
-    MissionThread(Mission* mission, MissionList& missions, MissionThreadVerbs::Services services,
-                  QWidget* parent = nullptr);
+    MissionThread(
+        Mission* mission, MissionList& missions, MissionThreadVerbs::Services services, QWidget* parent = nullptr);
 
     Mission* mission() const { return m_mission; }
     bool expanded() const { return m_expanded; }

@@ -59,10 +59,7 @@ MissionUpperSections::MissionUpperSections(Mission* mission, QWidget* parent)
     rebuild();
 }
 
-QList<QPair<QString, QString>> MissionUpperSections::shownFacts() const
-{
-    return m_shown;
-}
+QList<QPair<QString, QString>> MissionUpperSections::shownFacts() const { return m_shown; }
 
 void MissionUpperSections::rebuild()
 {
@@ -70,8 +67,8 @@ void MissionUpperSections::rebuild()
         return;
     const Mission& mission = *m_mission;
     const QDateTime started = firstStart(mission);
-    const QString key = mission.agent().id + u'\n' + mission.model().value_or(QString()) + u'\n'
-        + started.toString(Qt::ISODateWithMs);
+    const QString key =
+        mission.agent().id + u'\n' + mission.model().value_or(QString()) + u'\n' + started.toString(Qt::ISODateWithMs);
     if (m_facts && key == m_key)
         return;
     m_key = key;
@@ -107,7 +104,6 @@ void MissionUpperSections::rebuild()
         const QString name = modelDisplayName(*model);
         add(QStringLiteral("model"), factText(name, Palette::soft), name, *model);
     }
-    const QString age =
-        relativeTimeLong(started.toUTC().toString(Qt::ISODate), OverlayLayer::clockFor(this).now());
+    const QString age = relativeTimeLong(started.toUTC().toString(Qt::ISODate), OverlayLayer::clockFor(this).now());
     add(QStringLiteral("started"), factText(age, Palette::soft), age, QString());
 }

@@ -84,10 +84,7 @@ QString MissionView::timeLabel(const QDateTime& at) const
     return m_mission ? MissionPageTexts::timeLabel(*m_mission, at) : QString();
 }
 
-QString MissionView::diffStat() const
-{
-    return m_mission ? MissionPageTexts::diffStat(*m_mission) : QString();
-}
+QString MissionView::diffStat() const { return m_mission ? MissionPageTexts::diffStat(*m_mission) : QString(); }
 
 void MissionView::toggleFolded(const QString& id)
 {

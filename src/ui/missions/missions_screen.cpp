@@ -43,7 +43,6 @@
 
 namespace {
 
-
 QString idText(const Mission& mission) { return mission.id().toString(QUuid::WithoutBraces).toUpper(); }
 
 // "+ new mission … Ctrl+J": opens the composer, as the menu's New Mission does.
@@ -87,8 +86,8 @@ PlainButton* makeOnePlaceSwitch(Navigation& navigation)
             const bool on = navigation.onePlaceSetting();
             const QColor colour = on ? Palette::soft : Palette::faint;
             const QRectF box(frame.left() + 12, frame.top(), 12, frame.height());
-            Icons::paint(painter, box, on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 10,
-                colour);
+            Icons::paint(
+                painter, box, on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 10, colour);
             painter.setFont(monoFont(12));
             painter.setPen(colour);
             painter.drawText(frame.adjusted(12 + 12 + 8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, words);
@@ -177,7 +176,7 @@ public:
     }
     QList<DropItem> menu(qsizetype row) const override
     {
-        return items[row].mission ? m_screen.rowMenu(*items[row].mission) : QList<DropItem> {};
+        return items[row].mission ? m_screen.rowMenu(*items[row].mission) : QList<DropItem>{};
     }
     bool movesWithTime(qsizetype row) const override { return items[row].mission; }
     RowAccess access(qsizetype row, const QDateTime& now) const override
@@ -233,8 +232,8 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SplitScreen(m_services.repositories, m_services.navigation, m_services.missions, false,
-        column, pane));
+    layout->addWidget(
+        new SplitScreen(m_services.repositories, m_services.navigation, m_services.missions, false, column, pane));
 
     MissionList& missions = m_services.missions;
     using ListChange = MissionList::Change;
@@ -287,11 +286,11 @@ void MissionsScreen::refresh()
     const bool comingSoon = navigation.isComingSoon(AppSection::missions);
     const bool sectioned = MissionListing::sectioned(navigation.onePlaceSetting(), comingSoon);
     const Batches& batches = m_services.batches;
-    const QList<Mission*> listed
-        = MissionListing::listed(m_services.missions.missions(), batches.missionIds(), sectioned);
+    const QList<Mission*> listed =
+        MissionListing::listed(m_services.missions.missions(), batches.missionIds(), sectioned);
 
-    const MissionListing::HeaderCount count
-        = MissionListing::headerCount(listed, int(batches.batches().size()), batches.runningCount());
+    const MissionListing::HeaderCount count =
+        MissionListing::headerCount(listed, int(batches.batches().size()), batches.runningCount());
     m_header->setContent({QStringLiteral("Missions"), count.count, count.word, std::nullopt, count.highlight});
     m_newMission->setVisible(navigation.onePlaceSetting() && !comingSoon);
     m_onePlace->setVisible(!comingSoon);
@@ -300,7 +299,8 @@ void MissionsScreen::refresh()
     QList<Rows::Item> items;
     for (const MissionListing::Entry& entry : MissionListing::entries(listed, sectioned)) {
         if (entry.header)
-            items.append({nullptr, MissionListing::sectionWord(*entry.header), entry.mission == listed.first() ? 2 : 14});
+            items.append(
+                {nullptr, MissionListing::sectionWord(*entry.header), entry.mission == listed.first() ? 2 : 14});
         items.append({entry.mission, {}, 0});
         watch(entry.mission);
     }
@@ -376,8 +376,8 @@ QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown, Bat
     case MissionListing::Pane::off:
         return makeOffNotice();
     case MissionListing::Pane::newBatch:
-        return BatchComposer::make(m_services.batches, m_services.missions, m_services.repositories,
-                                   m_services.overlays);
+        return BatchComposer::make(
+            m_services.batches, m_services.missions, m_services.repositories, m_services.overlays);
     case MissionListing::Pane::mission:
         if (m_makePage)
             return m_makePage(*shown);

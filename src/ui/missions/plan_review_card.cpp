@@ -50,17 +50,18 @@ PlanReviewCard::PlanReviewCard(MissionPageActions& actions, const QString& plan,
     , m_plan(plan)
     , m_state(new KitLabel(QString(), {.size = 12, .colour = Palette::faint}))
     , m_body(new QVBoxLayout(this))
-    , m_run(new StyledButton(QString(), ProminentButtonStyle {34, true}))
-    , m_edit(new StyledButton(QString(), ChipButtonStyle {}))
-    , m_askAgain(new StyledButton(QStringLiteral("ask again"), ChipButtonStyle {}))
+    , m_run(new StyledButton(QString(), ProminentButtonStyle{34, true}))
+    , m_edit(new StyledButton(QString(), ChipButtonStyle{}))
+    , m_askAgain(new StyledButton(QStringLiteral("ask again"), ChipButtonStyle{}))
 {
     m_body->setContentsMargins(16, 16, 16, 16);
     m_body->setSpacing(12);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new KitLabel(QStringLiteral("Plan"), {.size = 12.5, .weight = QFont::Medium, .colour = Palette::text}),
-                      0, Qt::AlignVCenter);
+    header->addWidget(
+        new KitLabel(QStringLiteral("Plan"), {.size = 12.5, .weight = QFont::Medium, .colour = Palette::text}), 0,
+        Qt::AlignVCenter);
     header->addWidget(m_state, 0, Qt::AlignVCenter);
     header->addStretch(1);
     m_body->addLayout(header);
@@ -102,10 +103,7 @@ void PlanReviewCard::setPlan(const QString& plan)
     showState();
 }
 
-QString PlanReviewCard::stateText() const
-{
-    return m_state->givenText();
-}
+QString PlanReviewCard::stateText() const { return m_state->givenText(); }
 
 void PlanReviewCard::showState()
 {
@@ -140,7 +138,7 @@ void PlanReviewCard::showState()
         all.select(QTextCursor::Document);
         all.mergeBlockFormat(spaced);
         connect(m_editor, &QPlainTextEdit::textChanged, this,
-                [this] { m_actions.state().setPlanEdit(m_editor->toPlainText()); });
+            [this] { m_actions.state().setPlanEdit(m_editor->toPlainText()); });
         m_planBox = new EditorBox(m_editor);
     } else {
         m_planView = new MarkdownView(m_plan, 1200, std::nullopt, false);

@@ -59,8 +59,8 @@ SetupPage::SetupPage(Welcome& welcome, QWidget* parent)
     title->setObjectName(QStringLiteral("title"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(10);
-    column->addWidget(ShellText::mono(
-                          QStringLiteral("Finish pull requests and reviews here, without the browser."), 12.5, Palette::dim),
+    column->addWidget(ShellText::mono(QStringLiteral("Finish pull requests and reviews here, without the browser."),
+                          12.5, Palette::dim),
         0, Qt::AlignHCenter);
     column->addSpacing(22);
     column->addWidget(checklist());
@@ -131,8 +131,8 @@ QWidget* SetupPage::agentValue()
     chosen->setObjectName(QStringLiteral("agentChosen"));
     auto* chevron = new QLabel;
     const double ratio = qApp->devicePixelRatio();
-    chevron->setPixmap(QPixmap::fromImage(
-        Icons::tinted(QStringLiteral("chevron.down"), 8, Palette::faint, ratio, QFont::Bold)));
+    chevron->setPixmap(
+        QPixmap::fromImage(Icons::tinted(QStringLiteral("chevron.down"), 8, Palette::faint, ratio, QFont::Bold)));
     auto* chooser = new Dropdown(QStringLiteral("welcome-agent"), ShellText::row(4, {chosen, chevron}),
         [this] { return m_welcome.agentChoices(); });
     chooser->setObjectName(QStringLiteral("agentChooser"));

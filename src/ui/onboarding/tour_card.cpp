@@ -27,7 +27,7 @@ const QColor outlineColour = Palette::selectedOutline;
 
 TextStyle textStyle(double size, QFont::Weight weight, const QColor& colour)
 {
-    return TextStyle {.font = monoFont(size, weight), .colour = colour};
+    return TextStyle{.font = monoFont(size, weight), .colour = colour};
 }
 
 }
@@ -51,9 +51,8 @@ TourCard::TourCard(Tour& tour, QWidget* parent)
     m_close->setObjectName(QStringLiteral("tourClose"));
     m_close->add(new KitLabel(QStringLiteral("esc"), {.size = escSize, .colour = Palette::faint}));
     m_close->row()->setContentsMargins(5, 1, 5, 1);
-    m_close->setBackground([](QPainter& painter, const QRectF& rect, bool) {
-        Surfaces::outline(painter, rect, 4, Palette::border);
-    });
+    m_close->setBackground(
+        [](QPainter& painter, const QRectF& rect, bool) { Surfaces::outline(painter, rect, 4, Palette::border); });
     attachTip(m_close, QStringLiteral("End the tour"), std::nullopt, false);
     connect(m_close, &QAbstractButton::clicked, &tour, &Tour::endTour);
     header->addWidget(m_close);
@@ -70,10 +69,10 @@ TourCard::TourCard(Tour& tour, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->setContentsMargins(0, 2, 0, 0);
-    m_back = new StyledButton(QStringLiteral("back"), MiniButtonStyle {MiniButtonStyle::Tone::plain});
+    m_back = new StyledButton(QStringLiteral("back"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
     m_back->setObjectName(QStringLiteral("tourBack"));
     connect(m_back, &QAbstractButton::clicked, &tour, &Tour::stepTourBack);
-    m_next = new StyledButton(QString(), MiniButtonStyle {MiniButtonStyle::Tone::go});
+    m_next = new StyledButton(QString(), MiniButtonStyle{MiniButtonStyle::Tone::go});
     m_next->setObjectName(QStringLiteral("tourNext"));
     connect(m_next, &QAbstractButton::clicked, &tour, &Tour::advanceTour);
     buttons->addWidget(m_back);

@@ -22,7 +22,7 @@ const QColor ringColour = Palette::text;
 const QColor shadowColour = Palette::black(0.45);
 constexpr double ringWidth = 1.5;
 constexpr double shadowBlur = 18;
-constexpr QPointF shadowOffset {0, 8};
+constexpr QPointF shadowOffset{0, 8};
 
 // A rectangle with its top corners rounded by `top` and its bottom ones by `bottom`.
 QPainterPath cutOut(const QRectF& rect, TourStep::Corners corners)
@@ -98,8 +98,8 @@ void TourLayer::refresh()
     if (step.anchor && anchors.contains(*step.anchor))
         region = anchors.value(*step.anchor);
     const QSizeF card(cardWidth, m_card->heightForWidth(int(cardWidth)));
-    const Frame target {region, step.corners,
-        tourCardOrigin(region, {.window = QSizeF(m_host->size()), .card = card, .gap = gap})};
+    const Frame target{
+        region, step.corners, tourCardOrigin(region, {.window = QSizeF(m_host->size()), .card = card, .gap = gap})};
     m_card->setFixedHeight(int(std::ceil(card.height())));
 
     const bool glide = m_shownStep && *m_shownStep != *n;

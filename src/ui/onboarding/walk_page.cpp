@@ -21,13 +21,14 @@ WalkPage::WalkPage(const WalkSlide& slide, const QString& counter, QWidget* pare
     column->addWidget(count, 0, Qt::AlignHCenter);
 
     column->addSpacing(10);
-    auto* title = new KitLabel(slide.title, {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
+    auto* title =
+        new KitLabel(slide.title, {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
     title->setObjectName(QStringLiteral("title"));
     column->addWidget(title, 0, Qt::AlignHCenter);
 
     column->addSpacing(10);
-    auto* body = new TextBlock(slide.body,
-        {.font = monoFont(12.5), .colour = Palette::dim, .lineSpacing = 3, .alignment = Qt::AlignHCenter});
+    auto* body = new TextBlock(
+        slide.body, {.font = monoFont(12.5), .colour = Palette::dim, .lineSpacing = 3, .alignment = Qt::AlignHCenter});
     body->setObjectName(QStringLiteral("body"));
     body->setWrapWidth(WalkShot::frame.width());
     column->addWidget(body);

@@ -17,7 +17,7 @@ QImage loadWalkShot(const QString& name);
 class WalkShot : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize frame {580, 340};
+    static constexpr QSize frame{580, 340};
 
     explicit WalkShot(QString name, QWidget* parent = nullptr);
 

@@ -9,8 +9,8 @@
 PlainButton* welcomeButton(const QString& title, bool emphasised)
 {
     auto* button = new PlainButton(0, 12, 28);
-    button->add(ShellText::mono(title, 12.5, emphasised ? Palette::ink : Palette::dim,
-        emphasised ? QFont::Medium : QFont::Normal));
+    button->add(ShellText::mono(
+        title, 12.5, emphasised ? Palette::ink : Palette::dim, emphasised ? QFont::Medium : QFont::Normal));
     button->setBackground([emphasised](QPainter& painter, const QRectF& rect, bool) {
         Surfaces::fill(painter, rect, 6, emphasised ? Palette::lightFill : Palette::white(0.05));
     });

@@ -73,9 +73,8 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     // A shown page draws straight to the window, not through the effect's
     // offscreen copy on every paint.
     opacity->setEnabled(false);
-    connect(m_fade, &QVariantAnimation::stateChanged, opacity, [opacity](QAbstractAnimation::State state) {
-        opacity->setEnabled(state == QAbstractAnimation::Running);
-    });
+    connect(m_fade, &QVariantAnimation::stateChanged, opacity,
+        [opacity](QAbstractAnimation::State state) { opacity->setEnabled(state == QAbstractAnimation::Running); });
 
     column->addSpacing(26);
     m_dots = new PageDots([this](int index) { m_welcome.setStep(index); });

@@ -11,8 +11,8 @@
 
 namespace {
 
-const LineNoteWords noteWords {QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"),
-    QStringLiteral("note"), false};
+const LineNoteWords noteWords{
+    QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"), QStringLiteral("note"), false};
 
 }
 
@@ -42,10 +42,7 @@ void AgentAnswerDiff::refresh()
     fit();
 }
 
-void AgentAnswerDiff::fit()
-{
-    fitDiffHeight(*m_view, DiffFit::CappedToWindow);
-}
+void AgentAnswerDiff::fit() { fitDiffHeight(*m_view, DiffFit::CappedToWindow); }
 
 bool AgentAnswerDiff::eventFilter(QObject* watched, QEvent* event)
 {

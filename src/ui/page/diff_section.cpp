@@ -68,16 +68,17 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
     connect(m_view, &DiffView::viewedToggled, writes, &DiffWrites::markFileViewed);
     connect(m_view, &DiffView::resolveRequested, writes, &DiffWrites::setResolved);
     connect(m_view, &DiffView::suggestionApplied, writes, &DiffWrites::confirmSuggestion);
-    connect(m_view, &DiffView::replyRequested, this, [this, writes](const GHReviewComment& comment, const QString& text) {
-        spawn(sendReply(writes, m_view, comment, text), this, QStringLiteral("replying to a line comment"));
-    });
+    connect(
+        m_view, &DiffView::replyRequested, this, [this, writes](const GHReviewComment& comment, const QString& text) {
+            spawn(sendReply(writes, m_view, comment, text), this, QStringLiteral("replying to a line comment"));
+        });
     OwnTexts* texts = &states.ownTexts;
     m_view->setLineSaver([texts = QPointer<OwnTexts>(texts)](GHReviewComment comment, QString text) {
         return saveLine(texts, std::move(comment), std::move(text));
     });
     connect(m_view, &DiffView::lineDeleteRequested, texts, [texts](const GHReviewComment& comment) {
-        texts->confirmDelete(QStringLiteral("line-") + QString::number(comment.id), OwnText::line(comment.id),
-            comment.body);
+        texts->confirmDelete(
+            QStringLiteral("line-") + QString::number(comment.id), OwnText::line(comment.id), comment.body);
     });
     connect(m_view, &DiffView::toastWanted, this, [&overlays](const QString& text) { overlays.showToast(text); });
     connect(m_view, &DiffView::linkActivated, this, [&opener](const QString& address) { opener.openLink(address); });
@@ -94,8 +95,8 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
     });
     using Change = ConversationData::Change;
     bind(this, m_data.changes(),
-        Change::threads | Change::reviewComments | Change::viewedFiles | Change::diff | Change::loadError
-            | Change::item | Change::pull,
+        Change::threads | Change::reviewComments | Change::viewedFiles | Change::diff | Change::loadError | Change::item
+            | Change::pull,
         [this] { refresh(); });
     connect(&m_data.changes(), &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
         if (flags & ChangeCoalescer::flagsOf(Change::deps))
@@ -125,13 +126,13 @@ void DiffSection::refresh()
     DiffView::Inputs in;
     in.lines = diff;
     in.reviewComments = m_data.reviewComments();
-    in.threads = m_data.threads().value_or(QList<ReviewThread> {});
+    in.threads = m_data.threads().value_or(QList<ReviewThread>{});
     in.viewed = m_data.viewedFiles();
     in.rowsFirst = true;
     in.marksViewed = m_data.canMarkFilesViewed();
     in.notes.me = m_data.me();
-    in.notes.words = LineNoteWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
-                                    QStringLiteral("pending"), true};
+    in.notes.words = LineNoteWords{
+        QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
     in.notes.replies = writes;
     in.notes.resolves = writes;
     in.notes.applies = m_data.canPushBranch();
@@ -158,15 +159,9 @@ void DiffSection::refreshDeps()
     m_deps->setOpen(m_choices.depsOpen());
 }
 
-void DiffSection::followVisiblePart(QAbstractScrollArea* outer)
-{
-    new VisiblePartFollower(outer, m_view, *m_view);
-}
+void DiffSection::followVisiblePart(QAbstractScrollArea* outer) { new VisiblePartFollower(outer, m_view, *m_view); }
 
-void DiffSection::fitHeight()
-{
-    fitDiffHeight(*m_view, DiffFit::Whole);
-}
+void DiffSection::fitHeight() { fitDiffHeight(*m_view, DiffFit::Whole); }
 
 bool DiffSection::eventFilter(QObject* watched, QEvent* event)
 {

@@ -28,13 +28,13 @@ QStringList changedFiles(const QList<DiffLine>& diff);
 
 // The card that asks before code from a fork opens in `app`; confirming
 // runs `open`.
-ConfirmRequest forkWarning(const std::optional<QString>& headRepo, const QString& pageRepo, const LocalApp& app,
-                           std::function<void()> open);
+ConfirmRequest forkWarning(
+    const std::optional<QString>& headRepo, const QString& pageRepo, const LocalApp& app, std::function<void()> open);
 
 // Opens the checkout in `app` (none: the file manager) through `start`,
 // after the fork warning (put up through `ask`) when an app would open a
 // fork's code.
 void open(const std::optional<QString>& headRepo, const QString& pageRepo, const std::optional<LocalApp>& app,
-          const std::function<void(const ConfirmRequest&)>& ask, std::function<void()> start);
+    const std::function<void(const ConfirmRequest&)>& ask, std::function<void()> start);
 
 }

@@ -23,7 +23,8 @@ QList<DropItem> build(const Facts& facts, const Actions& actions, const Review& 
     github.detail = QStringLiteral("↗");
     items << github << row(QStringLiteral("copy link"), actions.copyLink);
     if (facts.messages >= 2)
-        items << row(facts.unfoldAll ? QStringLiteral("fold long messages") : QStringLiteral("show every message whole"),
+        items << row(
+            facts.unfoldAll ? QStringLiteral("fold long messages") : QStringLiteral("show every message whole"),
             actions.toggleUnfold);
     if (open) {
         DropItem tomorrow = row(QStringLiteral("snooze until tomorrow"), actions.snoozeTomorrow);
@@ -53,7 +54,8 @@ QList<DropItem> build(const Facts& facts, const Actions& actions, const Review& 
     if (open) {
         for (int i = 0; i < facts.apps.size(); ++i) {
             const LocalApp& app = facts.apps[i];
-            DropItem entry = row(QStringLiteral("check out in ") + app.name, [checkout = actions.checkout, app] { checkout(app); });
+            DropItem entry =
+                row(QStringLiteral("check out in ") + app.name, [checkout = actions.checkout, app] { checkout(app); });
             if (facts.fork)
                 entry.detail = QStringLiteral("fork");
             else if (i == 0)
@@ -61,7 +63,8 @@ QList<DropItem> build(const Facts& facts, const Actions& actions, const Review& 
             entry.separatorAbove = i == 0;
             items << entry;
         }
-        DropItem finder = row(QStringLiteral("check out in the file manager"), [checkout = actions.checkout] { checkout(std::nullopt); });
+        DropItem finder = row(
+            QStringLiteral("check out in the file manager"), [checkout = actions.checkout] { checkout(std::nullopt); });
         finder.separatorAbove = facts.apps.isEmpty();
         items << finder;
     }

@@ -20,11 +20,11 @@ struct Facts {
     Conversation item;
     std::optional<GHPull> pull;
     bool unfoldAll = false;
-    int messages = 1;            // the timeline's messages, the description included
+    int messages = 1; // the timeline's messages, the description included
     bool canSetDraft = false;
-    QList<LocalApp> apps;        // installed editors and terminals, in order
-    bool fork = false;           // the head repository is not the page's
-    bool hasCheckout = false;    // a local checkout of the pull request exists
+    QList<LocalApp> apps; // installed editors and terminals, in order
+    bool fork = false; // the head repository is not the page's
+    bool hasCheckout = false; // a local checkout of the pull request exists
 };
 
 struct Actions {

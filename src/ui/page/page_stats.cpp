@@ -14,15 +14,9 @@ namespace {
 
 const QString dash = QStringLiteral("—");
 
-bool isOpen(const Conversation& item)
-{
-    return item.state == QStringLiteral("open");
-}
+bool isOpen(const Conversation& item) { return item.state == QStringLiteral("open"); }
 
-bool isDraft(const Facts& facts)
-{
-    return facts.item.draft || (facts.pull && facts.pull->draft.value_or(false));
-}
+bool isDraft(const Facts& facts) { return facts.item.draft || (facts.pull && facts.pull->draft.value_or(false)); }
 
 HeaderStat::Content content(const QString& label, const QString& value, const QColor& colour)
 {
@@ -47,7 +41,8 @@ MergeState mergeState(const Facts& facts)
             return {QStringLiteral("can't merge from the queue"), QStringLiteral("queue ✕"), Palette::danger};
         if (queued->state != QStringLiteral("MERGEABLE")) {
             const QString position = QString::number(queued->position);
-            const QString suffix = queued->estimate ? QStringLiteral(" · ~") + durationText(*queued->estimate) : QString();
+            const QString suffix =
+                queued->estimate ? QStringLiteral(" · ~") + durationText(*queued->estimate) : QString();
             return {QStringLiteral("queued · position ") + position + suffix, QStringLiteral("queued · ") + position,
                 Palette::text};
         }
@@ -78,11 +73,11 @@ MergeState mergeState(const Facts& facts)
 
 Stat status(const Facts& facts, bool compact)
 {
-    const bool waiting = facts.item.isPR && isOpen(facts.item) && !isDraft(facts)
-        && (!facts.pull || !facts.pull->mergeable.has_value());
+    const bool waiting =
+        facts.item.isPR && isOpen(facts.item) && !isDraft(facts) && (!facts.pull || !facts.pull->mergeable.has_value());
     if (waiting) {
-        HeaderStat::Content shown
-            = content(QStringLiteral("status"), compact ? QString() : QStringLiteral("checking"), Palette::text);
+        HeaderStat::Content shown =
+            content(QStringLiteral("status"), compact ? QString() : QStringLiteral("checking"), Palette::text);
         shown.spinner = true;
         return {shown, std::nullopt, std::nullopt};
     }
@@ -104,11 +99,21 @@ Stat checks(const Facts& facts, bool compact)
     int failing = 0, running = 0, passing = 0, neutral = 0, skipped = 0;
     for (const PRCheck& check : facts.checks) {
         switch (check.state) {
-        case PRCheck::State::fail: ++failing; break;
-        case PRCheck::State::running: ++running; break;
-        case PRCheck::State::pass: ++passing; break;
-        case PRCheck::State::neutral: ++neutral; break;
-        case PRCheck::State::skipped: ++skipped; break;
+        case PRCheck::State::fail:
+            ++failing;
+            break;
+        case PRCheck::State::running:
+            ++running;
+            break;
+        case PRCheck::State::pass:
+            ++passing;
+            break;
+        case PRCheck::State::neutral:
+            ++neutral;
+            break;
+        case PRCheck::State::skipped:
+            ++skipped;
+            break;
         }
     }
     const QString key = QStringLiteral("c");
@@ -117,21 +122,26 @@ Stat checks(const Facts& facts, bool compact)
         shown.bareValue = QStringLiteral("no checks");
         shown.on = facts.checksTab;
         return {shown,
-            facts.checks.isEmpty() ? QStringLiteral("No checks on this pull request") : QStringLiteral("All checks skipped"),
+            facts.checks.isEmpty() ? QStringLiteral("No checks on this pull request")
+                                   : QStringLiteral("All checks skipped"),
             key};
     }
     const int counted = failing + running + passing;
     HeaderStat::Content shown;
     if (failing > 0)
-        shown = content(label, QStringLiteral("✕ ") + QString::number(failing) + (compact ? QString() : QStringLiteral(" failing")),
+        shown = content(label,
+            QStringLiteral("✕ ") + QString::number(failing) + (compact ? QString() : QStringLiteral(" failing")),
             Palette::danger);
     else if (running > 0)
-        shown = content(label, QStringLiteral("● ") + QString::number(running) + (compact ? QString() : QStringLiteral(" running")),
+        shown = content(label,
+            QStringLiteral("● ") + QString::number(running) + (compact ? QString() : QStringLiteral(" running")),
             Palette::dim);
     else if (counted > 0)
-        shown = content(label, QStringLiteral("✓ ") + QString::number(passing) + u'/' + QString::number(counted), Palette::good);
+        shown = content(
+            label, QStringLiteral("✓ ") + QString::number(passing) + u'/' + QString::number(counted), Palette::good);
     else
-        shown = content(label, QStringLiteral("◦ ") + QString::number(neutral) + (compact ? QString() : QStringLiteral(" neutral")),
+        shown = content(label,
+            QStringLiteral("◦ ") + QString::number(neutral) + (compact ? QString() : QStringLiteral(" neutral")),
             Palette::dim);
     shown.on = facts.checksTab;
     return {shown, QStringLiteral("Checks on the latest commit"), key};
@@ -176,18 +186,21 @@ Stat reviews(const Facts& facts, bool compact)
     for (const GHUser& user : facts.pull->requestedReviewers.value_or(QList<GHUser>()))
         waiting << user.login;
     if (!changers.isEmpty())
-        return {content(label, compact ? QStringLiteral("✕ changes") : QStringLiteral("✕ changes requested"), Palette::danger),
+        return {content(label, compact ? QStringLiteral("✕ changes") : QStringLiteral("✕ changes requested"),
+                    Palette::danger),
             QStringLiteral("Changes requested by ") + reviewerNames(changers, facts.me), std::nullopt};
     if (!approvers.isEmpty()) {
         QString tip = QStringLiteral("Approved by ") + reviewerNames(approvers, facts.me);
         if (!waiting.isEmpty())
             tip += QStringLiteral(" · waiting on ") + reviewerNames(waiting, facts.me);
-        const QString value = approvers.size() == 1 ? QStringLiteral("✓ approved")
-                                                    : QStringLiteral("✓ ") + QString::number(approvers.size()) + QStringLiteral(" approved");
+        const QString value = approvers.size() == 1
+            ? QStringLiteral("✓ approved")
+            : QStringLiteral("✓ ") + QString::number(approvers.size()) + QStringLiteral(" approved");
         return {content(label, value, Palette::good), tip, std::nullopt};
     }
     if (!waiting.isEmpty())
-        return {content(label, compact ? QStringLiteral("● ") + QString::number(waiting.size()) : QStringLiteral("● requested"),
+        return {content(label,
+                    compact ? QStringLiteral("● ") + QString::number(waiting.size()) : QStringLiteral("● requested"),
                     Palette::dim),
             QStringLiteral("Waiting on ") + reviewerNames(waiting, facts.me), std::nullopt};
     HeaderStat::Content shown = content(label, dash, Palette::faint);
@@ -215,7 +228,8 @@ QString previewHost(const QUrl& preview)
 Stat preview(const QUrl& preview, bool compact)
 {
     const QString host = previewHost(preview);
-    return {content(QStringLiteral("preview"), compact ? QStringLiteral("↗") : host + QStringLiteral(" ↗"), Palette::text),
+    return {
+        content(QStringLiteral("preview"), compact ? QStringLiteral("↗") : host + QStringLiteral(" ↗"), Palette::text),
         QStringLiteral("Open the preview"), host};
 }
 

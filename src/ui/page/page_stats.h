@@ -40,9 +40,9 @@ struct Facts {
     bool checksLoaded = false;
     QList<GHReview> reviews;
     QStringList blockerTexts; // all blockers, soft ones too, in order
-    bool blocked = false;     // a blocker forbids the merge and nothing bypasses it
-    QString me;               // the signed-in login; empty when none
-    bool checksTab = false;   // the checks tab shows
+    bool blocked = false; // a blocker forbids the merge and nothing bypasses it
+    QString me; // the signed-in login; empty when none
+    bool checksTab = false; // the checks tab shows
 };
 
 // Where the item stands (long form, short form and colour); the first row

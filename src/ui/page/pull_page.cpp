@@ -99,7 +99,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     , m_choices(&m_detail->choices())
     , m_columnScroll(new QVariantAnimation(this))
 {
-    m_stackMove = new StackMove(services.session, services.repositories, services.opener, services.overlays,
+    m_stackMove = new StackMove(
+        services.session, services.repositories, services.opener, services.overlays,
         [data = QPointer<ConversationData>(m_data)] { return reloadAfterMove(data); }, this);
     auto* column = bareColumn(this, 0);
 
@@ -141,7 +142,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     });
     m_columnScroll->setDuration(300);
     m_columnScroll->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_columnScroll, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& value) { bar->setValue(value.toInt()); });
+    connect(m_columnScroll, &QVariantAnimation::valueChanged, bar,
+        [bar](const QVariant& value) { bar->setValue(value.toInt()); });
     m_reviewSlot = new QWidget;
     m_reviewSlot->setLayout(new QVBoxLayout);
     m_reviewSlot->layout()->setContentsMargins(36, 16, 36, 0);
@@ -160,9 +162,10 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         connect(picker, &QObject::destroyed, picker, [choice] {});
         return picker;
     });
-    m_detail->merge().setMergeOptionsMaker([](MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch) {
-        return new MergeOptionsView(choice, std::move(methods), offerAuto, std::move(branch));
-    });
+    m_detail->merge().setMergeOptionsMaker(
+        [](MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch) {
+            return new MergeOptionsView(choice, std::move(methods), offerAuto, std::move(branch));
+        });
     m_handledCommand = services.inbox.inboxCommand() ? std::optional(services.inbox.inboxCommand()->id) : std::nullopt;
     connect(&services.inbox, &Inbox::inboxCommandChanged, this, &PullPage::takeCommand);
     using Change = ConversationData::Change;
@@ -177,8 +180,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         Change::item | Change::pull | Change::gate | Change::deps | Change::stack | Change::threads | Change::checks
             | Change::diff | Change::behindBy,
         [this] { refreshStatusLine(); });
-    bind(this, changes, Change::diff | Change::loadError | Change::checks | Change::checksLoaded | Change::item
-            | Change::pull,
+    bind(this, changes,
+        Change::diff | Change::loadError | Change::checks | Change::checksLoaded | Change::item | Change::pull,
         [this] { refreshBody(); });
     connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshBody);
     bind(this, changes,
@@ -189,8 +192,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     bind(this, changes, Change::item | Change::pull | Change::reviews, [this] { refreshReviewers(); });
     connect(&services.session, &Session::meChanged, this, &PullPage::refreshReviewers);
     connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
-    for (auto changed : {&PageChoices::unfoldedChanged, &PageChoices::closedChanged,
-             &PageChoices::openBotRunsChanged, &PageChoices::unfoldAllChanged})
+    for (auto changed : {&PageChoices::unfoldedChanged, &PageChoices::closedChanged, &PageChoices::openBotRunsChanged,
+             &PageChoices::unfoldAllChanged})
         connect(choices, changed, this, &PullPage::refreshFolds);
     connect(&m_detail->ownTexts(), &OwnTexts::editingTextChanged, this, &PullPage::refreshFolds);
     connect(choices, &PageChoices::jumpToChanged, this, &PullPage::scrollToJump);
@@ -227,10 +230,7 @@ void PullPage::tickAges()
     m_services.clock.callAfter(60'000, this, [this] { tickAges(); });
 }
 
-PullPage::~PullPage()
-{
-    clearOnScreen();
-}
+PullPage::~PullPage() { clearOnScreen(); }
 
 QWidget* PullPage::makeConversation()
 {
@@ -247,7 +247,8 @@ QWidget* PullPage::makeConversation()
     layout->addWidget(m_timeline);
     m_triageLoads = new TriageLoads(m_services.session, m_services.actions, m_data->repo(), m_data->item(), this);
     m_triage = new TriageRow(*m_triageLoads, m_services.overlays);
-    connect(m_triage, &TriageRow::editReviewersRequested, &m_detail->reviewerEditing(), &ReviewerEditing::editReviewers);
+    connect(
+        m_triage, &TriageRow::editReviewersRequested, &m_detail->reviewerEditing(), &ReviewerEditing::editReviewers);
     connect(m_triage, &TriageRow::shapeChanged, this, &PullPage::placeTriage);
     refreshReviewers();
     Opener* opener = &m_services.opener;
@@ -328,11 +329,11 @@ void PullPage::refreshAgentEntries()
         disconnect(m_agentMissionWatch);
         m_agentMission = mission;
         if (mission)
-            m_agentMissionWatch = connect(&mission->changes(), &ChangeCoalescer::changed, this,
-                &PullPage::refreshAgentEntries);
+            m_agentMissionWatch =
+                connect(&mission->changes(), &ChangeCoalescer::changed, this, &PullPage::refreshAgentEntries);
     }
-    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()),
-        mission ? std::optional(missionEntries(*mission)) : std::nullopt));
+    m_timeline->setAgentEntries(agentEntries(
+        m_services.agentHelp.shellRuns(agentKey()), mission ? std::optional(missionEntries(*mission)) : std::nullopt));
     refreshAgentDiffs();
     refreshAgentChips();
     fitTimeline();
@@ -361,7 +362,7 @@ void PullPage::refreshAgentChips()
             continue;
         const bool sent = mission && mission->sentComments().contains(commentKey(message.author, message.when));
         if (sent || canStart)
-            chips.insert(message.id, TimelineView::AgentChip {page.agentName(), sent});
+            chips.insert(message.id, TimelineView::AgentChip{page.agentName(), sent});
     }
     m_timeline->setAgentChips(chips);
 }
@@ -395,7 +396,7 @@ void PullPage::sendCommentToAgent(const QString& messageId)
         const Conversation& item = data.item();
         m_services.agentHelp.sendToAgent(workOnCommentPrompt(message.author, message.text, item.number, item.isPR),
             data.repo(), item, data.missionTarget(), data.me(),
-            AgentHelp::Comment {commentKey(message.author, message.when), message.author});
+            AgentHelp::Comment{commentKey(message.author, message.when), message.author});
         return;
     }
 }
@@ -415,7 +416,8 @@ void PullPage::refreshReviewDraft()
         m_reviewStrip = new ReviewDraftStrip(*job, m_data->item().number);
         m_reviewSlot->layout()->addWidget(m_reviewStrip);
         PageChoices* choices = m_choices;
-        connect(m_reviewStrip, &ReviewDraftStrip::showRequested, choices, [choices] { choices->jump(PageChoices::pageDiff()); });
+        connect(m_reviewStrip, &ReviewDraftStrip::showRequested, choices,
+            [choices] { choices->jump(PageChoices::pageDiff()); });
         connect(m_reviewStrip, &ReviewDraftStrip::dismissRequested, drafts,
             [drafts, key = agentKey()] { drafts->dismiss(key); });
     }
@@ -451,12 +453,13 @@ QWidget* PullPage::answerActions(const AgentEntry& answer)
             .last = answer.last,
             .canPush = m_detail->canPushMission(*mission),
             .reload = [data = QPointer<ConversationData>(m_data)] { return reloadAfterMove(data); },
-            .toggleDiff = [choices, id = answer.id] {
-                QSet<QString> open = choices->openAgentDiffs();
-                if (!open.remove(id))
-                    open.insert(id);
-                choices->setOpenAgentDiffs(open);
-            }});
+            .toggleDiff =
+                [choices, id = answer.id] {
+                    QSet<QString> open = choices->openAgentDiffs();
+                    if (!open.remove(id))
+                        open.insert(id);
+                    choices->setOpenAgentDiffs(open);
+                }});
     const auto follow = [actions, choices, id = answer.id] {
         actions->setDiffShown(choices->openAgentDiffs().contains(id));
     };
@@ -533,10 +536,7 @@ void PullPage::refreshStack()
     fitTimeline();
 }
 
-void PullPage::fitTimeline()
-{
-    m_timeline->setFixedHeight(int(std::ceil(m_timeline->contentHeight())));
-}
+void PullPage::fitTimeline() { m_timeline->setFixedHeight(int(std::ceil(m_timeline->contentHeight()))); }
 
 void PullPage::scrollColumnTo(int top, bool animated)
 {
@@ -557,9 +557,9 @@ void PullPage::followIssueMission()
 {
     disconnect(m_issueMissionWatch);
     const Conversation& item = m_data->item();
-    if (Mission* mission = item.isPR ? nullptr : m_services.missions.missionForPull(m_data->repo().fullName, item.number))
-        m_issueMissionWatch
-            = connect(&mission->changes(), &ChangeCoalescer::changed, this, &PullPage::refreshHeader);
+    if (Mission* mission =
+            item.isPR ? nullptr : m_services.missions.missionForPull(m_data->repo().fullName, item.number))
+        m_issueMissionWatch = connect(&mission->changes(), &ChangeCoalescer::changed, this, &PullPage::refreshHeader);
     refreshHeader();
 }
 
@@ -665,7 +665,8 @@ NextStepVerbs PullPage::nextStepVerbs()
     verbs.pickReviewers = [reviewers] { reviewers->editReviewers(); };
     verbs.resolveConflicts = [self, data] {
         if (self && data->pull())
-            Q_EMIT self->resolveWanted(data->repo(), data->item().number, data->pull()->head.ref, data->pull()->base.ref);
+            Q_EMIT self->resolveWanted(
+                data->repo(), data->item().number, data->pull()->head.ref, data->pull()->base.ref);
     };
     verbs.showChecks = [choices] { choices->setTab(PageChoices::Tab::checks); };
     verbs.nextThread = [choices] { choices->moveInDiff(DiffNav::Kind::nextThread); };
@@ -689,10 +690,7 @@ NextStepPage PullPage::nextStepPage() const
         .preferredApp = app ? std::optional(app->name) : std::nullopt};
 }
 
-bool PullPage::showsChecks() const
-{
-    return m_choices->tab() == PageChoices::Tab::checks;
-}
+bool PullPage::showsChecks() const { return m_choices->tab() == PageChoices::Tab::checks; }
 
 PageStats::Facts PullPage::statFacts() const
 {
@@ -715,21 +713,21 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
 {
     const PageStats::Facts facts = statFacts();
     PageChoices* choices = m_choices;
-    QList<StatusStrip::Item> items {{PageStats::status(facts, compact), {}}};
+    QList<StatusStrip::Item> items{{PageStats::status(facts, compact), {}}};
     if (facts.item.isPR) {
         std::function<void()> toggle;
         if (facts.checksLoaded)
             toggle = [choices] { choices->toggleTab(); };
-        items << StatusStrip::Item {PageStats::checks(facts, compact), toggle};
-        items << StatusStrip::Item {PageStats::reviews(facts, compact), {}};
+        items << StatusStrip::Item{PageStats::checks(facts, compact), toggle};
+        items << StatusStrip::Item{PageStats::reviews(facts, compact), {}};
     } else {
-        items << StatusStrip::Item {PageStats::comments(facts.item.comments), {}};
+        items << StatusStrip::Item{PageStats::comments(facts.item.comments), {}};
     }
     // A preview opens only as an https address.
     if (const std::optional<QString>& preview = m_data->preview()) {
         const QUrl url(*preview, QUrl::StrictMode);
         if (url.isValid() && url.scheme() == QStringLiteral("https"))
-            items << StatusStrip::Item {PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
+            items << StatusStrip::Item{PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
     }
     // A running mission's time goes on and leads to its latest work; an
     // issue's mission that is not running shows its status and opens it.
@@ -747,17 +745,18 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
             }};
     else if (!facts.item.isPR)
         if (Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, facts.item.number))
-            if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
+            if (!found->status().is(Mission::Status::Kind::preparing)
+                && !found->status().is(Mission::Status::Kind::running)) {
                 MissionList* missions = &m_services.missions;
                 Navigation* navigation = &m_services.navigation;
-                items << StatusStrip::Item {PageStats::mission(found->statusTitle(), found->agent().id),
+                items << StatusStrip::Item{PageStats::mission(found->statusTitle(), found->agent().id),
                     [missions, navigation, id = found->id()] {
                         missions->setSelectedMission(id);
                         navigation->setSection(AppSection::missions);
                         navigation->setShowWelcome(false);
                     }};
             }
-    items << StatusStrip::Item {PageStats::updated(facts.item.updated, m_services.clock.now(), compact), {}};
+    items << StatusStrip::Item{PageStats::updated(facts.item.updated, m_services.clock.now(), compact), {}};
     return items;
 }
 
@@ -767,7 +766,8 @@ HeaderActions::Facts PullPage::headerFacts() const
     HeaderActions::IssueMission mission = HeaderActions::IssueMission::none;
     if (!item.isPR)
         if (const Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, item.number))
-            mission = found->status().is(Mission::Status::Kind::preparing) || found->status().is(Mission::Status::Kind::running)
+            mission = found->status().is(Mission::Status::Kind::preparing)
+                    || found->status().is(Mission::Status::Kind::running)
                 ? HeaderActions::IssueMission::live
                 : HeaderActions::IssueMission::finished;
     return {.item = item,
@@ -819,7 +819,8 @@ QList<DropItem> PullPage::moreMenu() const
     const ConversationData& data = *m_data;
     const Conversation item = data.item();
     const std::optional<GHPull>& pull = data.pull();
-    const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
+    const std::optional<QString> head =
+        pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
     const std::optional<QString> folder = pullCheckoutPath(data.repo().fullName, item.number);
     const PageMenu::Facts facts{.item = item,
         .pull = pull,
@@ -832,8 +833,8 @@ QList<DropItem> PullPage::moreMenu() const
     ReviewDrafts* drafts = m_services.reviewDrafts;
     const std::optional<Agent> reviewer = drafts ? drafts->reviewAgent() : std::nullopt;
     const std::optional<ReviewDraftJob> review = drafts ? drafts->job(data.key()) : std::nullopt;
-    PageMenu::Review reviewFacts {.agent = reviewer ? std::optional(reviewer->name) : std::nullopt,
-        .running = review && review->isRunning()};
+    PageMenu::Review reviewFacts{
+        .agent = reviewer ? std::optional(reviewer->name) : std::nullopt, .running = review && review->isRunning()};
 
     Overlays* overlays = &m_services.overlays;
     Inbox* inbox = &m_services.inbox;
@@ -883,15 +884,17 @@ QList<DropItem> PullPage::moreMenu() const
 void PullPage::openCheckout(const std::optional<LocalApp>& app)
 {
     const std::optional<GHPull>& pull = m_data->pull();
-    const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
+    const std::optional<QString> head =
+        pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
     Overlays* overlays = &m_services.overlays;
     QPointer<PullPage> self(this);
-    LocalCheckout::open(head, m_data->repo().fullName, app,
+    LocalCheckout::open(
+        head, m_data->repo().fullName, app,
         [overlays](const ConfirmRequest& card) { overlays->setConfirm(std::make_shared<ConfirmRequest>(card)); },
         [self, app] {
             if (self)
-                Q_EMIT self->checkoutWanted(self->m_data->item(), self->m_data->repo(), app,
-                    LocalCheckout::changedFiles(self->m_data->diff()));
+                Q_EMIT self->checkoutWanted(
+                    self->m_data->item(), self->m_data->repo(), app, LocalCheckout::changedFiles(self->m_data->diff()));
         });
 }
 
@@ -926,7 +929,7 @@ void PullPage::refreshStatusLine()
         content.leftQueue = gate->removedBecause;
     // The blockers show with their next steps instead of the hint; a removal
     // from the merge queue shows alone.
-    const QList<MergeGate::Blocker> blockers = content.leftQueue ? QList<MergeGate::Blocker> {} : m_data->blockers();
+    const QList<MergeGate::Blocker> blockers = content.leftQueue ? QList<MergeGate::Blocker>{} : m_data->blockers();
     if (blockers.isEmpty() && item.isPR && pull && !m_data->canMerge()) {
         content.hint = mergeStateHint(item, m_data->repo(), *pull, gate);
         content.merged = mergeStateHintIsMerged(item, *pull);
@@ -954,10 +957,10 @@ void PullPage::refreshChecks(bool shown)
         return;
     }
     if (!m_checksState) {
-        const ChecksTab::Services services {m_services.session, m_services.actions, m_services.clock,
+        const ChecksTab::Services services{m_services.session, m_services.actions, m_services.clock,
             m_services.navigation, m_services.composer, m_services.gitHubStatus};
-        m_checksState = new ChecksTab(services,
-            [data = QPointer<ConversationData>(m_data)] { return reloadChecks(data); }, this);
+        m_checksState = new ChecksTab(
+            services, [data = QPointer<ConversationData>(m_data)] { return reloadChecks(data); }, this);
         m_checksTab = new ChecksTabView(*m_checksState, m_services.session);
         m_checksPane->layout()->addWidget(m_checksTab);
     }
@@ -1031,11 +1034,11 @@ void PullPage::hideEvent(QHideEvent* event)
 void PullPage::markOnScreen()
 {
     const std::optional<GHPull>& pull = m_data->pull();
-    Navigation::OnScreen shown {.repo = m_data->repo(), .item = m_data->item()};
+    Navigation::OnScreen shown{.repo = m_data->repo(), .item = m_data->item()};
     if (pull) {
         shown.head = pull->head.ref;
-        shown.fork = LocalCheckout::isFork(pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt,
-            m_data->repo().fullName);
+        shown.fork = LocalCheckout::isFork(
+            pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt, m_data->repo().fullName);
     }
     m_services.navigation.setOnScreen(shown);
 }

@@ -90,7 +90,7 @@ Q_SIGNALS:
     // The person asked to resolve the merge conflicts in the application.
     void resolveWanted(const GHRepo& repo, qint64 number, const QString& branch, const QString& base);
     void checkoutWanted(const Conversation& item, const GHRepo& repo, const std::optional<LocalApp>& app,
-                        const QStringList& changedFiles);
+        const QStringList& changedFiles);
     void checkoutRemovalWanted(const Conversation& item, const GHRepo& repo);
 
 protected:
@@ -184,14 +184,14 @@ private:
     StackStrip* m_stackStrip = nullptr;
     QVariantAnimation* m_columnScroll;
     std::optional<QString> m_pinnedJump; // until the column scrolls elsewhere
-    int m_pinnedValue = 0;               // where the pinned jump put the column
+    int m_pinnedValue = 0; // where the pinned jump put the column
     bool m_missionShown = false; // the last strip showed a running mission
     QMetaObject::Connection m_issueMissionWatch;
     QMetaObject::Connection m_agentMissionWatch; // the conversation's mission, for its agent entries
     QPointer<Mission> m_agentMission;
     QSet<QString> m_agentDiffs; // answers whose diff the timeline shows
-    quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
-    TaskSlot m_missionFollow {this, QStringLiteral("following a mission's diff")};
+    quint64 m_tickTurn = 0; // a new showing ends the ticks of the last
+    TaskSlot m_missionFollow{this, QStringLiteral("following a mission's diff")};
     QString m_missionFollowed; // the mission and whether it ran when the follow started
     DiffSection* m_diffSection = nullptr;
     QWidget* m_checksPane = nullptr;

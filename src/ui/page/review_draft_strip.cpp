@@ -58,8 +58,8 @@ ReviewDraftStrip::ReviewDraftStrip(const ReviewDraftJob& job, qint64 number, QWi
     , m_time(new KitLabel(QString(), {.size = textSize, .colour = Palette::faint}))
     , m_hint(new KitLabel(QString(), {.size = textSize, .colour = Palette::faint}))
     , m_cost(new KitLabel(QString(), {.size = textSize, .colour = Palette::faint}))
-    , m_show(new StyledButton(QStringLiteral("show in diff"), MiniButtonStyle {}))
-    , m_dismiss(new StyledButton(QStringLiteral("dismiss"), MiniButtonStyle {}))
+    , m_show(new StyledButton(QStringLiteral("show in diff"), MiniButtonStyle{}))
+    , m_dismiss(new StyledButton(QStringLiteral("dismiss"), MiniButtonStyle{}))
 {
     setObjectName(QStringLiteral("review-draft-strip"));
     setMinimumHeight(leastHeight);
@@ -70,7 +70,7 @@ ReviewDraftStrip::ReviewDraftStrip(const ReviewDraftJob& job, qint64 number, QWi
     QPalette colours = m_spinner->palette();
     colours.setColor(QPalette::WindowText, Palette::dim);
     m_spinner->setPalette(colours);
-    for (QWidget* fixed : std::initializer_list<QWidget*> {m_spinner, m_mark, m_lead, m_time})
+    for (QWidget* fixed : std::initializer_list<QWidget*>{m_spinner, m_mark, m_lead, m_time})
         row->addWidget(fixed, 0, Qt::AlignVCenter);
     // What may drop never holds the row wider (an explicit minimum wins over
     // the text's): fit() shows it only where it fits whole.
@@ -135,7 +135,7 @@ void ReviewDraftStrip::fit()
     const auto* done = std::get_if<ReviewDraftJob::Done>(&m_job.state);
     const auto* failed = std::get_if<ReviewDraftJob::Failed>(&m_job.state);
     int used = 2 * sidePadding + leastSpace;
-    for (QWidget* fixed : std::initializer_list<QWidget*> {m_spinner, m_mark, m_time, m_show, m_dismiss})
+    for (QWidget* fixed : std::initializer_list<QWidget*>{m_spinner, m_mark, m_time, m_show, m_dismiss})
         if (!fixed->isHidden())
             used += fixed->sizeHint().width() + gap;
     // A failure's message takes the row's free width, on two lines at most;
@@ -184,7 +184,7 @@ void ReviewDraftStrip::fit()
 QStringList ReviewDraftStrip::shownTexts() const
 {
     QStringList texts;
-    for (const QWidget* label : std::initializer_list<const QWidget*> {m_mark, m_lead, m_time, m_hint, m_cost})
+    for (const QWidget* label : std::initializer_list<const QWidget*>{m_mark, m_lead, m_time, m_hint, m_cost})
         if (!label->isHidden())
             texts << static_cast<const KitLabel*>(label)->givenText();
     for (const StyledButton* button : {m_show, m_dismiss})

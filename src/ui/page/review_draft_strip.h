@@ -43,7 +43,7 @@ private:
     qint64 m_number;
     Spinner* m_spinner;
     KitLabel* m_mark;
-    KitLabel* m_lead;    // who drafts, or the outcome, or the failure
+    KitLabel* m_lead; // who drafts, or the outcome, or the failure
     KitLabel* m_time;
     KitLabel* m_hint;
     KitLabel* m_cost;

@@ -29,7 +29,8 @@ void StatusLine::show(const Content& content)
         for (const MergeGate::Blocker& blocker : content.blockers) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            row->addWidget(new KitLabel(QStringLiteral("●"), {.size = 9, .colour = blocker.soft ? Palette::dim : Palette::warn}),
+            row->addWidget(
+                new KitLabel(QStringLiteral("●"), {.size = 9, .colour = blocker.soft ? Palette::dim : Palette::warn}),
                 0, Qt::AlignTop);
             auto* text = new KitLabel(blocker.text, {.size = 12, .colour = Palette::soft, .mono = false});
             text->setWordWrap(true);

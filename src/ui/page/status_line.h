@@ -21,8 +21,8 @@ public:
     struct Content {
         std::optional<QString> leftQueue; // the reason it left the merge queue
         QList<MergeGate::Blocker> blockers;
-        std::optional<QString> hint;       // why it cannot merge now
-        bool merged = false;               // the hint is drawn green
+        std::optional<QString> hint; // why it cannot merge now
+        bool merged = false; // the hint is drawn green
     };
 
     explicit StatusLine(QWidget* parent = nullptr);

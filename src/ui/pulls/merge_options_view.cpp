@@ -82,11 +82,12 @@ protected:
     {
         QPainter painter(this);
         const double side = scaleFontSize(boxSize);
-        paintBox(painter, QRectF(0, 0, side, height()), side, isChecked(), isChecked() ? Palette::bright : Palette::faint);
+        paintBox(
+            painter, QRectF(0, 0, side, height()), side, isChecked(), isChecked() ? Palette::bright : Palette::faint);
         painter.setFont(monoFont(textSize));
         painter.setPen(isChecked() ? Palette::soft : Palette::dim);
-        painter.drawText(QRectF(side + boxGap, 0, width() - side - boxGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
-            text());
+        painter.drawText(
+            QRectF(side + boxGap, 0, width() - side - boxGap, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
     // The choice decides the tick: a click only asks for the other state.
@@ -106,8 +107,8 @@ QString MergeOptionsView::methodTip(const QString& method)
     return method;
 }
 
-MergeOptionsView::MergeOptionsView(MergeChoice& choice, QStringList methods, bool offerAuto,
-                                   std::optional<QString> branch, QWidget* parent)
+MergeOptionsView::MergeOptionsView(
+    MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch, QWidget* parent)
     : QWidget(parent)
 {
     auto* column = bareColumn(this, int(rowGap));
@@ -117,7 +118,7 @@ MergeOptionsView::MergeOptionsView(MergeChoice& choice, QStringList methods, boo
         auto* row = new QHBoxLayout;
         row->setSpacing(int(segmentGap));
         for (const QString& method : methods) {
-            auto* segment = new StyledButton(method, SegmentStyle {}, this);
+            auto* segment = new StyledButton(method, SegmentStyle{}, this);
             segment->setObjectName(QStringLiteral("method-") + method);
             segment->setCheckable(true);
             attachTip(segment, methodTip(method), std::nullopt, false);
@@ -130,7 +131,7 @@ MergeOptionsView::MergeOptionsView(MergeChoice& choice, QStringList methods, boo
         const auto showMethod = [this, &choice] {
             for (StyledButton* segment : m_methodButtons) {
                 const bool on = segment->text() == choice.method();
-                segment->setStyle(SegmentStyle {on});
+                segment->setStyle(SegmentStyle{on});
                 segment->setChecked(on);
             }
         };
@@ -159,8 +160,8 @@ MergeOptionsView::MergeOptionsView(MergeChoice& choice, QStringList methods, boo
     if (branch) {
         auto* row = new CheckRow(QStringLiteral("delete branch after merging"), this);
         row->setObjectName(QStringLiteral("deleteBranch"));
-        attachTip(row, QStringLiteral("Deletes ") + *branch + QStringLiteral(" on GitHub once it's merged"), std::nullopt,
-            false);
+        attachTip(row, QStringLiteral("Deletes ") + *branch + QStringLiteral(" on GitHub once it's merged"),
+            std::nullopt, false);
         connect(row, &QAbstractButton::clicked, &choice, [&choice] { choice.setDeleteBranch(!choice.deleteBranch()); });
         bind(this, &choice, &MergeChoice::deleteBranchChanged, [row, &choice] {
             row->setChecked(choice.deleteBranch());

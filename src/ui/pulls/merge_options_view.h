@@ -23,7 +23,7 @@ class MergeOptionsView : public QWidget {
     Q_OBJECT
 public:
     MergeOptionsView(MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch,
-                     QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     // The hover tip of a method's segment; an unknown method is its own tip.
     static QString methodTip(const QString& method);

@@ -106,10 +106,7 @@ QColor ReviewerRow::noteColour(const QString& note)
     return Palette::faint;
 }
 
-QSize ReviewerRow::sizeHint() const
-{
-    return {240, int(std::round(m_rowHeight))};
-}
+QSize ReviewerRow::sizeHint() const { return {240, int(std::round(m_rowHeight))}; }
 
 void ReviewerRow::paintEvent(QPaintEvent*)
 {
@@ -183,15 +180,9 @@ QList<ReviewerRow*> ReviewerPicker::rows() const
     return m_list ? m_list->findChildren<ReviewerRow*>() : QList<ReviewerRow*>();
 }
 
-QString ReviewerPicker::emptyText() const
-{
-    return m_empty->isHidden() ? QString() : m_empty->givenText();
-}
+QString ReviewerPicker::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->givenText(); }
 
-int ReviewerPicker::listHeight() const
-{
-    return m_scroll->height();
-}
+int ReviewerPicker::listHeight() const { return m_scroll->height(); }
 
 void ReviewerPicker::rebuild()
 {
@@ -201,7 +192,8 @@ void ReviewerPicker::rebuild()
     auto* rows = bareColumn(m_list, 0);
     for (const ReviewerChoice::Person& person : shown) {
         auto* row = new ReviewerRow(person, m_choice.picked().contains(person.id), m_rowHeight, m_list);
-        connect(row, &QAbstractButton::clicked, &m_choice, [choice = &m_choice, id = person.id] { choice->toggle(id); });
+        connect(
+            row, &QAbstractButton::clicked, &m_choice, [choice = &m_choice, id = person.id] { choice->toggle(id); });
         rows->addWidget(row);
     }
     rows->addStretch(1);

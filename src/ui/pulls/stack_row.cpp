@@ -80,8 +80,8 @@ protected:
         font.setStrikeOut(false);
         painter.setFont(font);
         painter.setPen(markColour(m_pull.status()));
-        painter.drawText(QRectF(stepPadding + numberWidth + markGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
-            mark);
+        painter.drawText(
+            QRectF(stepPadding + numberWidth + markGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, mark);
     }
 
 private:
@@ -91,7 +91,7 @@ private:
 
 KitLabel* text(const QString& words, const QColor& colour, QWidget* parent)
 {
-    return new KitLabel(words, KitLabel::Style {.size = fontSize, .colour = colour}, parent);
+    return new KitLabel(words, KitLabel::Style{.size = fontSize, .colour = colour}, parent);
 }
 
 QString line(const StackPull& pull) { return QStringLiteral("#") + QString::number(pull.number) + u' ' + pull.title; }
@@ -148,7 +148,9 @@ StackRow::StackRow(QList<StackPull> chain, qint64 current, QWidget* parent)
             position = i;
     }
     row->addWidget(text(QStringLiteral("stack ") + QString::number(position + 1) + QStringLiteral(" of ")
-            + QString::number(chain.size()), Palette::dim, this), 0, Qt::AlignVCenter);
+                           + QString::number(chain.size()),
+                       Palette::dim, this),
+        0, Qt::AlignVCenter);
     row->addSpacing(int(captionGap));
 
     bool first = true;

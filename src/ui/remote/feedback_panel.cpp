@@ -184,7 +184,8 @@ void FeedbackPanel::refresh()
 
 QSize FeedbackPanel::sizeHint() const
 {
-    return {panelWidth, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(panelWidth) : QWidget::sizeHint().height()};
+    return {panelWidth,
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(panelWidth) : QWidget::sizeHint().height()};
 }
 
 void FeedbackPanel::paintEvent(QPaintEvent*)

@@ -86,8 +86,7 @@ QWidget* WhatsNewCard::header()
     column->setSpacing(8);
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
-    line->addWidget(new KitLabel(QStringLiteral("What's new"),
-        ListHeading::style(Palette::faint)));
+    line->addWidget(new KitLabel(QStringLiteral("What's new"), ListHeading::style(Palette::faint)));
     auto* version = new KitLabel(
         QStringLiteral("v") + m_release.version, {.size = 11, .weight = QFont::Medium, .colour = Palette::text});
     version->setObjectName(QStringLiteral("whatsNewVersion"));
@@ -163,7 +162,8 @@ void WhatsNewCard::keyPressEvent(QKeyEvent* event)
 
 QSize WhatsNewCard::sizeHint() const
 {
-    return {cardWidth, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(cardWidth) : QWidget::sizeHint().height()};
+    return {cardWidth,
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(cardWidth) : QWidget::sizeHint().height()};
 }
 
 void WhatsNewCard::paintEvent(QPaintEvent*)

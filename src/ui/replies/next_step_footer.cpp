@@ -63,11 +63,10 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
         layout->addWidget(text, 1);
         layout->addSpacing(8);
         if (row.step) {
-            auto* button = new StyledButton(row.step->label, MiniButtonStyle {MiniButtonStyle::Tone::plain});
+            auto* button = new StyledButton(row.step->label, MiniButtonStyle{MiniButtonStyle::Tone::plain});
             button->setEnabled(!m_overlays.busy());
-            connect(button, &QAbstractButton::clicked, this, [this, step = *row.step] {
-                runNextStep(step, m_page, m_verbs, m_gate);
-            });
+            connect(button, &QAbstractButton::clicked, this,
+                [this, step = *row.step] { runNextStep(step, m_page, m_verbs, m_gate); });
             layout->addWidget(button);
             m_buttons.append(button);
         }

@@ -47,14 +47,17 @@ OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, S
     keys->watch(m_box);
 
     m_frame = new FocusFrame(m_box,
-        {.radius = 8, .fill = Palette::black(0.25), .outline = Palette::white(0.08), .litOutline = Palette::white(0.22)});
+        {.radius = 8,
+            .fill = Palette::black(0.25),
+            .outline = Palette::white(0.08),
+            .litOutline = Palette::white(0.22)});
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(padding, padding, padding, padding);
     frameLayout->addWidget(m_box);
 
-    m_cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle {MiniButtonStyle::Tone::plain});
+    m_cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
     m_cancel->setKeyChip(QStringLiteral("esc"));
-    m_save = new StyledButton(QStringLiteral("save"), MiniButtonStyle {MiniButtonStyle::Tone::go});
+    m_save = new StyledButton(QStringLiteral("save"), MiniButtonStyle{MiniButtonStyle::Tone::go});
     m_save->setKeyChip(QStringLiteral("Ctrl↵"));
     connect(m_cancel, &QAbstractButton::clicked, this, &OwnTextEditor::cancel);
     connect(m_save, &QAbstractButton::clicked, this, &OwnTextEditor::save);

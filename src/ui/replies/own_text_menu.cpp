@@ -22,8 +22,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        Icons::paint(painter, QRectF(rect()), QStringLiteral("ellipsis"), scaleFontSize(11), Palette::faint,
-            QFont::DemiBold);
+        Icons::paint(
+            painter, QRectF(rect()), QStringLiteral("ellipsis"), scaleFontSize(11), Palette::faint, QFont::DemiBold);
     }
 };
 
@@ -34,7 +34,7 @@ QList<DropItem> OwnTextMenu::items(const OwnText& what, std::function<void()> on
     DropItem edit;
     edit.title = QStringLiteral("edit ") + what.noun();
     edit.action = std::move(onEdit);
-    QList<DropItem> list {edit};
+    QList<DropItem> list{edit};
     if (what.canDelete()) {
         DropItem remove;
         remove.title = QStringLiteral("delete");
@@ -45,12 +45,13 @@ QList<DropItem> OwnTextMenu::items(const OwnText& what, std::function<void()> on
     return list;
 }
 
-OwnTextMenu::OwnTextMenu(OwnText what, const QString& id, std::function<void()> onEdit, std::function<void()> onDelete,
-                         QWidget* parent)
+OwnTextMenu::OwnTextMenu(
+    OwnText what, const QString& id, std::function<void()> onEdit, std::function<void()> onDelete, QWidget* parent)
     : QWidget(parent)
 {
     const QString anchor = QStringLiteral("own-") + id;
-    m_dropdown = new Dropdown(anchor, new EllipsisFace,
+    m_dropdown = new Dropdown(
+        anchor, new EllipsisFace,
         [what, onEdit = std::move(onEdit), onDelete = std::move(onDelete)] { return items(what, onEdit, onDelete); },
         this);
     m_dropdown->setAlign(DropAlign::trailing);

@@ -18,7 +18,7 @@ class OwnTextMenu : public QWidget {
     Q_OBJECT
 public:
     OwnTextMenu(OwnText what, const QString& id, std::function<void()> onEdit, std::function<void()> onDelete,
-                QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     static QList<DropItem> items(const OwnText& what, std::function<void()> onEdit, std::function<void()> onDelete);
 

@@ -123,8 +123,8 @@ ReplyBoxView::ReplyBoxView(
     m_field->installEventFilter(this);
     keepFocusThroughMenus(m_field, [id = box.repliesId()](const QString& open) { return open == id; });
 
-    m_placeholder = new KitLabel(QString(), {.size = fieldSize, .colour = Palette::faint, .elide = Qt::ElideRight},
-        m_field->viewport());
+    m_placeholder = new KitLabel(
+        QString(), {.size = fieldSize, .colour = Palette::faint, .elide = Qt::ElideRight}, m_field->viewport());
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_group = new QWidget;
@@ -318,8 +318,7 @@ bool ReplyBoxView::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Resize:
             // The document wraps again once the resize is through.
             QTimer::singleShot(0, this, [this] { fitField(); });
-            m_placeholder->setGeometry(0, 0, std::max(0, m_field->width()),
-                m_placeholder->sizeHint().height());
+            m_placeholder->setGeometry(0, 0, std::max(0, m_field->width()), m_placeholder->sizeHint().height());
             break;
         default:
             break;

@@ -100,8 +100,8 @@ QList<DropItem> SavedRepliesButton::items(const QString& text, const QStringList
 }
 
 SavedRepliesButton::SavedRepliesButton(const QString& id, std::function<QString()> text,
-                                       std::function<void(const QString&)> setText, SavedReplies& replies,
-                                       Overlays& overlays, std::function<void()> openSettings, QWidget* parent)
+    std::function<void(const QString&)> setText, SavedReplies& replies, Overlays& overlays,
+    std::function<void()> openSettings, QWidget* parent)
     : QWidget(parent)
 {
     Actions actions;
@@ -111,8 +111,8 @@ SavedRepliesButton::SavedRepliesButton(const QString& id, std::function<QString(
         overlays.showToast(QStringLiteral("Saved the reply"));
     };
     actions.editReplies = std::move(openSettings);
-    m_dropdown = new Dropdown(id, new BubbleFace,
-        [text, &replies, actions] { return items(text(), replies.all(), actions); }, this);
+    m_dropdown = new Dropdown(
+        id, new BubbleFace, [text, &replies, actions] { return items(text(), replies.all(), actions); }, this);
     m_dropdown->setUp(true);
     m_dropdown->setAlign(DropAlign::trailing);
     m_dropdown->setWidth(340);

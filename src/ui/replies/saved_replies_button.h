@@ -22,8 +22,7 @@ class SavedRepliesButton : public QWidget {
     Q_OBJECT
 public:
     SavedRepliesButton(const QString& id, std::function<QString()> text, std::function<void(const QString&)> setText,
-                       SavedReplies& replies, Overlays& overlays, std::function<void()> openSettings,
-                       QWidget* parent = nullptr);
+        SavedReplies& replies, Overlays& overlays, std::function<void()> openSettings, QWidget* parent = nullptr);
 
     Dropdown* dropdown() const { return m_dropdown; }
     // The box's counter of open requests: each change opens the list.

@@ -210,20 +210,22 @@ QWidget* commandsRepoControl(SettingsList& list, int index, bool current)
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto* left = new ChoiceArrow(QStringLiteral("chevron.left"), shown > 0, current,
-        at(list, index, [&list] { list.stepCommandsRepo(-1); }));
+    auto* left = new ChoiceArrow(
+        QStringLiteral("chevron.left"), shown > 0, current, at(list, index, [&list] { list.stepCommandsRepo(-1); }));
     left->setAccessibleName(QStringLiteral("previous repository"));
     auto* label = new KitLabel(list.commandsRepoLabel(), {.size = 12.5, .colour = Palette::bright});
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(80);
-    auto* repos = new Dropdown(QStringLiteral("keys-commands-repo"), label, [&list] { return list.commandsRepoItems(); });
+    auto* repos =
+        new Dropdown(QStringLiteral("keys-commands-repo"), label, [&list] { return list.commandsRepoItems(); });
     repos->setObjectName(QStringLiteral("commandsRepoDropdown"));
     repos->setAlign(DropAlign::trailing);
     repos->setWidth(300);
     repos->setFilter(QStringLiteral("find a repository…"));
     repos->setAccessibleName(QStringLiteral("repository ") + list.commandsRepoLabel());
     auto* right = new ChoiceArrow(QStringLiteral("chevron.right"), shown < last, current,
-        at(list, index, [&list] { list.stepCommandsRepo(+1); }));
+        at(
+            list, index, [&list] { list.stepCommandsRepo(+1); }));
     right->setAccessibleName(QStringLiteral("next repository"));
     row->addWidget(left, 0, Qt::AlignVCenter);
     row->addWidget(repos, 0, Qt::AlignVCenter);

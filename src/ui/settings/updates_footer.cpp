@@ -71,8 +71,7 @@ UpdatesFooter::UpdatesFooter(Updates& updates, QWidget* row, QWidget* parent)
     texts->setSpacing(5);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    m_word = new KitLabel(QStringLiteral("Updates"),
-        ListHeading::style(Palette::faint));
+    m_word = new KitLabel(QStringLiteral("Updates"), ListHeading::style(Palette::faint));
     head->addWidget(m_word);
     m_version =
         new KitLabel({}, {.size = 11, .weight = QFont::Medium, .colour = Palette::dim, .elide = Qt::ElideRight});

@@ -16,10 +16,7 @@ constexpr double cap = 18;
 constexpr double spacing = 10;
 constexpr double minimumGap = 12;
 
-double labelLeft()
-{
-    return padding + cap + spacing;
-}
+double labelLeft() { return padding + cap + spacing; }
 
 }
 
@@ -55,7 +52,8 @@ QSize CommandRow::sizeHint() const
 
 QSize CommandRow::minimumSizeHint() const
 {
-    const double width = labelLeft() + QFontMetricsF(monoFont(12)).horizontalAdvance(m_label) + 2 * spacing + minimumGap + padding;
+    const double width =
+        labelLeft() + QFontMetricsF(monoFont(12)).horizontalAdvance(m_label) + 2 * spacing + minimumGap + padding;
     return {int(std::ceil(width)), 30};
 }
 
@@ -78,7 +76,8 @@ void CommandRow::paintEvent(QPaintEvent*)
 
     painter.setPen(Palette::faint);
     const double room = std::max(detailRoom(), 0.0);
-    painter.drawText(QRectF(width() - padding - room, 0, room, height()), Qt::AlignVCenter | Qt::AlignRight, shownDetail());
+    painter.drawText(
+        QRectF(width() - padding - room, 0, room, height()), Qt::AlignVCenter | Qt::AlignRight, shownDetail());
 }
 
 void CommandRow::enterEvent(QEnterEvent* event)

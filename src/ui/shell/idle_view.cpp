@@ -47,11 +47,10 @@ private:
     QString m_key;
 };
 
-
 }
 
-IdleView::IdleView(Repositories& repositories, Navigation& navigation, Overlays& overlays, bool everywhere,
-    QWidget* parent)
+IdleView::IdleView(
+    Repositories& repositories, Navigation& navigation, Overlays& overlays, bool everywhere, QWidget* parent)
     : QWidget(parent)
     , m_repositories(repositories)
     , m_navigation(navigation)
@@ -118,21 +117,23 @@ void IdleView::rebuild()
     auto* heading = new QVBoxLayout;
     heading->setSpacing(10);
     auto* inbox = new KitLabel(QStringLiteral("inbox"), ListHeading::style(Palette::faint));
-    heading->addWidget(ShellText::row(8, {inbox, ShellText::mono(QStringLiteral("loading"), 12, Palette::dim)}), 0,
-        Qt::AlignHCenter);
+    heading->addWidget(
+        ShellText::row(8, {inbox, ShellText::mono(QStringLiteral("loading"), 12, Palette::dim)}), 0, Qt::AlignHCenter);
     const QString path = m_everywhere
         ? QStringLiteral("~")
         : QStringLiteral("~/") + repoLabel(shownRepo(m_repositories.repos(), m_repositories.selectedRepo()));
     auto* pathText = ShellText::mono(path, 15, Palette::bright);
     pathText->setObjectName(QStringLiteral("path"));
-    auto* command = ShellText::mono(
-        m_everywhere ? QStringLiteral(" $ gh inbox list --all") : QStringLiteral(" $ gh inbox list"), 15, Palette::text);
+    auto* command =
+        ShellText::mono(m_everywhere ? QStringLiteral(" $ gh inbox list --all") : QStringLiteral(" $ gh inbox list"),
+            15, Palette::text);
     command->setObjectName(QStringLiteral("command"));
     heading->addWidget(ShellText::row(0, {pathText, command}), 0, Qt::AlignHCenter);
     heading->addSpacing(4);
-    heading->addWidget(ShellText::mono(m_everywhere ? QStringLiteral("checking every repository for work waiting on you…")
-                                                    : QStringLiteral("fetching pull requests and issues…"),
-                           13.5, Palette::faint),
+    heading->addWidget(
+        ShellText::mono(m_everywhere ? QStringLiteral("checking every repository for work waiting on you…")
+                                     : QStringLiteral("fetching pull requests and issues…"),
+            13.5, Palette::faint),
         0, Qt::AlignHCenter);
     column->addLayout(heading);
     column->addSpacing(36);

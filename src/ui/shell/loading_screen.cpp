@@ -64,8 +64,8 @@ protected:
 PlainButton* actionButton(const QString& title, bool primary)
 {
     auto* button = new PlainButton(0, 12, 28);
-    button->add(ShellText::mono(title, 12.5, primary ? Palette::ink : Palette::dim,
-        primary ? QFont::Medium : QFont::Normal));
+    button->add(
+        ShellText::mono(title, 12.5, primary ? Palette::ink : Palette::dim, primary ? QFont::Medium : QFont::Normal));
     button->setBackground([primary](QPainter& painter, const QRectF& rect, bool) {
         Surfaces::fill(painter, rect, 6, primary ? Palette::lightFill : Palette::white(0.04));
     });
@@ -99,12 +99,12 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
     m_card->setSpacing(10);
     m_card->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* product = new KitLabel(QString::fromLatin1(bundle::name),
-        ListHeading::style(Palette::faint));
-    m_card->addWidget(ShellText::row(8, {product, ShellText::mono(versionText(), 12, Palette::dim)}), 0,
-        Qt::AlignHCenter);
-    m_card->addWidget(ShellText::row(0, {ShellText::mono(QStringLiteral("~"), 15, Palette::bright),
-                          ShellText::mono(QStringLiteral(" $ gh auth status"), 15, Palette::text)}),
+    auto* product = new KitLabel(QString::fromLatin1(bundle::name), ListHeading::style(Palette::faint));
+    m_card->addWidget(
+        ShellText::row(8, {product, ShellText::mono(versionText(), 12, Palette::dim)}), 0, Qt::AlignHCenter);
+    m_card->addWidget(ShellText::row(0,
+                          {ShellText::mono(QStringLiteral("~"), 15, Palette::bright),
+                              ShellText::mono(QStringLiteral(" $ gh auth status"), 15, Palette::text)}),
         0, Qt::AlignHCenter);
 
     bind(this, &session, &Session::phaseChanged, [this] { rebuild(); });
@@ -164,7 +164,8 @@ QWidget* LoadingScreen::failurePanel()
 
     auto* headline = ShellText::mono(failure.title(), 13.5, Palette::text);
     headline->setObjectName(QStringLiteral("headline"));
-    column->addWidget(padded(ShellText::row(8, {ShellText::mono(QStringLiteral("✕"), 13.5, Palette::danger), headline}), 4));
+    column->addWidget(
+        padded(ShellText::row(8, {ShellText::mono(QStringLiteral("✕"), 13.5, Palette::danger), headline}), 4));
 
     auto* hint = ShellText::mono(failure.shortHint(), 12.5, Palette::faint);
     hint->setObjectName(QStringLiteral("hint"));
@@ -237,9 +238,8 @@ QWidget* LoadingScreen::statusLine() const
     } else if (const std::optional<QDateTime>& retryAt = m_session.retryAt()) {
         auto* countdown = ShellText::mono({}, 12.5, Palette::faint);
         countdown->setObjectName(QStringLiteral("countdown"));
-        new Ticker(countdown, 1000, [countdown, at = *retryAt](const QDateTime& now) {
-            countdown->setText(countdownText(at, now));
-        });
+        new Ticker(countdown, 1000,
+            [countdown, at = *retryAt](const QDateTime& now) { countdown->setText(countdownText(at, now)); });
         layout->addWidget(countdown);
     }
     layout->addStretch(1);
@@ -269,9 +269,8 @@ QWidget* LoadingScreen::commandsBox()
     copy->setObjectName(QStringLiteral("copy"));
     auto* label = ShellText::mono({}, 11.5, Palette::dim);
     copy->add(label);
-    copy->setBackground([](QPainter& painter, const QRectF& rect, bool) {
-        Surfaces::fill(painter, rect, 5, Palette::white(0.05));
-    });
+    copy->setBackground(
+        [](QPainter& painter, const QRectF& rect, bool) { Surfaces::fill(painter, rect, 5, Palette::white(0.05)); });
     const auto show = [label](bool copied) {
         label->setText(copied ? QStringLiteral("copied") : QStringLiteral("copy"));
         label->setColour(copied ? Palette::good : Palette::dim);

@@ -6,7 +6,8 @@ namespace {
 
 bool isActive(const Mission* mission)
 {
-    return mission->status().is(Mission::Status::Kind::preparing) || mission->status().is(Mission::Status::Kind::running);
+    return mission->status().is(Mission::Status::Kind::preparing)
+        || mission->status().is(Mission::Status::Kind::running);
 }
 
 }

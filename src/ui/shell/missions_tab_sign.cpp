@@ -18,10 +18,7 @@ namespace {
 // The still amber dot of a waiting plan.
 class PlanDot : public QWidget {
 public:
-    PlanDot()
-    {
-        setFixedSize(6, 6);
-    }
+    PlanDot() { setFixedSize(6, 6); }
 
 protected:
     void paintEvent(QPaintEvent*) override

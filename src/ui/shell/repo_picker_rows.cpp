@@ -17,8 +17,8 @@ std::optional<QString> shownName(const std::optional<QString>& pending, const st
 
 namespace RepoPicker {
 
-QString ownerText(const std::optional<QString>& pending, const std::optional<GHRepo>& current,
-    const std::optional<QString>& login)
+QString ownerText(
+    const std::optional<QString>& pending, const std::optional<GHRepo>& current, const std::optional<QString>& login)
 {
     QString owner;
     if (const std::optional<QString> name = shownName(pending, current)) {
@@ -58,7 +58,8 @@ QList<DropItem> rows(const QList<GHRepo>& repos, const std::optional<QString>& c
             names.append(name);
     QList<GHRepo> recentRepos;
     for (const QString& name : names) {
-        const auto found = std::find_if(repos.cbegin(), repos.cend(), [&](const GHRepo& r) { return r.fullName == name; });
+        const auto found =
+            std::find_if(repos.cbegin(), repos.cend(), [&](const GHRepo& r) { return r.fullName == name; });
         if (found != repos.cend())
             recentRepos.append(*found);
     }
@@ -87,8 +88,8 @@ QList<DropItem> rows(const QList<GHRepo>& repos, const std::optional<QString>& c
         items.append(row(repo));
     bool first = true;
     for (const GHRepo& repo : repos) {
-        const bool listed = std::any_of(recentRepos.cbegin(), recentRepos.cend(),
-            [&](const GHRepo& r) { return r.fullName == repo.fullName; });
+        const bool listed = std::any_of(
+            recentRepos.cbegin(), recentRepos.cend(), [&](const GHRepo& r) { return r.fullName == repo.fullName; });
         if (listed)
             continue;
         DropItem item = row(repo);

@@ -18,8 +18,8 @@ namespace RepoPicker {
 // The owner part of the label: the first "/" piece of the pending or current
 // full name, else the signed-in login, else empty; over 14 characters, the
 // first 13 and "…".
-QString ownerText(const std::optional<QString>& pending, const std::optional<GHRepo>& current,
-    const std::optional<QString>& login);
+QString ownerText(
+    const std::optional<QString>& pending, const std::optional<GHRepo>& current, const std::optional<QString>& login);
 // The name part: the pending name's last piece, else the current repository's
 // name, else "github"; over 24 characters, the first 13, "…" and the last 10.
 QString nameText(const std::optional<QString>& pending, const std::optional<GHRepo>& current);

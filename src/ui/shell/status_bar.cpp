@@ -27,15 +27,12 @@ namespace {
 
 constexpr double textSize = 11.5;
 
-KitLabel* text(const QString& words, const QColor& colour)
-{
-    return ShellText::mono(words, textSize, colour);
-}
+KitLabel* text(const QString& words, const QColor& colour) { return ShellText::mono(words, textSize, colour); }
 
 }
 
-StatusBar::StatusBar(Repositories& repositories, Navigation& navigation, MissionList& missions, bool showsSync,
-    QWidget* parent)
+StatusBar::StatusBar(
+    Repositories& repositories, Navigation& navigation, MissionList& missions, bool showsSync, QWidget* parent)
     : QWidget(parent)
     , m_repositories(repositories)
     , m_navigation(navigation)
@@ -66,8 +63,8 @@ void StatusBar::setUpdateAvailable(const std::optional<QString>& version)
     rebuild();
 }
 
-std::optional<RateLimit::Snapshot> StatusBar::lowRateLimit(const std::optional<RateLimit::Snapshot>& snapshot,
-    const QDateTime& now)
+std::optional<RateLimit::Snapshot> StatusBar::lowRateLimit(
+    const std::optional<RateLimit::Snapshot>& snapshot, const QDateTime& now)
 {
     if (!snapshot || !(snapshot->reset > now))
         return std::nullopt;
@@ -101,8 +98,9 @@ void StatusBar::rebuild()
         box->addWidget(new SyncWarning(m_repositories, false));
     box->addStretch(1);
     if (low) {
-        auto* limit = text(QStringLiteral("GitHub API %1 left · resets %2").arg(low->remaining).arg(clockText(low->reset)),
-            Palette::warn);
+        auto* limit =
+            text(QStringLiteral("GitHub API %1 left · resets %2").arg(low->remaining).arg(clockText(low->reset)),
+                Palette::warn);
         limit->setObjectName(QStringLiteral("rateLimit"));
         attachTip(limit,
             QStringLiteral("GitHub allows %1 requests an hour. Quillmore slows down if they run out.").arg(low->limit),
@@ -142,10 +140,12 @@ QWidget* StatusBar::missionItem()
     item->add(ShellText::spinner(textSize, Palette::accent));
     item->add(text(first->agent().id, Palette::good));
     item->add(text(QStringLiteral("·"), Palette::faint));
-    auto* title = new KitLabel(first->title(), {textSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight});
+    auto* title =
+        new KitLabel(first->title(), {textSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight});
     item->add(title);
     // Written at once too, so the first layout measures the whole line.
-    auto* elapsed = text(QStringLiteral("· ") + elapsedText(first->startedAt(), OverlayLayer::clockFor(this).now()), Palette::dim);
+    auto* elapsed =
+        text(QStringLiteral("· ") + elapsedText(first->startedAt(), OverlayLayer::clockFor(this).now()), Palette::dim);
     new Ticker(elapsed, 1000, [elapsed, started = first->startedAt()](const QDateTime& now) {
         elapsed->setText(QStringLiteral("· ") + elapsedText(started, now));
     });
@@ -167,7 +167,8 @@ QWidget* StatusBar::missionItem()
 QWidget* StatusBar::syncLine()
 {
     if (m_repositories.refreshing()) {
-        auto* line = ShellText::row(6, {ShellText::spinner(textSize, Palette::faint), text(QStringLiteral("syncing…"), Palette::faint)});
+        auto* line = ShellText::row(
+            6, {ShellText::spinner(textSize, Palette::faint), text(QStringLiteral("syncing…"), Palette::faint)});
         line->setObjectName(QStringLiteral("syncLine"));
         return line;
     }
@@ -176,8 +177,10 @@ QWidget* StatusBar::syncLine()
         return nullptr;
     auto* line = text({}, Palette::faint);
     line->setObjectName(QStringLiteral("syncLine"));
-    new Ticker(line, 5000, [line, at = *last](const QDateTime& now) { line->setText(QStringLiteral("synced ") + agoText(at, now)); });
-    attachTip(line, QStringLiteral("The inbox refreshes every minute · ") + ShellShortcuts::text(ShellShortcuts::refresh)
+    new Ticker(line, 5000,
+        [line, at = *last](const QDateTime& now) { line->setText(QStringLiteral("synced ") + agoText(at, now)); });
+    attachTip(line,
+        QStringLiteral("The inbox refreshes every minute · ") + ShellShortcuts::text(ShellShortcuts::refresh)
             + QStringLiteral(" now"),
         std::nullopt, false);
     return line;

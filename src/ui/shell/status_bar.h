@@ -33,8 +33,8 @@ public:
     // The snapshot to warn about at `now`: one whose reset is ahead and whose
     // remaining requests are below 500 (limits under 5000) or a tenth of the
     // limit; none otherwise.
-    static std::optional<RateLimit::Snapshot> lowRateLimit(const std::optional<RateLimit::Snapshot>& snapshot,
-        const QDateTime& now);
+    static std::optional<RateLimit::Snapshot> lowRateLimit(
+        const std::optional<RateLimit::Snapshot>& snapshot, const QDateTime& now);
 
 Q_SIGNALS:
     void updateRequested();

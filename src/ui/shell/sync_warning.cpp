@@ -91,7 +91,8 @@ void SyncWarning::rebuild()
         // Written at once too, so the first layout measures it.
         auto* countdown = ShellText::mono(remaining(OverlayLayer::clockFor(this).now()), 11.5, Palette::dim);
         countdown->setObjectName(QStringLiteral("countdown"));
-        new Ticker(countdown, 1000, [countdown, remaining](const QDateTime& now) { countdown->setText(remaining(now)); });
+        new Ticker(
+            countdown, 1000, [countdown, remaining](const QDateTime& now) { countdown->setText(remaining(now)); });
         m_button->add(countdown);
     }
     if (m_stretch)
@@ -101,9 +102,8 @@ void SyncWarning::rebuild()
     text(QStringLiteral("retry"), Palette::bright);
     m_button->setEnabled(!m_repositories.syncing());
     attachTip(m_button, tipText(*failure, m_repositories.lastSync()), std::nullopt, false);
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
-        spawn(m_repositories.retrySyncNow(), this, QStringLiteral("retrying the sync"));
-    });
+    connect(m_button, &QAbstractButton::clicked, this,
+        [this] { spawn(m_repositories.retrySyncNow(), this, QStringLiteral("retrying the sync")); });
     layout()->addWidget(m_button);
     m_button->show();
 }

@@ -174,8 +174,8 @@ TopBar::TopBar(Sources sources, QWidget* parent)
 
 TopBarLayout TopBar::currentLayout() const
 {
-    return TopBarLayout::of(width(), m_left->sizeHint().width() + buttonsInset, m_tabs->sizeHint().width(),
-        m_tools->sizeHint().width());
+    return TopBarLayout::of(
+        width(), m_left->sizeHint().width() + buttonsInset, m_tabs->sizeHint().width(), m_tools->sizeHint().width());
 }
 
 void TopBar::resizeEvent(QResizeEvent* event)
@@ -199,10 +199,11 @@ void TopBar::relayout()
     m_drag->setGeometry(rect());
     const QSize left = m_left->sizeHint();
     m_left->setGeometry(buttonsInset, centredY(left.height()), left.width(), left.height());
-    m_search->setGeometry(int(std::round(layout.searchLeft(width()))), centredY(28), int(std::round(layout.searchWidth)), 28);
+    m_search->setGeometry(
+        int(std::round(layout.searchLeft(width()))), centredY(28), int(std::round(layout.searchWidth)), 28);
     const QSize tabs = m_tabs->sizeHint();
-    m_tabs->setGeometry(int(std::round(layout.navCenter - tabs.width() / 2.0)), centredY(tabs.height()), tabs.width(),
-        tabs.height());
+    m_tabs->setGeometry(
+        int(std::round(layout.navCenter - tabs.width() / 2.0)), centredY(tabs.height()), tabs.width(), tabs.height());
     const QSize tools = m_tools->sizeHint();
     m_tools->setGeometry(width() - 18 - tools.width(), centredY(tools.height()), tools.width(), tools.height());
 }
@@ -233,7 +234,8 @@ QWidget* TopBar::makeLeft()
     sidebar->setObjectName(QStringLiteral("sidebar"));
     TipHover* sidebarTip = attachTip(sidebar, {}, ShellShortcuts::text(ShellShortcuts::sidebar), true);
     bind(sidebar, navigation.changes(), Navigation::Change::showListPanel, [sidebarTip, &navigation] {
-        sidebarTip->setText(navigation.showListPanel() ? QStringLiteral("Hide sidebar") : QStringLiteral("Show sidebar"));
+        sidebarTip->setText(
+            navigation.showListPanel() ? QStringLiteral("Hide sidebar") : QStringLiteral("Show sidebar"));
     });
     connect(sidebar, &QAbstractButton::clicked, this,
         [&navigation] { navigation.setShowListPanel(!navigation.showListPanel()); });
@@ -246,8 +248,8 @@ QWidget* TopBar::makeLeft()
         std::optional<QString> shown = repos.pendingRepo();
         if (!shown && current)
             shown = current->fullName;
-        return RepoPicker::rows(repos.repos(), shown, repos.recentRepos(),
-            ShellShortcuts::text(ShellShortcuts::newRepository),
+        return RepoPicker::rows(
+            repos.repos(), shown, repos.recentRepos(), ShellShortcuts::text(ShellShortcuts::newRepository),
             [this] { m_sources.overlays.setShowNewRepo(true); },
             [opener = &m_sources.opener](const QString& fullName) {
                 spawn(opener->openRepo(fullName), opener, QStringLiteral("opening a picked repository"));
@@ -283,8 +285,8 @@ QWidget* TopBar::makeSearch()
     field->setObjectName(QStringLiteral("search"));
     field->setAccessibleName(QStringLiteral("Search"));
     field->add(new Symbol(QStringLiteral("magnifyingglass"), 11.5, Palette::dim, QFont::Medium));
-    auto* words = new KitLabel(QStringLiteral("search pulls, issues, repos…"), {12.5, QFont::Normal, Palette::dim, true, 0,
-        false, Qt::ElideRight});
+    auto* words = new KitLabel(QStringLiteral("search pulls, issues, repos…"),
+        {12.5, QFont::Normal, Palette::dim, true, 0, false, Qt::ElideRight});
     field->add(words, 1);
     field->row()->addSpacing(6);
     field->add(ShellText::mono(ShellShortcuts::text(ShellShortcuts::search), 12.5, Palette::faint));
@@ -392,7 +394,8 @@ QWidget* TopBar::makeTools()
         const int unread = m_sources.notifications.unreadCount();
         bell->setSymbol(unread > 0 ? QStringLiteral("bell.badge") : QStringLiteral("bell"));
         bell->setBadge(unread > 0);
-        bellTip->setText(unread < 1 ? QStringLiteral("Notifications") : QStringLiteral("%1 unread notifications").arg(unread));
+        bellTip->setText(
+            unread < 1 ? QStringLiteral("Notifications") : QStringLiteral("%1 unread notifications").arg(unread));
     });
     row->addWidget(bellAnchor);
 

@@ -10,7 +10,7 @@
 struct TopBarLayout {
     double searchWidth = 0;
     double searchOffset = 0; // of the field's centre from the bar's centre
-    double navCenter = 0;    // the tabs' centre, from the bar's leading edge
+    double navCenter = 0; // the tabs' centre, from the bar's leading edge
 
     double searchLeft(double barWidth) const { return barWidth / 2 + searchOffset - searchWidth / 2; }
 

@@ -13,10 +13,7 @@ namespace {
 
 constexpr double dragThreshold = 3;
 
-double distance(QPointF a, QPointF b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
+double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 }
 
@@ -53,7 +50,7 @@ void WindowDragArea::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     m_manual.reset();
-    m_doubleClick = Press {event->globalPosition(), window()->pos()};
+    m_doubleClick = Press{event->globalPosition(), window()->pos()};
 }
 
 void WindowDragArea::mouseMoveEvent(QMouseEvent* event)
@@ -112,5 +109,5 @@ void WindowDragArea::startMove(const QPointF& mouse)
         m_manual.reset();
         return;
     }
-    m_manual = Press {mouse, window()->pos()};
+    m_manual = Press{mouse, window()->pos()};
 }

@@ -35,12 +35,12 @@ protected:
 
 private:
     struct Press {
-        QPointF mouse;  // global
-        QPoint origin;  // the window's position then
+        QPointF mouse; // global
+        QPoint origin; // the window's position then
     };
     void startMove(const QPointF& mouse);
 
-    std::optional<Press> m_manual;      // a move the window system refused
-    bool m_following = false;            // the manual move has begun
+    std::optional<Press> m_manual; // a move the window system refused
+    bool m_following = false; // the manual move has begun
     std::optional<Press> m_doubleClick; // waits for the release
 };

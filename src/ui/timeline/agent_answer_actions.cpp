@@ -25,9 +25,9 @@ AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, 
     , m_mission(mission)
     , m_publish(publish)
     , m_inputs(std::move(inputs))
-    , m_diff(new StyledButton(QStringLiteral("view diff"), MiniButtonStyle {}))
-    , m_push(new StyledButton(QString(), MiniButtonStyle {MiniButtonStyle::Tone::go}))
-    , m_post(new StyledButton(QStringLiteral("post to thread ↗"), MiniButtonStyle {}))
+    , m_diff(new StyledButton(QStringLiteral("view diff"), MiniButtonStyle{}))
+    , m_push(new StyledButton(QString(), MiniButtonStyle{MiniButtonStyle::Tone::go}))
+    , m_post(new StyledButton(QStringLiteral("post to thread ↗"), MiniButtonStyle{}))
     , m_posted(new KitLabel(QStringLiteral("posted ✓"), {.size = postedSize, .colour = Palette::good}))
 {
     setObjectName(QStringLiteral("agent-answer-actions"));

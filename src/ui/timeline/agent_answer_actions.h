@@ -27,7 +27,7 @@ public:
     struct Inputs {
         QString answer;
         Conversation item;
-        bool last = false;    // the answer of the mission's latest run
+        bool last = false; // the answer of the mission's latest run
         bool canPush = false; // the page lets the user push the mission's work
         std::function<QCoro::Task<>()> reload; // after a post
         std::function<void()> toggleDiff;

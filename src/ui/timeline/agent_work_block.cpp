@@ -63,8 +63,8 @@ AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool 
     , m_agent(new KitLabel(mission->agent().id, {.size = headerSize, .colour = Palette::success}))
     , m_path(new KitLabel(QString(), {.size = headerSize, .colour = Palette::faint, .elide = Qt::ElideMiddle}))
     , m_count(new KitLabel(QString(), {.size = headerSize, .colour = Palette::faint}))
-    , m_stop(new StyledButton(QStringLiteral("stop"), MiniButtonStyle {}))
-    , m_fold(new StyledButton(QStringLiteral("expand \u2197"), MiniButtonStyle {}))
+    , m_stop(new StyledButton(QStringLiteral("stop"), MiniButtonStyle{}))
+    , m_fold(new StyledButton(QStringLiteral("expand \u2197"), MiniButtonStyle{}))
     , m_rows(new AgentWorkRows)
     , m_closing(new KitLabel(QString(), {.size = headerSize, .colour = Palette::faint}))
 {
@@ -76,7 +76,7 @@ AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool 
     m_column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    for (QWidget* mark : std::initializer_list<QWidget*> {m_spinner, m_mark}) {
+    for (QWidget* mark : std::initializer_list<QWidget*>{m_spinner, m_mark}) {
         mark->setFixedWidth(12);
         static_cast<QLabel*>(mark)->setAlignment(Qt::AlignCenter);
         header->addWidget(mark, 0, Qt::AlignVCenter);
@@ -92,7 +92,7 @@ AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool 
     m_pathTip = new TipHover(m_path, QString(), std::nullopt, false);
     header->addWidget(m_path, 1, Qt::AlignVCenter);
     header->addSpacing(8 - header->spacing());
-    for (QWidget* fixed : std::initializer_list<QWidget*> {m_count, m_stop, m_fold}) {
+    for (QWidget* fixed : std::initializer_list<QWidget*>{m_count, m_stop, m_fold}) {
         fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         header->addWidget(fixed, 0, Qt::AlignVCenter);
     }
@@ -132,10 +132,7 @@ void AgentWorkBlock::setExpanded(bool expanded)
     refresh();
 }
 
-bool AgentWorkBlock::ongoing() const
-{
-    return m_last && m_mission && MissionList::isActive(*m_mission);
-}
+bool AgentWorkBlock::ongoing() const { return m_last && m_mission && MissionList::isActive(*m_mission); }
 
 void AgentWorkBlock::refresh()
 {
@@ -154,8 +151,8 @@ void AgentWorkBlock::refresh()
     const AgentWorkLook::Shown shown = AgentWorkLook::shown(m_lines, m_expanded);
     m_fold->setVisible(shown.hidden > 0 || m_expanded);
     m_fold->setText(m_expanded ? QStringLiteral("less") : QStringLiteral("expand \u2197"));
-    m_foldTip->setText(
-        m_expanded ? QStringLiteral("Only the last steps") : QStringLiteral("Every step, and what it said along the way"));
+    m_foldTip->setText(m_expanded ? QStringLiteral("Only the last steps")
+                                  : QStringLiteral("Every step, and what it said along the way"));
     QList<AgentWorkLook::Row> rows;
     for (const MissionLine& line : shown.lines)
         rows.append(AgentWorkLook::row(line));
@@ -164,8 +161,7 @@ void AgentWorkBlock::refresh()
     const std::optional<MissionLine> finished = AgentWorkLook::finishedLine(m_lines);
     m_closing->setText(finished && !ongoing() ? finished->text : QString());
     m_closing->setVisible(finished && !ongoing());
-    const std::optional<CommandApproval> approval
-        = m_last ? CommandApproval::of(*m_mission, m_lines) : std::nullopt;
+    const std::optional<CommandApproval> approval = m_last ? CommandApproval::of(*m_mission, m_lines) : std::nullopt;
     const QString key = approval ? approvalKey(*approval) : QString();
     if (key != m_approvalShown) {
         m_approvalShown = key;
@@ -225,10 +221,7 @@ QStringList AgentWorkBlock::shownRows() const
     return texts;
 }
 
-QString AgentWorkBlock::countText() const
-{
-    return m_count->givenText();
-}
+QString AgentWorkBlock::countText() const { return m_count->givenText(); }
 
 QString AgentWorkBlock::closingText() const
 {

@@ -67,8 +67,8 @@ private:
     bool m_last = false;
     bool m_expanded = false;
     QString m_approvalShown; // what the approval row was made for
-    QDateTime m_now;         // the clock's time at the last tick
-    int m_reported = -1;     // the height last told of
+    QDateTime m_now; // the clock's time at the last tick
+    int m_reported = -1; // the height last told of
     QVBoxLayout* m_column;
     Spinner* m_spinner;
     KitLabel* m_mark;

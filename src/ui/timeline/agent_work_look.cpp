@@ -32,10 +32,7 @@ bool shows(const MissionLine& line, bool expanded)
     return true;
 }
 
-QString twoDigits(qint64 value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 // An error's output: the first marker found dangerous, the rest dim.
 QList<Piece> errorPieces(const QString& text)
@@ -82,8 +79,8 @@ Shown shown(const QList<MissionLine>& lines, bool expanded)
 QString countText(const QList<MissionLine>& lines, const QString& elapsed)
 {
     const QList<MissionLine> all = visible(lines, false);
-    const auto steps = std::count_if(all.begin(), all.end(),
-        [](const MissionLine& line) { return line.kind == MissionLine::Kind::step; });
+    const auto steps = std::count_if(
+        all.begin(), all.end(), [](const MissionLine& line) { return line.kind == MissionLine::Kind::step; });
     return QString::number(steps) + (steps == 1 ? QStringLiteral(" step") : QStringLiteral(" steps"))
         + QStringLiteral(" \u00b7 ") + elapsed;
 }

@@ -17,15 +17,9 @@ constexpr double countGap = 10;
 constexpr int foldedLines = 1;
 constexpr int unfoldedLines = 4;
 
-QString addedText(const std::pair<qint64, qint64>& counts)
-{
-    return u'+' + QString::number(counts.first);
-}
+QString addedText(const std::pair<qint64, qint64>& counts) { return u'+' + QString::number(counts.first); }
 
-QString removedText(const std::pair<qint64, qint64>& counts)
-{
-    return QChar(0x2212) + QString::number(counts.second);
-}
+QString removedText(const std::pair<qint64, qint64>& counts) { return QChar(0x2212) + QString::number(counts.second); }
 
 }
 
@@ -137,7 +131,8 @@ double AgentWorkRows::layoutRows(double width, QPainter* painter) const
                 painter->restore();
                 painter->setPen(Palette::faint);
                 painter->drawText(QPointF(markColumn + std::min(last.naturalTextWidth(), textWidth - ellipsis),
-                                      y + last.y() + metrics.ascent()), QStringLiteral("\u2026"));
+                                      y + last.y() + metrics.ascent()),
+                    QStringLiteral("\u2026"));
                 if (lines > 1) {
                     painter->save();
                     painter->setClipRect(QRectF(markColumn, y, textWidth, last.y()));

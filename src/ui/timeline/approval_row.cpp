@@ -28,8 +28,8 @@ QString coloured(const QString& text, const QColor& colour)
 
 }
 
-ApprovalRow::ApprovalRow(const CommandApproval& approval, const QString& agent, const QString& repoFullName,
-                         QWidget* parent)
+ApprovalRow::ApprovalRow(
+    const CommandApproval& approval, const QString& agent, const QString& repoFullName, QWidget* parent)
     : QWidget(parent)
     , m_approval(approval)
     , m_message(new QLabel)
@@ -45,12 +45,14 @@ ApprovalRow::ApprovalRow(const CommandApproval& approval, const QString& agent, 
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_message->setText(coloured(CommandApproval::lead(agent), Palette::soft)
-        + coloured(approval.pending.first(), Palette::text) + coloured(approval.more() + approval.warning(), Palette::soft));
+        + coloured(approval.pending.first(), Palette::text)
+        + coloured(approval.more() + approval.warning(), Palette::soft));
     row->addWidget(m_message, 1, Qt::AlignTop);
     if (!approval.offered.isEmpty()) {
-        m_button = new StyledButton(approval.buttonLabel(), ProminentButtonStyle {.small = true});
+        m_button = new StyledButton(approval.buttonLabel(), ProminentButtonStyle{.small = true});
         // The first line of text stands on the button's baseline.
-        const int lower = std::max(0, int(std::round((m_button->sizeHint().height() - QFontMetricsF(m_message->font()).height()) / 2)));
+        const int lower = std::max(
+            0, int(std::round((m_button->sizeHint().height() - QFontMetricsF(m_message->font()).height()) / 2)));
         mark->setContentsMargins(0, lower, 0, 0);
         m_message->setContentsMargins(0, lower, 0, 0);
         m_button->setObjectName(QStringLiteral("approval-allow"));
@@ -75,7 +77,8 @@ int ApprovalRow::heightForWidth(int width) const
     const int textWidth = std::max(40, width - markWidth - gap - button);
     const QFontMetricsF metrics(m_message->font());
     const double lines = std::min<double>(maxLines,
-        std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, message()).height() / metrics.lineSpacing()));
+        std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, message()).height()
+            / metrics.lineSpacing()));
     const int text = int(std::ceil(lines * metrics.lineSpacing())) + m_message->contentsMargins().top();
     return std::max(text, m_button ? m_button->sizeHint().height() : 0);
 }

@@ -15,8 +15,8 @@ class StyledButton;
 class ApprovalRow final : public QWidget {
     Q_OBJECT
 public:
-    ApprovalRow(const CommandApproval& approval, const QString& agent, const QString& repoFullName,
-                QWidget* parent = nullptr);
+    ApprovalRow(
+        const CommandApproval& approval, const QString& agent, const QString& repoFullName, QWidget* parent = nullptr);
 
     // For tests: the message as shown, and the button (none without one).
     QString message() const;

@@ -10,10 +10,7 @@ constexpr int pathTail = 19;
 
 }
 
-QString shortCommentPath(const QString& path)
-{
-    return keepEnds(path, pathLimit, pathHead, pathTail);
-}
+QString shortCommentPath(const QString& path) { return keepEnds(path, pathLimit, pathHead, pathTail); }
 
 QString linePlace(const GHReviewComment& comment)
 {

@@ -31,7 +31,7 @@ SendToAgentChip::SendToAgentChip(const QString& agent, bool sent, QWidget* paren
     setObjectName(QStringLiteral("send-to-agent"));
     if (sent)
         return;
-    m_button = new StyledButton(chipText(agent, false), MiniButtonStyle {});
+    m_button = new StyledButton(chipText(agent, false), MiniButtonStyle{});
     new TipHover(m_button, agent + QStringLiteral(" works on it in this pull request's branch"), std::nullopt, false);
     // The button fills the chip, whatever height the row gives it.
     auto* fill = new QHBoxLayout(this);
@@ -51,15 +51,12 @@ void SendToAgentChip::setRowHovered(bool hovered)
     setAttribute(Qt::WA_TransparentForMouseEvents, !hovered);
 }
 
-QString SendToAgentChip::text() const
-{
-    return chipText(m_agent, m_sent);
-}
+QString SendToAgentChip::text() const { return chipText(m_agent, m_sent); }
 
 double SendToAgentChip::widthFor(const QString& agent, bool sent)
 {
     if (!sent)
-        return StyledButton(chipText(agent, false), MiniButtonStyle {}).sizeHint().width();
+        return StyledButton(chipText(agent, false), MiniButtonStyle{}).sizeHint().width();
     return std::ceil(QFontMetricsF(monoFont(labelSize)).horizontalAdvance(chipText(agent, true)) + 2 * labelPadding);
 }
 

@@ -30,8 +30,8 @@ ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
     , m_spinner(new Spinner)
     , m_status(new KitLabel(QString(), {.size = headerSize, .colour = Palette::dim}))
     , m_time(new KitLabel(QString(), {.size = headerSize, .colour = Palette::faint}))
-    , m_stop(new StyledButton(QStringLiteral("stop"), MiniButtonStyle {}))
-    , m_fold(new StyledButton(QStringLiteral("expand \u2197"), MiniButtonStyle {}))
+    , m_stop(new StyledButton(QStringLiteral("stop"), MiniButtonStyle{}))
+    , m_fold(new StyledButton(QStringLiteral("expand \u2197"), MiniButtonStyle{}))
     , m_output(new ShellBlockOutput(run))
 {
     setObjectName(QStringLiteral("shell-block"));
@@ -53,7 +53,7 @@ ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
     QPalette colours = m_spinner->palette();
     colours.setColor(QPalette::WindowText, Palette::dim);
     m_spinner->setPalette(colours);
-    for (QWidget* fixed : std::initializer_list<QWidget*> {m_spinner, m_status, m_time, m_stop, m_fold}) {
+    for (QWidget* fixed : std::initializer_list<QWidget*>{m_spinner, m_status, m_time, m_stop, m_fold}) {
         fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         header->addWidget(fixed, 0, Qt::AlignVCenter);
     }
@@ -104,10 +104,7 @@ void ShellBlock::refresh()
     }
 }
 
-QStringList ShellBlock::shownLines() const
-{
-    return m_output->shownLines();
-}
+QStringList ShellBlock::shownLines() const { return m_output->shownLines(); }
 
 void ShellBlock::showTime(const QDateTime& now)
 {

@@ -4,15 +4,9 @@
 
 namespace ShellBlockLook {
 
-qsizetype firstShown(qsizetype lines, bool expanded)
-{
-    return expanded || !foldable(lines) ? 0 : lines - foldedLines;
-}
+qsizetype firstShown(qsizetype lines, bool expanded) { return expanded || !foldable(lines) ? 0 : lines - foldedLines; }
 
-bool foldable(qsizetype lines)
-{
-    return lines > foldedLines;
-}
+bool foldable(qsizetype lines) { return lines > foldedLines; }
 
 QString omittedText(qsizetype omitted)
 {
@@ -33,7 +27,9 @@ Status status(std::optional<int> exit, bool stopped)
 QString elapsed(const QDateTime& at, const QDateTime& end)
 {
     const qint64 seconds = std::max<qint64>(0, at.msecsTo(end) / 1000);
-    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 bool marked(const QString& line)

@@ -22,10 +22,7 @@ constexpr double left = 22;
 constexpr double topSpace = 10;
 constexpr double gap = 3;
 
-QFont outputFont()
-{
-    return monoFont(textSize);
-}
+QFont outputFont() { return monoFont(textSize); }
 
 }
 
@@ -154,9 +151,9 @@ void ShellBlockOutput::paintEvent(QPaintEvent* event)
         const double top = topSpace + row * step;
         const QString cut = cutText(now, row);
         const bool counted = now.omitted > 0 && row == 0;
-        painter.setPen(counted ? Palette::faint
+        painter.setPen(counted                              ? Palette::faint
                 : ShellBlockLook::marked(rowText(now, row)) ? Palette::danger
-                : Palette::dim);
+                                                            : Palette::dim);
         painter.drawText(QPointF(left, top + metrics.ascent()), cut);
         if (const auto columns = m_selection.columnsOf(lineOf(now, row), cut.size()))
             PaintedSelection::paint(painter, font, QRectF(left, top, 0, metrics.height()), cut, *columns);

@@ -59,11 +59,11 @@ protected:
 private:
     // What the rows are made of at a moment.
     struct Rows {
-        qsizetype first = 0;   // index in the run's output of the first shown line
+        qsizetype first = 0; // index in the run's output of the first shown line
         qsizetype omitted = 0; // lines before it, counted in the first row while folded
-        int count = 0;         // rows, the omitted count's included
-        qint64 top = 0;        // the number over the whole run of the line above the
-                               // first shown one when the omitted count leads, else of it
+        int count = 0; // rows, the omitted count's included
+        qint64 top = 0; // the number over the whole run of the line above the
+                        // first shown one when the omitted count leads, else of it
     };
     Rows rows() const;
     QString rowText(const Rows& rows, int row) const;
@@ -83,9 +83,9 @@ private:
     // Selection spots count lines from this line number of the run.
     qint64 m_base = 0;
     qint64 m_dropped = 0; // the run's dropped lines at the last sync
-    qint64 m_top = 0;     // the rows' top line at the last sync
+    qint64 m_top = 0; // the rows' top line at the last sync
     // The lines of the selection's two ends, while there is one.
     std::optional<std::pair<int, int>> m_ends;
     bool m_selecting = false;
-    std::pair<int, int> m_painted {0, 0};
+    std::pair<int, int> m_painted{0, 0};
 };

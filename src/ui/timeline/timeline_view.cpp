@@ -43,7 +43,7 @@ namespace {
 
 // Layout numbers of the column, in points before the text-size scale.
 namespace Metric {
-constexpr double sideMargin = 32;      // room for cards and need rows pulled out of the column
+constexpr double sideMargin = 32; // room for cards and need rows pulled out of the column
 constexpr double maxColumn = 820;
 constexpr double topMargin = 24;
 constexpr double titleGap = 12;
@@ -69,7 +69,7 @@ constexpr double cardEnd = 6;
 constexpr double cardRadius = 8;
 constexpr double cardSpace = 4;
 constexpr double quietInset = 8;
-constexpr double menuWidth = 22;  // the own-text menu's frame
+constexpr double menuWidth = 22; // the own-text menu's frame
 constexpr double menuHeight = 18;
 constexpr double foldArea = 30;
 constexpr double hoverRadius = 8;
@@ -101,10 +101,14 @@ const QColor outsideBarColour = Palette::border;
 QColor verdictColour(VerdictTone tone)
 {
     switch (tone) {
-    case VerdictTone::approved: return Palette::good;
-    case VerdictTone::changesRequested: return Palette::danger;
-    case VerdictTone::dismissed: return Palette::faint;
-    case VerdictTone::commented: return Palette::dim;
+    case VerdictTone::approved:
+        return Palette::good;
+    case VerdictTone::changesRequested:
+        return Palette::danger;
+    case VerdictTone::dismissed:
+        return Palette::faint;
+    case VerdictTone::commented:
+        return Palette::dim;
     }
     return Palette::dim;
 }
@@ -141,20 +145,11 @@ void paintTextBubble(QPainter& painter, const QRectF& box, const QColor& colour)
     painter.restore();
 }
 
-double lineHeight(const QFont& font)
-{
-    return QFontMetricsF(font).height();
-}
+double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
 
-QFont titleFont()
-{
-    return plainFont(22, QFont::Medium);
-}
+QFont titleFont() { return plainFont(22, QFont::Medium); }
 
-QFont needFont()
-{
-    return monoFont(12);
-}
+QFont needFont() { return monoFont(12); }
 
 QFont headerLabelFont()
 {
@@ -163,30 +158,15 @@ QFont headerLabelFont()
     return font;
 }
 
-QFont placeFont()
-{
-    return monoFont(11.5);
-}
+QFont placeFont() { return monoFont(11.5); }
 
-QCoro::Task<bool> notSaved()
-{
-    co_return false;
-}
+QCoro::Task<bool> notSaved() { co_return false; }
 
-QString lineTextId(qint64 id)
-{
-    return QStringLiteral("line-") + QString::number(id);
-}
+QString lineTextId(qint64 id) { return QStringLiteral("line-") + QString::number(id); }
 
-QString bodyKey(const QString& id)
-{
-    return QStringLiteral("msg-") + id;
-}
+QString bodyKey(const QString& id) { return QStringLiteral("msg-") + id; }
 
-QString lineBodyKey(qint64 id)
-{
-    return QStringLiteral("line-") + QString::number(id);
-}
+QString lineBodyKey(qint64 id) { return QStringLiteral("line-") + QString::number(id); }
 
 // Deletes the views whose keys are not wanted any more.
 template <class View>
@@ -205,10 +185,7 @@ void dropUnwanted(QHash<QString, View*>& views, const QSet<QString>& wanted)
 }
 
 // The anchor of a suggested change, where its confirmation would open.
-QString suggestionKey(qint64 id)
-{
-    return QStringLiteral("suggest-") + QString::number(id);
-}
+QString suggestionKey(qint64 id) { return QStringLiteral("suggest-") + QString::number(id); }
 
 // Where the paint in progress records its lines: drawCut adds each line it
 // draws and paints the selected part of the selected one. Set by paintEvent
@@ -222,15 +199,9 @@ struct RunRecorder {
 RunRecorder recorder;
 
 // The asked line of a run: "· you asked claude “…” · 5m ago".
-QFont askedFont()
-{
-    return monoFont(12);
-}
+QFont askedFont() { return monoFont(12); }
 
-QString askedAge(const QDateTime& at, const QDateTime& now)
-{
-    return relativeTimeLong(IsoDate::format(at), now);
-}
+QString askedAge(const QDateTime& at, const QDateTime& now) { return relativeTimeLong(IsoDate::format(at), now); }
 
 struct AskedLine {
     QString label;
@@ -270,14 +241,15 @@ AskedPlaces askedPlaces(const AskedLine& line, double width)
         places.age = places.quote;
         return places;
     }
-    places.quoteWidth = std::max(0.0, std::min(metrics.horizontalAdvance(line.quote), width - age - gap - places.quote));
+    places.quoteWidth =
+        std::max(0.0, std::min(metrics.horizontalAdvance(line.quote), width - age - gap - places.quote));
     places.age = places.quote + places.quoteWidth + gap;
     return places;
 }
 
 // Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
-double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline, const QString& text,
-    double room)
+double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline,
+    const QString& text, double room)
 {
     const QFontMetricsF metrics(font);
     const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room));
@@ -318,10 +290,13 @@ TimelineView::TimelineView(QWidget* parent)
     followTextSize(this);
     connect(&AvatarPictures::shared(), &AvatarPictures::arrived, viewport(), qOverload<>(&QWidget::update));
     // Queued: the Markdown bodies take the new size first, so their heights are measured anew.
-    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
-        m_measured.clear();
-        relayout();
-    }, Qt::QueuedConnection);
+    connect(
+        &TextSize::shared(), &TextSize::indexChanged, this,
+        [this] {
+            m_measured.clear();
+            relayout();
+        },
+        Qt::QueuedConnection);
 }
 
 TimelineView::~TimelineView() = default;
@@ -448,15 +423,9 @@ QStringList TimelineView::agesOf(const Entry& entry) const
     return {};
 }
 
-void TimelineView::setHeadRow(QWidget* row)
-{
-    placeRow(m_headRow, row);
-}
+void TimelineView::setHeadRow(QWidget* row) { placeRow(m_headRow, row); }
 
-void TimelineView::setTitleRow(QWidget* row)
-{
-    placeRow(m_titleRow, row);
-}
+void TimelineView::setTitleRow(QWidget* row) { placeRow(m_titleRow, row); }
 
 void TimelineView::placeRow(QPointer<QWidget>& slot, QWidget* row)
 {
@@ -483,15 +452,9 @@ void TimelineView::setVisiblePart(double top, double height)
     viewport()->update();
 }
 
-double TimelineView::viewTop() const
-{
-    return m_outer ? m_outer->first : verticalScrollBar()->value();
-}
+double TimelineView::viewTop() const { return m_outer ? m_outer->first : verticalScrollBar()->value(); }
 
-double TimelineView::viewHeight() const
-{
-    return m_outer ? m_outer->second : viewport()->height();
-}
+double TimelineView::viewHeight() const { return m_outer ? m_outer->second : viewport()->height(); }
 
 void TimelineView::rebuild()
 {
@@ -510,13 +473,13 @@ std::optional<TimelineView::Own> TimelineView::editedText() const
     for (const TimelineMessage& message : m_messages) {
         if (message.id == id) {
             if (const std::optional<OwnText> own = ownTextOf(message, m_records.item.number))
-                return Own {id, *own, message.text, OwnTexts::previousText(message.text, message.dim), {}};
+                return Own{id, *own, message.text, OwnTexts::previousText(message.text, message.dim), {}};
             return std::nullopt;
         }
         for (const GHReviewComment& comment : message.lines) {
             if (lineTextId(comment.id) == id && comment.user && !m_records.me.isEmpty()
                 && comment.user->login == m_records.me)
-                return Own {id, OwnText::line(comment.id), comment.body, comment.body, {}};
+                return Own{id, OwnText::line(comment.id), comment.body, comment.body, {}};
         }
     }
     return std::nullopt;
@@ -537,18 +500,14 @@ void TimelineView::syncEditor()
     if (!target)
         return;
     auto cancel = [this] { changeFolds([](TimelineFolds& folds) { folds.editingText.reset(); }); };
-    auto save = [save = m_ownSave, what = target->what, previous = target->original](QString text) {
-        return save ? save(what, std::move(text), previous) : notSaved();
-    };
+    auto save = [save = m_ownSave, what = target->what, previous = target->original](
+                    QString text) { return save ? save(what, std::move(text), previous) : notSaved(); };
     m_editor = new OwnTextEditor(target->original, cancel, save, viewport());
     m_editor->installEventFilter(this);
     m_editorId = target->id;
 }
 
-OwnTextEditor* TimelineView::ownEditor() const
-{
-    return m_editor;
-}
+OwnTextEditor* TimelineView::ownEditor() const { return m_editor; }
 
 double TimelineView::editorHeight(const QString& id) const
 {
@@ -575,7 +534,7 @@ double TimelineView::bodyHeight(const QString& key, const QString& text, bool ch
         MarkdownView probe(text, Metric::markdownFold, std::nullopt, chat);
         if (expanded)
             probe.expand();
-        measured = Measured {text, chat, expanded, width, double(probe.heightForWidth(int(width)))};
+        measured = Measured{text, chat, expanded, width, double(probe.heightForWidth(int(width)))};
     }
     return measured.height;
 }
@@ -586,8 +545,8 @@ double TimelineView::suggestionHeight(const QString& key, const QString& body, d
         return live->heightForWidth(int(width));
     Measured& measured = m_measured[key];
     if (measured.width != width || measured.text != body) {
-        const SuggestedChangeView probe(Suggestion::parse(body).value_or(Suggestion {}), std::nullopt, {}, key);
-        measured = Measured {body, true, false, width, double(probe.heightForWidth(int(width)))};
+        const SuggestedChangeView probe(Suggestion::parse(body).value_or(Suggestion{}), std::nullopt, {}, key);
+        measured = Measured{body, true, false, width, double(probe.heightForWidth(int(width)))};
     }
     return measured.height;
 }
@@ -601,11 +560,11 @@ void TimelineView::layoutMessage(Entry& entry, double width)
     const double line = nameMetrics.height();
     entry.anchor = QStringLiteral("msg-") + message.id;
 
-    const std::optional<OwnText> own
-        = row.shape == RowShape::botRun ? std::nullopt : ownTextOf(message, m_records.item.number);
+    const std::optional<OwnText> own =
+        row.shape == RowShape::botRun ? std::nullopt : ownTextOf(message, m_records.item.number);
     const bool editing = own && m_folds.editingText == message.id;
     const auto ownOf = [&](const QRectF& rect) {
-        return Own {message.id, *own, message.text, OwnTexts::previousText(message.text, message.dim), rect};
+        return Own{message.id, *own, message.text, OwnTexts::previousText(message.text, message.dim), rect};
     };
 
     if (row.shape == RowShape::description) {
@@ -616,13 +575,14 @@ void TimelineView::layoutMessage(Entry& entry, double width)
         } else {
             const double room = own ? width - Metric::menuWidth - ChatRowLook::trailingGap : width;
             text = bodyHeight(bodyKey(message.id), message.text, false, room);
-            entry.bodies.append(Body {bodyKey(message.id), message.text, false, message.dim, QRectF(0, 0, room, text)});
+            entry.bodies.append(Body{bodyKey(message.id), message.text, false, message.dim, QRectF(0, 0, room, text)});
             if (own)
                 entry.menus.append(ownOf(QRectF(width - Metric::menuWidth, 0, Metric::menuWidth, Metric::menuHeight)));
         }
         entry.height = text;
         if (m_messages.size() >= 2)
-            entry.height += Metric::headerAbove + 1 + Metric::ruleToLabel + lineHeight(headerLabelFont()) + Metric::headerBelow;
+            entry.height +=
+                Metric::headerAbove + 1 + Metric::ruleToLabel + lineHeight(headerLabelFont()) + Metric::headerBelow;
         return;
     }
 
@@ -632,8 +592,8 @@ void TimelineView::layoutMessage(Entry& entry, double width)
     if (own && !editing) {
         look.trailing = Metric::menuWidth;
         entry.trailing = look.trailing;
-        entry.menus.append(ownOf(QRectF(look.trailingLeft(width), (line - Metric::menuHeight) / 2, Metric::menuWidth,
-            Metric::menuHeight)));
+        entry.menus.append(ownOf(
+            QRectF(look.trailingLeft(width), (line - Metric::menuHeight) / 2, Metric::menuWidth, Metric::menuHeight)));
     }
     const auto chip = m_chipStates.constFind(message.id);
     if (!own && row.shape != RowShape::botRun && chip != m_chipStates.cend()) {
@@ -651,7 +611,7 @@ void TimelineView::layoutMessage(Entry& entry, double width)
 
     if (row.shape == RowShape::botRun) {
         vertical = Metric::quietInset;
-        entry.hits.append(Hit {Hit::Kind::openRun, QRectF(), message.id, {}, QStringLiteral("Show each bot comment")});
+        entry.hits.append(Hit{Hit::Kind::openRun, QRectF(), message.id, {}, QStringLiteral("Show each bot comment")});
     } else if (row.shape == RowShape::folded) {
         const bool bot = fromBot(message.author, m_records.senders);
         const bool anyOutside = std::any_of(message.lines.cbegin(), message.lines.cend(),
@@ -659,7 +619,8 @@ void TimelineView::layoutMessage(Entry& entry, double width)
         card = !bot && (!message.text.isEmpty() || anyOutside);
         vertical = card ? Metric::cardEnd : (bot || !message.lines.isEmpty() ? Metric::quietInset : 0);
         if (!(message.isEmpty() && message.lines.isEmpty()))
-            entry.hits.append(Hit {Hit::Kind::unfold, QRectF(), message.id, {}, QStringLiteral("Show the whole message")});
+            entry.hits.append(
+                Hit{Hit::Kind::unfold, QRectF(), message.id, {}, QStringLiteral("Show the whole message")});
     } else {
         double y = 0;
         if (message.verdict && message.verdict->tone != VerdictTone::commented) {
@@ -672,7 +633,8 @@ void TimelineView::layoutMessage(Entry& entry, double width)
             y += text + Metric::bodyGap;
         } else if (!message.text.isEmpty()) {
             const double text = bodyHeight(bodyKey(message.id), message.text, true, contentWidth);
-            entry.bodies.append(Body {bodyKey(message.id), message.text, true, message.dim, QRectF(left, y, contentWidth, text)});
+            entry.bodies.append(
+                Body{bodyKey(message.id), message.text, true, message.dim, QRectF(left, y, contentWidth, text)});
             y += text + Metric::bodyGap;
         }
         for (const GHReviewComment& comment : message.lines) {
@@ -695,17 +657,17 @@ void TimelineView::layoutMessage(Entry& entry, double width)
             const QString lineId = lineTextId(comment.id);
             const bool ownLine = comment.user && !m_records.me.isEmpty() && comment.user->login == m_records.me;
             const bool editingLine = ownLine && m_folds.editingText == lineId;
-            const double headerWidth
-                = ownLine && !editingLine ? innerWidth - Metric::menuWidth - ChatRowLook::trailingGap : innerWidth;
-            Outside outside {comment, QRectF(inner, y, headerWidth, placeLine), {}};
+            const double headerWidth =
+                ownLine && !editingLine ? innerWidth - Metric::menuWidth - ChatRowLook::trailingGap : innerWidth;
+            Outside outside{comment, QRectF(inner, y, headerWidth, placeLine), {}};
             if (ownLine && !editingLine)
-                entry.menus.append(Own {lineId, OwnText::line(comment.id), comment.body, comment.body,
+                entry.menus.append(Own{lineId, OwnText::line(comment.id), comment.body, comment.body,
                     QRectF(inner + innerWidth - Metric::menuWidth, y + (placeLine - Metric::menuHeight) / 2,
                         Metric::menuWidth, Metric::menuHeight)});
             double bottom = y + placeLine;
             if (editingLine) {
                 const double text = editorHeight(lineId);
-                entry.editor = Own {lineId, OwnText::line(comment.id), comment.body, comment.body,
+                entry.editor = Own{lineId, OwnText::line(comment.id), comment.body, comment.body,
                     QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)};
                 bottom += Metric::outsideGap + text;
             } else if (const std::optional<Suggestion> suggestion = Suggestion::parse(comment.body)) {
@@ -713,17 +675,17 @@ void TimelineView::layoutMessage(Entry& entry, double width)
                 // it offers no commit.
                 if (!suggestion->note.isEmpty()) {
                     const double text = bodyHeight(lineBodyKey(comment.id), suggestion->note, true, innerWidth);
-                    entry.bodies.append(Body {lineBodyKey(comment.id), suggestion->note, true, false,
+                    entry.bodies.append(Body{lineBodyKey(comment.id), suggestion->note, true, false,
                         QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
                     bottom += Metric::outsideGap + text;
                 }
                 const double change = suggestionHeight(suggestionKey(comment.id), comment.body, innerWidth);
-                entry.suggestions.append(Body {suggestionKey(comment.id), comment.body, true, false,
+                entry.suggestions.append(Body{suggestionKey(comment.id), comment.body, true, false,
                     QRectF(inner, bottom + Metric::outsideGap, innerWidth, change)});
                 bottom += Metric::outsideGap + change;
             } else if (!comment.body.isEmpty()) {
                 const double text = bodyHeight(lineBodyKey(comment.id), comment.body, true, innerWidth);
-                entry.bodies.append(Body {lineBodyKey(comment.id), comment.body, true, false,
+                entry.bodies.append(Body{lineBodyKey(comment.id), comment.body, true, false,
                     QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
                 bottom += Metric::outsideGap + text;
             }
@@ -763,13 +725,14 @@ void TimelineView::layoutMessage(Entry& entry, double width)
     for (Outside& outside : entry.outside) {
         outside.header.translate(0, rowTop);
         outside.bar.translate(0, rowTop);
-        entry.hits.append(Hit {Hit::Kind::place, outside.header, message.id, outside.comment, QStringLiteral("Its file in the diff")});
+        entry.hits.append(
+            Hit{Hit::Kind::place, outside.header, message.id, outside.comment, QStringLiteral("Its file in the diff")});
     }
     if (entry.verdictBaseline >= 0)
         entry.verdictBaseline += rowTop;
     if (entry.summary) {
         entry.summary->translate(0, rowTop);
-        entry.hits.append(Hit {Hit::Kind::summary, *entry.summary, message.id, entry.placed.first(),
+        entry.hits.append(Hit{Hit::Kind::summary, *entry.summary, message.id, entry.placed.first(),
             QStringLiteral("Down to it in the diff")});
     }
     const QRectF whole(-Metric::cardSide / 2, space, width + Metric::cardSide, entry.height - 2 * space);
@@ -778,7 +741,7 @@ void TimelineView::layoutMessage(Entry& entry, double width)
             hit.rect = whole;
     }
     if (row.foldable)
-        entry.hits.append(Hit {Hit::Kind::fold,
+        entry.hits.append(Hit{Hit::Kind::fold,
             QRectF(whole.left(), whole.top(), whole.width(), scaleFontSize(Metric::foldArea)), message.id});
 }
 
@@ -816,7 +779,7 @@ void TimelineView::layoutAgent(Entry& entry, double width)
     const double footer = line + (actions ? std::max(0.0, (actions->sizeHint().height() - line) / 2) : 0.0);
     const double content = text + Metric::agentGap + footer;
     const double rowTop = Metric::cardSpace + Metric::cardEnd + ChatRowLook::padding;
-    entry.bodies.append(Body {key, item.text, true, false, QRectF(left, rowTop, contentWidth, text)});
+    entry.bodies.append(Body{key, item.text, true, false, QRectF(left, rowTop, contentWidth, text)});
     entry.row = QRectF(0, rowTop, width, content);
     entry.firstBaseline = rowTop + metrics.ascent();
     addMarkTip(entry, look);
@@ -840,7 +803,7 @@ ChatRowLook TimelineView::answerLook(const AgentEntry& answer)
 void TimelineView::addMarkTip(Entry& entry, const ChatRowLook& look)
 {
     if (const std::optional<QRectF> mark = look.aiMarkRect(entry.row, entry.firstBaseline))
-        entry.hits.append(Hit {Hit::Kind::tipOnly, *mark, {}, {}, QStringLiteral("Written by ") + *look.aiBy()});
+        entry.hits.append(Hit{Hit::Kind::tipOnly, *mark, {}, {}, QStringLiteral("Written by ") + *look.aiBy()});
 }
 
 void TimelineView::layoutShell(Entry& entry, double width)
@@ -879,7 +842,8 @@ void TimelineView::layoutAsked(Entry& entry, double width)
     entry.height = metrics.height() + 2 * Metric::askedSpace;
     const AskedPlaces places = askedPlaces(line, width);
     if (!line.quote.isEmpty())
-        entry.hits.append(Hit {Hit::Kind::tipOnly, QRectF(places.quote, 0, places.quoteWidth, entry.height), {}, {}, item.text});
+        entry.hits.append(
+            Hit{Hit::Kind::tipOnly, QRectF(places.quote, 0, places.quoteWidth, entry.height), {}, {}, item.text});
 }
 
 void TimelineView::relayout()
@@ -897,7 +861,7 @@ void TimelineView::relayout()
         m_entries.append(std::move(entry));
     };
 
-    Entry title {.kind = Entry::Kind::title, .anchor = QStringLiteral("head-title")};
+    Entry title{.kind = Entry::Kind::title, .anchor = QStringLiteral("head-title")};
     m_title->setFont(titleFont());
     m_title->setText(m_records.item.title);
     title.height = std::ceil(QFontMetricsF(titleFont())
@@ -905,11 +869,15 @@ void TimelineView::relayout()
                                  .height());
     add(title, 0);
     if (m_titleRow && !m_titleRow->isHidden())
-        add(Entry {.kind = Entry::Kind::titleRow, .height = double(m_titleRow->sizeHint().height())}, Metric::titleGap);
+        add(Entry{.kind = Entry::Kind::titleRow, .height = double(m_titleRow->sizeHint().height())}, Metric::titleGap);
     if (m_headRow && !m_headRow->isHidden())
-        add(Entry {.kind = Entry::Kind::headRow, .height = double(m_headRow->sizeHint().height())}, Metric::headRowAbove);
+        add(Entry{.kind = Entry::Kind::headRow, .height = double(m_headRow->sizeHint().height())},
+            Metric::headRowAbove);
     for (qsizetype i = 0; i < m_needs.size(); ++i) {
-        add(Entry {.kind = Entry::Kind::need, .index = i, .height = Metric::needRow, .anchor = QStringLiteral("need-") + m_needs[i].id},
+        add(Entry{.kind = Entry::Kind::need,
+                .index = i,
+                .height = Metric::needRow,
+                .anchor = QStringLiteral("need-") + m_needs[i].id},
             i == 0 ? Metric::needsAbove : 0);
     }
     const QHash<QString, QList<QString>> placed = agentItemsByMessage(m_messages, m_agent);
@@ -919,7 +887,7 @@ void TimelineView::relayout()
     bool first = true;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].shape != RowShape::hidden) {
-            Entry entry {.kind = Entry::Kind::message, .index = i};
+            Entry entry{.kind = Entry::Kind::message, .index = i};
             if (m_rows[i].shape == RowShape::description)
                 entry.kind = Entry::Kind::description;
             layoutMessage(entry, width);
@@ -928,13 +896,13 @@ void TimelineView::relayout()
         }
         // A hidden message's agent work still shows, after the run it belongs to.
         for (const QString& id : placed.value(m_rows[i].message.id)) {
-            Entry entry {.kind = Entry::Kind::agent, .index = agentIndex.value(id)};
+            Entry entry{.kind = Entry::Kind::agent, .index = agentIndex.value(id)};
             layoutAgent(entry, width);
             add(std::move(entry), 0);
         }
     }
     if (m_records.loadError) {
-        Entry error {.kind = Entry::Kind::loadError};
+        Entry error{.kind = Entry::Kind::loadError};
         error.height = QFontMetricsF(monoFont(12.5))
                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *m_records.loadError)
                            .height();
@@ -1043,10 +1011,13 @@ void TimelineView::syncBodies()
             if (QWidget* actions = m_answerActions.value(m_agent.at(entry.index).id)) {
                 const QRectF body = entry.bodies.first().rect;
                 const QSize size = actions->sizeHint();
-                const double after = QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index)));
+                const double after =
+                    QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index)));
                 actions->setGeometry(QRectF(columnLeft() + body.left() + after + Metric::answerActionsGap,
-                    entry.top - offset + body.bottom() + Metric::agentGap + (lineHeight(chatWhenFont()) - size.height()) / 2,
-                    size.width(), size.height()).toAlignedRect());
+                    entry.top - offset + body.bottom() + Metric::agentGap
+                        + (lineHeight(chatWhenFont()) - size.height()) / 2,
+                    size.width(), size.height())
+                                         .toAlignedRect());
                 actions->show();
             }
             if (QWidget* diff = m_answerDiffs.value(m_agent.at(entry.index).id)) {
@@ -1058,9 +1029,11 @@ void TimelineView::syncBodies()
             }
         }
         if (entry.kind == Entry::Kind::headRow && m_headRow)
-            m_headRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
+            m_headRow->setGeometry(
+                QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
         if (entry.kind == Entry::Kind::titleRow && m_titleRow)
-            m_titleRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
+            m_titleRow->setGeometry(
+                QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
     }
     const double reach = viewHeight() * Metric::nearScreens;
     const double from = viewTop() - reach;
@@ -1111,8 +1084,8 @@ void TimelineView::syncBodies()
             wantedSuggestions.insert(spot.key);
             SuggestedChangeView* view = m_suggestions.value(spot.key);
             if (!view) {
-                view = new SuggestedChangeView(Suggestion::parse(spot.text).value_or(Suggestion {}), std::nullopt, {},
-                    spot.key, viewport());
+                view = new SuggestedChangeView(
+                    Suggestion::parse(spot.text).value_or(Suggestion{}), std::nullopt, {}, spot.key, viewport());
                 m_suggestions.insert(spot.key, view);
             }
             view->setGeometry(QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
@@ -1188,10 +1161,7 @@ void TimelineView::jumpTo(const QString& messageId)
     bar->setValue(bar->value() + int(frame->top() - viewport()->height() * Metric::jumpFraction));
 }
 
-QString TimelineView::titleText() const
-{
-    return m_title->text();
-}
+QString TimelineView::titleText() const { return m_title->text(); }
 
 std::optional<QRectF> TimelineView::frameOf(const QString& anchor) const
 {
@@ -1203,10 +1173,7 @@ std::optional<QRectF> TimelineView::frameOf(const QString& anchor) const
     return std::nullopt;
 }
 
-QSize TimelineView::sizeHint() const
-{
-    return QSize(760, 900);
-}
+QSize TimelineView::sizeHint() const { return QSize(760, 900); }
 
 std::optional<TimelineView::Hit> TimelineView::hitAt(QPointF point) const
 {
@@ -1224,7 +1191,7 @@ std::optional<TimelineView::Hit> TimelineView::hitAt(QPointF point) const
         const QRectF row(-Metric::needWiden, 0, columnWidth() + 2 * Metric::needWiden, entry.height);
         if (!row.contains(local))
             return std::nullopt;
-        return Hit {Hit::Kind::need, row, m_needs[entry.index].id, {},
+        return Hit{Hit::Kind::need, row, m_needs[entry.index].id, {},
             m_needs[entry.index].target ? QStringLiteral("Jump to it") : QStringLiteral("Down to the diff"),
             row.translated(shift)};
     }
@@ -1255,8 +1222,8 @@ void TimelineView::runHit(const Hit& hit)
         changeFolds([&](TimelineFolds& folds) { setFolded(folds, hit.id, false); });
         break;
     case Hit::Kind::openRun: {
-        const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(),
-            [&](const TimelineRow& r) { return r.message.id == hit.id; });
+        const auto row =
+            std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const TimelineRow& r) { return r.message.id == hit.id; });
         if (row != m_rows.cend()) {
             const QList<TimelineMessage> run = row->run;
             changeFolds([&](TimelineFolds& folds) { openBotRun(folds, run); });
@@ -1271,8 +1238,8 @@ void TimelineView::runHit(const Hit& hit)
     case Hit::Kind::tipOnly:
         break;
     case Hit::Kind::need: {
-        const auto need = std::find_if(m_needs.cbegin(), m_needs.cend(),
-            [&](const TimelineNeed& n) { return n.id == hit.id; });
+        const auto need =
+            std::find_if(m_needs.cbegin(), m_needs.cend(), [&](const TimelineNeed& n) { return n.id == hit.id; });
         if (need == m_needs.cend())
             break;
         // A copy: the jump rebuilds the needs.
@@ -1406,10 +1373,11 @@ void TimelineView::keyPressEvent(QKeyEvent* event)
 bool TimelineView::eventFilter(QObject* watched, QEvent* event)
 {
     // The editor grows with its text, an answer's diff with its rows: the rows below make room.
-    const bool grows = watched == m_editor
-        || std::find(m_answerDiffs.cbegin(), m_answerDiffs.cend(), watched) != m_answerDiffs.cend();
+    const bool grows =
+        watched == m_editor || std::find(m_answerDiffs.cbegin(), m_answerDiffs.cend(), watched) != m_answerDiffs.cend();
     if (grows && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { relayout(); }, Qt::QueuedConnection);
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
@@ -1499,8 +1467,9 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
         const QString when = relativeTimeLong(need.when, m_now);
         const double tail = metrics.horizontalAdvance(when) + Metric::needGap + metrics.horizontalAdvance(arrow);
         const double room = right - tail - Metric::needTime;
-        at += drawCut(painter, font, Palette::soft, at, baseline, need.who == m_records.me ? QStringLiteral("you") : need.who,
-                  room - at) + Metric::needGap;
+        at += drawCut(painter, font, Palette::soft, at, baseline,
+                  need.who == m_records.me ? QStringLiteral("you") : need.who, room - at)
+            + Metric::needGap;
         at += drawCut(painter, font, Palette::dim, at, baseline, need.what, room - at) + Metric::needGap;
         if (need.chip) {
             const QFont chipFont = monoFont(11);
@@ -1579,14 +1548,15 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
 
     if (row.needTarget) {
         const double inset = Metric::markerInset;
-        Surfaces::fill(painter, QRectF(-Metric::markerLeft - Metric::markerWidth, inset, Metric::markerWidth,
-                                    entry.height - 2 * inset), Metric::markerWidth / 2, Palette::warn);
+        Surfaces::fill(painter,
+            QRectF(-Metric::markerLeft - Metric::markerWidth, inset, Metric::markerWidth, entry.height - 2 * inset),
+            Metric::markerWidth / 2, Palette::warn);
     }
 
     if (row.shape == RowShape::description) {
         if (m_messages.size() >= 2) {
-            const double ruleTop
-                = (entry.editor ? entry.editor->rect.bottom() : entry.bodies.first().rect.bottom()) + Metric::headerAbove;
+            const double ruleTop =
+                (entry.editor ? entry.editor->rect.bottom() : entry.bodies.first().rect.bottom()) + Metric::headerAbove;
             painter.fillRect(QRectF(0, ruleTop, width, 1), Palette::rule);
             const QFont font = headerLabelFont();
             const QFontMetricsF metrics(font);
@@ -1648,7 +1618,9 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
         double at = left;
         const double gap = 9;
         if (line.verdict)
-            at += drawCut(painter, font, verdictColour(line.verdict->tone), at, baseline, verdictLine(*line.verdict), right - at) + gap;
+            at += drawCut(painter, font, verdictColour(line.verdict->tone), at, baseline, verdictLine(*line.verdict),
+                      right - at)
+                + gap;
         if (line.summary)
             at += drawCut(painter, font, Palette::dim, at, baseline, *line.summary, right - at) + gap;
         drawCut(painter, font, Palette::faint, at, baseline, line.text, right - at);
@@ -1664,8 +1636,8 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
         const double textBaseline = box.top() + metrics.ascent();
         const QString label = lineSummaryText(entry.placed);
         const bool lit = m_hovered && m_hovered->kind == Hit::Kind::summary && m_hovered->id == message.id;
-        const double used = drawCut(painter, font, lit ? Palette::soft : Palette::faint, box.left(), textBaseline, label,
-            box.width() - metrics.horizontalAdvance(QStringLiteral("↓")) - Metric::summaryGap);
+        const double used = drawCut(painter, font, lit ? Palette::soft : Palette::faint, box.left(), textBaseline,
+            label, box.width() - metrics.horizontalAdvance(QStringLiteral("↓")) - Metric::summaryGap);
         drawCut(painter, font, Palette::dim, box.left() + used + Metric::summaryGap, textBaseline, QStringLiteral("↓"),
             box.width());
     }
@@ -1677,7 +1649,8 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
         const bool lit = m_hovered && m_hovered->kind == Hit::Kind::place && m_hovered->rect == outside.header;
         const QColor colour = lit ? Palette::soft : Palette::faint;
         const double icon = Metric::placeIcon;
-        paintTextBubble(painter, QRectF(outside.header.left(), outside.header.center().y() - icon / 2, icon, icon), colour);
+        paintTextBubble(
+            painter, QRectF(outside.header.left(), outside.header.center().y() - icon / 2, icon, icon), colour);
         drawCut(painter, place, colour, outside.header.left() + icon + Metric::placeIconGap, textBaseline,
             linePlace(outside.comment), outside.header.width() - icon - Metric::placeIconGap);
         const auto thread = [&]() -> std::optional<ReviewThread> {

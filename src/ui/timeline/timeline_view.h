@@ -40,8 +40,8 @@ class Mission;
 // scrolling widget: the head (title, author, opened, branch), what waits on
 // the user, and the chat with its folding, bot runs, verdicts and line-comment
 // summaries. The user's own texts carry their edit menu; the one named by the
-// folds' `editingText` shows its inline editor instead of the text. It takes plain records (TimelineRecords) from its host, keeps the
-// fold choices (TimelineFolds) and tells the host of each change.
+// folds' `editingText` shows its inline editor instead of the text. It takes plain records (TimelineRecords) from its
+// host, keeps the fold choices (TimelineFolds) and tells the host of each change.
 //
 // Every entry's top and height are kept as data; only the entries in view are
 // painted, and Markdown bodies become MarkdownView children only while their
@@ -202,7 +202,7 @@ public:
     struct Own {
         QString id; // the page id: a message id, or "line-" + a line comment's id
         OwnText what;
-        QString text;     // as shown, for the delete confirmation
+        QString text; // as shown, for the delete confirmation
         QString original; // what its editor starts from
         QRectF rect;
     };
@@ -218,8 +218,8 @@ public:
         double top = 0;
         double height = 0;
         QString anchor;
-        QRectF card;   // empty: no card
-        QRectF row;    // the chat row without padding
+        QRectF card; // empty: no card
+        QRectF row; // the chat row without padding
         double firstBaseline = 0;
         double verdictBaseline = -1;
         std::optional<QRectF> summary;
@@ -232,7 +232,7 @@ public:
         std::optional<Own> editor;
         std::optional<QRectF> chip; // the send-to-agent chip, in the row
         double trailing = 0; // the chat row's trailing view
-        QStringList ages;    // the age texts laid out
+        QStringList ages; // the age texts laid out
     };
 
 private:
@@ -303,9 +303,9 @@ private:
     QHash<QString, SuggestedChangeView*> m_suggestions;
     QHash<QString, ShellBlock*> m_shells; // by entry id, for as long as the entry is there
     QHash<QString, AgentWorkBlock*> m_works; // by entry id, as the shells
-    QHash<QString, AgentChip> m_chipStates;     // by message id
-    QHash<QString, SendToAgentChip*> m_chips;   // by message id, while laid out
-    QString m_hoveredRow;                       // the message under the pointer
+    QHash<QString, AgentChip> m_chipStates; // by message id
+    QHash<QString, SendToAgentChip*> m_chips; // by message id, while laid out
+    QString m_hoveredRow; // the message under the pointer
     void hoverRow(const QString& messageId);
     AnswerFooter m_answerFooter;
     QHash<QString, QWidget*> m_answerDiffs; // by entry id

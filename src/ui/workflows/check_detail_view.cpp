@@ -29,10 +29,7 @@ QWidget* line(QWidget* content)
     return holder;
 }
 
-QWidget* dimLine(const QString& text)
-{
-    return line(new KitLabel(text, {.size = textSize, .colour = Palette::faint}));
-}
+QWidget* dimLine(const QString& text) { return line(new KitLabel(text, {.size = textSize, .colour = Palette::faint})); }
 
 // The check run's own text on a dark plate, wrapping, selectable.
 class OutputPlate final : public QLabel {

@@ -188,11 +188,16 @@ struct StateFace {
 StateFace stateFace(PRCheck::State state)
 {
     switch (state) {
-    case PRCheck::State::running: return {QString(), Palette::dim, QStringLiteral("running")};
-    case PRCheck::State::neutral: return {QStringLiteral("◦"), Palette::dim, QStringLiteral("neutral")};
-    case PRCheck::State::pass: return {QStringLiteral("✓"), Palette::good, QStringLiteral("passed")};
-    case PRCheck::State::skipped: return {QStringLiteral("–"), Palette::faint, QStringLiteral("skipped")};
-    case PRCheck::State::fail: break;
+    case PRCheck::State::running:
+        return {QString(), Palette::dim, QStringLiteral("running")};
+    case PRCheck::State::neutral:
+        return {QStringLiteral("◦"), Palette::dim, QStringLiteral("neutral")};
+    case PRCheck::State::pass:
+        return {QStringLiteral("✓"), Palette::good, QStringLiteral("passed")};
+    case PRCheck::State::skipped:
+        return {QStringLiteral("–"), Palette::faint, QStringLiteral("skipped")};
+    case PRCheck::State::fail:
+        break;
     }
     return {QStringLiteral("✕"), Palette::danger, QStringLiteral("failed")};
 }
@@ -224,10 +229,7 @@ ChecksTabView::ChecksTabView(ChecksTab& tab, Session& session, QWidget* parent)
     rebuild();
 }
 
-CheckDetailView* ChecksTabView::detailView(const QString& name) const
-{
-    return m_details.value(name);
-}
+CheckDetailView* ChecksTabView::detailView(const QString& name) const { return m_details.value(name); }
 
 void ChecksTabView::rebuild()
 {
@@ -255,7 +257,7 @@ void ChecksTabView::rebuild()
     } else {
         const qsizetype rerunnable = m_tab.rerunnableFailures().size();
         if (rerunnable >= 2) {
-            auto* all = new StyledButton(rerunAllLabel(rerunnable), MiniButtonStyle {});
+            auto* all = new StyledButton(rerunAllLabel(rerunnable), MiniButtonStyle{});
             all->setObjectName(QStringLiteral("rerunAll"));
             all->setEnabled(m_tab.rerunning().isEmpty());
             ChecksTab* tab = &m_tab;
@@ -311,7 +313,7 @@ QWidget* ChecksTabView::failureCard(const PRCheck& check)
         if (m_tab.rerunning().contains(check.name)) {
             line->addWidget(busyLine(QStringLiteral("re-running"), 11.5, 6));
         } else {
-            auto* again = new StyledButton(QStringLiteral("↻ re-run"), MiniButtonStyle {});
+            auto* again = new StyledButton(QStringLiteral("↻ re-run"), MiniButtonStyle{});
             again->setObjectName(QStringLiteral("rerun"));
             attachTip(again, QStringLiteral("Run this check again"));
             ChecksTab* tab = &m_tab;
@@ -343,8 +345,9 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
         auto* never = new QWidget;
         auto* lines = bareColumn(never, 8);
         lines->addWidget(plainText(*failure.notStarted, 12.5, Palette::soft));
-        auto* why = new KitLabel(QStringLiteral("GitHub never started this job, so there's nothing in the code to fix."),
-            {.size = 12, .colour = Palette::faint});
+        auto* why =
+            new KitLabel(QStringLiteral("GitHub never started this job, so there's nothing in the code to fix."),
+                {.size = 12, .colour = Palette::faint});
         why->setWordWrap(true);
         lines->addWidget(why);
         stack->addWidget(never);
@@ -399,8 +402,8 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
         ink.setColor(QPalette::WindowText, Palette::ink);
         play->setPalette(ink);
         fix->add(play);
-        fix->add(new KitLabel(QStringLiteral("fix with a mission"),
-            {.size = 12.5, .weight = QFont::Medium, .colour = Palette::ink}));
+        fix->add(new KitLabel(
+            QStringLiteral("fix with a mission"), {.size = 12.5, .weight = QFont::Medium, .colour = Palette::ink}));
         ChecksTab* tab = &m_tab;
         connect(fix, &QAbstractButton::clicked, this, [tab, check] { tab->fixIt(check); });
         line->addWidget(fix);
@@ -436,8 +439,8 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
 
     const bool unfolded = m_tab.detail(check.name) != nullptr;
     ChecksTab* tab = &m_tab;
-    auto* line = new BoxRow(true, 38, check.runID ? std::function<void()>([tab, check] { tab->toggleOpen(check); })
-                                                  : std::function<void()>());
+    auto* line = new BoxRow(true, 38,
+        check.runID ? std::function<void()>([tab, check] { tab->toggleOpen(check); }) : std::function<void()>());
     line->setObjectName(QStringLiteral("row"));
     QHBoxLayout* parts = line->content();
     parts->setSpacing(10);
@@ -452,8 +455,7 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
         parts->addWidget(new KitLabel(face.mark, {.size = 12.5, .colour = face.colour}), 0, align);
     auto* texts = new QWidget;
     auto* lines = bareColumn(texts, 3);
-    QLabel* name = plainText(check.name, 12.5,
-        check.state == PRCheck::State::skipped ? Palette::dim : Palette::text);
+    QLabel* name = plainText(check.name, 12.5, check.state == PRCheck::State::skipped ? Palette::dim : Palette::text);
     name->setWordWrap(false);
     lines->addWidget(name);
     if (check.title) {
@@ -465,12 +467,17 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     parts->addWidget(texts, 1, align);
     parts->addSpacing(8);
-    parts->addWidget(new KitLabel(face.word,
-        {.size = 12.5, .colour = check.state == PRCheck::State::pass ? Palette::faded(Palette::good, 0.8) : Palette::faint}),
+    parts->addWidget(
+        new KitLabel(face.word,
+            {.size = 12.5,
+                .colour = check.state == PRCheck::State::pass ? Palette::faded(Palette::good, 0.8) : Palette::faint}),
         0, align);
     if (check.url)
         parts->addWidget(openOnGitHub(*check.url, 10, Palette::faint), 0, align);
-    attachTip(line, !check.runID ? QString() : unfolded ? QStringLiteral("Hide steps") : QStringLiteral("Show steps and log"),
+    attachTip(line,
+        !check.runID   ? QString()
+            : unfolded ? QStringLiteral("Hide steps")
+                       : QStringLiteral("Show steps and log"),
         std::nullopt, false);
     column->addWidget(line);
 

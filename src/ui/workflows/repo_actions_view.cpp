@@ -53,7 +53,7 @@ QStringList pageKey(const QList<Page>& pages, const QList<RepoActions::Crumb>& c
     const Page& top = pages.last();
     if (top.kind == Page::Kind::runs)
         return {QStringLiteral("runs"), top.workflow ? QString::number(top.workflow->id) : QString()};
-    QStringList key {QStringLiteral("run"), QString::number(top.run->id)};
+    QStringList key{QStringLiteral("run"), QString::number(top.run->id)};
     for (const RepoActions::Crumb& crumb : crumbs)
         key.append(crumb.title);
     return key;
@@ -230,14 +230,17 @@ void RepoActionsView::fillWorkflows()
 QStringList RepoActionsView::workflowsKey() const
 {
     const RepoActions& actions = *m_actions;
-    QStringList key {actions.problem().value_or(QString()), actions.loaded() ? QStringLiteral("loaded") : QString()};
+    QStringList key{actions.problem().value_or(QString()), actions.loaded() ? QStringLiteral("loaded") : QString()};
     for (const GHWorkflow& workflow : actions.activeWorkflows()) {
         const RunConclusionStyle mark = actions.workflowMark(workflow.id);
         const std::optional<GHWorkflowRun> latest = actions.latestRun(workflow.id);
         key << QString::number(workflow.id) << workflow.name << mark.mark << QString::number(int(mark.colour))
             << actions.workflowSummary(workflow.id)
-            << QStringLiteral("%1%2%3%4").arg(actions.isBusy(workflow.id)).arg(actions.offersRerun(workflow.id))
-                   .arg(actions.offersRun(workflow.id)).arg(latest.has_value())
+            << QStringLiteral("%1%2%3%4")
+                   .arg(actions.isBusy(workflow.id))
+                   .arg(actions.offersRerun(workflow.id))
+                   .arg(actions.offersRun(workflow.id))
+                   .arg(latest.has_value())
             << (latest ? QString::number(latest->id) : QString())
             << QString::number(int(actions.dispatch().value(workflow.id).kind));
     }
@@ -277,14 +280,14 @@ QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
     row->content()->addSpacing(10);
 
     if (latest && actions->offersRerun(workflow.id)) {
-        auto* rerun = new StyledButton(QStringLiteral("re-run failed"), MiniButtonStyle {MiniButtonStyle::Tone::plain});
+        auto* rerun = new StyledButton(QStringLiteral("re-run failed"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
         rerun->setObjectName(QStringLiteral("rerunFailed"));
         connect(rerun, &QAbstractButton::clicked, actions,
             [actions, workflow, run = *latest] { actions->rerunFailed(workflow, run); });
         row->content()->addWidget(rerun, 0, Qt::AlignVCenter);
     }
     if (actions->offersRun(workflow.id)) {
-        auto* run = new StyledButton(QStringLiteral("run"), MiniButtonStyle {MiniButtonStyle::Tone::go});
+        auto* run = new StyledButton(QStringLiteral("run"), MiniButtonStyle{MiniButtonStyle::Tone::go});
         run->setObjectName(QStringLiteral("run"));
         confirmAnchor(run, {QStringLiteral("run:") + QString::number(workflow.id)});
         QString tip = QStringLiteral("Run it on ") + actions->repo().defaultBranch;
@@ -315,9 +318,9 @@ void RepoActionsView::confirmRun(const GHWorkflow& workflow)
     auto request = std::make_shared<ConfirmRequest>();
     request->title = QStringLiteral("Run ") + workflow.name + u'?';
     request->subject = workflow.path + QStringLiteral(" · ") + branch;
-    request->message = form ? QStringLiteral("Starts the workflow on ") + branch + QStringLiteral(" with these inputs.")
-                            : QStringLiteral("Starts the workflow on ") + branch
-            + QStringLiteral(", like Run workflow on GitHub.");
+    request->message = form
+        ? QStringLiteral("Starts the workflow on ") + branch + QStringLiteral(" with these inputs.")
+        : QStringLiteral("Starts the workflow on ") + branch + QStringLiteral(", like Run workflow on GitHub.");
     request->confirm = QStringLiteral("run");
     request->anchor = QStringLiteral("run:") + QString::number(workflow.id);
     if (form) {
@@ -336,7 +339,7 @@ QWidget* RepoActionsView::makePageAbove()
 {
     RepoActions* actions = m_actions;
     const Page top = actions->pages().last();
-    const CrumbStep home {QStringLiteral("Actions"), [actions] { actions->showWorkflows(); }};
+    const CrumbStep home{QStringLiteral("Actions"), [actions] { actions->showWorkflows(); }};
     QWidget* view = nullptr;
     if (top.kind == Page::Kind::runs) {
         view = new RunsListView(m_services, actions->repo(), top.workflow, {home},

@@ -82,10 +82,14 @@ private:
 QString actionSymbol(RunAction action)
 {
     switch (action) {
-    case RunAction::cancel: return QStringLiteral("stop.circle");
-    case RunAction::rerunFailed: return QStringLiteral("arrow.uturn.backward");
-    case RunAction::rerunAll: return QStringLiteral("arrow.clockwise");
-    case RunAction::openOnGitHub: return QStringLiteral("arrow.up.right");
+    case RunAction::cancel:
+        return QStringLiteral("stop.circle");
+    case RunAction::rerunFailed:
+        return QStringLiteral("arrow.uturn.backward");
+    case RunAction::rerunAll:
+        return QStringLiteral("arrow.clockwise");
+    case RunAction::openOnGitHub:
+        return QStringLiteral("arrow.up.right");
     }
     return {};
 }
@@ -93,10 +97,14 @@ QString actionSymbol(RunAction action)
 QString actionTip(RunAction action)
 {
     switch (action) {
-    case RunAction::cancel: return QStringLiteral("Cancel run");
-    case RunAction::rerunFailed: return QStringLiteral("Re-run failed jobs");
-    case RunAction::rerunAll: return QStringLiteral("Re-run all jobs");
-    case RunAction::openOnGitHub: return QStringLiteral("Open on GitHub");
+    case RunAction::cancel:
+        return QStringLiteral("Cancel run");
+    case RunAction::rerunFailed:
+        return QStringLiteral("Re-run failed jobs");
+    case RunAction::rerunAll:
+        return QStringLiteral("Re-run all jobs");
+    case RunAction::openOnGitHub:
+        return QStringLiteral("Open on GitHub");
     }
     return {};
 }
@@ -138,7 +146,7 @@ public:
         m_name->setObjectName(QStringLiteral("jobName"));
         m_elapsed = new KitLabel(QString(), faintText(smallSize), m_row);
         m_elapsed->setObjectName(QStringLiteral("jobElapsed"));
-        m_rerun = new StyledButton(QStringLiteral("re-run"), MiniButtonStyle {}, m_row);
+        m_rerun = new StyledButton(QStringLiteral("re-run"), MiniButtonStyle{}, m_row);
         m_rerun->setObjectName(QStringLiteral("rerunJob"));
         connect(m_rerun, &QAbstractButton::clicked, this, [this, state] {
             if (state)
@@ -266,7 +274,7 @@ RunDetailView::RunDetailView(
     auto* actions = new QWidget;
     m_actionsRow = new QHBoxLayout(actions);
     m_actionsRow->setContentsMargins(0, 0, 0, 0);
-    path.append(CrumbStep {QStringLiteral("#%1").arg(run.runNumber), {}});
+    path.append(CrumbStep{QStringLiteral("#%1").arg(run.runNumber), {}});
     column->addWidget(new CrumbHeader(path, std::nullopt, actions, this));
 
     // The run's mark and title, and its meta line under the title.
@@ -279,7 +287,8 @@ RunDetailView::RunDetailView(
     m_mark = new KitLabel(QString(), {.size = headerSize}, runHeader);
     m_mark->setObjectName(QStringLiteral("runMark"));
     titleLine->addWidget(m_mark, 0, Qt::AlignTop);
-    m_title = new TextBlock(QString(), {.font = monoFont(headerSize), .colour = Palette::text, .maxLines = 2}, runHeader);
+    m_title =
+        new TextBlock(QString(), {.font = monoFont(headerSize), .colour = Palette::text, .maxLines = 2}, runHeader);
     m_title->setObjectName(QStringLiteral("runTitle"));
     titleLine->addWidget(m_title, 1);
     lines->addLayout(titleLine);
@@ -375,10 +384,30 @@ void RunDetailView::refreshActions()
         std::function<void()> act;
         const QPointer<RunDetail> detail(m_detail);
         switch (action) {
-        case RunAction::cancel: act = [detail] { if (detail) detail->cancelRun(); }; break;
-        case RunAction::rerunFailed: act = [detail] { if (detail) detail->rerunFailedJobs(); }; break;
-        case RunAction::rerunAll: act = [detail] { if (detail) detail->rerunAll(); }; break;
-        case RunAction::openOnGitHub: act = [detail] { if (detail) openExternal(detail->run().htmlUrl); }; break;
+        case RunAction::cancel:
+            act = [detail] {
+                if (detail)
+                    detail->cancelRun();
+            };
+            break;
+        case RunAction::rerunFailed:
+            act = [detail] {
+                if (detail)
+                    detail->rerunFailedJobs();
+            };
+            break;
+        case RunAction::rerunAll:
+            act = [detail] {
+                if (detail)
+                    detail->rerunAll();
+            };
+            break;
+        case RunAction::openOnGitHub:
+            act = [detail] {
+                if (detail)
+                    openExternal(detail->run().htmlUrl);
+            };
+            break;
         }
         auto* button = new IconAction(actionSymbol(action), actionTip(action), action == RunAction::cancel, act);
         button->setObjectName(actionTip(action));
@@ -407,8 +436,8 @@ void RunDetailView::refreshBody()
     m_loading->setVisible(!loaded);
     m_problem->setText(problem.value_or(QString()));
     m_problem->setVisible(loaded && problem.has_value());
-    m_note->setText(noJobsNote(
-        m_detail->run(), m_services.status ? m_services.status->actionsNote() : std::optional<QString>()));
+    m_note->setText(
+        noJobsNote(m_detail->run(), m_services.status ? m_services.status->actionsNote() : std::optional<QString>()));
     m_note->setVisible(loaded && !anyJobs && !problem);
     m_lists->setVisible(loaded && anyJobs);
     m_artifactsBox->setVisible(!m_detail->artifacts().isEmpty());
@@ -482,7 +511,7 @@ void RunDetailView::refreshArtifacts()
             spinner->setObjectName(QStringLiteral("artifactSpinner"));
             line->addWidget(spinner);
         } else {
-            auto* download = new StyledButton(QStringLiteral("download"), MiniButtonStyle {}, row);
+            auto* download = new StyledButton(QStringLiteral("download"), MiniButtonStyle{}, row);
             download->setObjectName(QStringLiteral("downloadArtifact"));
             const QPointer<RunDetail> detail(m_detail);
             connect(download, &QAbstractButton::clicked, this, [detail, artifact] {

@@ -26,8 +26,8 @@ enum class RunAction;
 class RunDetailView final : public QWidget {
     Q_OBJECT
 public:
-    RunDetailView(ActionsServices services, GHRepo repo, GHWorkflowRun run, QList<CrumbStep> path,
-        QWidget* parent = nullptr);
+    RunDetailView(
+        ActionsServices services, GHRepo repo, GHWorkflowRun run, QList<CrumbStep> path, QWidget* parent = nullptr);
     ~RunDetailView() override;
 
     RunDetail& detail() const { return *m_detail; }

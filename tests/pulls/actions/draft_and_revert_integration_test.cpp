@@ -27,11 +27,12 @@ TEST_F(DraftAndRevert, DraftAndReadyUndoEachOther)
 
     const QList<RecordedRequest> posts = apiStandIn().requestsTo(QStringLiteral("/graphql"));
     ASSERT_EQ(posts.size(), 3);
-    const QStringList names {"convertPullRequestToDraft", "markPullRequestReadyForReview", "convertPullRequestToDraft"};
+    const QStringList names{"convertPullRequestToDraft", "markPullRequestReadyForReview", "convertPullRequestToDraft"};
     for (qsizetype i = 0; i < posts.size(); ++i) {
         EXPECT_EQ(documentOf(posts[i]),
-            QStringLiteral("mutation($id: ID!) { ") + names[i] + QStringLiteral("(input: {pullRequestId: $id}) { clientMutationId } }"));
-        EXPECT_EQ(body(posts[i]).value("variables").toObject(), (QJsonObject {{"id", nodeId}}));
+            QStringLiteral("mutation($id: ID!) { ") + names[i]
+                + QStringLiteral("(input: {pullRequestId: $id}) { clientMutationId } }"));
+        EXPECT_EQ(body(posts[i]).value("variables").toObject(), (QJsonObject{{"id", nodeId}}));
     }
     expectValidDocuments();
 }
@@ -53,15 +54,16 @@ TEST_F(DraftAndRevert, RevertOpensAPullRequestAndNamesItAfterTheRefresh)
         QString toast;
     };
     const Case cases[] = {
-        {"opened", R"({"data":{"revertPullRequest":{"revertPullRequest":{"number":88}}}})", 88, "Opened #88 to revert #5"},
+        {"opened", R"({"data":{"revertPullRequest":{"revertPullRequest":{"number":88}}}})", 88,
+            "Opened #88 to revert #5"},
         {"no pull request named", R"({"data":{"revertPullRequest":{"revertPullRequest":null}}})", std::nullopt, ""},
         {"no payload", R"({"data":{}})", std::nullopt, "*"},
         {"refused", R"({"errors":[{"message":"Cannot revert"}]})", std::nullopt, "Cannot revert"},
         // GitHub's own form of a refusal: a null payload beside its reason.
         {"refused with a null payload",
-         R"({"data":{"revertPullRequest":null},"errors":[{"type":"UNPROCESSABLE","path":["revertPullRequest"],)"
-         R"("message":"Pull request could not be reverted"}]})",
-         std::nullopt, "Pull request could not be reverted"},
+            R"({"data":{"revertPullRequest":null},"errors":[{"type":"UNPROCESSABLE","path":["revertPullRequest"],)"
+            R"("message":"Pull request could not be reverted"}]})",
+            std::nullopt, "Pull request could not be reverted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +84,7 @@ TEST_F(DraftAndRevert, RevertOpensAPullRequestAndNamesItAfterTheRefresh)
     const QList<RecordedRequest> posts = apiStandIn().requestsTo(QStringLiteral("/graphql"));
     EXPECT_EQ(documentOf(posts.first()),
         "mutation($id: ID!) { revertPullRequest(input: {pullRequestId: $id}) { revertPullRequest { number } } }");
-    EXPECT_EQ(body(posts.first()).value("variables").toObject(), (QJsonObject {{"id", nodeId}}));
+    EXPECT_EQ(body(posts.first()).value("variables").toObject(), (QJsonObject{{"id", nodeId}}));
     expectValidDocuments();
 }
 

@@ -13,7 +13,7 @@ PullActions::Action patchIssue(qint64 number)
 {
     return [number](GitHub gh, QString repo) -> QCoro::Task<> {
         const QString path = QStringLiteral("repos/") + repo + QStringLiteral("/issues/") + QString::number(number);
-        const QJsonObject body {{QStringLiteral("state"), QStringLiteral("closed")}};
+        const QJsonObject body{{QStringLiteral("state"), QStringLiteral("closed")}};
         QCoro::Task<> sent = gh.request("PATCH", path, body);
         co_await std::move(sent);
     };
@@ -56,7 +56,7 @@ TEST_F(Runner, ActsInTheConversationsRepositoryElseTheCurrentOne)
         const bool done = finish(actions.perform(std::nullopt, item, {}, patchIssue(9)));
         settle();
         EXPECT_EQ(done, !c.expectedPath.isEmpty());
-        EXPECT_EQ(sent(), c.expectedPath.isEmpty() ? QStringList() : QStringList {"PATCH " + c.expectedPath});
+        EXPECT_EQ(sent(), c.expectedPath.isEmpty() ? QStringList() : QStringList{"PATCH " + c.expectedPath});
     }
 }
 
@@ -65,18 +65,20 @@ TEST_F(Runner, ToastsThenReleasesBusyThenSyncsThenRefreshesTheInbox)
     QStringList seen; // what each request found when it arrived
     apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/5"), [&](const RecordedRequest&) {
         seen.append(QStringLiteral("action busy=%1 toast=%2").arg(int(model.overlays().busy())).arg(toast()));
-        return StandIn::json(200, QJsonObject {});
+        return StandIn::json(200, QJsonObject{});
     });
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues"), [&](const RecordedRequest&) {
         seen.append(QStringLiteral("sync busy=%1 toast=%2").arg(int(model.overlays().busy())).arg(toast()));
-        return StandIn::json(200, QJsonArray {});
+        return StandIn::json(200, QJsonArray{});
     });
     apiStandIn().route("GET", QStringLiteral("/search/issues"), [&](const RecordedRequest&) {
         seen.append(QStringLiteral("inbox"));
-        return StandIn::json(200, QJsonObject {{"total_count", 0}, {"incomplete_results", false}, {"items", QJsonArray {}}});
+        return StandIn::json(
+            200, QJsonObject{{"total_count", 0}, {"incomplete_results", false}, {"items", QJsonArray{}}});
     });
     bool undone = false;
-    const bool done = finish(actions.perform(QStringLiteral("Closed #5"), pr, [&undone] { undone = true; }, patchIssue(5)));
+    const bool done = finish(actions.perform(
+        QStringLiteral("Closed #5"), pr, [&undone] { undone = true; }, patchIssue(5)));
 
     EXPECT_TRUE(done);
     seen.removeDuplicates();
@@ -99,8 +101,10 @@ TEST_F(Runner, AFailureShowsTheErrorWithoutUndoAndRefreshesNothing)
     };
     for (const Case& c : cases) {
         apiStandIn().clearRequests();
-        apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/5"), StandIn::errorReply(c.status, c.message));
-        EXPECT_FALSE(finish(actions.perform(QStringLiteral("Closed #5"), pr, [] {}, patchIssue(5))));
+        apiStandIn().route(
+            "PATCH", QStringLiteral("/repos/octo/app/issues/5"), StandIn::errorReply(c.status, c.message));
+        EXPECT_FALSE(finish(actions.perform(
+            QStringLiteral("Closed #5"), pr, [] {}, patchIssue(5))));
         settle();
         EXPECT_EQ(toast(), QString::fromUtf8(c.toast));
         EXPECT_FALSE(offersUndo());
@@ -113,8 +117,12 @@ TEST_F(Runner, BusyHoldsUntilTheLastOfOverlappingRunsHasFinished)
 {
     StandInGate first;
     StandInGate second;
-    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/1"), StandIn::json(200, QJsonObject {})).holdUntil(first);
-    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/2"), StandIn::json(200, QJsonObject {})).holdUntil(second);
+    apiStandIn()
+        .route("PATCH", QStringLiteral("/repos/octo/app/issues/1"), StandIn::json(200, QJsonObject{}))
+        .holdUntil(first);
+    apiStandIn()
+        .route("PATCH", QStringLiteral("/repos/octo/app/issues/2"), StandIn::json(200, QJsonObject{}))
+        .holdUntil(second);
     QCoro::Task<bool> one = actions.perform(std::nullopt, conversation(1), {}, patchIssue(1));
     QCoro::Task<bool> two = actions.perform(std::nullopt, conversation(2), {}, patchIssue(2));
     ASSERT_TRUE(waitUntil([] { return apiStandIn().requests().size() >= 2; }));

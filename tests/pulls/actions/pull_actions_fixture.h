@@ -16,14 +16,15 @@ protected:
         show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {pr});
         routeIssues(QStringLiteral("octo/app"), {pr});
         apiStandIn().route("GET", QStringLiteral("/search/issues"),
-            StandIn::json(200, QJsonObject {{"total_count", 0}, {"incomplete_results", false}, {"items", QJsonArray {}}}));
+            StandIn::json(
+                200, QJsonObject{{"total_count", 0}, {"incomplete_results", false}, {"items", QJsonArray{}}}));
         apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::json(200, R"({"data":{}})"));
     }
 
     // GitHub accepts `method` on `path` with an empty object.
     static void accept(const QByteArray& method, const QString& path)
     {
-        apiStandIn().route(method, path, StandIn::json(200, QJsonObject {}));
+        apiStandIn().route(method, path, StandIn::json(200, QJsonObject{}));
     }
 
     // Presses the toast's undo and waits until the operation it started has

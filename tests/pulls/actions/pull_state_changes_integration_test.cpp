@@ -20,13 +20,14 @@ TEST_F(StateChanges, ClosingOffersAReopenThatSaysSoWithoutAnUndo)
     ASSERT_EQ(patches.size(), 2);
     for (const RecordedRequest& r : patches)
         EXPECT_EQ(QString::fromLatin1(r.method) + u' ' + r.path, "PATCH /repos/octo/app/issues/5");
-    EXPECT_EQ(body(patches[0]), (QJsonObject {{"state", "closed"}}));
-    EXPECT_EQ(body(patches[1]), (QJsonObject {{"state", "open"}}));
+    EXPECT_EQ(body(patches[0]), (QJsonObject{{"state", "closed"}}));
+    EXPECT_EQ(body(patches[1]), (QJsonObject{{"state", "open"}}));
 }
 
 TEST_F(StateChanges, AFailedCloseOffersNoUndo)
 {
-    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/5"), StandIn::errorReply(410, QStringLiteral("Issues are disabled")));
+    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/5"),
+        StandIn::errorReply(410, QStringLiteral("Issues are disabled")));
     finish(actions.close(pr));
     EXPECT_EQ(toast(), "GitHub: Issues are disabled (410)");
     EXPECT_FALSE(offersUndo());
@@ -43,16 +44,21 @@ TEST_F(StateChanges, UpdatingTheBranchGuardsTheHeadAndWordsGitHubsRefusals)
         QJsonObject body;
     };
     const Case cases[] = {
-        {"accepted with the head", QStringLiteral("c0ffee"), StandIn::json(202, QJsonObject {{"message", "Updating pull request branch."}}),
-         true, QStringLiteral("Updating #5 with main…"), {{"expected_head_sha", "c0ffee"}}},
-        {"accepted without a head", std::nullopt, StandIn::json(202, QJsonObject {}), true,
-         QStringLiteral("Updating #5 with main…"), {}},
-        {"a conflict", QStringLiteral("c0ffee"), StandIn::errorReply(422, QStringLiteral("Merge Conflict found")), false,
-         QStringLiteral("#5 conflicts with main; resolve the conflicts first."), {{"expected_head_sha", "c0ffee"}}},
-        {"another refusal", QStringLiteral("c0ffee"), StandIn::errorReply(422, QStringLiteral("expected head sha didn't match current head ref.")),
-         false, QStringLiteral("GitHub couldn't update #5: expected head sha didn't match current head ref."), {{"expected_head_sha", "c0ffee"}}},
-        {"other statuses pass through", std::nullopt, StandIn::errorReply(403, QStringLiteral("Must have admin rights")), false,
-         QStringLiteral("GitHub: Must have admin rights (403)"), {}},
+        {"accepted with the head", QStringLiteral("c0ffee"),
+            StandIn::json(202, QJsonObject{{"message", "Updating pull request branch."}}), true,
+            QStringLiteral("Updating #5 with main…"), {{"expected_head_sha", "c0ffee"}}},
+        {"accepted without a head", std::nullopt, StandIn::json(202, QJsonObject{}), true,
+            QStringLiteral("Updating #5 with main…"), {}},
+        {"a conflict", QStringLiteral("c0ffee"), StandIn::errorReply(422, QStringLiteral("Merge Conflict found")),
+            false, QStringLiteral("#5 conflicts with main; resolve the conflicts first."),
+            {{"expected_head_sha", "c0ffee"}}},
+        {"another refusal", QStringLiteral("c0ffee"),
+            StandIn::errorReply(422, QStringLiteral("expected head sha didn't match current head ref.")), false,
+            QStringLiteral("GitHub couldn't update #5: expected head sha didn't match current head ref."),
+            {{"expected_head_sha", "c0ffee"}}},
+        {"other statuses pass through", std::nullopt,
+            StandIn::errorReply(403, QStringLiteral("Must have admin rights")), false,
+            QStringLiteral("GitHub: Must have admin rights (403)"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,16 +83,16 @@ TEST_F(StateChanges, ReRunningAJobOrACheckRunNamesWhatWentWrong)
         QString toast;
     };
     const Case cases[] = {
-        {"a job", true, StandIn::json(201, QJsonObject {}), true, QStringLiteral("Re-running lint")},
-        {"a check run", false, StandIn::json(201, QJsonObject {}), true, QStringLiteral("Re-running lint")},
+        {"a job", true, StandIn::json(201, QJsonObject{}), true, QStringLiteral("Re-running lint")},
+        {"a check run", false, StandIn::json(201, QJsonObject{}), true, QStringLiteral("Re-running lint")},
         {"a check run not found", false, StandIn::errorReply(404, QStringLiteral("Not Found")), false,
-         QStringLiteral("lint can't be re-run from here; open it on GitHub.")},
+            QStringLiteral("lint can't be re-run from here; open it on GitHub.")},
         {"a job not found", true, StandIn::errorReply(404, QStringLiteral("Not Found")), false,
-         QStringLiteral("GitHub: Not Found (404)")},
+            QStringLiteral("GitHub: Not Found (404)")},
         {"forbidden", true, StandIn::errorReply(403, QStringLiteral("Must have admin rights")), false,
-         QStringLiteral("You can't re-run checks in octo/app.")},
+            QStringLiteral("You can't re-run checks in octo/app.")},
         {"forbidden check run", false, StandIn::errorReply(403, QStringLiteral("Must have admin rights")), false,
-         QStringLiteral("You can't re-run checks in octo/app.")},
+            QStringLiteral("You can't re-run checks in octo/app.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +100,8 @@ TEST_F(StateChanges, ReRunningAJobOrACheckRunNamesWhatWentWrong)
         const QString path = c.isActions ? QStringLiteral("/repos/octo/app/actions/jobs/77/rerun")
                                          : QStringLiteral("/repos/octo/app/check-runs/77/rerequest");
         apiStandIn().route("POST", path, c.reply);
-        PRCheck check {.name = QStringLiteral("lint"), .state = PRCheck::State::fail, .runID = 77, .isActions = c.isActions};
+        PRCheck check{
+            .name = QStringLiteral("lint"), .state = PRCheck::State::fail, .runID = 77, .isActions = c.isActions};
         EXPECT_EQ(finish(actions.rerunCheck(check, QStringLiteral("octo/app"))), c.done);
         settle();
         EXPECT_EQ(requestLines(), QStringList({"POST " + path})) << "no busy, no refresh";
@@ -106,7 +113,7 @@ TEST_F(StateChanges, ReRunningAJobOrACheckRunNamesWhatWentWrong)
 
 TEST_F(StateChanges, ACheckWithoutARunIsNotReRun)
 {
-    const PRCheck status {.name = QStringLiteral("ci/legacy"), .state = PRCheck::State::fail};
+    const PRCheck status{.name = QStringLiteral("ci/legacy"), .state = PRCheck::State::fail};
     EXPECT_FALSE(finish(actions.rerunCheck(status, QStringLiteral("octo/app"))));
     settle();
     EXPECT_TRUE(requestLines().isEmpty());
@@ -115,15 +122,17 @@ TEST_F(StateChanges, ACheckWithoutARunIsNotReRun)
 
 TEST_F(StateChanges, RepositorySettingsAreAskedOnceAndAgainAfterAFailure)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/lib"), QList<StandInReply> {
-        StandIn::errorReply(502, QStringLiteral("Bad Gateway")),
-        StandIn::json(200, QJsonObject {{"full_name", "octo/lib"}, {"allow_merge_commit", false}, {"allow_auto_merge", true}}),
-    });
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/lib"),
+        QList<StandInReply>{
+            StandIn::errorReply(502, QStringLiteral("Bad Gateway")),
+            StandIn::json(
+                200, QJsonObject{{"full_name", "octo/lib"}, {"allow_merge_commit", false}, {"allow_auto_merge", true}}),
+        });
     {
         LogCapture log;
         EXPECT_FALSE(finish(actions.loadRepoSettings(QStringLiteral("octo/lib"))).has_value());
         EXPECT_EQ(log.warnings("quillmore.pulls"),
-                  QStringList {"The settings of octo/lib didn't load: GitHub: Bad Gateway (502)"});
+            QStringList{"The settings of octo/lib didn't load: GitHub: Bad Gateway (502)"});
     }
     EXPECT_TRUE(repos.repoSettings().isEmpty());
 

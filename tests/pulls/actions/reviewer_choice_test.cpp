@@ -15,10 +15,7 @@ Person person(const QString& id, std::optional<QString> note = std::nullopt)
     return {id, id, std::nullopt, std::move(note)};
 }
 
-GHUser user(const QString& login)
-{
-    return {login, QStringLiteral("https://avatars.example/") + login};
-}
+GHUser user(const QString& login) { return {login, QStringLiteral("https://avatars.example/") + login}; }
 
 QStringList ids(const QList<Person>& people)
 {
@@ -33,14 +30,15 @@ TEST(ReviewerChoiceTest, FillAddsNewUsersSortedThenTeamsAndEndsLoading)
     ReviewerChoice choice({person("dan", "approved"), person("copilot", "requested")}, {"copilot"}, "author", "me");
     QSignalSpy loading(&choice, &ReviewerChoice::loadingChanged);
     choice.fill({user("bob"), user("dan"), user("author"), user("Alice"), user("renovate[bot]"),
-                    user("copilot-pull-request-reviewer"), user("Copilot"), user("me"), user("carol"), user("alice"), user("bob")},
+                    user("copilot-pull-request-reviewer"), user("Copilot"), user("me"), user("carol"), user("alice"),
+                    user("bob")},
         {{"frontend", "Web people"}, {"core", "Core"}});
     EXPECT_EQ(ids(choice.people()),
         QStringList({"dan", "copilot", "Alice", "alice", "bob", "carol", "me", "team:frontend", "team:core"}));
     EXPECT_EQ(choice.people()[0].note, "approved"); // an existing row keeps its note
     EXPECT_EQ(choice.people()[2].avatar, "https://avatars.example/Alice");
     EXPECT_EQ(choice.people()[6].note, "you");
-    EXPECT_EQ(choice.people()[7], (Person {"team:frontend", "Web people", std::nullopt, "team"}));
+    EXPECT_EQ(choice.people()[7], (Person{"team:frontend", "Web people", std::nullopt, "team"}));
     EXPECT_FALSE(choice.loading());
     EXPECT_EQ(loading.count(), 1);
     EXPECT_EQ(choice.picked(), QSet<QString>({"copilot"}));
@@ -53,7 +51,7 @@ TEST(ReviewerChoiceTest, VerbFollowsWhatChanges)
         QStringList toggles;
         QString verb;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"no change", {}, "done"},
         {"a new person", {"ann"}, "request"},
         {"someone who reviewed", {"dan"}, "re-request"},
@@ -64,7 +62,8 @@ TEST(ReviewerChoiceTest, VerbFollowsWhatChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReviewerChoice choice({person("ann"), person("dan", "changes requested"), person("eve", "requested")}, {"eve"}, "x", "y");
+        ReviewerChoice choice(
+            {person("ann"), person("dan", "changes requested"), person("eve", "requested")}, {"eve"}, "x", "y");
         for (const QString& id : c.toggles)
             choice.toggle(id);
         EXPECT_EQ(choice.verb(), c.verb);
@@ -91,14 +90,15 @@ TEST(ReviewerChoiceTest, AnAskedHostedReviewStaysTicked)
 
 TEST(ReviewerChoiceTest, SearchMatchesNamesAndIdsWithoutTheTeamPrefix)
 {
-    ReviewerChoice choice({{"team:frontend", "Web people", std::nullopt, "team"}, {"team:ops", "Operations", std::nullopt, "team"},
-                              {"AnnaK", "AnnaK", std::nullopt, std::nullopt}},
+    ReviewerChoice choice(
+        {{"team:frontend", "Web people", std::nullopt, "team"}, {"team:ops", "Operations", std::nullopt, "team"},
+            {"AnnaK", "AnnaK", std::nullopt, std::nullopt}},
         {}, "x", "y");
     struct Case {
         QString filter;
         QStringList shown;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"", {"team:frontend", "team:ops", "AnnaK"}},
         {"front", {"team:frontend"}},
         {"team", {}},

@@ -31,13 +31,14 @@ TEST_F(Reviewers, ARepliesInTheCommentsThreadNamingItsLine)
     accept("POST", QStringLiteral("/repos/octo/app/pulls/5/comments/812/replies"));
     for (const Case& c : cases) {
         apiStandIn().clearRequests();
-        EXPECT_TRUE(finish(actions.replyToComment(pr, lineComment(c.line, c.originalLine), QStringLiteral(" yes, *done* "))));
+        EXPECT_TRUE(
+            finish(actions.replyToComment(pr, lineComment(c.line, c.originalLine), QStringLiteral(" yes, *done* "))));
         EXPECT_EQ(toast(), QString::fromUtf8(c.toast));
         const QList<RecordedRequest> posted = writes();
         ASSERT_EQ(posted.size(), 1);
         EXPECT_EQ(posted[0].method, "POST");
         EXPECT_EQ(posted[0].path, "/repos/octo/app/pulls/5/comments/812/replies");
-        EXPECT_EQ(body(posted[0]), (QJsonObject {{"body", " yes, *done* "}}));
+        EXPECT_EQ(body(posted[0]), (QJsonObject{{"body", " yes, *done* "}}));
     }
 }
 
@@ -52,7 +53,8 @@ TEST_F(Reviewers, AsksThenWithdrawsWithTheToastOfWhatChanged)
     const Case cases[] = {
         {"one user", {"mona"}, {}, {}, {}, {"POST mona|"}, "Asked mona to review #5"},
         {"one team", {}, {"core"}, {}, {}, {"POST |core"}, "Asked @core to review #5"},
-        {"three people", {"mona", "hubot"}, {"core"}, {}, {}, {"POST mona,hubot|core"}, "Asked 3 reviewers to review #5"},
+        {"three people", {"mona", "hubot"}, {"core"}, {}, {}, {"POST mona,hubot|core"},
+            "Asked 3 reviewers to review #5"},
         {"withdraw only", {}, {}, {"mona"}, {"docs"}, {"DELETE mona|docs"}, "Took back the request for 2 reviewers"},
         {"withdraw one team", {}, {}, {}, {"docs"}, {"DELETE |docs"}, "Took back the request for @docs"},
         {"both", {"mona"}, {}, {}, {"docs"}, {"POST mona|", "DELETE |docs"}, "Updated the reviewers on #5"},
@@ -96,12 +98,13 @@ TEST_F(Reviewers, AFailedRequestLeavesTheWithdrawalUnsent)
     EXPECT_FALSE(finish(actions.updateReviewers(pr, {"stranger"}, {}, {"mona"}, {})));
     settle();
     EXPECT_EQ(sent(), QStringList({"POST /repos/octo/app/pulls/5/requested_reviewers"}));
-    EXPECT_TRUE(toast().startsWith("GitHub: Reviews may only be requested from collaborators.")) << toast().toStdString();
+    EXPECT_TRUE(toast().startsWith("GitHub: Reviews may only be requested from collaborators."))
+        << toast().toStdString();
 }
 
 TEST_F(Reviewers, ResolvingOffersTheWayBackAndTheWayBackOffersItAgain)
 {
-    const ReviewThread thread {.id = QStringLiteral("PRRT_kwDOA"), .isResolved = false, .canResolve = true};
+    const ReviewThread thread{.id = QStringLiteral("PRRT_kwDOA"), .isResolved = false, .canResolve = true};
     EXPECT_TRUE(finish(actions.setThreadResolved(pr, thread, true)));
     EXPECT_EQ(toast(), "Resolved a thread on #5");
     ASSERT_TRUE(undoShowing("Unresolved a thread on #5"));
@@ -114,7 +117,7 @@ TEST_F(Reviewers, ResolvingOffersTheWayBackAndTheWayBackOffersItAgain)
     EXPECT_EQ(body(posts[1]).value("query").toString(),
         "mutation($id: ID!) { unresolveReviewThread(input: {threadId: $id}) { thread { id } } }");
     for (const RecordedRequest& post : posts)
-        EXPECT_EQ(body(post).value("variables").toObject(), (QJsonObject {{"id", "PRRT_kwDOA"}}));
+        EXPECT_EQ(body(post).value("variables").toObject(), (QJsonObject{{"id", "PRRT_kwDOA"}}));
     expectValidDocuments();
 }
 

@@ -16,14 +16,14 @@ TEST(Suggestion, ParsesTheFirstCompleteBlock)
         std::optional<Suggestion> parsed;
     };
     const Case cases[] = {
-        {"only a block", "```suggestion\nint a = 1;\n```", Suggestion {{"int a = 1;"}, ""}},
-        {"note around", "Try this:\n```suggestion\n  x\n```\nor not.\n", Suggestion {{"  x"}, "Try this:\nor not."}},
-        {"indented fences, four backticks closing", "  ```suggestion with words\na\n\t````  \n", Suggestion {{"a"}, ""}},
+        {"only a block", "```suggestion\nint a = 1;\n```", Suggestion{{"int a = 1;"}, ""}},
+        {"note around", "Try this:\n```suggestion\n  x\n```\nor not.\n", Suggestion{{"  x"}, "Try this:\nor not."}},
+        {"indented fences, four backticks closing", "  ```suggestion with words\na\n\t````  \n", Suggestion{{"a"}, ""}},
         {"no closing fence", "```suggestion\na\n", std::nullopt},
         {"no block", "plain words", std::nullopt},
-        {"two blocks", "```suggestion\na\n```\n```suggestion\nb\n```", Suggestion {{"a"}, "```suggestion\nb\n```"}},
-        {"CR LF", "note\r\n```suggestion\r\na\r\nb\r\n```\r\n", Suggestion {{"a", "b"}, "note"}},
-        {"empty block", "```suggestion\n```", Suggestion {{}, ""}},
+        {"two blocks", "```suggestion\na\n```\n```suggestion\nb\n```", Suggestion{{"a"}, "```suggestion\nb\n```"}},
+        {"CR LF", "note\r\n```suggestion\r\na\r\nb\r\n```\r\n", Suggestion{{"a", "b"}, "note"}},
+        {"empty block", "```suggestion\n```", Suggestion{{}, ""}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Suggestion::parse(c.body), c.parsed) << c.name;
@@ -33,13 +33,13 @@ TEST(Suggestion, RendersBlocksThatParseBack)
 {
     EXPECT_EQ(Suggestion::render({"a", "b"}), "```suggestion\na\nb\n```");
     EXPECT_EQ(Suggestion::render({}), "```suggestion\n\n```");
-    EXPECT_EQ(Suggestion::parse(Suggestion::render({})), (Suggestion {{""}, ""}));
-    EXPECT_EQ(Suggestion::parse(Suggestion::render({"x", "```js", "y"})), (Suggestion {{"x"}, "y\n```"}));
+    EXPECT_EQ(Suggestion::parse(Suggestion::render({})), (Suggestion{{""}, ""}));
+    EXPECT_EQ(Suggestion::parse(Suggestion::render({"x", "```js", "y"})), (Suggestion{{"x"}, "y\n```"}));
 }
 
 TEST(Suggestion, FindsTheCurrentLinesACommentCovers)
 {
-    const QList<DiffLine> diff {
+    const QList<DiffLine> diff{
         {"file", 0, 0, "other.cpp"},
         {"ctx", 10, 10, "elsewhere"},
         {"file", 0, 0, "src/a.cpp"},
@@ -58,9 +58,9 @@ TEST(Suggestion, FindsTheCurrentLinesACommentCovers)
         std::optional<QStringList> covered;
     };
     const Case cases[] = {
-        {"range", 10, 12, "RIGHT", QStringList {"ten", "eleven", "twelve"}},
-        {"no side counts as right", std::nullopt, 11, std::nullopt, QStringList {"eleven"}},
-        {"start after line is one line", 14, 12, "RIGHT", QStringList {"twelve"}},
+        {"range", 10, 12, "RIGHT", QStringList{"ten", "eleven", "twelve"}},
+        {"no side counts as right", std::nullopt, 11, std::nullopt, QStringList{"eleven"}},
+        {"start after line is one line", 14, 12, "RIGHT", QStringList{"twelve"}},
         {"gap between hunks", 12, 31, "RIGHT", std::nullopt},
         {"left side", std::nullopt, 10, "LEFT", std::nullopt},
         {"no line", std::nullopt, std::nullopt, "RIGHT", std::nullopt},
@@ -113,7 +113,9 @@ TEST(Suggestion, RefusesToSpliceOverChangedLines)
             Suggestion::splice(QStringLiteral("a\nb\nc\n"), c.first, c.last, c.expected, {"z"});
             ADD_FAILURE() << c.name << " spliced";
         } catch (const GitHubError& error) {
-            EXPECT_EQ(error.description(), "Those lines have changed since the suggestion. Look at the latest diff first.") << c.name;
+            EXPECT_EQ(
+                error.description(), "Those lines have changed since the suggestion. Look at the latest diff first.")
+                << c.name;
         }
     }
 }

@@ -39,15 +39,15 @@ protected:
 TEST_F(LineRanges, ShiftClicksWidenTheRunAndKeepItWithoutGaps)
 {
     click(rightRow(10), false);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 10, std::nullopt}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 10, std::nullopt}));
     click(rightRow(12), true);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 12, 10}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 12, 10}));
     click(rightRow(11), true);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 12, 10}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 12, 10}));
     EXPECT_EQ(click(rightRow(41), true), LineRange::notAdjacent);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 12, 10}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 12, 10}));
     click(rightRow(12), true);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 12, std::nullopt}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 12, std::nullopt}));
 }
 
 TEST_F(LineRanges, AShiftClickAboveMovesTheFirstLineUp)
@@ -55,36 +55,36 @@ TEST_F(LineRanges, AShiftClickAboveMovesTheFirstLineUp)
     click(rightRow(12), false);
     click(rightRow(14), true);
     click(rightRow(11), true);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 14, 11}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 14, 11}));
 }
 
 TEST_F(LineRanges, AnotherSideOrFileStartsAFreshSingleLine)
 {
     click(leftRow(11), false);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "LEFT", 11, std::nullopt}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "LEFT", 11, std::nullopt}));
     click(rightRow(13), true);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 13, std::nullopt}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 13, std::nullopt}));
     click(blocks[1].rows[1], true, "b.txt");
-    EXPECT_EQ(composing, (DiffCompose {"b.txt", "RIGHT", 1, std::nullopt}));
+    EXPECT_EQ(composing, (DiffCompose{"b.txt", "RIGHT", 1, std::nullopt}));
 }
 
 TEST_F(LineRanges, AShiftClickInAFileNotInTheDiffIsRefused)
 {
-    composing = DiffCompose {"gone.c", "RIGHT", 1, std::nullopt};
+    composing = DiffCompose{"gone.c", "RIGHT", 1, std::nullopt};
     EXPECT_EQ(click(rightRow(10), true, "gone.c"), LineRange::notAdjacent);
 }
 
 TEST_F(LineRanges, WidenAndNarrowMoveTheFirstLine)
 {
-    composing = DiffCompose {"a.c", "RIGHT", 20, std::nullopt};
+    composing = DiffCompose{"a.c", "RIGHT", 20, std::nullopt};
     LineRange::widenUp(composing);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 20, 19}));
-    composing = DiffCompose {"a.c", "RIGHT", 12, 11};
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 20, 19}));
+    composing = DiffCompose{"a.c", "RIGHT", 12, 11};
     LineRange::narrow(composing);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 12, std::nullopt}));
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 12, std::nullopt}));
     LineRange::narrow(composing);
-    EXPECT_EQ(composing, (DiffCompose {"a.c", "RIGHT", 12, std::nullopt}));
-    composing = DiffCompose {"a.c", "RIGHT", 14, 10};
+    EXPECT_EQ(composing, (DiffCompose{"a.c", "RIGHT", 12, std::nullopt}));
+    composing = DiffCompose{"a.c", "RIGHT", 14, 10};
     LineRange::narrow(composing);
     EXPECT_EQ(composing->start, 11);
 }
@@ -107,7 +107,7 @@ TEST(Contiguity, NeedsEveryNumberOfTheRun)
 
 TEST(AddComment, AppendsThePendingCommentAndClosesTheComposer)
 {
-    std::optional<DiffCompose> composing = DiffCompose {"a.c", "RIGHT", 11, 8};
+    std::optional<DiffCompose> composing = DiffCompose{"a.c", "RIGHT", 11, 8};
     QList<PendingComment> pending;
     const auto made = LineRange::add(composing, &pending, "needs a test");
     ASSERT_EQ(pending.size(), 1);
@@ -118,7 +118,7 @@ TEST(AddComment, AppendsThePendingCommentAndClosesTheComposer)
     EXPECT_EQ(pending[0].body, "needs a test");
     EXPECT_FALSE(composing);
 
-    composing = DiffCompose {"a.c", "LEFT", 4, std::nullopt};
+    composing = DiffCompose{"a.c", "LEFT", 4, std::nullopt};
     EXPECT_FALSE(LineRange::add(composing, nullptr, "dropped"));
     EXPECT_FALSE(composing);
 }

@@ -15,27 +15,26 @@ namespace diff_fixture {
 // 41-42) and b.txt with one added line.
 inline QList<DiffLine> twoFiles()
 {
-    const QString text = QStringLiteral(
-        "diff --git a/a.c b/a.c\n"
-        "--- a/a.c\n"
-        "+++ b/a.c\n"
-        "@@ -10,4 +10,5 @@ int main()\n"
-        " ten\n"
-        "-eleven\n"
-        "-twelve\n"
-        "+eleven!\n"
-        "+twelve!\n"
-        "+twelve and a half\n"
-        " thirteen\n"
-        "@@ -40,2 +41,2 @@\n"
-        " forty\n"
-        "-forty-one\n"
-        "+forty-one!\n"
-        "diff --git a/b.txt b/b.txt\n"
-        "--- a/b.txt\n"
-        "+++ b/b.txt\n"
-        "@@ -1,0 +1,1 @@\n"
-        "+hello\n");
+    const QString text = QStringLiteral("diff --git a/a.c b/a.c\n"
+                                        "--- a/a.c\n"
+                                        "+++ b/a.c\n"
+                                        "@@ -10,4 +10,5 @@ int main()\n"
+                                        " ten\n"
+                                        "-eleven\n"
+                                        "-twelve\n"
+                                        "+eleven!\n"
+                                        "+twelve!\n"
+                                        "+twelve and a half\n"
+                                        " thirteen\n"
+                                        "@@ -40,2 +41,2 @@\n"
+                                        " forty\n"
+                                        "-forty-one\n"
+                                        "+forty-one!\n"
+                                        "diff --git a/b.txt b/b.txt\n"
+                                        "--- a/b.txt\n"
+                                        "+++ b/b.txt\n"
+                                        "@@ -1,0 +1,1 @@\n"
+                                        "+hello\n");
     return parseDiff(text, std::numeric_limits<qint64>::max());
 }
 
@@ -65,9 +64,9 @@ inline ReviewThread thread(const QString& id, QList<qint64> commentIDs, bool res
 // A file of `rows` context rows after one hunk row (rows + 1 rows in all).
 inline QList<DiffLine> fileOfRows(const QString& path, int rows)
 {
-    QList<DiffLine> lines {DiffLine {QStringLiteral("file"), 0, 0, path}, DiffLine {QStringLiteral("hunk"), 0, 0, {}}};
+    QList<DiffLine> lines{DiffLine{QStringLiteral("file"), 0, 0, path}, DiffLine{QStringLiteral("hunk"), 0, 0, {}}};
     for (int i = 1; i <= rows; ++i)
-        lines.append(DiffLine {QStringLiteral("ctx"), i, i, QStringLiteral("line")});
+        lines.append(DiffLine{QStringLiteral("ctx"), i, i, QStringLiteral("line")});
     return lines;
 }
 

@@ -10,8 +10,8 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace diff_view_state_test {
 
-DiffViewModel modelOf(const QList<DiffLine>& lines, const QList<GHReviewComment>& comments = {},
-    const QList<ReviewThread>& threads = {})
+DiffViewModel modelOf(
+    const QList<DiffLine>& lines, const QList<GHReviewComment>& comments = {}, const QList<ReviewThread>& threads = {})
 {
     return DiffViewModel::build({lines, comments, threads, {}});
 }
@@ -23,7 +23,7 @@ struct FoldCase {
     QList<bool> folded; // per block
 };
 
-class FoldRule : public testing::TestWithParam<FoldCase> {};
+class FoldRule : public testing::TestWithParam<FoldCase> { };
 
 TEST_P(FoldRule, FoldsByDefaultAndFlipsWhenToggled)
 {
@@ -43,21 +43,21 @@ TEST_P(FoldRule, FoldsByDefaultAndFlipsWhenToggled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FoldRule,
-    testing::Values(FoldCase {"twoFilesCompact", twoFiles(), true, {true, true}},
-        FoldCase {"twoFilesFull", twoFiles(), false, {false, false}},
-        FoldCase {"oneFileCompact", fileOfRows("a.c", 3), true, {false}},
-        FoldCase {"exactly400Rows", fileOfRows("a.c", 399), false, {false}},
-        FoldCase {"401Rows", fileOfRows("a.c", 400), false, {true}},
-        FoldCase {"generated", fileOfRows("yarn.lock", 3), false, {true}},
-        FoldCase {"strayBlockNeverFolds",
-            QList<DiffLine> {DiffLine {"add", 0, 1, "x"}} + fileOfRows("a.c", 1) + fileOfRows("b.c", 1), true,
+    testing::Values(FoldCase{"twoFilesCompact", twoFiles(), true, {true, true}},
+        FoldCase{"twoFilesFull", twoFiles(), false, {false, false}},
+        FoldCase{"oneFileCompact", fileOfRows("a.c", 3), true, {false}},
+        FoldCase{"exactly400Rows", fileOfRows("a.c", 399), false, {false}},
+        FoldCase{"401Rows", fileOfRows("a.c", 400), false, {true}},
+        FoldCase{"generated", fileOfRows("yarn.lock", 3), false, {true}},
+        FoldCase{"strayBlockNeverFolds",
+            QList<DiffLine>{DiffLine{"add", 0, 1, "x"}} + fileOfRows("a.c", 1) + fileOfRows("b.c", 1), true,
             {false, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewedFiles, CountOnlyTheWordViewed)
 {
     const DiffViewModel model = modelOf(twoFiles());
-    const QMap<QString, QString> viewed {{"a.c", "VIEWED"}, {"b.txt", "DISMISSED"}, {"gone.c", "VIEWED"}};
+    const QMap<QString, QString> viewed{{"a.c", "VIEWED"}, {"b.txt", "DISMISSED"}, {"gone.c", "VIEWED"}};
     EXPECT_TRUE(isViewed(viewed, "a.c"));
     EXPECT_FALSE(isViewed(viewed, "b.txt"));
     EXPECT_FALSE(isViewed(viewed, "c.c"));
@@ -71,8 +71,8 @@ TEST(ViewedFiles, CountOnlyTheWordViewed)
 class Navigation : public testing::Test {
 protected:
     DiffViewModel model = modelOf(twoFiles(),
-        {comment(1, "a.c", 10), comment(2, "a.c", 41, QString("LEFT")), comment(3, "a.c", 14),
-            comment(4, "b.txt", 1), comment(5, "b.txt", 1)},
+        {comment(1, "a.c", 10), comment(2, "a.c", 41, QString("LEFT")), comment(3, "a.c", 14), comment(4, "b.txt", 1),
+            comment(5, "b.txt", 1)},
         {thread("open", {1}), thread("done", {3}, true), thread("old", {4}, false, true), thread("open2", {5})});
     DiffViewState state;
 
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(Navigation, StopsAtOpenThreadsAndWrapsWithAToast)
 {
-    EXPECT_EQ(go(DiffNav::Kind::nextThread), (DiffNavStep {DiffScroll {"a.c", "a.c#RIGHT#10"}, std::nullopt}));
+    EXPECT_EQ(go(DiffNav::Kind::nextThread), (DiffNavStep{DiffScroll{"a.c", "a.c#RIGHT#10"}, std::nullopt}));
     EXPECT_EQ(state.cursor, 2);
     EXPECT_EQ(state.flashed, "a.c#RIGHT#10");
     EXPECT_EQ(go(DiffNav::Kind::nextThread).scroll->anchor, "a.c#LEFT#41");
@@ -103,7 +103,8 @@ TEST_F(Navigation, UnfoldsTheThreadsFileButAFileJumpOnlyInTheCompactView)
 
     DiffViewState full;
     full.toggleFold("b.txt");
-    EXPECT_EQ(followNav(full, model, false, DiffNav::Kind::previousFile), (DiffNavStep {DiffScroll {"b.txt", std::nullopt}, std::nullopt}));
+    EXPECT_EQ(followNav(full, model, false, DiffNav::Kind::previousFile),
+        (DiffNavStep{DiffScroll{"b.txt", std::nullopt}, std::nullopt}));
     EXPECT_TRUE(full.isFolded(model.blocks[1], model, false));
     EXPECT_EQ(full.cursor, 13);
 }
@@ -127,9 +128,9 @@ TEST(NavigationThreads, WithoutOpenCommentsSayNoneAndMoveNothing)
     const DiffViewModel model = modelOf(twoFiles(), {comment(3, "a.c", 14)}, {thread("done", {3}, true)});
     DiffViewState state;
     EXPECT_EQ(followNav(state, model, false, DiffNav::Kind::nextThread),
-        (DiffNavStep {std::nullopt, QString("No unresolved threads")}));
+        (DiffNavStep{std::nullopt, QString("No unresolved threads")}));
     EXPECT_EQ(state.cursor, -1);
-    EXPECT_EQ(followNav(state, modelOf({}), false, DiffNav::Kind::nextFile), DiffNavStep {});
+    EXPECT_EQ(followNav(state, modelOf({}), false, DiffNav::Kind::nextFile), DiffNavStep{});
 }
 
 TEST(NavigationThreads, ASingleStopWrapsOnEveryLaterStep)
@@ -145,14 +146,15 @@ TEST(FocusComment, UnfoldsItsFileAndHighlightsTheRowWhenThere)
 {
     const DiffViewModel model = modelOf(twoFiles());
     DiffViewState state;
-    EXPECT_EQ(focusComment(state, model, true, comment(1, "a.c", 41, QString("LEFT"))), (DiffScroll {"a.c", "a.c#LEFT#41"}));
+    EXPECT_EQ(
+        focusComment(state, model, true, comment(1, "a.c", 41, QString("LEFT"))), (DiffScroll{"a.c", "a.c#LEFT#41"}));
     EXPECT_FALSE(state.isFolded(model.blocks[0], model, true));
     EXPECT_EQ(state.flashed, "a.c#LEFT#41");
 
     DiffViewState other;
-    EXPECT_EQ(focusComment(other, model, true, comment(1, "b.txt", 30)), (DiffScroll {"b.txt", std::nullopt}));
+    EXPECT_EQ(focusComment(other, model, true, comment(1, "b.txt", 30)), (DiffScroll{"b.txt", std::nullopt}));
     EXPECT_FALSE(other.flashed);
-    EXPECT_EQ(focusComment(other, model, true, comment(1, "gone.c", 3)), (DiffScroll {"gone.c", std::nullopt}));
+    EXPECT_EQ(focusComment(other, model, true, comment(1, "gone.c", 3)), (DiffScroll{"gone.c", std::nullopt}));
 }
 
 TEST(Flash, EndsOnlyWhileItHoldsItsOwnAnchor)

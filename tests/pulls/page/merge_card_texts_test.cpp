@@ -41,7 +41,7 @@ TEST(MergeCardTexts, MessageAndButtonFollowTheChoices)
     EXPECT_EQ(mergeMessage(true, true), QStringLiteral("Merge now anyway, or wait for checks."));
     EXPECT_EQ(mergeMessage(true, false), QStringLiteral("Merges on GitHub anyway."));
 
-    const QStringList two {"merge", "squash"};
+    const QStringList two{"merge", "squash"};
     EXPECT_EQ(mergeLabel(true, "squash", two), QStringLiteral("auto-merge"));
     EXPECT_EQ(mergeLabel(false, "squash", two), QStringLiteral("squash"));
     EXPECT_EQ(mergeLabel(false, "squash", {"squash"}), QStringLiteral("merge"));
@@ -49,8 +49,10 @@ TEST(MergeCardTexts, MessageAndButtonFollowTheChoices)
 
     EXPECT_EQ(queueWarning(0), std::nullopt);
     EXPECT_EQ(queueWarning(1), QStringLiteral("1 check is failing: the queue will likely take it back out"));
-    EXPECT_EQ(updateMessage(1, "main"), QStringLiteral("Merges 1 new commit from main into this branch, on GitHub. Its checks run again."));
-    EXPECT_EQ(updateMessage(3, "dev"), QStringLiteral("Merges 3 new commits from dev into this branch, on GitHub. Its checks run again."));
+    EXPECT_EQ(updateMessage(1, "main"),
+        QStringLiteral("Merges 1 new commit from main into this branch, on GitHub. Its checks run again."));
+    EXPECT_EQ(updateMessage(3, "dev"),
+        QStringLiteral("Merges 3 new commits from dev into this branch, on GitHub. Its checks run again."));
 }
 
 TEST(MergeCardTexts, SuggestionSubjectsShortenLongPathsAndNameTheirLines)
@@ -61,7 +63,8 @@ TEST(MergeCardTexts, SuggestionSubjectsShortenLongPathsAndNameTheirLines)
     EXPECT_EQ(suggestionLines(std::nullopt, std::nullopt), QStringLiteral("0"));
     const QString forty(40, u'a');
     EXPECT_EQ(shortPath(forty), forty);
-    const QString long41 = QStringLiteral("abcdefghijklmnopqrstuvw") + QString(2, u'x') + QStringLiteral("0123456789abcdef");
+    const QString long41 =
+        QStringLiteral("abcdefghijklmnopqrstuvw") + QString(2, u'x') + QStringLiteral("0123456789abcdef");
     ASSERT_EQ(long41.size(), 41);
     EXPECT_EQ(shortPath(long41), QStringLiteral("abcdefghijklmnopqrstuvw\u20260123456789abcdef"));
 }
@@ -80,10 +83,11 @@ TEST(CommitChecks, RunsAndStatusesMergeWorstFirstThenByName)
 {
     GHCheckRuns runs;
     runs.checkRuns = {run("lint", "completed", "failure"), run("deploy", "completed", "success"),
-        run("build", "completed", "timed_out"), run("e2e", "in_progress", "success"), run("docs", "completed", std::nullopt),
-        run("skip", "completed", "skipped"), run("note", "completed", "neutral")};
+        run("build", "completed", "timed_out"), run("e2e", "in_progress", "success"),
+        run("docs", "completed", std::nullopt), run("skip", "completed", "skipped"),
+        run("note", "completed", "neutral")};
     runs.checkRuns[1].detailsUrl = QStringLiteral("https://ci/deploy");
-    runs.checkRuns[1].app = GHCheckRuns::App {QStringLiteral("github-actions")};
+    runs.checkRuns[1].app = GHCheckRuns::App{QStringLiteral("github-actions")};
     GHCombinedStatus statuses;
     statuses.statuses = {{QStringLiteral("ci/old"), QStringLiteral("error"), std::nullopt, std::nullopt},
         {QStringLiteral("ci/wait"), QStringLiteral("pending"), QStringLiteral("https://ci/wait"), std::nullopt}};
@@ -91,7 +95,8 @@ TEST(CommitChecks, RunsAndStatusesMergeWorstFirstThenByName)
     QStringList order;
     for (const PRCheck& c : checks)
         order.append(c.name + u':' + QString::number(int(c.state)));
-    EXPECT_EQ(order, (QStringList {"build:0", "ci/old:0", "docs:0", "lint:0", "ci/wait:1", "e2e:1", "note:2", "deploy:3", "skip:4"}));
+    EXPECT_EQ(order,
+        (QStringList{"build:0", "ci/old:0", "docs:0", "lint:0", "ci/wait:1", "e2e:1", "note:2", "deploy:3", "skip:4"}));
     const PRCheck& deploy = checks[7];
     EXPECT_EQ(deploy.url, QStringLiteral("https://ci/deploy"));
     EXPECT_TRUE(deploy.isActions);

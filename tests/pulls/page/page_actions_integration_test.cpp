@@ -67,7 +67,8 @@ protected:
 
 TEST_F(PageActions, MergeAsksThenMergesWithTheHeadSeenAndSaysWhatWasDeleted)
 {
-    apiStandIn().route("PUT", QStringLiteral("/repos/octo/app/pulls/5/merge"), StandIn::json(200, QJsonObject {{"merged", true}}));
+    apiStandIn().route(
+        "PUT", QStringLiteral("/repos/octo/app/pulls/5/merge"), StandIn::json(200, QJsonObject{{"merged", true}}));
     apiStandIn().route("DELETE", QStringLiteral("/repos/octo/app/git/refs/heads/feature"), StandIn::statusOnly(204));
     Defaults::shared().set(QStringLiteral("merge.deleteBranch"), true);
     ASSERT_TRUE(page->data().canMerge());
@@ -94,7 +95,8 @@ TEST_F(PageActions, AMergeRefusedForNewCommitsSaysSo)
         StandIn::errorReply(409, QStringLiteral("Head branch was modified.")));
     page->merge().mergeFromHead();
     ASSERT_TRUE(confirmUntil([this] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), QStringLiteral("New commits were pushed to #5 since you opened it. Look at them, then merge again."));
+    EXPECT_EQ(
+        toast(), QStringLiteral("New commits were pushed to #5 since you opened it. Look at them, then merge again."));
     EXPECT_FALSE(model.overlays().busy());
 }
 
@@ -105,18 +107,19 @@ TEST_F(PageActions, AQueueingRepositoryGetsTheQueueCardAndTheQueueMutation)
     page->merge().mergeFromHead();
     EXPECT_EQ(card().title, QStringLiteral("Add #5 to the merge queue?"));
     EXPECT_EQ(card().anchor, QStringLiteral("action-merge"));
-    EXPECT_EQ(card().message, QStringLiteral("main uses a merge queue. GitHub tests this with the pull requests ahead "
-                                             "of it, then merges it the way the queue is set up."));
+    EXPECT_EQ(card().message,
+        QStringLiteral("main uses a merge queue. GitHub tests this with the pull requests ahead "
+                       "of it, then merges it the way the queue is set up."));
     const int reads = pullReads();
     ASSERT_TRUE(confirmUntil([&] { return pullReads() > reads; }));
     EXPECT_EQ(toast(), QStringLiteral("Added #5 to the merge queue for main"));
-    EXPECT_EQ(mutations(), QStringList {"enqueuePullRequest"});
+    EXPECT_EQ(mutations(), QStringList{"enqueuePullRequest"});
 }
 
 TEST_F(PageActions, UpdateAsksThenUpdatesAndReloadsFourSecondsLater)
 {
     apiStandIn().route("PUT", QStringLiteral("/repos/octo/app/pulls/5/update-branch"),
-        StandIn::json(202, QJsonObject {{"message", "Updating pull request branch."}}));
+        StandIn::json(202, QJsonObject{{"message", "Updating pull request branch."}}));
     ASSERT_TRUE(page->data().canUpdateBranch());
     page->handleCommand(InboxKey::update);
     EXPECT_EQ(card().title, QStringLiteral("Update #5 with main?"));
@@ -147,22 +150,25 @@ TEST_F(PageActions, DequeueAndAutoMergeOffSendTheirMutationsAndReload)
     EXPECT_EQ(toast().left(7), QStringLiteral("Removed"));
     page->merge().autoMergeOffAction();
     ASSERT_TRUE(waitUntil([&] { return pullReads() == reads + 2; }));
-    EXPECT_EQ(mutations(), (QStringList {"dequeuePullRequest", "disablePullRequestAutoMerge"}));
+    EXPECT_EQ(mutations(), (QStringList{"dequeuePullRequest", "disablePullRequestAutoMerge"}));
 }
 
 TEST_F(PageActions, RevertOpensTheNewPullRequest)
 {
-    mutationReply = QJsonObject {{"data", QJsonObject {{"revertPullRequest", QJsonObject {{"revertPullRequest", QJsonObject {{"number", 88}}}}}}}};
+    mutationReply = QJsonObject{
+        {"data", QJsonObject{{"revertPullRequest", QJsonObject{{"revertPullRequest", QJsonObject{{"number", 88}}}}}}}};
     Conversation reverting = conversation(88);
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/88"), StandIn::json(200, issueJson(reverting)));
     page->merge().revertAction();
     EXPECT_EQ(card().title, QStringLiteral("Revert #5?"));
-    EXPECT_EQ(card().message, QStringLiteral("GitHub opens a new pull request into main that undoes these changes. "
-                                             "Nothing changes until you merge it."));
+    EXPECT_EQ(card().message,
+        QStringLiteral("GitHub opens a new pull request into main that undoes these changes. "
+                       "Nothing changes until you merge it."));
     EXPECT_EQ(card().anchor, QStringLiteral("action-revert"));
     ASSERT_TRUE(confirmUntil([this] { return toast() == QLatin1String("Opened #88 to revert #5"); }));
-    EXPECT_EQ(mutations(), QStringList {"revertPullRequest"});
-    EXPECT_EQ(body(apiStandIn().requestsTo("/graphql").last()).value("variables").toObject().value("id"), QStringLiteral("PR_5"));
+    EXPECT_EQ(mutations(), QStringList{"revertPullRequest"});
+    EXPECT_EQ(body(apiStandIn().requestsTo("/graphql").last()).value("variables").toObject().value("id"),
+        QStringLiteral("PR_5"));
 }
 
 TEST_F(PageActions, TheDraftSwitchOffersAnUndoThatSwitchesBack)
@@ -173,7 +179,7 @@ TEST_F(PageActions, TheDraftSwitchOffersAnUndoThatSwitchesBack)
     ASSERT_TRUE(model.overlays().toastUndo());
     page->handleCommand(InboxKey::undo);
     ASSERT_TRUE(waitUntil([this] { return toast() == QLatin1String("#5 is ready for review"); }));
-    EXPECT_EQ(mutations(), (QStringList {"convertPullRequestToDraft", "markPullRequestReadyForReview"}));
+    EXPECT_EQ(mutations(), (QStringList{"convertPullRequestToDraft", "markPullRequestReadyForReview"}));
 }
 
 TEST_F(PageActions, AResolvedThreadIsUnresolvedByItsUndoAfterThePageClosed)
@@ -196,28 +202,29 @@ TEST_F(PageActions, ReviewersComeFromThreePagesOfAssigneesAndTheTeams)
     // Every page says another follows; the page reads three.
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/assignees"), [](const RecordedRequest& request) {
         const QString page = request.queryItem(QStringLiteral("page"));
-        const QByteArray link = "<" + apiStandIn().baseUrl().toUtf8() + "repos/octo/app/assignees?page="
-            + QByteArray::number(page.toInt() + 1) + ">; rel=\"next\"";
-        return StandIn::json(200, QJsonArray {QJsonObject {{"login", QStringLiteral("user") + page}}},
-            HttpHeaderList {{"Link", link}});
+        const QByteArray link = "<" + apiStandIn().baseUrl().toUtf8()
+            + "repos/octo/app/assignees?page=" + QByteArray::number(page.toInt() + 1) + ">; rel=\"next\"";
+        return StandIn::json(
+            200, QJsonArray{QJsonObject{{"login", QStringLiteral("user") + page}}}, HttpHeaderList{{"Link", link}});
     });
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/teams"),
-        StandIn::json(200, QJsonArray {QJsonObject {{"slug", "core"}, {"name", "Core"}}}));
+        StandIn::json(200, QJsonArray{QJsonObject{{"slug", "core"}, {"name", "Core"}}}));
     ReviewerChoice choice({}, {}, QStringLiteral("author"), QStringLiteral("me"));
     finish(page->reviewerEditing().loadReviewerPeople(&choice));
     QStringList ids;
     for (const ReviewerPerson& p : choice.people())
         ids.append(p.id);
-    EXPECT_EQ(ids, (QStringList {"user1", "user2", "user3", "team:core"}));
+    EXPECT_EQ(ids, (QStringList{"user1", "user2", "user3", "team:core"}));
     EXPECT_FALSE(choice.loading());
 
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject {}));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject{}));
     const int reads = pullReads();
     finish(page->reviewerEditing().sendReviewers({"ana", "team:core"}, {}));
     const QList<RecordedRequest> posts = apiStandIn().requestsTo("/repos/octo/app/pulls/5/requested_reviewers");
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_EQ(body(posts.first()).value("reviewers").toArray(), QJsonArray {"ana"});
-    EXPECT_EQ(body(posts.first()).value("team_reviewers").toArray(), QJsonArray {"core"});
+    EXPECT_EQ(body(posts.first()).value("reviewers").toArray(), QJsonArray{"ana"});
+    EXPECT_EQ(body(posts.first()).value("team_reviewers").toArray(), QJsonArray{"core"});
     EXPECT_EQ(toast(), QStringLiteral("Asked 2 reviewers to review #5"));
     EXPECT_EQ(pullReads(), reads + 1);
 }
@@ -225,9 +232,11 @@ TEST_F(PageActions, ReviewersComeFromThreePagesOfAssigneesAndTheTeams)
 TEST_F(PageActions, TheReviewerCardTicksTheFetchedPeopleAndSendsOnlyWhatChanged)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/assignees"),
-        StandIn::json(200, QJsonArray {QJsonObject {{"login", "bo"}}, QJsonObject {{"login", "ana"}}}));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/teams"), StandIn::errorReply(403, QStringLiteral("Forbidden")));
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject {}));
+        StandIn::json(200, QJsonArray{QJsonObject{{"login", "bo"}}, QJsonObject{{"login", "ana"}}}));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/app/teams"), StandIn::errorReply(403, QStringLiteral("Forbidden")));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject{}));
     QPointer<ReviewerChoice> shown;
     page->reviewerEditing().setReviewerPickerMaker([&shown](std::shared_ptr<ReviewerChoice> choice) {
         shown = choice.get();
@@ -246,7 +255,7 @@ TEST_F(PageActions, TheReviewerCardTicksTheFetchedPeopleAndSendsOnlyWhatChanged)
     QStringList ids;
     for (const ReviewerPerson& person : shown->people())
         ids.append(person.id);
-    EXPECT_EQ(ids.mid(ids.size() - 2), (QStringList {"ana", "bo"}));
+    EXPECT_EQ(ids.mid(ids.size() - 2), (QStringList{"ana", "bo"}));
     EXPECT_EQ(card().label(), QStringLiteral("done"));
 
     // Unchanged: nothing is sent and nothing read again.
@@ -260,14 +269,15 @@ TEST_F(PageActions, TheReviewerCardTicksTheFetchedPeopleAndSendsOnlyWhatChanged)
     ASSERT_TRUE(confirmUntil([&] { return pullReads() == reads + 1; }));
     const QList<RecordedRequest> posts = apiStandIn().requestsTo("/repos/octo/app/pulls/5/requested_reviewers");
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_EQ(body(posts.first()).value("reviewers").toArray(), QJsonArray {"ana"});
+    EXPECT_EQ(body(posts.first()).value("reviewers").toArray(), QJsonArray{"ana"});
 }
 
 TEST_F(PageActions, ACommittedSuggestionIsRefusedWhenItsLinesChanged)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/contents/a.txt"),
-        StandIn::json(200, QJsonObject {{"sha", "blob1"}, {"encoding", "base64"},
-            {"content", QString::fromLatin1(QByteArray("changed meanwhile\n").toBase64())}}));
+        StandIn::json(200,
+            QJsonObject{{"sha", "blob1"}, {"encoding", "base64"},
+                {"content", QString::fromLatin1(QByteArray("changed meanwhile\n").toBase64())}}));
     GHReviewComment comment;
     comment.id = 9;
     comment.path = QStringLiteral("a.txt");
@@ -276,8 +286,9 @@ TEST_F(PageActions, ACommittedSuggestionIsRefusedWhenItsLinesChanged)
     page->diffWrites().confirmSuggestion(comment, *Suggestion::parse(comment.body), {"new"});
     EXPECT_EQ(card().title, QStringLiteral("Commit this suggestion?"));
     EXPECT_EQ(card().subject, QStringLiteral("a.txt:1"));
-    EXPECT_EQ(card().message, QStringLiteral("Commits it to feature as \"Apply suggestion from @reviewer\", and resolves "
-                                             "the thread. Its checks run again."));
+    EXPECT_EQ(card().message,
+        QStringLiteral("Commits it to feature as \"Apply suggestion from @reviewer\", and resolves "
+                       "the thread. Its checks run again."));
     EXPECT_EQ(card().anchor, QStringLiteral("suggest-9"));
     ASSERT_TRUE(confirmUntil([this] { return !toast().isEmpty(); }));
     EXPECT_EQ(toast(), Suggestion::staleMessage());

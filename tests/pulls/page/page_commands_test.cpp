@@ -16,8 +16,8 @@ using PageCommands = PageModelTest;
 TEST_F(PageCommands, ASavedDraftComesBackOnlyIntoAnEmptyBox)
 {
     const Conversation item = openPull();
-    model.inbox().setDraft(QStringLiteral("half a reply"), {Records::pendingComment(), Records::pendingComment(3)},
-                           item.key());
+    model.inbox().setDraft(
+        QStringLiteral("half a reply"), {Records::pendingComment(), Records::pendingComment(3)}, item.key());
     auto p = page(item);
     p->restoreDraft();
     EXPECT_EQ(p->replyBox().reply(), QStringLiteral("half a reply"));
@@ -52,8 +52,8 @@ TEST_F(PageCommands, KeysActOnlyWhereTheyMeanSomething)
     p->data().setPull(pull());
     p->handleCommand(InboxKey::nextFile);
     EXPECT_FALSE(p->choices().diffNav()) << "nothing to move in before the diff loads";
-    p->data().setDiff({DiffLine {"file", 0, 0, "a.txt"}, DiffLine {"add", 0, 1, "x"}});
-    EXPECT_EQ(p->data().diffKeys(), (QSet<QString> {"a.txt#RIGHT#1"}));
+    p->data().setDiff({DiffLine{"file", 0, 0, "a.txt"}, DiffLine{"add", 0, 1, "x"}});
+    EXPECT_EQ(p->data().diffKeys(), (QSet<QString>{"a.txt#RIGHT#1"}));
     p->handleCommand(InboxKey::checks);
     EXPECT_EQ(p->choices().tab(), PageChoices::Tab::checks);
     p->handleCommand(InboxKey::nextFile);

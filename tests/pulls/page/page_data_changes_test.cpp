@@ -33,7 +33,7 @@ QList<ChangeCoalescer::Flags> changesAfterTheTurn(QSignalSpy& spy)
     return flags;
 }
 
-class PageDataChanges : public PageModelTest, public ::testing::WithParamInterface<WriteCase> {};
+class PageDataChanges : public PageModelTest, public ::testing::WithParamInterface<WriteCase> { };
 
 TEST_P(PageDataChanges, EachWriteNotesItsOwnPartOnceAndAnEqualWriteNothing)
 {
@@ -43,7 +43,7 @@ TEST_P(PageDataChanges, EachWriteNotesItsOwnPartOnceAndAnEqualWriteNothing)
     QSignalSpy spy(&data.changes(), &ChangeCoalescer::changed);
     c.write(data);
     EXPECT_TRUE(spy.isEmpty()) << "nothing before the turn ends";
-    EXPECT_EQ(changesAfterTheTurn(spy), QList<ChangeCoalescer::Flags> {ChangeCoalescer::flagsOf(c.parts)});
+    EXPECT_EQ(changesAfterTheTurn(spy), QList<ChangeCoalescer::Flags>{ChangeCoalescer::flagsOf(c.parts)});
     c.write(data);
     EXPECT_TRUE(changesAfterTheTurn(spy).isEmpty()) << "the same value again";
 }
@@ -56,36 +56,43 @@ const GHPull thePull = [] {
 }();
 
 INSTANTIATE_TEST_SUITE_P(Writes, PageDataChanges,
-    ::testing::Values(
-        WriteCase {"item", [](ConversationData& d) {
-                       Conversation newer = d.item();
-                       newer.title = QStringLiteral("Renamed");
-                       d.setItem(newer);
-                   }, Change::item},
-        WriteCase {"comments", [](ConversationData& d) { d.setComments({GHComment {.id = 1}}); }, Change::comments},
-        WriteCase {"checks", [](ConversationData& d) {
-                       d.setChecks({PRCheck {.name = "build", .state = PRCheck::State::pass}}, QStringLiteral("abc"));
-                   }, Change::checks},
-        WriteCase {"preview", [](ConversationData& d) { d.setPreview(QStringLiteral("https://a.test/")); },
-            Change::preview},
-        WriteCase {"reviews", [](ConversationData& d) { d.setReviews({GHReview {.id = 1}}); }, Change::reviews},
-        WriteCase {"behind", [](ConversationData& d) { d.setBehindBy(3); }, Change::behindBy},
-        WriteCase {"threads", [](ConversationData& d) { d.setThreads(QList<ReviewThread> {}); }, Change::threads},
-        WriteCase {"viewed", [](ConversationData& d) { d.setViewedFiles({{"a.txt", "VIEWED"}}); },
+    ::testing::Values(WriteCase{"item",
+                          [](ConversationData& d) {
+                              Conversation newer = d.item();
+                              newer.title = QStringLiteral("Renamed");
+                              d.setItem(newer);
+                          },
+                          Change::item},
+        WriteCase{"comments", [](ConversationData& d) { d.setComments({GHComment{.id = 1}}); }, Change::comments},
+        WriteCase{"checks",
+            [](ConversationData& d) {
+                d.setChecks({PRCheck{.name = "build", .state = PRCheck::State::pass}}, QStringLiteral("abc"));
+            },
+            Change::checks},
+        WriteCase{
+            "preview", [](ConversationData& d) { d.setPreview(QStringLiteral("https://a.test/")); }, Change::preview},
+        WriteCase{"reviews", [](ConversationData& d) { d.setReviews({GHReview{.id = 1}}); }, Change::reviews},
+        WriteCase{"behind", [](ConversationData& d) { d.setBehindBy(3); }, Change::behindBy},
+        WriteCase{"threads", [](ConversationData& d) { d.setThreads(QList<ReviewThread>{}); }, Change::threads},
+        WriteCase{"viewed",
+            [](ConversationData& d) {
+                d.setViewedFiles({{"a.txt", "VIEWED"}});
+            },
             Change::viewedFiles},
-        WriteCase {"checks loaded", [](ConversationData& d) { d.setChecksLoaded(true); }, Change::checksLoaded},
-        WriteCase {"line comments", [](ConversationData& d) { d.setReviewComments({GHReviewComment {.id = 2}}); },
+        WriteCase{"checks loaded", [](ConversationData& d) { d.setChecksLoaded(true); }, Change::checksLoaded},
+        WriteCase{"line comments", [](ConversationData& d) { d.setReviewComments({GHReviewComment{.id = 2}}); },
             Change::reviewComments},
-        WriteCase {"pull", [](ConversationData& d) { d.setPull(thePull); }, Change::pull},
-        WriteCase {"diff and its keys", [](ConversationData& d) {
-                       d.setDiff({DiffLine {"file", 0, 0, "a.txt"}, DiffLine {"add", 0, 1, "x"}});
-                   }, Change::diff | Change::diffKeys},
-        WriteCase {"load error", [](ConversationData& d) { d.setLoadError(QStringLiteral("down")); },
-            Change::loadError},
-        WriteCase {"dependencies", [](ConversationData& d) { d.setDeps(DependencyReview::Loading {}); }, Change::deps},
-        WriteCase {"dependencies' key", [](ConversationData& d) { d.setDepsKey(QStringLiteral("a...b")); },
-            Change::depsKey},
-        WriteCase {"stack", [](ConversationData& d) { d.setStack({StackPull {.number = 4}}); }, Change::stack}),
+        WriteCase{"pull", [](ConversationData& d) { d.setPull(thePull); }, Change::pull},
+        WriteCase{"diff and its keys",
+            [](ConversationData& d) {
+                d.setDiff({DiffLine{"file", 0, 0, "a.txt"}, DiffLine{"add", 0, 1, "x"}});
+            },
+            Change::diff | Change::diffKeys},
+        WriteCase{"load error", [](ConversationData& d) { d.setLoadError(QStringLiteral("down")); }, Change::loadError},
+        WriteCase{"dependencies", [](ConversationData& d) { d.setDeps(DependencyReview::Loading{}); }, Change::deps},
+        WriteCase{
+            "dependencies' key", [](ConversationData& d) { d.setDepsKey(QStringLiteral("a...b")); }, Change::depsKey},
+        WriteCase{"stack", [](ConversationData& d) { d.setStack({StackPull{.number = 4}}); }, Change::stack}),
     CaseName());
 
 using PageDataBurst = PageModelTest;
@@ -96,17 +103,17 @@ TEST_F(PageDataBurst, WritesInOneTurnComeOutAsOneChangeWithAllTheirParts)
     ConversationData& data = p->data();
     QSignalSpy spy(&data.changes(), &ChangeCoalescer::changed);
     data.setPull(thePull);
-    data.setChecks({PRCheck {.name = "build", .state = PRCheck::State::running}}, QStringLiteral("abc"));
+    data.setChecks({PRCheck{.name = "build", .state = PRCheck::State::running}}, QStringLiteral("abc"));
     data.setBehindBy(2);
     data.setPull(thePull);
     EXPECT_EQ(changesAfterTheTurn(spy),
-        QList<ChangeCoalescer::Flags> {ChangeCoalescer::flagsOf(Change::pull | Change::checks | Change::behindBy)});
+        QList<ChangeCoalescer::Flags>{ChangeCoalescer::flagsOf(Change::pull | Change::checks | Change::behindBy)});
 
     MergeGate gate;
     gate.state = QStringLiteral("CLEAN");
     data.setGate(gate);
     data.setGate(gate);
-    EXPECT_EQ(changesAfterTheTurn(spy), QList<ChangeCoalescer::Flags> {ChangeCoalescer::flagsOf(Change::gate)})
+    EXPECT_EQ(changesAfterTheTurn(spy), QList<ChangeCoalescer::Flags>{ChangeCoalescer::flagsOf(Change::gate)})
         << "a gate read again is news to the views even when it equals the last";
 }
 

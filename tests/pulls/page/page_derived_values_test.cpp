@@ -37,66 +37,63 @@ TEST_F(DerivedValues, BlockersComeStackFirstThenTheGateThenDependencies)
         {"an issue", issue, [](ConversationDetail&) {}, {}, false, false},
         {"a closed pull request", closed, basePull, {}, false, false},
         {"clean", openPull(), basePull, {}, false, true},
-        {"a conflict",
-         openPull(),
-         [](ConversationDetail& p) {
-             p.data().setPull(pull());
-             p.data().setGate(gate("DIRTY"));
-         },
-         {"conflict"}, true, false},
-        {"an admin may pass",
-         openPull(),
-         [](ConversationDetail& p) {
-             p.data().setPull(pull());
-             MergeGate g = gate("DIRTY");
-             g.canBypass = true;
-             p.data().setGate(g);
-         },
-         {"conflict"}, false, true},
-        {"a draft shows none",
-         openPull(),
-         [](ConversationDetail& p) {
-             GHPull d = pull();
-             d.draft = true;
-             p.data().setPull(d);
-             p.data().setGate(gate("DIRTY"));
-         },
-         {}, false, false},
+        {"a conflict", openPull(),
+            [](ConversationDetail& p) {
+                p.data().setPull(pull());
+                p.data().setGate(gate("DIRTY"));
+            },
+            {"conflict"}, true, false},
+        {"an admin may pass", openPull(),
+            [](ConversationDetail& p) {
+                p.data().setPull(pull());
+                MergeGate g = gate("DIRTY");
+                g.canBypass = true;
+                p.data().setGate(g);
+            },
+            {"conflict"}, false, true},
+        {"a draft shows none", openPull(),
+            [](ConversationDetail& p) {
+                GHPull d = pull();
+                d.draft = true;
+                p.data().setPull(d);
+                p.data().setGate(gate("DIRTY"));
+            },
+            {}, false, false},
         {"merge state not computed", openPull(),
-         [](ConversationDetail& p) {
-             GHPull u = pull();
-             u.mergeable.reset();
-             p.data().setPull(u);
-         },
-         {}, false, false},
+            [](ConversationDetail& p) {
+                GHPull u = pull();
+                u.mergeable.reset();
+                p.data().setPull(u);
+            },
+            {}, false, false},
         {"queued", openPull(),
-         [](ConversationDetail& p) {
-             p.data().setPull(pull());
-             MergeGate g = gate("CLEAN");
-             g.queued = MergeGate::QueueEntry {1, "QUEUED", std::nullopt};
-             p.data().setGate(g);
-         },
-         {}, false, false},
+            [](ConversationDetail& p) {
+                p.data().setPull(pull());
+                MergeGate g = gate("CLEAN");
+                g.queued = MergeGate::QueueEntry{1, "QUEUED", std::nullopt};
+                p.data().setGate(g);
+            },
+            {}, false, false},
         {"stacked on an open one", openPull(), onStack("OPEN"), {"stack~"}, false, true},
         {"stacked on a merged one", openPull(), onStack("MERGED"), {"stack"}, true, false},
         {"the stack before the gate", openPull(),
-         [&](ConversationDetail& p) {
-             onStack("OPEN")(p);
-             p.data().setGate(gate("BEHIND"));
-         },
-         {"stack~", "behind"}, true, false},
+            [&](ConversationDetail& p) {
+                onStack("OPEN")(p);
+                p.data().setGate(gate("BEHIND"));
+            },
+            {"stack~", "behind"}, true, false},
         {"a base that is not the one below", openPull(),
-         [](ConversationDetail& p) {
-             p.data().setPull(pull());
-             p.data().setStack({stacked(4, "lower", "MERGED"), stacked(5, "feature", "OPEN")});
-         },
-         {}, false, true},
+            [](ConversationDetail& p) {
+                p.data().setPull(pull());
+                p.data().setStack({stacked(4, "lower", "MERGED"), stacked(5, "feature", "OPEN")});
+            },
+            {}, false, true},
         {"bottom of its stack", openPull(),
-         [](ConversationDetail& p) {
-             p.data().setPull(pull());
-             p.data().setStack({stacked(5, "feature", "OPEN"), stacked(6, "upper", "OPEN")});
-         },
-         {}, false, true},
+            [](ConversationDetail& p) {
+                p.data().setPull(pull());
+                p.data().setStack({stacked(5, "feature", "OPEN"), stacked(6, "upper", "OPEN")});
+            },
+            {}, false, true},
         {"no push permission", openPull(), basePull, {}, false, false, false},
     };
     for (const Case& c : cases) {
@@ -117,10 +114,12 @@ TEST_F(DerivedValues, TheStackBlockerSaysWhatToDo)
     p->data().setPull(onTop);
     p->data().setStack({stacked(4, "lower", "MERGED"), stacked(5, "feature", "OPEN")});
     ASSERT_EQ(p->data().blockers().size(), 1);
-    EXPECT_EQ(p->data().blockers().first().text, QStringLiteral("#4, underneath, has merged. Move this onto main first."));
+    EXPECT_EQ(
+        p->data().blockers().first().text, QStringLiteral("#4, underneath, has merged. Move this onto main first."));
     EXPECT_EQ(p->data().blockers().first().fix.kind, MergeGate::Blocker::Fix::Kind::retarget);
     p->data().setStack({stacked(4, "lower", "OPEN"), stacked(5, "feature", "OPEN")});
-    EXPECT_EQ(p->data().blockers().first().text, QStringLiteral("Stacked on #4: merge that first, or this merges into its branch."));
+    EXPECT_EQ(p->data().blockers().first().text,
+        QStringLiteral("Stacked on #4: merge that first, or this merges into its branch."));
     EXPECT_EQ(p->data().blockers().first().fix, MergeGate::Blocker::Fix::openPull(4));
 }
 
@@ -139,8 +138,10 @@ TEST_F(DerivedValues, PushingToTheHeadBranchAndTheMissionTarget)
         {"this repository", QStringLiteral("octo/app"), true, false, true, std::nullopt},
         {"this repository, no push", QStringLiteral("octo/app"), false, true, false, std::nullopt},
         {"the user's own fork, any case", QStringLiteral("me/app"), false, false, true, QStringLiteral("me/app")},
-        {"someone's fork, maintainers may edit", QStringLiteral("ana/app"), true, true, true, QStringLiteral("ana/app")},
-        {"someone's fork, closed to maintainers", QStringLiteral("ana/app"), true, false, false, QStringLiteral("ana/app")},
+        {"someone's fork, maintainers may edit", QStringLiteral("ana/app"), true, true, true,
+            QStringLiteral("ana/app")},
+        {"someone's fork, closed to maintainers", QStringLiteral("ana/app"), true, false, false,
+            QStringLiteral("ana/app")},
         {"a deleted fork", std::nullopt, true, true, false, ConversationData::deletedForkName()},
     };
     for (const Case& c : cases) {
@@ -167,9 +168,9 @@ TEST_F(DerivedValues, UnresolvedThreadsAreCountedOnceLoaded)
     ReviewThread open, resolved, outdated;
     resolved.isResolved = true;
     outdated.isOutdated = true;
-    p->data().setThreads(QList<ReviewThread> {resolved, outdated});
+    p->data().setThreads(QList<ReviewThread>{resolved, outdated});
     EXPECT_EQ(p->data().unresolvedCount(), 0);
-    p->data().setThreads(QList<ReviewThread> {open, resolved, open});
+    p->data().setThreads(QList<ReviewThread>{open, resolved, open});
     EXPECT_EQ(p->data().unresolvedCount(), 2);
 }
 
@@ -177,8 +178,8 @@ TEST_F(DerivedValues, ALaterCommentKeepsAnEarlierVerdictOfTheSameReviewer)
 {
     auto p = page(openPull());
     GHPull pr = pull();
-    pr.requestedReviewers = QList<GHUser> {Records::user("copilot-pull-request-reviewer[bot]"), Records::user("zoe")};
-    pr.requestedTeams = QList<GHTeam> {GHTeam {"core", "Core"}};
+    pr.requestedReviewers = QList<GHUser>{Records::user("copilot-pull-request-reviewer[bot]"), Records::user("zoe")};
+    pr.requestedTeams = QList<GHTeam>{GHTeam{"core", "Core"}};
     p->data().setPull(pr);
     const auto review = [](const char* login, const char* state) {
         GHReview r;
@@ -194,16 +195,17 @@ TEST_F(DerivedValues, ALaterCommentKeepsAnEarlierVerdictOfTheSameReviewer)
     ASSERT_TRUE(reviewers);
     for (const PageReviewer& r : *reviewers)
         chips.append(r.id + u':' + QString::number(int(r.state)));
-    EXPECT_EQ(chips, (QStringList {"Copilot:0", "zoe:0", "@core:0", "Ann:3", "bob:1", "carl:1"}))
+    EXPECT_EQ(chips, (QStringList{"Copilot:0", "zoe:0", "@core:0", "Ann:3", "bob:1", "carl:1"}))
         << "the author (me) is left out, a pending review too, and a requested reviewer shows once";
     EXPECT_FALSE(page(openPull())->reviewerEditing().reviewers()) << "none before the pull request loads";
 
     QStringList people;
     for (const ReviewerPerson& person : p->reviewerEditing().reviewerPeople())
         people.append(person.id + u':' + person.note.value_or(QString()));
-    EXPECT_EQ(people, (QStringList {"copilot:reviewing", "zoe:requested", "team:core:requested", "Ann:commented",
-                          "bob:approved", "carl:approved"}));
-    EXPECT_EQ(p->reviewerEditing().requestedReviewerIds(), (QSet<QString> {"copilot", "zoe", "team:core"}));
+    EXPECT_EQ(people,
+        (QStringList{"copilot:reviewing", "zoe:requested", "team:core:requested", "Ann:commented", "bob:approved",
+            "carl:approved"}));
+    EXPECT_EQ(p->reviewerEditing().requestedReviewerIds(), (QSet<QString>{"copilot", "zoe", "team:core"}));
 }
 
 } // namespace page_derived_values_test

@@ -28,21 +28,22 @@ protected:
         show({"octo/app"}, QStringLiteral("octo/app"), {pr});
         routeIssues(QStringLiteral("octo/app"), {pr});
         apiStandIn().route("GET", QStringLiteral("/search/issues"),
-            StandIn::json(200, QJsonObject {{"total_count", 0}, {"incomplete_results", false}, {"items", QJsonArray {}}}));
+            StandIn::json(
+                200, QJsonObject{{"total_count", 0}, {"incomplete_results", false}, {"items", QJsonArray{}}}));
         routePull(pullJson());
         routeDiff(StandIn::statusOnly(200, diffText));
-        routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray {});
-        routeList(QStringLiteral("/repos/octo/app/pulls/5/reviews"), QJsonArray {});
-        routeList(QStringLiteral("/repos/octo/app/pulls/5/comments"), QJsonArray {});
+        routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray{});
+        routeList(QStringLiteral("/repos/octo/app/pulls/5/reviews"), QJsonArray{});
+        routeList(QStringLiteral("/repos/octo/app/pulls/5/comments"), QJsonArray{});
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app/compare/main...abc"),
-            StandIn::json(200, QJsonObject {{"behind_by", 2}, {"ahead_by", 1}}));
+            StandIn::json(200, QJsonObject{{"behind_by", 2}, {"ahead_by", 1}}));
         routeChecks(QStringLiteral("abc"), {checkRun("build", "completed", "success")});
-        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/rules/branches/main"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route(
+            "GET", QStringLiteral("/repos/octo/app/rules/branches/main"), StandIn::json(200, QJsonArray{}));
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app"), StandIn::json(200, repoJson()));
-        apiStandIn().route("POST", QStringLiteral("/graphql"),
-            [this, alive = alive](const RecordedRequest& request) {
-                return *alive ? graphQL(request) : StandIn::json(404, QJsonObject {});
-            });
+        apiStandIn().route("POST", QStringLiteral("/graphql"), [this, alive = alive](const RecordedRequest& request) {
+            return *alive ? graphQL(request) : StandIn::json(404, QJsonObject{});
+        });
     }
 
     ~PageTest() override
@@ -56,7 +57,7 @@ protected:
     // The page of `item` in octo/app, made once.
     ConversationDetail& makePage(const Conversation& item)
     {
-        ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+        ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
             model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         page = std::make_unique<ConversationDetail>(services, shownRepo(), item);
@@ -67,26 +68,26 @@ protected:
     {
         GHRepo r = repo(QStringLiteral("octo/app"));
         r.defaultBranch = QStringLiteral("main");
-        r.permissions = GHRepo::Permissions {false, true};
+        r.permissions = GHRepo::Permissions{false, true};
         return r;
     }
 
     static QJsonObject repoJson()
     {
-        return QJsonObject {{"id", 1}, {"name", "app"}, {"full_name", "octo/app"}, {"private", false},
+        return QJsonObject{{"id", 1}, {"name", "app"}, {"full_name", "octo/app"}, {"private", false},
             {"allow_merge_commit", true}, {"allow_squash_merge", true}, {"allow_rebase_merge", false},
             {"allow_auto_merge", true}, {"delete_branch_on_merge", false}};
     }
 
-    static QJsonObject pullJson(const QString& sha = QStringLiteral("abc"), const QJsonValue& mergeable = true,
-                                bool merged = false)
+    static QJsonObject pullJson(
+        const QString& sha = QStringLiteral("abc"), const QJsonValue& mergeable = true, bool merged = false)
     {
-        const QJsonObject repo {{"full_name", "octo/app"}};
-        return QJsonObject {{"number", 5}, {"mergeable", mergeable}, {"merged", merged}, {"additions", 1},
+        const QJsonObject repo{{"full_name", "octo/app"}};
+        return QJsonObject{{"number", 5}, {"mergeable", mergeable}, {"merged", merged}, {"additions", 1},
             {"deletions", 0}, {"changed_files", 1}, {"draft", false}, {"node_id", "PR_5"},
-            {"maintainer_can_modify", false}, {"user", QJsonObject {{"login", "me"}}},
-            {"head", QJsonObject {{"ref", "feature"}, {"sha", sha}, {"repo", repo}}},
-            {"base", QJsonObject {{"ref", "main"}, {"sha", "base0"}, {"repo", repo}}}};
+            {"maintainer_can_modify", false}, {"user", QJsonObject{{"login", "me"}}},
+            {"head", QJsonObject{{"ref", "feature"}, {"sha", sha}, {"repo", repo}}},
+            {"base", QJsonObject{{"ref", "main"}, {"sha", "base0"}, {"repo", repo}}}};
     }
 
     // The pull request's JSON form; the diff (Accept: diff) has its own route.
@@ -96,15 +97,16 @@ protected:
     void routeDiff(const StandInReply& reply)
     {
         diffReply = reply;
-        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this, alive = alive](const RecordedRequest& request) {
-            if (!*alive)
-                return StandIn::json(404, QJsonObject {});
-            if (request.header("Accept").contains("diff"))
-                return diffReply;
-            const StandInReply reply = pullReplies.value(std::min<qsizetype>(pullAnswers, pullReplies.size() - 1));
-            ++pullAnswers;
-            return reply;
-        });
+        apiStandIn().route(
+            "GET", QStringLiteral("/repos/octo/app/pulls/5"), [this, alive = alive](const RecordedRequest& request) {
+                if (!*alive)
+                    return StandIn::json(404, QJsonObject{});
+                if (request.header("Accept").contains("diff"))
+                    return diffReply;
+                const StandInReply reply = pullReplies.value(std::min<qsizetype>(pullAnswers, pullReplies.size() - 1));
+                ++pullAnswers;
+                return reply;
+            });
     }
 
     static GitHubStandIn::Route& routeList(const QString& path, const QJsonArray& items)
@@ -114,15 +116,12 @@ protected:
 
     static QJsonObject checkRun(const char* name, const char* status, const QJsonValue& conclusion)
     {
-        return QJsonObject {{"id", 7}, {"name", name}, {"status", status}, {"conclusion", conclusion},
-            {"html_url", "https://github.com/octo/app/runs/7"}, {"app", QJsonObject {{"slug", "github-actions"}}}};
+        return QJsonObject{{"id", 7}, {"name", name}, {"status", status}, {"conclusion", conclusion},
+            {"html_url", "https://github.com/octo/app/runs/7"}, {"app", QJsonObject{{"slug", "github-actions"}}}};
     }
 
     // The check runs of `sha`, answered in turn (the last one repeats).
-    static void routeChecks(const QString& sha, const QList<QJsonObject>& runs)
-    {
-        routeCheckSequence(sha, {runs});
-    }
+    static void routeChecks(const QString& sha, const QList<QJsonObject>& runs) { routeCheckSequence(sha, {runs}); }
     static void routeCheckSequence(const QString& sha, const QList<QList<QJsonObject>>& sequence)
     {
         QList<StandInReply> replies;
@@ -130,11 +129,11 @@ protected:
             QJsonArray list;
             for (const QJsonObject& run : runs)
                 list.append(run);
-            replies.append(StandIn::json(200, QJsonObject {{"total_count", list.size()}, {"check_runs", list}}));
+            replies.append(StandIn::json(200, QJsonObject{{"total_count", list.size()}, {"check_runs", list}}));
         }
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app/commits/%1/check-runs").arg(sha), replies);
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app/commits/%1/status").arg(sha),
-            StandIn::json(200, QJsonObject {{"statuses", QJsonArray {}}}));
+            StandIn::json(200, QJsonObject{{"statuses", QJsonArray{}}}));
     }
 
     // GraphQL by what the document asks: the gate, the threads, the viewed
@@ -144,23 +143,26 @@ protected:
         const QString document = QJsonDocument::fromJson(request.body).object().value("query").toString();
         QJsonObject pull;
         if (document.contains(QLatin1String("mergeStateStatus"))) {
-            const QJsonObject nodes {{"nodes", QJsonArray {}}};
-            pull = QJsonObject {{"mergeStateStatus", "CLEAN"}, {"reviewDecision", QJsonValue()},
+            const QJsonObject nodes{{"nodes", QJsonArray{}}};
+            pull = QJsonObject{{"mergeStateStatus", "CLEAN"}, {"reviewDecision", QJsonValue()},
                 {"viewerCanMergeAsAdmin", false}, {"baseRef", QJsonValue()}, {"latestOpinionatedReviews", nodes},
                 {"isMergeQueueEnabled", queueEnabled},
-                {"mergeQueueEntry", queued ? QJsonValue(QJsonObject {{"position", 1}, {"state", "QUEUED"}}) : QJsonValue()},
+                {"mergeQueueEntry",
+                    queued ? QJsonValue(QJsonObject{{"position", 1}, {"state", "QUEUED"}}) : QJsonValue()},
                 {"timelineItems", nodes}, {"commits", nodes}};
         } else if (document.contains(QLatin1String("reviewThreads"))) {
-            pull = QJsonObject {{"reviewThreads", QJsonObject {{"nodes", QJsonArray {}}}}};
+            pull = QJsonObject{{"reviewThreads", QJsonObject{{"nodes", QJsonArray{}}}}};
         } else if (document.contains(QLatin1String("viewerViewedState"))) {
-            pull = QJsonObject {{"files", QJsonObject {{"nodes", QJsonArray {QJsonObject {{"path", "a.txt"}, {"viewerViewedState", "VIEWED"}}}},
-                {"pageInfo", QJsonObject {{"hasNextPage", false}, {"endCursor", QJsonValue()}}}}}};
+            pull = QJsonObject{{"files",
+                QJsonObject{{"nodes", QJsonArray{QJsonObject{{"path", "a.txt"}, {"viewerViewedState", "VIEWED"}}}},
+                    {"pageInfo", QJsonObject{{"hasNextPage", false}, {"endCursor", QJsonValue()}}}}}};
         } else if (document.contains(QLatin1String("mutation"))) {
             return StandIn::json(200, mutationReply);
         } else {
-            return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", QJsonValue()}}}});
+            return StandIn::json(200, QJsonObject{{"data", QJsonObject{{"repository", QJsonValue()}}}});
         }
-        return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", QJsonObject {{"pullRequest", pull}}}}}});
+        return StandIn::json(
+            200, QJsonObject{{"data", QJsonObject{{"repository", QJsonObject{{"pullRequest", pull}}}}}});
     }
 
     // "METHOD /path" of the page's own requests: the inbox's refreshes and
@@ -211,6 +213,7 @@ protected:
     StandInReply diffReply;
     bool queueEnabled = false;
     bool queued = false;
-    QJsonObject mutationReply {{"data", QJsonObject {}}};
-    static inline const QByteArray diffText = "diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n@@ -1 +1 @@\n-old\n+new\n";
+    QJsonObject mutationReply{{"data", QJsonObject{}}};
+    static inline const QByteArray diffText =
+        "diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n@@ -1 +1 @@\n-old\n+new\n";
 };

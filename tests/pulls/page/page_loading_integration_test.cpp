@@ -12,13 +12,16 @@ using Loading = PageTest;
 TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother)
 {
     StandInGate gate;
-    for (const QString& path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
-                               QStringLiteral("/repos/octo/app/pulls/5/comments")})
-        routeList(path, QJsonArray {}).holdUntil(gate);
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this](const RecordedRequest& request) {
-        return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
-                                                          : StandIn::json(200, pullJson());
-    }).holdUntil(gate);
+    for (const QString& path : {QStringLiteral("/repos/octo/app/issues/5/comments"),
+             QStringLiteral("/repos/octo/app/pulls/5/reviews"), QStringLiteral("/repos/octo/app/pulls/5/comments")})
+        routeList(path, QJsonArray{}).holdUntil(gate);
+    apiStandIn()
+        .route("GET", QStringLiteral("/repos/octo/app/pulls/5"),
+            [this](const RecordedRequest& request) {
+                return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
+                                                                 : StandIn::json(200, pullJson());
+            })
+        .holdUntil(gate);
     makePage(pr);
     QCoro::Task<> loading = page->data().load();
     ASSERT_TRUE(waitUntil([] { return pageRequests().size() == 5; }));
@@ -26,16 +29,17 @@ TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother
     EXPECT_EQ(pageRequests().size(), 5) << "no follow-up leaves before the five have answered";
     QStringList first = pageRequests();
     first.sort();
-    EXPECT_EQ(first, (QStringList {"GET /repos/octo/app/issues/5/comments", "GET /repos/octo/app/pulls/5",
-                          "GET /repos/octo/app/pulls/5 (diff)", "GET /repos/octo/app/pulls/5/comments",
-                          "GET /repos/octo/app/pulls/5/reviews"}));
+    EXPECT_EQ(first,
+        (QStringList{"GET /repos/octo/app/issues/5/comments", "GET /repos/octo/app/pulls/5",
+            "GET /repos/octo/app/pulls/5 (diff)", "GET /repos/octo/app/pulls/5/comments",
+            "GET /repos/octo/app/pulls/5/reviews"}));
     gate.open();
     finish(std::move(loading));
 
     // One after another; the checks' two sources and the gate's query with
     // its branch rules go out in pairs.
     const QStringList followUps = pageRequests().mid(5);
-    const QStringList order {"GET /repos/octo/app/commits/abc/check-runs", "GET /repos/octo/app/compare/main...abc",
+    const QStringList order{"GET /repos/octo/app/commits/abc/check-runs", "GET /repos/octo/app/compare/main...abc",
         "POST /graphql gate", "POST /graphql stack", "POST /graphql threads", "POST /graphql viewed",
         "GET /repos/octo/app", "GET /repos/octo/app/deployments"};
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -52,7 +56,7 @@ TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother
     EXPECT_EQ(page->data().behindBy(), 2);
     ASSERT_TRUE(page->data().gate());
     EXPECT_EQ(page->data().gate()->state, QStringLiteral("CLEAN"));
-    EXPECT_EQ(page->data().threads(), QList<ReviewThread> {});
+    EXPECT_EQ(page->data().threads(), QList<ReviewThread>{});
     EXPECT_EQ(page->data().viewedFiles().value("a.txt"), QStringLiteral("VIEWED"));
     EXPECT_TRUE(page->data().checksLoaded());
     EXPECT_EQ(page->data().loadError(), std::nullopt);
@@ -63,7 +67,7 @@ TEST_F(Loading, AnIssueAsksOnlyForItsCommentsAndAClosedPullSkipsGateAndStack)
 {
     makePage(conversation(5, QStringLiteral("open"), false));
     loadPage();
-    EXPECT_EQ(pageRequests(), QStringList {"GET /repos/octo/app/issues/5/comments"});
+    EXPECT_EQ(pageRequests(), QStringList{"GET /repos/octo/app/issues/5/comments"});
     EXPECT_FALSE(page->data().pull());
     EXPECT_FALSE(page->data().checksLoaded());
     EXPECT_EQ(page->data().refreshInterval(), 10'000) << "no pull request: the loop would hurry, but it never runs";
@@ -90,21 +94,21 @@ TEST_F(Loading, AnIssueAsksOnlyForItsCommentsAndAClosedPullSkipsGateAndStack)
 
 TEST_F(Loading, ThePreviewComesFromTheHeadsDeploymentElseFromABotAndAnOldOneClears)
 {
-    routeList(QStringLiteral("/repos/octo/app/deployments"), QJsonArray {QJsonObject {{"id", 3}}});
+    routeList(QStringLiteral("/repos/octo/app/deployments"), QJsonArray{QJsonObject{{"id", 3}}});
     routeList(QStringLiteral("/repos/octo/app/deployments/3/statuses"),
-        QJsonArray {QJsonObject {{"state", "success"}, {"environment_url", "https://deployed.test/"}}});
+        QJsonArray{QJsonObject{{"state", "success"}, {"environment_url", "https://deployed.test/"}}});
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
-        QJsonArray {QJsonObject {{"id", 1}, {"user", QJsonObject {{"login", "deploy-bot[bot]"}}},
+        QJsonArray{QJsonObject{{"id", 1}, {"user", QJsonObject{{"login", "deploy-bot[bot]"}}},
             {"body", "Preview ready: https://pr-5.vercel.app"}, {"created_at", "2026-01-01T00:00:00Z"}}});
     makePage(pr);
     loadPage();
     EXPECT_EQ(page->data().preview(), QStringLiteral("https://deployed.test/"));
 
-    routeList(QStringLiteral("/repos/octo/app/deployments"), QJsonArray {});
+    routeList(QStringLiteral("/repos/octo/app/deployments"), QJsonArray{});
     loadPage();
     EXPECT_EQ(page->data().preview(), QStringLiteral("https://pr-5.vercel.app"));
 
-    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray {});
+    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray{});
     loadPage();
     EXPECT_EQ(page->data().preview(), std::nullopt);
 }
@@ -115,7 +119,8 @@ TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
     const StandInReply broken = StandIn::errorReply(500, QStringLiteral("pull broke"));
     const StandInReply tooLarge = StandIn::errorReply(406, QStringLiteral("too large"));
     const StandInReply diffBroken = StandIn::errorReply(502, QStringLiteral("diff broke"));
-    const QString tooLargeText = QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it.");
+    const QString tooLargeText =
+        QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it.");
     struct Case {
         const char* name;
         StandInReply pull;
@@ -125,7 +130,8 @@ TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
     };
     const Case cases[] = {
         {"all well", ok, StandIn::statusOnly(200, diffText), false, std::nullopt},
-        {"the pull first, even with a loaded diff", broken, StandIn::statusOnly(200, diffText), true, "GitHub: pull broke (500)"},
+        {"the pull first, even with a loaded diff", broken, StandIn::statusOnly(200, diffText), true,
+            "GitHub: pull broke (500)"},
         {"the pull before a too-large diff", broken, tooLarge, false, "GitHub: pull broke (500)"},
         {"a too-large diff has its own words", ok, tooLarge, true, tooLargeText},
         {"the diff's own error", ok, diffBroken, true, "GitHub: diff broke (502)"},
@@ -135,7 +141,7 @@ TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
         SCOPED_TRACE(c.name);
         routePull(c.pull);
         routeDiff(c.diff);
-        routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray {});
+        routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray{});
         if (c.commentsFail)
             apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/5/comments"),
                 StandIn::errorReply(500, QStringLiteral("comments broke")));
@@ -148,7 +154,7 @@ TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
 TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
 {
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
-        QJsonArray {QJsonObject {{"id", 1}, {"body", "hello"}, {"user", QJsonObject {{"login", "ana"}}},
+        QJsonArray{QJsonObject{{"id", 1}, {"body", "hello"}, {"user", QJsonObject{{"login", "ana"}}},
             {"created_at", "2026-01-01T09:00:00Z"}}});
     makePage(pr);
     loadPage();
@@ -159,8 +165,8 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
     const StandInReply down = StandIn::errorReply(503, QStringLiteral("down"));
     routePull(down);
     routeDiff(down);
-    for (const QString& path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
-                               QStringLiteral("/repos/octo/app/pulls/5/comments")})
+    for (const QString& path : {QStringLiteral("/repos/octo/app/issues/5/comments"),
+             QStringLiteral("/repos/octo/app/pulls/5/reviews"), QStringLiteral("/repos/octo/app/pulls/5/comments")})
         apiStandIn().route("GET", path, down);
     apiStandIn().route("POST", QStringLiteral("/graphql"), down);
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/commits/abc/check-runs"), down);
@@ -171,9 +177,10 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
     const QStringList warnings = log.warnings("quillmore.pulls");
     for (const char* part : {"reviews", "line comments", "merge gate", "review threads", "viewed files"})
         EXPECT_TRUE(warnings.contains(QStringLiteral("The %1 of octo/app#5 didn't load: GitHub: down (503)").arg(part)))
-            << part << "\n" << warnings.join(u'\n').toStdString();
-    EXPECT_TRUE(warnings.contains(
-        QStringLiteral("repos/octo/app/commits/abc/check-runs didn't load: GitHub: down (503)")))
+            << part << "\n"
+            << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        warnings.contains(QStringLiteral("repos/octo/app/commits/abc/check-runs didn't load: GitHub: down (503)")))
         << warnings.join(u'\n').toStdString();
     EXPECT_EQ(page->data().comments().size(), 1);
     EXPECT_EQ(page->data().diff(), diff);
@@ -185,10 +192,13 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
 TEST_F(Loading, WhatAStoppedPageFetchesIsDropped)
 {
     StandInGate gate;
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this](const RecordedRequest& request) {
-        return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
-                                                          : StandIn::json(200, pullJson());
-    }).holdUntil(gate);
+    apiStandIn()
+        .route("GET", QStringLiteral("/repos/octo/app/pulls/5"),
+            [this](const RecordedRequest& request) {
+                return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
+                                                                 : StandIn::json(200, pullJson());
+            })
+        .holdUntil(gate);
     makePage(pr);
     page->start();
     ASSERT_TRUE(waitUntil([] { return pageRequests().contains("GET /repos/octo/app/pulls/5"); }));

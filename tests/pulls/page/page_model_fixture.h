@@ -22,8 +22,8 @@ protected:
     {
         GHRepo repo = Records::repo(QStringLiteral("octo/app"));
         repo.defaultBranch = QStringLiteral("main");
-        repo.permissions = GHRepo::Permissions {false, push};
-        ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+        repo.permissions = GHRepo::Permissions{false, push};
+        ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
             model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         return std::make_unique<ConversationDetail>(services, repo, item);
@@ -45,9 +45,9 @@ protected:
         p.head.ref = QStringLiteral("feature");
         p.head.sha = QStringLiteral("abc");
         if (headRepo)
-            p.head.repo = GHPull::Ref::Repo {*headRepo};
+            p.head.repo = GHPull::Ref::Repo{*headRepo};
         p.base.ref = QStringLiteral("main");
-        p.base.repo = GHPull::Ref::Repo {QStringLiteral("octo/app")};
+        p.base.repo = GHPull::Ref::Repo{QStringLiteral("octo/app")};
         p.nodeId = QStringLiteral("PR_5");
         return p;
     }
@@ -77,5 +77,5 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };

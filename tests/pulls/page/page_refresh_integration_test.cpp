@@ -90,7 +90,7 @@ TEST_F(Refresh, FinishedChecksAreToldOnlyForTheSameHead)
     advance(10'000);
     EXPECT_TRUE(notices.isEmpty()) << "still running";
     advance(10'000);
-    EXPECT_EQ(notices, QList<bool> {true});
+    EXPECT_EQ(notices, QList<bool>{true});
     EXPECT_EQ(toast(), QStringLiteral("1 check failed on #5"));
     EXPECT_EQ(page->data().refreshInterval(), 60'000);
     page->stop();
@@ -100,10 +100,11 @@ TEST_F(Refresh, FinishedChecksAreToldOnlyForTheSameHead)
     notices.clear();
     routeCheckSequence(QStringLiteral("abc"), {{running}});
     routeCheckSequence(QStringLiteral("def"), {{checkRun("build", "completed", "success")}});
-    routePull(QList<StandInReply> {StandIn::json(200, pullJson()), StandIn::json(200, pullJson(QStringLiteral("def")))});
+    routePull(QList<StandInReply>{StandIn::json(200, pullJson()), StandIn::json(200, pullJson(QStringLiteral("def")))});
     pullAnswers = 0;
     startPage();
-    QObject::connect(&page->data(), &ConversationData::checksFinished, page.get(), [&](auto&&...) { notices.append(true); });
+    QObject::connect(
+        &page->data(), &ConversationData::checksFinished, page.get(), [&](auto&&...) { notices.append(true); });
     advance(10'000);
     EXPECT_EQ(page->data().checksSHA(), QStringLiteral("def"));
     EXPECT_TRUE(notices.isEmpty());
@@ -138,15 +139,23 @@ TEST_F(Refresh, LeavingTheQueueSaysWhy)
 // ETags turn into 304s, which do not count against the hourly allowance.
 TEST_F(Refresh, AnIdleHourCostsSixtyCyclesAndOnlyTheGateQueriesCount)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this](const RecordedRequest& request) {
-        return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
-                                                          : StandIn::json(200, pullJson());
-    }).withETag("\"p1\"");
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/commits/abc/check-runs"),
-        StandIn::json(200, QJsonObject {{"total_count", 0}, {"check_runs", QJsonArray {}}})).withETag("\"c1\"");
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/commits/abc/status"),
-        StandIn::json(200, QJsonObject {{"statuses", QJsonArray {}}})).withETag("\"s1\"");
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/rules/branches/main"), StandIn::json(200, QJsonArray {}))
+    apiStandIn()
+        .route("GET", QStringLiteral("/repos/octo/app/pulls/5"),
+            [this](const RecordedRequest& request) {
+                return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
+                                                                 : StandIn::json(200, pullJson());
+            })
+        .withETag("\"p1\"");
+    apiStandIn()
+        .route("GET", QStringLiteral("/repos/octo/app/commits/abc/check-runs"),
+            StandIn::json(200, QJsonObject{{"total_count", 0}, {"check_runs", QJsonArray{}}}))
+        .withETag("\"c1\"");
+    apiStandIn()
+        .route("GET", QStringLiteral("/repos/octo/app/commits/abc/status"),
+            StandIn::json(200, QJsonObject{{"statuses", QJsonArray{}}}))
+        .withETag("\"s1\"");
+    apiStandIn()
+        .route("GET", QStringLiteral("/repos/octo/app/rules/branches/main"), StandIn::json(200, QJsonArray{}))
         .withETag("\"r1\"");
     startPage();
     apiStandIn().clearRequests();
@@ -157,7 +166,7 @@ TEST_F(Refresh, AnIdleHourCostsSixtyCyclesAndOnlyTheGateQueriesCount)
     int revalidated = 0;
     for (const RecordedRequest& r : apiStandIn().requests()) {
         const QString kind = r.path == QLatin1String("/graphql") ? graphQLName(r) : r.path;
-        if (!QStringList {"/repos/octo/app/pulls/5", "/repos/octo/app/commits/abc/check-runs",
+        if (!QStringList{"/repos/octo/app/pulls/5", "/repos/octo/app/commits/abc/check-runs",
                 "/repos/octo/app/commits/abc/status", "/repos/octo/app/rules/branches/main", "gate"}
                  .contains(kind))
             continue; // the inbox's own refreshes
@@ -173,7 +182,7 @@ TEST_F(Refresh, AnIdleHourCostsSixtyCyclesAndOnlyTheGateQueriesCount)
     EXPECT_EQ(requests, 60 * 5);
     EXPECT_EQ(revalidated, 60 * 4) << "every GET is revalidated and answered 304";
     std::printf("idle open page, one hour: %d requests, %d answered 304 by ETag, %d counted\n", requests, revalidated,
-                requests - revalidated);
+        requests - revalidated);
 }
 
 } // namespace page_refresh_integration_test

@@ -14,14 +14,11 @@ namespace preview_link_integration_test {
 
 const QString deployments = QStringLiteral("/repos/octo/site/deployments");
 
-QString statusesOf(int id)
-{
-    return deployments + QStringLiteral("/%1/statuses").arg(id);
-}
+QString statusesOf(int id) { return deployments + QStringLiteral("/%1/statuses").arg(id); }
 
 QJsonArray status(const char* state, const QJsonValue& url)
 {
-    return QJsonArray {QJsonObject {{"state", state}, {"environment_url", url}}};
+    return QJsonArray{QJsonObject{{"state", state}, {"environment_url", url}}};
 }
 
 std::optional<QString> lookUp()
@@ -34,7 +31,7 @@ void routeDeployments(int count)
 {
     QJsonArray list;
     for (int id = 1; id <= count; ++id)
-        list.append(QJsonObject {{"id", id}});
+        list.append(QJsonObject{{"id", id}});
     apiStandIn().route("GET", deployments, StandIn::json(200, list));
 }
 
@@ -59,7 +56,7 @@ TEST(PreviewFromDeployments, OnlyTheFirstFiveAreExaminedAndNoneLeavesNone)
 {
     routeDeployments(6);
     for (int id = 1; id <= 5; ++id)
-        apiStandIn().route("GET", statusesOf(id), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", statusesOf(id), StandIn::json(200, QJsonArray{}));
     apiStandIn().route("GET", statusesOf(6), StandIn::json(200, status("success", "https://six.test")));
     EXPECT_EQ(lookUp(), std::nullopt);
 

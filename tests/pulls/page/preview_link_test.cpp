@@ -14,7 +14,7 @@ struct CommentsCase {
     std::optional<QString> preview;
 };
 
-class PreviewFromComments : public ::testing::TestWithParam<CommentsCase> {};
+class PreviewFromComments : public ::testing::TestWithParam<CommentsCase> { };
 
 TEST_P(PreviewFromComments, TakesTheNewestBotLinkToAPreviewHost)
 {

@@ -45,9 +45,11 @@ protected:
     AgentHelpTest()
     {
         setManagedPolicy({});
-        model.missions().setAgents({Agent::find(QStringLiteral("claude")).value(), Agent::find(QStringLiteral("crush")).value()});
+        model.missions().setAgents(
+            {Agent::find(QStringLiteral("claude")).value(), Agent::find(QStringLiteral("crush")).value()});
         model.missions().setAgentID(QStringLiteral("claude"));
-        QObject::connect(&model.missions(), &MissionList::missionEnded, [this](Mission* mission) { ended.append(mission); });
+        QObject::connect(
+            &model.missions(), &MissionList::missionEnded, [this](Mission* mission) { ended.append(mission); });
     }
     ~AgentHelpTest() override { setManagedPolicy({}); }
 
@@ -56,14 +58,14 @@ protected:
     static GHRepo site() { return Records::repo(QStringLiteral("octo/site")); }
     static MissionTarget target(std::optional<QString> head = std::nullopt)
     {
-        return MissionTarget {QStringLiteral("main"), 7, pull().url, head};
+        return MissionTarget{QStringLiteral("main"), 7, pull().url, head};
     }
 
     // Hands alice's comment made at `at` to the conversation's agent.
     bool sendComment(const QString& body, const QString& at, std::optional<MissionTarget> to = target())
     {
         return help().sendToAgent(workOnCommentPrompt(QStringLiteral("alice"), body, 7, true), site(), pull(), to,
-            QStringLiteral("me"), AgentHelp::Comment {commentKey(QStringLiteral("alice"), at), QStringLiteral("alice")});
+            QStringLiteral("me"), AgentHelp::Comment{commentKey(QStringLiteral("alice"), at), QStringLiteral("alice")});
     }
 
     Mission* conversationMission() { return help().missionFor(QStringLiteral("octo/site"), target(), 7); }
@@ -83,7 +85,7 @@ TEST_F(AgentHelpTest, ACommentStartsAMissionAndALaterOneFollowsItUp)
     ASSERT_TRUE(sendComment(QStringLiteral("Rename the flag."), QStringLiteral("2026-01-01T10:00:00Z")));
     Mission* mission = conversationMission();
     ASSERT_NE(mission, nullptr);
-    EXPECT_EQ(mission->sentComments(), QStringList {QStringLiteral("alice@2026-01-01T10:00:00Z")});
+    EXPECT_EQ(mission->sentComments(), QStringList{QStringLiteral("alice@2026-01-01T10:00:00Z")});
     EXPECT_EQ(mission->untrusted(), QStringLiteral("alice")) << "the comment is outside text";
     ASSERT_TRUE(runEnds(mission)) << logOf(mission);
     ASSERT_TRUE(mission->status().is(Status::done)) << logOf(mission);
@@ -98,7 +100,7 @@ TEST_F(AgentHelpTest, ACommentStartsAMissionAndALaterOneFollowsItUp)
     EXPECT_FALSE(mission->plan()) << logOf(mission);
     EXPECT_FALSE(stdinOf().contains("Plan only")) << stdinOf().toStdString();
     EXPECT_EQ(mission->sentComments(),
-        (QStringList {QStringLiteral("alice@2026-01-01T10:00:00Z"), QStringLiteral("alice@2026-01-01T11:00:00Z")}));
+        (QStringList{QStringLiteral("alice@2026-01-01T10:00:00Z"), QStringLiteral("alice@2026-01-01T11:00:00Z")}));
 
     // The conversation shows both asks, each with its own run.
     QStringList asked;
@@ -106,7 +108,8 @@ TEST_F(AgentHelpTest, ACommentStartsAMissionAndALaterOneFollowsItUp)
         if (entry.kind == AgentEntry::Kind::asked)
             asked << askedLabel(entry.text, entry.agent).label;
     }
-    EXPECT_EQ(asked, (QStringList {"asked claude to work on alice's comment", "asked claude to work on alice's comment"}));
+    EXPECT_EQ(
+        asked, (QStringList{"asked claude to work on alice's comment", "asked claude to work on alice's comment"}));
 }
 
 TEST_F(AgentHelpTest, TheSameCommentSentTwiceToARunningMissionIsRecordedOnce)
@@ -116,7 +119,7 @@ TEST_F(AgentHelpTest, TheSameCommentSentTwiceToARunningMissionIsRecordedOnce)
     Mission* mission = conversationMission();
     ASSERT_TRUE(waitUntil([&] { return mission->status().is(Status::running); }, 30000)) << logOf(mission);
     ASSERT_TRUE(sendComment(QStringLiteral("Rename the flag."), QStringLiteral("2026-01-01T10:00:00Z")));
-    EXPECT_EQ(mission->sentComments(), QStringList {QStringLiteral("alice@2026-01-01T10:00:00Z")});
+    EXPECT_EQ(mission->sentComments(), QStringList{QStringLiteral("alice@2026-01-01T10:00:00Z")});
 }
 
 TEST_F(AgentHelpTest, ARefusedSendRecordsNothing)
@@ -137,10 +140,13 @@ TEST_F(AgentHelpTest, ARefusedSendRecordsNothing)
     const Case cases[] = {
         {"the spending cap", [&] { Defaults::shared().set(QStringLiteral("missionCap"), 0.3); }, target(),
             "This pull request's agent has spent $0.42 of its $0 cap. Raise it in Settings \u203a Missions."},
-        {"the organisation's switch", [&] { setManagedPolicy({{QStringLiteral("DisableMissions"), true}}); }, target(),
-            "Your organization turned off missions in Quillmore."},
-        {"an agent that runs commands without asking",
-            [&] { model.missions().setAgentID(QStringLiteral("crush")); }, target(),
+        {"the organisation's switch",
+            [&] {
+                setManagedPolicy({{QStringLiteral("DisableMissions"), true}});
+            },
+            target(), "Your organization turned off missions in Quillmore."},
+        {"an agent that runs commands without asking", [&] { model.missions().setAgentID(QStringLiteral("crush")); },
+            target(),
             "Crush runs commands without asking, so Quillmore doesn't send it text from alice. "
             "Pick Claude Code or Codex in Settings \u203a Missions."},
     };
@@ -178,11 +184,13 @@ TEST_F(AgentHelpTest, AnotherPersonsForkIsOutsideTextForAnAgentThatRunsCommandsW
         model.overlays().dismissToast();
         model.missions().setMissions({});
         addAgent({.name = QStringLiteral("crush"), .standardOutput = "done\n"});
-        EXPECT_EQ(help().sendToAgent(QStringLiteral("Fix it"), site(), pull(), target(c.head), QStringLiteral("me")), c.sent);
+        EXPECT_EQ(
+            help().sendToAgent(QStringLiteral("Fix it"), site(), pull(), target(c.head), QStringLiteral("me")), c.sent);
         EXPECT_EQ(model.missions().missions().isEmpty(), !c.sent);
         if (!c.sent) {
-            EXPECT_EQ(toast(), QStringLiteral("Crush runs commands without asking, so Quillmore doesn't send it text from ")
-                    + *c.head + QStringLiteral(". Pick Claude Code or Codex in Settings \u203a Missions."));
+            EXPECT_EQ(toast(),
+                QStringLiteral("Crush runs commands without asking, so Quillmore doesn't send it text from ") + *c.head
+                    + QStringLiteral(". Pick Claude Code or Codex in Settings \u203a Missions."));
         }
         for (Mission* mission : model.missions().missions())
             waitUntil([&] { return runIsOver(mission); }, 30000);
@@ -201,7 +209,7 @@ TEST_F(AgentHelpTest, ARefusedCommandIsAllowedFromTheApprovalRowAndRunAgain)
         for (qsizetype i = entries.size() - 1; i >= 0; --i)
             if (entries[i].kind == AgentEntry::Kind::work)
                 return entries[i];
-        return AgentEntry {};
+        return AgentEntry{};
     };
     AgentWorkBlock block(mission, latestWork().lines, true);
     block.resize(640, block.heightForWidth(640));
@@ -214,7 +222,7 @@ TEST_F(AgentHelpTest, ARefusedCommandIsAllowedFromTheApprovalRowAndRunAgain)
     addAgent({.standardOutput = passingSession, .script = "true"});
     QObject::connect(&block, &AgentWorkBlock::allowRequested, &help(), &AgentHelp::allowAndRetry);
     row->button()->click();
-    EXPECT_EQ(allowedCommands(QStringLiteral("octo/site")), QStringList {QStringLiteral("npm test")});
+    EXPECT_EQ(allowedCommands(QStringLiteral("octo/site")), QStringList{QStringLiteral("npm test")});
     ASSERT_TRUE(runEnds(mission, 2)) << logOf(mission);
     EXPECT_TRUE(textsOf(mission, Kind::prompt).contains(QStringLiteral("Allowed npm test. Please try again.")));
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("claude"));
@@ -233,14 +241,18 @@ TEST_F(AgentHelpTest, AFirstCommandMakesAWorkingCopyAndRunsThereOnceItIsReady)
     // The fixture's login shell only reports PATH; commands need a real one.
     qputenv("SHELL", "/bin/sh");
     const QString key = QStringLiteral("octo/site#7");
-    ASSERT_TRUE(help().runInWorkingCopy(QStringLiteral("git rev-parse --abbrev-ref HEAD"), site(), pull(), target(), key));
+    ASSERT_TRUE(
+        help().runInWorkingCopy(QStringLiteral("git rev-parse --abbrev-ref HEAD"), site(), pull(), target(), key));
     Mission* mission = conversationMission();
     ASSERT_NE(mission, nullptr);
     EXPECT_EQ(mission->prompt(), QStringLiteral("Working copy for pull request #7"));
-    ASSERT_TRUE(waitUntil([&] {
-        const QList<ShellRun*> runs = help().shellRuns(key);
-        return !runs.isEmpty() && runs.first()->exit().has_value();
-    }, 30000)) << logOf(mission);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<ShellRun*> runs = help().shellRuns(key);
+            return !runs.isEmpty() && runs.first()->exit().has_value();
+        },
+        30000))
+        << logOf(mission);
     ShellRun* run = help().shellRuns(key).first();
     EXPECT_EQ(run->dir(), mission->worktree().value_or(QString()));
     EXPECT_EQ(run->exit(), 0) << run->output().join(u'\n').toStdString();
@@ -252,7 +264,8 @@ TEST_F(AgentHelpTest, AFirstCommandMakesAWorkingCopyAndRunsThereOnceItIsReady)
     MissionAccess(mission).setPrURL(QStringLiteral("https://github.com/octo/site/pull/7"));
     model.overlays().dismissToast();
     EXPECT_FALSE(help().runInWorkingCopy(QStringLiteral("ls"), site(), pull(), target(), key));
-    EXPECT_EQ(toast(), QStringLiteral("There's no working copy for #7 on this computer. Ask claude to bring it back first."));
+    EXPECT_EQ(
+        toast(), QStringLiteral("There's no working copy for #7 on this computer. Ask claude to bring it back first."));
     EXPECT_EQ(help().shellRuns(key).size(), 1);
 }
 

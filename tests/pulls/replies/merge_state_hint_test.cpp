@@ -26,7 +26,8 @@ TEST(MergeStateHint, TheFirstConditionThatHoldsWins)
         {"draft", "open", false, true, true, false, std::nullopt, "Draft: not ready to merge"},
         {"conflicts", "open", false, true, false, false, 3, "Has conflicts with main: resolve them on GitHub"},
         {"queued", "open", false, true, false, true, 3, "In the merge queue for main · position 3"},
-        {"not yet known", "open", false, true, false, std::nullopt, std::nullopt, "GitHub is checking whether it can merge…"},
+        {"not yet known", "open", false, true, false, std::nullopt, std::nullopt,
+            "GitHub is checking whether it can merge…"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -34,7 +35,7 @@ TEST(MergeStateHint, TheFirstConditionThatHoldsWins)
         item.state = c.state;
         GHRepo repo = Records::repo(QStringLiteral("octo/app"));
         if (c.push) {
-            repo.permissions = GHRepo::Permissions {};
+            repo.permissions = GHRepo::Permissions{};
             repo.permissions->push = true;
         }
         GHPull pull;
@@ -44,8 +45,8 @@ TEST(MergeStateHint, TheFirstConditionThatHoldsWins)
         pull.mergeable = c.mergeable;
         std::optional<MergeGate> gate;
         if (c.queuePosition) {
-            gate = MergeGate {};
-            gate->queued = MergeGate::QueueEntry {*c.queuePosition, QStringLiteral("QUEUED"), std::nullopt};
+            gate = MergeGate{};
+            gate->queued = MergeGate::QueueEntry{*c.queuePosition, QStringLiteral("QUEUED"), std::nullopt};
         }
         EXPECT_EQ(mergeStateHint(item, repo, pull, gate), c.hint);
         EXPECT_EQ(mergeStateHintIsMerged(item, pull), c.merged);

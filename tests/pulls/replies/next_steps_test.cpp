@@ -16,7 +16,7 @@ using Fix = MergeGate::Blocker::Fix;
 using FixKind = Fix::Kind;
 using Action = NextStep::Action;
 
-GHPull::Ref::Repo headRepo(const QString& fullName) { return GHPull::Ref::Repo {fullName}; }
+GHPull::Ref::Repo headRepo(const QString& fullName) { return GHPull::Ref::Repo{fullName}; }
 
 NextStepPage pageOf(bool push, std::optional<QString> head, bool maintainerCanModify = false)
 {
@@ -26,7 +26,7 @@ NextStepPage pageOf(bool push, std::optional<QString> head, bool maintainerCanMo
     page.repo = Records::repo(QStringLiteral("octo/app"));
     page.repo.defaultBranch = QStringLiteral("main");
     page.repo.htmlUrl = QStringLiteral("https://github.com/octo/app");
-    page.repo.permissions = GHRepo::Permissions {};
+    page.repo.permissions = GHRepo::Permissions{};
     page.repo.permissions->push = push;
     GHPull pull;
     if (head)
@@ -38,7 +38,7 @@ NextStepPage pageOf(bool push, std::optional<QString> head, bool maintainerCanMo
 
 MergeGate::Blocker blocker(const QString& text, Fix fix, bool soft = false)
 {
-    return MergeGate::Blocker {text, text, soft, fix};
+    return MergeGate::Blocker{text, text, soft, fix};
 }
 
 QString labelOf(const std::optional<NextStep>& step) { return step ? step->label : QStringLiteral("(none)"); }
@@ -117,15 +117,17 @@ class RunningSteps : public ::testing::Test {
 protected:
     RunningSteps()
     {
-        verbs.openCheckout = [this](std::optional<QString> app) { checkouts.append(app.value_or(QStringLiteral("files"))); };
+        verbs.openCheckout = [this](std::optional<QString> app) {
+            checkouts.append(app.value_or(QStringLiteral("files")));
+        };
         verbs.resolveConflicts = [this] { ++resolves; };
         verbs.nextThread = [this] { ++threads; };
         gate.setSwitches(&switches);
     }
 
     ManualClock clock;
-    Overlays overlays {clock};
-    FeatureGate gate {overlays};
+    Overlays overlays{clock};
+    FeatureGate gate{overlays};
     TestSectionSwitches switches;
     NextStepVerbs verbs;
     QStringList checkouts;
@@ -145,7 +147,7 @@ TEST_F(RunningSteps, CheckOutHandsThePreferredAppToThePagesCheckout)
     const NextStepPage forkWithoutApp = pageOf(false, std::nullopt);
     runNextStep(*blockerFix(Fix::of(FixKind::checkout), forkWithoutApp), forkWithoutApp, verbs, gate);
     EXPECT_FALSE(overlays.confirm());
-    EXPECT_EQ(checkouts, (QStringList {"Kate", "Kate", "files"}));
+    EXPECT_EQ(checkouts, (QStringList{"Kate", "Kate", "files"}));
 }
 
 TEST_F(RunningSteps, ResolvingAsksTheConflictsSwitchWithTheWebPageToGoTo)

@@ -20,7 +20,7 @@ protected:
     QString line(const RecordedRequest& r) { return QString::fromLatin1(r.method) + u' ' + r.path; }
 
     int reloads = 0;
-    OwnTexts texts {actions, model.overlays(), pr, [this] { return countReload(&reloads); }};
+    OwnTexts texts{actions, model.overlays(), pr, [this] { return countReload(&reloads); }};
 };
 
 TEST_F(OwnTextsTest, EachKindIsEditedAndPutBackAtItsOwnPathAndThePageReloadsAfterEach)
@@ -57,8 +57,8 @@ TEST_F(OwnTextsTest, EachKindIsEditedAndPutBackAtItsOwnPathAndThePageReloadsAfte
         ASSERT_EQ(sent.size(), 2);
         for (const RecordedRequest& r : sent)
             EXPECT_EQ(line(r), QString::fromLatin1(c.method) + u' ' + c.path);
-        EXPECT_EQ(body(sent[0]), (QJsonObject {{"body", "new words"}}));
-        EXPECT_EQ(body(sent[1]), (QJsonObject {{"body", "old words"}}));
+        EXPECT_EQ(body(sent[0]), (QJsonObject{{"body", "new words"}}));
+        EXPECT_EQ(body(sent[1]), (QJsonObject{{"body", "old words"}}));
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(OwnTextsTest, UndoingAnEditOfAnEmptyDescriptionSendsTheEmptyTextBack)
     EXPECT_TRUE(waitUntil([&] { return reloads == 2; }));
     const QList<RecordedRequest> sent = writes();
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(body(sent[1]), (QJsonObject {{"body", ""}}));
+    EXPECT_EQ(body(sent[1]), (QJsonObject{{"body", ""}}));
 }
 
 TEST_F(OwnTextsTest, AnEditIsStillPutBackAfterItsPageWasClosed)
@@ -93,7 +93,7 @@ TEST_F(OwnTextsTest, AnEditIsStillPutBackAfterItsPageWasClosed)
 TEST_F(OwnTextsTest, AFailedSaveKeepsTheEditorOpenAndReloadsNothing)
 {
     apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"),
-        StandIn::json(422, QJsonObject {{"message", "Body is too long"}}));
+        StandIn::json(422, QJsonObject{{"message", "Body is too long"}}));
     texts.startEditing(QStringLiteral("msg-901"));
     EXPECT_FALSE(finish(texts.save(QStringLiteral("typed"), OwnText::comment(901), QStringLiteral("before"))));
     EXPECT_EQ(texts.editingText(), QStringLiteral("msg-901"));

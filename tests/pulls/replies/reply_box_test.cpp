@@ -40,8 +40,9 @@ protected:
         return labels;
     }
 
-    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
-    ReplyBox box {model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
+    AgentHelp agent{model.missions(), navigation, model.featureGate(), model.overlays()};
+    ReplyBox box{
+        model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
 };
 
 TEST_F(ReplyBoxTest, TheModeRowFollowsWhoseConversationItIsAndWhetherMissionsCanStart)
@@ -57,9 +58,11 @@ TEST_F(ReplyBoxTest, TheModeRowFollowsWhoseConversationItIsAndWhetherMissionsCan
     const Case cases[] = {
         {"an issue without missions", false, "octocat", "open", false, {}},
         {"someone else's pull request with missions", true, "octocat", "open", true,
-         {"comment", "approve", "changes", "|", "› ask Codex", "$ shell"}},
-        {"someone else's pull request without missions", true, "octocat", "open", false, {"comment", "approve", "changes"}},
-        {"the user's own pull request with missions", true, "me", "open", true, {"comment", "|", "› ask Codex", "$ shell"}},
+            {"comment", "approve", "changes", "|", "› ask Codex", "$ shell"}},
+        {"someone else's pull request without missions", true, "octocat", "open", false,
+            {"comment", "approve", "changes"}},
+        {"the user's own pull request with missions", true, "me", "open", true,
+            {"comment", "|", "› ask Codex", "$ shell"}},
         {"a closed pull request of someone else", true, "octocat", "closed", false, {}},
         {"an issue with missions", false, "octocat", "open", true, {"comment", "|", "› ask Codex", "$ shell"}},
     };
@@ -105,16 +108,19 @@ TEST_F(ReplyBoxTest, PlaceholderGlyphAndSendButtonFollowTheMode)
         Tone send;
     };
     const Case cases[] = {
-        {"github, unfocused", ReplyMode::github, "COMMENT", false, false, "reply…", {"❯", Tone::darkGrey}, "send", Tone::offWhite},
-        {"github, focused", ReplyMode::github, "COMMENT", true, false, "reply…", {"❯", Tone::offWhite}, "send", Tone::offWhite},
+        {"github, unfocused", ReplyMode::github, "COMMENT", false, false, "reply…", {"❯", Tone::darkGrey}, "send",
+            Tone::offWhite},
+        {"github, focused", ReplyMode::github, "COMMENT", true, false, "reply…", {"❯", Tone::offWhite}, "send",
+            Tone::offWhite},
         {"approve", ReplyMode::github, "APPROVE", false, false, "reply…", {"❯", Tone::green}, "send", Tone::green},
-        {"request changes", ReplyMode::github, "REQUEST_CHANGES", false, false, "reply…", {"❯", Tone::red}, "send", Tone::red},
+        {"request changes", ReplyMode::github, "REQUEST_CHANGES", false, false, "reply…", {"❯", Tone::red}, "send",
+            Tone::red},
         {"ask", ReplyMode::ask, "APPROVE", false, false, "ask Codex about #7, or type $ to run a command…",
-         {"›", Tone::green}, "ask", Tone::offWhite},
+            {"›", Tone::green}, "ask", Tone::offWhite},
         {"shell before the pull request loads", ReplyMode::shell, "COMMENT", false, false, "a branch from main…",
-         {"$", Tone::offWhite}, "run", Tone::offWhite},
+            {"$", Tone::offWhite}, "run", Tone::offWhite},
         {"shell on the head branch", ReplyMode::shell, "COMMENT", false, true, "a command to run on feature/tide…",
-         {"$", Tone::offWhite}, "run", Tone::offWhite},
+            {"$", Tone::offWhite}, "run", Tone::offWhite},
     };
     GHPull pull;
     pull.head.ref = QStringLiteral("feature/tide");
@@ -154,7 +160,8 @@ TEST_F(ReplyBoxTest, ReadinessAndTipOfTheSendButton)
         {"typed comment", ReplyMode::github, "COMMENT", "hi", false, true, false, true, "Send"},
         {"pending alone", ReplyMode::github, "COMMENT", "", true, true, false, true, "Submit review"},
         {"approve, empty", ReplyMode::github, "APPROVE", "", false, true, false, true, "Approve"},
-        {"request changes, empty", ReplyMode::github, "REQUEST_CHANGES", "", false, true, false, false, "Request changes"},
+        {"request changes, empty", ReplyMode::github, "REQUEST_CHANGES", "", false, true, false, false,
+            "Request changes"},
         {"busy", ReplyMode::github, "APPROVE", "hi", false, true, true, false, "Approve"},
         {"ask, typed", ReplyMode::ask, "COMMENT", "why?", false, true, false, true, "Ask Codex"},
         {"ask without missions", ReplyMode::ask, "COMMENT", "why?", false, false, false, false, "Ask Codex"},
@@ -167,7 +174,7 @@ TEST_F(ReplyBoxTest, ReadinessAndTipOfTheSendButton)
         box.setReplyMode(c.mode);
         box.setReviewEvent(c.event);
         box.setReply(c.text);
-        box.setPending(c.pending ? QList<PendingComment> {comment} : QList<PendingComment> {});
+        box.setPending(c.pending ? QList<PendingComment>{comment} : QList<PendingComment>{});
         model.overlays().setBusy(c.busy);
         EXPECT_EQ(box.canSend(), c.ready);
         EXPECT_EQ(box.sendTip(), c.tip);
@@ -204,7 +211,7 @@ TEST_F(ReplyBoxTest, TheBoxIsActiveWhileAnythingIsInIt)
         [&] { box.setReplyFocused(true); },
         [&] { box.setReply(QStringLiteral("x")); },
         [&] { box.setReviewEvent(QStringLiteral("APPROVE")); },
-        [&] { box.setPending({PendingComment {}}); },
+        [&] { box.setPending({PendingComment{}}); },
         [&] { box.setReplyMode(ReplyMode::shell); },
         [&] {
             DropState open;
@@ -228,9 +235,9 @@ TEST_F(ReplyBoxTest, TheBoxIsActiveWhileAnythingIsInIt)
 TEST_F(ReplyBoxTest, ThePendingCountReadsInTheSingularForOne)
 {
     EXPECT_FALSE(box.pendingCount());
-    box.setPending({PendingComment {}});
+    box.setPending({PendingComment{}});
     EXPECT_EQ(box.pendingCount(), QStringLiteral("1 line comment"));
-    box.setPending({PendingComment {}, PendingComment {}, PendingComment {}});
+    box.setPending({PendingComment{}, PendingComment{}, PendingComment{}});
     EXPECT_EQ(box.pendingCount(), QStringLiteral("3 line comments"));
 }
 

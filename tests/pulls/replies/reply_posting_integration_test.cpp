@@ -38,9 +38,9 @@ protected:
     void send() { finish(box.send()); }
 
     int reloads = 0;
-    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
-    ReplyBox box {actions, agent, navigation, model.featureGate(), model.overlays(),
-        [this] { return countReload(&reloads); }};
+    AgentHelp agent{model.missions(), navigation, model.featureGate(), model.overlays()};
+    ReplyBox box{
+        actions, agent, navigation, model.featureGate(), model.overlays(), [this] { return countReload(&reloads); }};
 };
 
 TEST_F(ReplyPosting, PendingLineCommentsMakeAReviewWithTheirRangesAndClearOnlyOnceAccepted)
@@ -59,11 +59,11 @@ TEST_F(ReplyPosting, PendingLineCommentsMakeAReviewWithTheirRangesAndClearOnlyOn
     const QList<RecordedRequest> sent = writes();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].path, "/repos/octo/app/pulls/5/reviews");
-    const QJsonObject ranged {{"path", "a.cpp"}, {"line", 14}, {"side", "LEFT"}, {"body", "this?"}, {"start_line", 10},
+    const QJsonObject ranged{{"path", "a.cpp"}, {"line", 14}, {"side", "LEFT"}, {"body", "this?"}, {"start_line", 10},
         {"start_side", "LEFT"}};
-    const QJsonObject single {{"path", "b.cpp"}, {"line", 3}, {"side", "LEFT"}, {"body", "this?"}};
+    const QJsonObject single{{"path", "b.cpp"}, {"line", 3}, {"side", "LEFT"}, {"body", "this?"}};
     EXPECT_EQ(body(sent[0]),
-        (QJsonObject {{"event", "COMMENT"}, {"commit_id", "c0ffee"}, {"comments", QJsonArray {ranged, single}}}));
+        (QJsonObject{{"event", "COMMENT"}, {"commit_id", "c0ffee"}, {"comments", QJsonArray{ranged, single}}}));
     EXPECT_EQ(toast(), "Added 2 line comments to #5");
     EXPECT_TRUE(box.pending().isEmpty());
     EXPECT_EQ(reloads, 1);
@@ -72,7 +72,7 @@ TEST_F(ReplyPosting, PendingLineCommentsMakeAReviewWithTheirRangesAndClearOnlyOn
 TEST_F(ReplyPosting, ARejectedReviewKeepsTheTextTheVerdictAndThePendingComments)
 {
     apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/reviews"),
-        StandIn::json(422, QJsonObject {{"message", "Line could not be resolved"}}));
+        StandIn::json(422, QJsonObject{{"message", "Line could not be resolved"}}));
     box.setReply(QStringLiteral("  please look  \n"));
     box.chooseReviewEvent(QStringLiteral("REQUEST_CHANGES"));
     box.setPending({pending("a.cpp", 4, std::nullopt)});
@@ -95,7 +95,7 @@ TEST_F(ReplyPosting, ApprovingWithAnEmptyBoxSendsNoBodyAndReturnsToComment)
     box.chooseReviewEvent(QStringLiteral("APPROVE"));
     send();
     ASSERT_EQ(writes().size(), 1);
-    EXPECT_EQ(body(writes()[0]), (QJsonObject {{"event", "APPROVE"}}));
+    EXPECT_EQ(body(writes()[0]), (QJsonObject{{"event", "APPROVE"}}));
     EXPECT_EQ(toast(), "Approved #5");
     EXPECT_EQ(box.reviewEvent(), "COMMENT");
 }
@@ -109,7 +109,7 @@ TEST_F(ReplyPosting, AnIssueAlwaysGetsAPlainCommentWhateverTheVerdict)
     send();
     ASSERT_EQ(writes().size(), 1);
     EXPECT_EQ(writes()[0].path, "/repos/octo/app/issues/8/comments");
-    EXPECT_EQ(body(writes()[0]), (QJsonObject {{"body", "$ echo not a command here"}}));
+    EXPECT_EQ(body(writes()[0]), (QJsonObject{{"body", "$ echo not a command here"}}));
     EXPECT_EQ(toast(), "Commented on #8");
     EXPECT_EQ(box.reply(), QString());
     EXPECT_EQ(reloads, 1);

@@ -40,18 +40,20 @@ protected:
         box.setMe(QStringLiteral("me"));
         box.setCanStartMission(true);
         box.setAgentName(QStringLiteral("Claude Code"));
-        box.setMissionTarget(MissionTarget {QStringLiteral("feature/tide"), 5, item.url, std::nullopt});
+        box.setMissionTarget(MissionTarget{QStringLiteral("feature/tide"), 5, item.url, std::nullopt});
     }
     Mission* missionWithWorkingCopy()
     {
-        auto* mission = new Mission(Mission::Options {
-            .prompt = QStringLiteral("Fix the login page"),
-            .agent = Records::agent(QStringLiteral("claude")),
-            .repo = Records::repo(QStringLiteral("octo/app")),
-            .slug = QStringLiteral("fix-login"),
-            .branch = QStringLiteral("mission/fix-login"),
-            .target = box.missionTarget(),
-        }, &model.missions());
+        auto* mission = new Mission(
+            Mission::Options{
+                .prompt = QStringLiteral("Fix the login page"),
+                .agent = Records::agent(QStringLiteral("claude")),
+                .repo = Records::repo(QStringLiteral("octo/app")),
+                .slug = QStringLiteral("fix-login"),
+                .branch = QStringLiteral("mission/fix-login"),
+                .target = box.missionTarget(),
+            },
+            &model.missions());
         MissionAccess(mission).setWorktree(folder.path());
         model.missions().setMissions({mission});
         return mission;
@@ -76,8 +78,9 @@ protected:
     QTemporaryDir folder;
     QTemporaryDir shells;
     QByteArray previousShell;
-    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
-    ReplyBox box {model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
+    AgentHelp agent{model.missions(), navigation, model.featureGate(), model.overlays()};
+    ReplyBox box{
+        model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
 };
 
 TEST_F(ReplyRouting, ACommandRunsWithTheLoginShellInTheWorkingCopyAndEmptiesTheBox)
@@ -133,12 +136,12 @@ TEST_F(ReplyRouting, TheTypedTextStaysWhenNothingRan)
     const Case cases[] = {
         {"a dollar alone", true, nullptr, nullptr, ReplyMode::ask, "$  ", ""},
         {"no working copy", false, nullptr, nullptr, ReplyMode::shell, "ls",
-         "There's no working copy for #5 on this computer. Ask the agent to bring it back first."},
+            "There's no working copy for #5 on this computer. Ask the agent to bring it back first."},
         {"missions coming soon", true, &comingSoon, nullptr, ReplyMode::shell, "ls", "Missions are coming soon."},
         {"missions switched off", true, nullptr, &missionsOff, ReplyMode::shell, "ls",
-         "Running missions is turned off for now, while we fix a problem."},
+            "Running missions is turned off for now, while we fix a problem."},
         {"asking while missions are switched off", true, nullptr, &missionsOff, ReplyMode::ask, "why?",
-         "Running missions is turned off for now, while we fix a problem."},
+            "Running missions is turned off for now, while we fix a problem."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +193,7 @@ TEST_F(ReplyRouting, AnAgentThatRunsCommandsIsNotAskedWithOtherPeoplesTextAndThe
     // The same mission without outside text hears the question.
     access.setUntrusted(std::nullopt);
     EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("why is this slow?")), QString());
-    EXPECT_EQ(mission->queued(), QStringList {QStringLiteral("why is this slow?")});
+    EXPECT_EQ(mission->queued(), QStringList{QStringLiteral("why is this slow?")});
 
     // A new mission for somebody else's issue would carry the issue's text.
     model.missions().setMissions({});
@@ -212,7 +215,7 @@ TEST_F(ReplyRouting, AskingARunningMissionHandsItTheText)
     Mission* mission = missionWithWorkingCopy();
     MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::running));
     EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("  why is this slow?\n")), QString());
-    EXPECT_EQ(mission->queued(), QStringList {QStringLiteral("why is this slow?")}) << "not writable now: queued";
+    EXPECT_EQ(mission->queued(), QStringList{QStringLiteral("why is this slow?")}) << "not writable now: queued";
     EXPECT_EQ(model.missions().missions().size(), 1) << "no new mission";
 }
 

@@ -15,7 +15,7 @@ protected:
     QString file() const { return folder.filePath(QStringLiteral("defaults.json")); }
 
     QTemporaryDir folder;
-    Defaults defaults {file()};
+    Defaults defaults{file()};
 };
 
 TEST_F(SavedRepliesTest, TheDefaultsShowOnlyWhenNoListOfTextsIsStored)
@@ -27,10 +27,10 @@ TEST_F(SavedRepliesTest, TheDefaultsShowOnlyWhenNoListOfTextsIsStored)
     };
     const Case cases[] = {
         {"nothing stored", std::nullopt, SavedReplies::defaults()},
-        {"an empty list", QJsonArray {}, {}},
+        {"an empty list", QJsonArray{}, {}},
         {"a text", QJsonValue(QStringLiteral("nit: ")), SavedReplies::defaults()},
-        {"a list with a number", QJsonArray {QStringLiteral("ok"), 3}, SavedReplies::defaults()},
-        {"a list of texts", QJsonArray {QStringLiteral("b"), QStringLiteral("a")}, {"b", "a"}},
+        {"a list with a number", QJsonArray{QStringLiteral("ok"), 3}, SavedReplies::defaults()},
+        {"a list of texts", QJsonArray{QStringLiteral("b"), QStringLiteral("a")}, {"b", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,7 +41,7 @@ TEST_F(SavedRepliesTest, TheDefaultsShowOnlyWhenNoListOfTextsIsStored)
         EXPECT_EQ(SavedReplies(defaults).all(), c.expected);
     }
     EXPECT_EQ(SavedReplies::defaults(),
-        (QStringList {"Looks good to me, thanks!", "nit: ", "Could you add a test that covers this?"}));
+        (QStringList{"Looks good to me, thanks!", "nit: ", "Could you add a test that covers this?"}));
 }
 
 TEST_F(SavedRepliesTest, AddingTrimsKeepsOneCopyAndStoresAtOnce)

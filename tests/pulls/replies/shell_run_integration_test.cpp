@@ -136,7 +136,8 @@ TEST_F(ShellRunTest, AShellThatCannotStartEndsAtOnceSayingWhy)
     ShellRun* run = ran(QStringLiteral("echo hi"), folder.filePath(QStringLiteral("missing/zsh")));
     EXPECT_EQ(run->exit(), -1);
     ASSERT_EQ(run->output().size(), 1);
-    EXPECT_TRUE(run->output().first().startsWith(QStringLiteral("couldn't start zsh: "))) << run->output().first().toStdString();
+    EXPECT_TRUE(run->output().first().startsWith(QStringLiteral("couldn't start zsh: ")))
+        << run->output().first().toStdString();
     EXPECT_TRUE(run->endedAt().has_value());
     run->stop();
     EXPECT_FALSE(run->stopped());

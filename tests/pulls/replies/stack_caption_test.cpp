@@ -16,8 +16,8 @@ StackPull stacked(qint64 number, const QString& state)
 
 TEST(StackCaption, NamesAnOpenPullRequestUnderneathOnly)
 {
-    const QList<StackPull> open {stacked(10, "OPEN"), stacked(11, "OPEN"), stacked(12, "OPEN")};
-    const QList<StackPull> merged {stacked(10, "MERGED"), stacked(11, "OPEN")};
+    const QList<StackPull> open{stacked(10, "OPEN"), stacked(11, "OPEN"), stacked(12, "OPEN")};
+    const QList<StackPull> merged{stacked(10, "MERGED"), stacked(11, "OPEN")};
     EXPECT_EQ(StackMove::stackCaption(open, 12), QStringLiteral("changes since #11"));
     EXPECT_FALSE(StackMove::stackCaption(open, 10)) << "the bottom of the stack";
     EXPECT_FALSE(StackMove::stackCaption(merged, 11)) << "underneath has merged";

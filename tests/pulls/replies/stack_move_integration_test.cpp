@@ -21,12 +21,12 @@ protected:
         GHRepo page = repo(QStringLiteral("octo/app"));
         page.defaultBranch = QStringLiteral("main");
         move.setPage(conversation(12), page, std::nullopt);
-        Stacks::cache().insert(QStringLiteral("octo/app"), Stacks::CacheEntry {QDateTime::currentDateTimeUtc(), {}});
+        Stacks::cache().insert(QStringLiteral("octo/app"), Stacks::CacheEntry{QDateTime::currentDateTimeUtc(), {}});
     }
     ~StackMoveTest() override { Stacks::cache().clear(); }
 
     int reloads = 0;
-    StackMove move {session, repos, opener, model.overlays(), [this] { return countReload(&reloads); }};
+    StackMove move{session, repos, opener, model.overlays(), [this] { return countReload(&reloads); }};
 };
 
 TEST_F(StackMoveTest, ConfirmingMovesOntoTheDefaultBranchDropsTheCachedStackAndReloads)
@@ -37,8 +37,9 @@ TEST_F(StackMoveTest, ConfirmingMovesOntoTheDefaultBranchDropsTheCachedStackAndR
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title, "Move #12 onto main?");
     EXPECT_EQ(card->subject, QStringLiteral(" → main")) << "the pull request is not loaded yet";
-    EXPECT_EQ(card->message, "The pull request underneath has merged, so its changes are in main already. "
-                             "This one then shows only its own changes against main.");
+    EXPECT_EQ(card->message,
+        "The pull request underneath has merged, so its changes are in main already. "
+        "This one then shows only its own changes against main.");
     EXPECT_EQ(card->confirm, "move");
     EXPECT_FALSE(card->destructive);
     EXPECT_FALSE(card->anchor);
@@ -48,16 +49,16 @@ TEST_F(StackMoveTest, ConfirmingMovesOntoTheDefaultBranchDropsTheCachedStackAndR
     ASSERT_EQ(writes().size(), 1);
     EXPECT_EQ(writes()[0].method, "PATCH");
     EXPECT_EQ(writes()[0].path, "/repos/octo/app/pulls/12");
-    EXPECT_EQ(body(writes()[0]), (QJsonObject {{"base", "main"}}));
+    EXPECT_EQ(body(writes()[0]), (QJsonObject{{"base", "main"}}));
     EXPECT_EQ(toast(), "Moved #12 onto main");
     EXPECT_FALSE(Stacks::cache().contains(QStringLiteral("octo/app")));
-    EXPECT_TRUE(sent() == QStringList {"PATCH /repos/octo/app/pulls/12"}) << "no sync, no waiting searches";
+    EXPECT_TRUE(sent() == QStringList{"PATCH /repos/octo/app/pulls/12"}) << "no sync, no waiting searches";
 }
 
 TEST_F(StackMoveTest, ARefusedMoveSaysWhyAndKeepsEverything)
 {
     apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/pulls/12"),
-        StandIn::json(422, QJsonObject {{"message", "Proposed base branch was not found"}}));
+        StandIn::json(422, QJsonObject{{"message", "Proposed base branch was not found"}}));
     EXPECT_FALSE(finish(move.moveOnto(QStringLiteral("main"))));
     EXPECT_TRUE(toast().startsWith(QStringLiteral("Couldn't move it: "))) << toast().toStdString();
     EXPECT_TRUE(toast().contains(QStringLiteral("Proposed base branch was not found")));
@@ -82,8 +83,8 @@ TEST_F(StackMoveTest, AListedPullRequestOpensAndAnUnfetchableOneDoesNothing)
     finish(move.openStackPull(5));
     EXPECT_EQ(navigation.selection().value(ListTab::pulls), 5);
 
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/404"),
-        StandIn::json(404, QJsonObject {{"message", "Not Found"}}));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/app/issues/404"), StandIn::json(404, QJsonObject{{"message", "Not Found"}}));
     finish(move.openStackPull(404));
     EXPECT_EQ(navigation.selection().value(ListTab::pulls), 5);
     EXPECT_TRUE(opened().isEmpty());

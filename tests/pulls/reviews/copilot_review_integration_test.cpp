@@ -44,9 +44,9 @@ protected:
 
     GitHubStandIn* api = nullptr;
     QTemporaryDir folder;
-    Defaults defaults {folder.filePath("defaults.json")};
+    Defaults defaults{folder.filePath("defaults.json")};
     ManualClock clock;
-    Overlays overlays {clock};
+    Overlays overlays{clock};
 };
 
 TEST_F(CopilotReviewTest, AnAcceptedRequestIsToasted)
@@ -80,7 +80,7 @@ struct RefusalCase {
     bool repoRefused;
 };
 
-class CopilotRefusal : public CopilotReviewTest, public testing::WithParamInterface<RefusalCase> {};
+class CopilotRefusal : public CopilotReviewTest, public testing::WithParamInterface<RefusalCase> { };
 
 TEST_P(CopilotRefusal, ToastsAndRemembersOnlyRealRefusals)
 {
@@ -125,7 +125,7 @@ TEST_F(CopilotReviewTest, WithoutASignedInUserTheAccountKeyIsBare)
 {
     api->route("POST", reviewers12, StandIn::errorReply(422, "actor not allowed"));
     ask(Records::pull("octo/app", 12), {GitHub("t0ken"), QString(), std::nullopt});
-    EXPECT_EQ(defaults.object(CopilotReview::refusalsKey)->keys(), QStringList {"account:"});
+    EXPECT_EQ(defaults.object(CopilotReview::refusalsKey)->keys(), QStringList{"account:"});
 }
 
 TEST_F(CopilotReviewTest, AStoredValueOfAnotherKindCountsAsNoRefusal)

@@ -39,7 +39,7 @@ TEST(DependencyReviewLoad, PairsTheDecodedReply)
 TEST(DependencyReviewLoad, AnEmptyReplyHasNoRows)
 {
     apiStandIn().route("GET", comparePath, StandIn::json(200, "[]"));
-    EXPECT_EQ(load(Records::repo("octo/app")), DependencyReview::State(DependencyReview::Changes {}));
+    EXPECT_EQ(load(Records::repo("octo/app")), DependencyReview::State(DependencyReview::Changes{}));
 }
 
 struct FailureCase {
@@ -49,29 +49,32 @@ struct FailureCase {
     const char* reason;
 };
 
-class DependencyReviewFailure : public testing::TestWithParam<FailureCase> {};
+class DependencyReviewFailure : public testing::TestWithParam<FailureCase> { };
 
 TEST_P(DependencyReviewFailure, BecomesAnUnavailableState)
 {
     apiStandIn().route("GET", comparePath, GetParam().reply);
     GHRepo repo = Records::repo("octo/app");
     repo.isPrivate = GetParam().isPrivate;
-    EXPECT_EQ(load(repo), DependencyReview::State(DependencyReview::Unavailable {QString::fromUtf8(GetParam().reason)}));
+    EXPECT_EQ(load(repo), DependencyReview::State(DependencyReview::Unavailable{QString::fromUtf8(GetParam().reason)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, DependencyReviewFailure,
-    testing::Values(FailureCase {"notFoundPublic", StandIn::errorReply(404, "Not Found"), false, "review needs the dependency graph on"},
-        FailureCase {"forbiddenPrivate", StandIn::errorReply(403, "Forbidden"), true, "review needs GitHub Code Security"},
-        FailureCase {"notFoundPrivate", StandIn::errorReply(404, "Not Found"), true, "review needs GitHub Code Security"},
-        FailureCase {"serverError", StandIn::errorReply(500, "Oops"), false, "couldn't load the review"},
-        FailureCase {"undecodable", StandIn::json(200, R"([{"name":"x"}])"), false, "couldn't load the review"},
-        FailureCase {"notJson", StandIn::statusOnly(200, "<html>"), false, "couldn't load the review"}),
+    testing::Values(FailureCase{"notFoundPublic", StandIn::errorReply(404, "Not Found"), false,
+                        "review needs the dependency graph on"},
+        FailureCase{
+            "forbiddenPrivate", StandIn::errorReply(403, "Forbidden"), true, "review needs GitHub Code Security"},
+        FailureCase{
+            "notFoundPrivate", StandIn::errorReply(404, "Not Found"), true, "review needs GitHub Code Security"},
+        FailureCase{"serverError", StandIn::errorReply(500, "Oops"), false, "couldn't load the review"},
+        FailureCase{"undecodable", StandIn::json(200, R"([{"name":"x"}])"), false, "couldn't load the review"},
+        FailureCase{"notJson", StandIn::statusOnly(200, "<html>"), false, "couldn't load the review"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DependencyReviewLoad, WithoutAClientNothingIsAsked)
 {
     apiStandIn().clearRequests();
-    EXPECT_EQ(load(Records::repo("octo/app"), std::nullopt), DependencyReview::State(DependencyReview::None {}));
+    EXPECT_EQ(load(Records::repo("octo/app"), std::nullopt), DependencyReview::State(DependencyReview::None{}));
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 

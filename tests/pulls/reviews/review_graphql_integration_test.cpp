@@ -15,14 +15,11 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace review_graphql_integration_test {
 
-QJsonObject bodyOf(const RecordedRequest& request)
-{
-    return QJsonDocument::fromJson(request.body).object();
-}
+QJsonObject bodyOf(const RecordedRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
 
 QJsonObject pullData(const QJsonObject& pull)
 {
-    return QJsonObject {{"data", QJsonObject {{"repository", QJsonObject {{"pullRequest", pull}}}}}};
+    return QJsonObject{{"data", QJsonObject{{"repository", QJsonObject{{"pullRequest", pull}}}}}};
 }
 
 class ReviewGraphQL : public testing::Test {
@@ -35,28 +32,31 @@ protected:
     QList<RecordedRequest> sent() const { return api->requestsTo("/graphql"); }
 
     GitHubStandIn* api = nullptr;
-    GitHub gh {QStringLiteral("t0ken")};
+    GitHub gh{QStringLiteral("t0ken")};
 };
 
 QJsonObject threadNode(const QString& id, int comments, const QJsonValue& resolvedBy = QJsonValue::Null)
 {
     QJsonArray nodes;
     for (int i = 0; i < comments; ++i)
-        nodes.append(QJsonObject {{"fullDatabaseId", i == 1 ? QJsonValue::Null : QJsonValue(QString::number(1000 + i))}});
-    return QJsonObject {{"id", id}, {"isResolved", !resolvedBy.isNull()}, {"isOutdated", false},
-        {"viewerCanResolve", true}, {"viewerCanUnresolve", false}, {"viewerCanReply", true},
-        {"resolvedBy", resolvedBy}, {"comments", QJsonObject {{"nodes", nodes}}}};
+        nodes.append(
+            QJsonObject{{"fullDatabaseId", i == 1 ? QJsonValue::Null : QJsonValue(QString::number(1000 + i))}});
+    return QJsonObject{{"id", id}, {"isResolved", !resolvedBy.isNull()}, {"isOutdated", false},
+        {"viewerCanResolve", true}, {"viewerCanUnresolve", false}, {"viewerCanReply", true}, {"resolvedBy", resolvedBy},
+        {"comments", QJsonObject{{"nodes", nodes}}}};
 }
 
 TEST_F(ReviewGraphQL, ThreadsAreReadWithTheirCommentIdsAndVariables)
 {
     api->route("POST", "/graphql",
-        StandIn::json(200, pullData({{"reviewThreads", QJsonObject {{"nodes", QJsonArray {threadNode("T1", 3),
-                                                                       threadNode("T2", 1, QJsonObject {{"login", "ann"}})}}}}})));
+        StandIn::json(200,
+            pullData({{"reviewThreads",
+                QJsonObject{{"nodes",
+                    QJsonArray{threadNode("T1", 3), threadNode("T2", 1, QJsonObject{{"login", "ann"}})}}}}})));
     const QList<ReviewThread> threads = finish(fetchReviewThreads(gh, "octo//repo", 42));
     ASSERT_EQ(threads.size(), 2);
     EXPECT_EQ(threads[0].id, "T1");
-    EXPECT_EQ(threads[0].commentIDs, (QList<qint64> {1000, 1002})); // the null id is left out
+    EXPECT_EQ(threads[0].commentIDs, (QList<qint64>{1000, 1002})); // the null id is left out
     EXPECT_FALSE(threads[0].resolvedBy);
     EXPECT_TRUE(threads[0].canResolve);
     EXPECT_TRUE(threads[0].canReply);
@@ -67,29 +67,33 @@ TEST_F(ReviewGraphQL, ThreadsAreReadWithTheirCommentIdsAndVariables)
     const QJsonObject body = bodyOf(sent()[0]);
     EXPECT_EQ(body.value("query").toString(), reviewThreadsQuery());
     EXPECT_EQ(reviewThreadsQuery().size(), 310);
-    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject {{"o", "octo"}, {"n", "repo"}, {"num", 42}}));
+    EXPECT_EQ(body.value("variables").toObject(), (QJsonObject{{"o", "octo"}, {"n", "repo"}, {"num", 42}}));
 }
 
 TEST_F(ReviewGraphQL, NullItemsAreLeftOutAndSixtyFourBitCommentIdsKept)
 {
     // GitHub's schema lets every node be null; one such node costs only itself.
     QJsonObject thread = threadNode("T1", 0);
-    thread.insert("comments", QJsonObject {{"nodes", QJsonArray {QJsonValue::Null,
-                                               QJsonObject {{"fullDatabaseId", "9007199254740993"}}}}});
+    thread.insert("comments",
+        QJsonObject{{"nodes", QJsonArray{QJsonValue::Null, QJsonObject{{"fullDatabaseId", "9007199254740993"}}}}});
     api->route("POST", "/graphql",
-        StandIn::json(200, pullData({{"reviewThreads", QJsonObject {{"nodes", QJsonArray {QJsonValue::Null, thread}}}}})));
+        StandIn::json(
+            200, pullData({{"reviewThreads", QJsonObject{{"nodes", QJsonArray{QJsonValue::Null, thread}}}}})));
     const QList<ReviewThread> threads = finish(fetchReviewThreads(gh, "octo/repo", 42));
     ASSERT_EQ(threads.size(), 1);
-    EXPECT_EQ(threads[0].commentIDs, (QList<qint64> {9007199254740993}));
+    EXPECT_EQ(threads[0].commentIDs, (QList<qint64>{9007199254740993}));
 
     api->route("POST", "/graphql",
-        StandIn::json(200, pullData({{"files", QJsonObject {{"nodes", QJsonArray {QJsonObject {{"path", "a"}, {"viewerViewedState", "VIEWED"}},
-                                                                                 QJsonValue::Null}},
-                                               {"pageInfo", QJsonObject {{"hasNextPage", false}}}}}})));
-    EXPECT_EQ(finish(fetchViewedFiles(gh, "octo/repo", 7)), (QMap<QString, QString> {{"a", "VIEWED"}}));
+        StandIn::json(200,
+            pullData({{"files",
+                QJsonObject{
+                    {"nodes",
+                        QJsonArray{QJsonObject{{"path", "a"}, {"viewerViewedState", "VIEWED"}}, QJsonValue::Null}},
+                    {"pageInfo", QJsonObject{{"hasNextPage", false}}}}}})));
+    EXPECT_EQ(finish(fetchViewedFiles(gh, "octo/repo", 7)), (QMap<QString, QString>{{"a", "VIEWED"}}));
 
     api->route("POST", "/graphql",
-        StandIn::json(200, pullData({{"reviewThreads", QJsonObject {{"nodes", QJsonValue::Null}}}})));
+        StandIn::json(200, pullData({{"reviewThreads", QJsonObject{{"nodes", QJsonValue::Null}}}})));
     EXPECT_TRUE(finish(fetchReviewThreads(gh, "octo/repo", 42)).isEmpty());
 }
 
@@ -106,7 +110,9 @@ TEST_F(ReviewGraphQL, AMissingPullRequestGivesNoThreadsAndABadNameSendsNothing)
 
 TEST_F(ReviewGraphQL, AThreadWithoutItsRequiredFieldsFailsTheRead)
 {
-    api->route("POST", "/graphql", StandIn::json(200, pullData({{"reviewThreads", QJsonObject {{"nodes", QJsonArray {QJsonObject {{"id", "T"}}}}}}})));
+    api->route("POST", "/graphql",
+        StandIn::json(
+            200, pullData({{"reviewThreads", QJsonObject{{"nodes", QJsonArray{QJsonObject{{"id", "T"}}}}}}})));
     EXPECT_THROW(finish(fetchReviewThreads(gh, "octo/repo", 1)), JsonDecodingError);
 }
 
@@ -120,11 +126,14 @@ GitHubStandIn::Handler filePages(int files, int failingPage = -1)
             return StandIn::errorReply(502, "Bad Gateway");
         QJsonArray nodes;
         for (int i = page * 100; i < std::min(files, (page + 1) * 100); ++i)
-            nodes.append(QJsonObject {{"path", QStringLiteral("f%1").arg(i)}, {"viewerViewedState", i % 2 ? "VIEWED" : "UNVIEWED"}});
+            nodes.append(QJsonObject{
+                {"path", QStringLiteral("f%1").arg(i)}, {"viewerViewedState", i % 2 ? "VIEWED" : "UNVIEWED"}});
         const bool more = (page + 1) * 100 < files;
-        return StandIn::json(200, pullData({{"files", QJsonObject {{"nodes", nodes},
-                                               {"pageInfo", QJsonObject {{"hasNextPage", more},
-                                                                {"endCursor", QStringLiteral("c%1").arg(page + 1)}}}}}}));
+        return StandIn::json(200,
+            pullData({{"files",
+                QJsonObject{{"nodes", nodes},
+                    {"pageInfo",
+                        QJsonObject{{"hasNextPage", more}, {"endCursor", QStringLiteral("c%1").arg(page + 1)}}}}}}));
     };
 }
 
@@ -141,9 +150,10 @@ TEST_F(ReviewGraphQL, ViewedFilesAreReadFivePagesAtMost)
     ASSERT_EQ(requests.size(), 5);
     EXPECT_EQ(bodyOf(requests[0]).value("query").toString(), ViewedFilesQuery::files());
     EXPECT_EQ(ViewedFilesQuery::files().size(), 240);
-    EXPECT_EQ(bodyOf(requests[0]).value("variables").toObject(), (QJsonObject {{"o", "octo"}, {"n", "repo"}, {"num", 7}}));
+    EXPECT_EQ(
+        bodyOf(requests[0]).value("variables").toObject(), (QJsonObject{{"o", "octo"}, {"n", "repo"}, {"num", 7}}));
     EXPECT_EQ(bodyOf(requests[1]).value("variables").toObject(),
-        (QJsonObject {{"o", "octo"}, {"n", "repo"}, {"num", 7}, {"after", "c1"}}));
+        (QJsonObject{{"o", "octo"}, {"n", "repo"}, {"num", 7}, {"after", "c1"}}));
     EXPECT_EQ(bodyOf(requests[4]).value("variables").toObject().value("after"), "c4");
 }
 
@@ -155,9 +165,11 @@ TEST_F(ReviewGraphQL, ViewedFilesStopAtTheLastPageOrAMissingCursor)
 
     api->clearRequests();
     api->route("POST", "/graphql",
-        StandIn::json(200, pullData({{"files", QJsonObject {{"nodes", QJsonArray {QJsonObject {{"path", "a"}, {"viewerViewedState", "DISMISSED"}}}},
-                                               {"pageInfo", QJsonObject {{"hasNextPage", true}, {"endCursor", QJsonValue::Null}}}}}})));
-    EXPECT_EQ(finish(fetchViewedFiles(gh, "octo/repo", 7)), (QMap<QString, QString> {{"a", "DISMISSED"}}));
+        StandIn::json(200,
+            pullData({{"files",
+                QJsonObject{{"nodes", QJsonArray{QJsonObject{{"path", "a"}, {"viewerViewedState", "DISMISSED"}}}},
+                    {"pageInfo", QJsonObject{{"hasNextPage", true}, {"endCursor", QJsonValue::Null}}}}}})));
+    EXPECT_EQ(finish(fetchViewedFiles(gh, "octo/repo", 7)), (QMap<QString, QString>{{"a", "DISMISSED"}}));
     EXPECT_EQ(sent().size(), 1);
 }
 
@@ -177,12 +189,25 @@ TEST_F(ReviewGraphQL, MarkingAndResolvingSendTheirMutationsWithVariables)
     finish(PullMutations::resolveThread(gh, "T_node", false));
     const QList<RecordedRequest> requests = sent();
     ASSERT_EQ(requests.size(), 4);
-    const QJsonObject file {{"id", "PR_node"}, {"path", "src/a b.c"}};
-    const QJsonObject thread {{"id", "T_node"}};
-    EXPECT_EQ(bodyOf(requests[0]), (QJsonObject {{"query", "mutation($id: ID!, $path: String!) { markFileAsViewed(input: {pullRequestId: $id, path: $path}) { clientMutationId } }"}, {"variables", file}}));
-    EXPECT_EQ(bodyOf(requests[1]), (QJsonObject {{"query", "mutation($id: ID!, $path: String!) { unmarkFileAsViewed(input: {pullRequestId: $id, path: $path}) { clientMutationId } }"}, {"variables", file}}));
-    EXPECT_EQ(bodyOf(requests[2]), (QJsonObject {{"query", "mutation($id: ID!) { resolveReviewThread(input: {threadId: $id}) { thread { id } } }"}, {"variables", thread}}));
-    EXPECT_EQ(bodyOf(requests[3]), (QJsonObject {{"query", "mutation($id: ID!) { unresolveReviewThread(input: {threadId: $id}) { thread { id } } }"}, {"variables", thread}}));
+    const QJsonObject file{{"id", "PR_node"}, {"path", "src/a b.c"}};
+    const QJsonObject thread{{"id", "T_node"}};
+    EXPECT_EQ(bodyOf(requests[0]),
+        (QJsonObject{
+            {"query",
+                "mutation($id: ID!, $path: String!) { markFileAsViewed(input: {pullRequestId: $id, path: $path}) { clientMutationId } }"},
+            {"variables", file}}));
+    EXPECT_EQ(bodyOf(requests[1]),
+        (QJsonObject{
+            {"query",
+                "mutation($id: ID!, $path: String!) { unmarkFileAsViewed(input: {pullRequestId: $id, path: $path}) { clientMutationId } }"},
+            {"variables", file}}));
+    EXPECT_EQ(bodyOf(requests[2]),
+        (QJsonObject{{"query", "mutation($id: ID!) { resolveReviewThread(input: {threadId: $id}) { thread { id } } }"},
+            {"variables", thread}}));
+    EXPECT_EQ(bodyOf(requests[3]),
+        (QJsonObject{
+            {"query", "mutation($id: ID!) { unresolveReviewThread(input: {threadId: $id}) { thread { id } } }"},
+            {"variables", thread}}));
 }
 
 TEST_F(ReviewGraphQL, AMutationsGraphQLErrorIsThrown)

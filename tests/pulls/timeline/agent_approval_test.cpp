@@ -15,7 +15,8 @@ using Kind = MissionLine::Kind;
 
 MissionLine refused(const QString& command)
 {
-    return MissionLine {QUuid::createUuid(), {}, QStringLiteral("This command requires approval: ") + command, Kind::outputError};
+    return MissionLine{
+        QUuid::createUuid(), {}, QStringLiteral("This command requires approval: ") + command, Kind::outputError};
 }
 
 TEST(AgentApproval, TheRowOffersTheNarrowStemsOfCommandsNotYetAllowed)
@@ -31,13 +32,16 @@ TEST(AgentApproval, TheRowOffersTheNarrowStemsOfCommandsNotYetAllowed)
         QString button;
     };
     const Case cases[] = {
-        {"all covered already", {"npm test", "make build"}, {"npm test -- --watch", "make build --jobs 4"}, false, {}, {}, "", ""},
+        {"all covered already", {"npm test", "make build"}, {"npm test -- --watch", "make build --jobs 4"}, false, {},
+            {}, "", ""},
         {"one narrow command", {}, {"npm test -- --watch"}, true, {"npm test -- --watch"}, {"npm test"},
             "npm test -- --watch", "allow npm test \u2192"},
         {"a shell with a script is too broad", {}, {"bash -c 'rm -rf /'"}, true, {"bash -c 'rm -rf /'"}, {},
-            "bash -c 'rm -rf /'. That could run anything, so add a narrower command in Settings \u203a Missions if you want it.", ""},
+            "bash -c 'rm -rf /'. That could run anything, so add a narrower command in Settings \u203a Missions if you want it.",
+            ""},
         {"a path is too broad", {}, {"./scripts/deploy.sh now"}, true, {"./scripts/deploy.sh now"}, {},
-            "./scripts/deploy.sh now. That could run anything, so add a narrower command in Settings \u203a Missions if you want it.", ""},
+            "./scripts/deploy.sh now. That could run anything, so add a narrower command in Settings \u203a Missions if you want it.",
+            ""},
         {"one of two can be offered", {}, {"curl https://x.test", "cargo test --all"}, true,
             {"curl https://x.test", "cargo test --all"}, {"cargo test"}, "curl https://x.test and 1 more",
             "allow cargo test \u2192"},
@@ -48,7 +52,7 @@ TEST(AgentApproval, TheRowOffersTheNarrowStemsOfCommandsNotYetAllowed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QList<MissionLine> lines {MissionLine {QUuid::createUuid(), {}, "bash ls", Kind::step}};
+        QList<MissionLine> lines{MissionLine{QUuid::createUuid(), {}, "bash ls", Kind::step}};
         for (const QString& command : c.commands)
             lines << refused(command);
         const std::optional<CommandApproval> approval = CommandApproval::pendingIn(c.allowed, lines);
@@ -66,7 +70,7 @@ TEST(AgentApproval, TheRowOffersTheNarrowStemsOfCommandsNotYetAllowed)
 
 TEST(AgentApproval, TheRetryAndTheTipNameExactlyTheOfferedStems)
 {
-    const CommandApproval approval {{"go test ./a", "go vet"}, {"go test", "go vet"}, {"go test", "go vet"}};
+    const CommandApproval approval{{"go test ./a", "go vet"}, {"go test", "go vet"}, {"go test", "go vet"}};
     EXPECT_EQ(CommandApproval::lead("claude"), QStringLiteral("claude needs your OK to run "));
     EXPECT_EQ(approval.retryText(), QStringLiteral("Allowed go test, go vet. Please try again."));
     EXPECT_EQ(approval.tip("octo/app", "claude"),
@@ -100,9 +104,13 @@ TEST(AgentApproval, OnlyAFinishedTrustedMissionOfAnAgentThatTakesAllowedCommands
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QObject owner;
-        auto* mission = new Mission(Mission::Options {.prompt = "Go", .agent = Records::agent(c.agent),
-            .repo = Records::repo("octo/app"), .slug = "s", .branch = "b",
-            .target = MissionTarget {"head", 7, "", c.forkHead}}, &owner);
+        auto* mission = new Mission(Mission::Options{.prompt = "Go",
+                                        .agent = Records::agent(c.agent),
+                                        .repo = Records::repo("octo/app"),
+                                        .slug = "s",
+                                        .branch = "b",
+                                        .target = MissionTarget{"head", 7, "", c.forkHead}},
+            &owner);
         MissionAccess access(mission);
         access.setStatus(c.status == S::failed ? Mission::Status::failed("x") : Mission::Status::of(c.status));
         if (c.worktree)

@@ -16,7 +16,7 @@ const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
 
 AgentEntry asked(const QString& id, qint64 ms)
 {
-    return AgentEntry {.id = id, .at = start.addMSecs(ms), .kind = AgentEntry::Kind::asked};
+    return AgentEntry{.id = id, .at = start.addMSecs(ms), .kind = AgentEntry::Kind::asked};
 }
 
 QStringList ids(const QList<AgentEntry>& entries, const QList<ShellRun*>& runs)
@@ -37,9 +37,10 @@ TEST(AgentEntries, CommandsAndMissionEntriesFollowTimeWithCommandsFirstOnATie)
 {
     QObject owner;
     // Started in this order, but the clock went back before the second.
-    const QList<ShellRun*> runs {new ShellRun("make", "/w", start.addMSecs(5000), &owner),
-        new ShellRun("ls", "/w", start.addMSecs(1000), &owner), new ShellRun("pwd", "/w", start.addMSecs(3000), &owner)};
-    const QList<AgentEntry> mission {asked("ask-0", 1000), asked("work-0", 1001), asked("ask-1", 4000)};
+    const QList<ShellRun*> runs{new ShellRun("make", "/w", start.addMSecs(5000), &owner),
+        new ShellRun("ls", "/w", start.addMSecs(1000), &owner),
+        new ShellRun("pwd", "/w", start.addMSecs(3000), &owner)};
+    const QList<AgentEntry> mission{asked("ask-0", 1000), asked("work-0", 1001), asked("ask-1", 4000)};
     struct Case {
         const char* name;
         QList<ShellRun*> runs;
@@ -49,7 +50,8 @@ TEST(AgentEntries, CommandsAndMissionEntriesFollowTimeWithCommandsFirstOnATie)
     const Case cases[] = {
         {"nothing at all", {}, std::nullopt, {}},
         {"commands alone keep their order", runs, std::nullopt, {"run0", "run1", "run2"}},
-        {"a mission with nothing to show still orders the commands", runs, QList<AgentEntry> {}, {"run1", "run2", "run0"}},
+        {"a mission with nothing to show still orders the commands", runs, QList<AgentEntry>{},
+            {"run1", "run2", "run0"}},
         {"mixed by time, a command first at the same instant", runs, mission,
             {"run1", "ask-0", "work-0", "run2", "ask-1", "run0"}},
         {"the mission alone", {}, mission, {"ask-0", "work-0", "ask-1"}},
@@ -74,7 +76,7 @@ using Kind = MissionLine::Kind;
 
 MissionLine line(Kind kind, const QString& text, qint64 seconds)
 {
-    return MissionLine {QUuid::createUuid(), start.addSecs(seconds), text, kind};
+    return MissionLine{QUuid::createUuid(), start.addSecs(seconds), text, kind};
 }
 
 // One entry in a form a table can hold: kind letter, id's tail, time in
@@ -134,9 +136,14 @@ TEST(AgentEntries, AMissionsLogIsCutIntoRunsEachAskedWorkedAndAnswered)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QObject owner;
-        auto* mission = new Mission(Mission::Options {.prompt = c.prompt, .agent = Records::agent("claude"),
-            .repo = Records::repo("octo/app"), .slug = "s", .branch = "b",
-            .target = c.pr ? std::optional(MissionTarget {"head", *c.pr, "", std::nullopt}) : std::nullopt}, &owner);
+        auto* mission = new Mission(
+            Mission::Options{.prompt = c.prompt,
+                .agent = Records::agent("claude"),
+                .repo = Records::repo("octo/app"),
+                .slug = "s",
+                .branch = "b",
+                .target = c.pr ? std::optional(MissionTarget{"head", *c.pr, "", std::nullopt}) : std::nullopt},
+            &owner);
         MissionAccess(mission).setStartedAt(start);
         MissionAccess(mission).setLog(c.log);
         const QString id = mission->id().toString(QUuid::WithoutBraces).toUpper();
@@ -152,18 +159,25 @@ TEST(AgentEntries, AMissionsLogIsCutIntoRunsEachAskedWorkedAndAnswered)
 TEST(AgentEntries, AMissionsRunsAndCommandsInterleaveByTime)
 {
     QObject owner;
-    auto* mission = new Mission(Mission::Options {.prompt = "Go", .agent = Records::agent("claude"),
-        .repo = Records::repo("octo/app"), .slug = "s", .branch = "b"}, &owner);
+    auto* mission = new Mission(Mission::Options{.prompt = "Go",
+                                    .agent = Records::agent("claude"),
+                                    .repo = Records::repo("octo/app"),
+                                    .slug = "s",
+                                    .branch = "b"},
+        &owner);
     MissionAccess(mission).setStartedAt(start);
-    MissionAccess(mission).setLog({line(Kind::step, "bash ls", 1), line(Kind::prompt, "again", 4), line(Kind::agent, "ok", 6)});
+    MissionAccess(mission).setLog(
+        {line(Kind::step, "bash ls", 1), line(Kind::prompt, "again", 4), line(Kind::agent, "ok", 6)});
     // The command started with the first run's question comes before it.
     auto* early = new ShellRun("make", "/w", start.addSecs(1), &owner);
     auto* between = new ShellRun("ls", "/w", start.addSecs(3), &owner);
     const QList<AgentEntry> entries = agentEntries({between, early}, missionEntries(*mission));
     QStringList ids;
     for (const AgentEntry& entry : entries)
-        ids << (entry.run == early ? QStringLiteral("early") : entry.run == between ? QStringLiteral("between") : entry.id.section(u'-', 0, 0));
-    EXPECT_EQ(ids, (QStringList {"early", "ask", "work", "between", "ask", "work", "answer"}));
+        ids << (entry.run == early     ? QStringLiteral("early")
+                : entry.run == between ? QStringLiteral("between")
+                                       : entry.id.section(u'-', 0, 0));
+    EXPECT_EQ(ids, (QStringList{"early", "ask", "work", "between", "ask", "work", "answer"}));
 }
 
 } // namespace agent_entries_test

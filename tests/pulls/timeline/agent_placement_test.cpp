@@ -11,10 +11,7 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace agent_placement_test {
 
-AgentEntry entry(const QString& id, const QString& when)
-{
-    return AgentEntry {.id = id, .at = *IsoDate::parse(when)};
-}
+AgentEntry entry(const QString& id, const QString& when) { return AgentEntry{.id = id, .at = *IsoDate::parse(when)}; }
 
 TEST(AgentPlacement, EachEntryFollowsTheLastMessageAtOrBeforeIt)
 {
@@ -25,9 +22,9 @@ TEST(AgentPlacement, EachEntryFollowsTheLastMessageAtOrBeforeIt)
         {entry("early", at(1, 1)), entry("same", at(4)), entry("mid", at(6)), entry("late", at(9)),
             entry("mid2", at(7))});
     // An entry before every comment, and one as old as the description, follow the description.
-    EXPECT_EQ(placed.value("body"), QStringList {"early"});
-    EXPECT_EQ(placed.value("c0"), (QStringList {"same", "mid", "mid2"}));
-    EXPECT_EQ(placed.value("c1"), QStringList {"late"});
+    EXPECT_EQ(placed.value("body"), QStringList{"early"});
+    EXPECT_EQ(placed.value("c0"), (QStringList{"same", "mid", "mid2"}));
+    EXPECT_EQ(placed.value("c1"), QStringList{"late"});
 }
 
 TEST(AgentPlacement, NothingWithoutEntriesAndUnreadableTimesAreTheDistantPast)
@@ -36,7 +33,7 @@ TEST(AgentPlacement, NothingWithoutEntriesAndUnreadableTimesAreTheDistantPast)
     input.comments = {comment("ann", "one", QStringLiteral("2026-01-05T04:00:00.5Z"))};
     const QList<TimelineMessage> messages = timelineMessages(input);
     EXPECT_TRUE(agentItemsByMessage(messages, {}).isEmpty());
-    EXPECT_EQ(agentItemsByMessage(messages, {entry("a", at(2))}).value("c0"), QStringList {"a"});
+    EXPECT_EQ(agentItemsByMessage(messages, {entry("a", at(2))}).value("c0"), QStringList{"a"});
 }
 
 } // namespace agent_placement_test

@@ -42,9 +42,11 @@ TEST(AgentTexts, AnAskedLineNamesACommentsAuthorOrQuotesTheFirstLineAsked)
     const Case cases[] = {
         {"a handed-over comment", workOnCommentPrompt("octo-cat", "Fix it", 3, true),
             {"asked claude to work on octo-cat's comment", ""}},
-        {"a comment prompt cut after its login", "Work on this comment from @bob", {"asked claude to work on bob's comment", ""}},
+        {"a comment prompt cut after its login", "Work on this comment from @bob",
+            {"asked claude to work on bob's comment", ""}},
         {"no login at all", "Work on this comment from @ on issue", {"asked claude to work on 's comment", ""}},
-        {"the first non-empty line", "\n\r\n  why is this slow?\nmore\nand more", {"asked claude", "  why is this slow?"}},
+        {"the first non-empty line", "\n\r\n  why is this slow?\nmore\nand more",
+            {"asked claude", "  why is this slow?"}},
         {"other line breaks count too", "\u2028first\u2029second", {"asked claude", "first"}},
         {"empty", "", {"asked claude", ""}},
         {"only line breaks show whole", "\n\n", {"asked claude", "\n\n"}},

@@ -35,8 +35,8 @@ inline GHComment comment(const QString& login, const QString& body, const QStrin
     return made;
 }
 
-inline GHReview review(qint64 id, const QString& login, const QString& state, const QString& body,
-    std::optional<QString> when)
+inline GHReview review(
+    qint64 id, const QString& login, const QString& state, const QString& body, std::optional<QString> when)
 {
     GHReview made;
     made.id = id;
@@ -48,7 +48,8 @@ inline GHReview review(qint64 id, const QString& login, const QString& state, co
 }
 
 inline GHReviewComment lineComment(qint64 id, std::optional<qint64> reviewId, const QString& path,
-    std::optional<qint64> line, const QString& body = QStringLiteral("look here"), const QString& login = QStringLiteral("ann"))
+    std::optional<qint64> line, const QString& body = QStringLiteral("look here"),
+    const QString& login = QStringLiteral("ann"))
 {
     GHReviewComment made;
     made.id = id;

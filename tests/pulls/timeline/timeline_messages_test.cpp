@@ -34,21 +34,21 @@ TEST(TimelineMessages, SortStablyOnTheTimeTextWithTheDescriptionFirst)
 {
     TimelineRecords input = records();
     input.item.created = at(23, 9); // later than everything: still first
-    input.comments = {comment("ann", "second", at(5)), comment("bob", "first", at(2)), comment("cat", "same time", at(5))};
+    input.comments = {
+        comment("ann", "second", at(5)), comment("bob", "first", at(2)), comment("cat", "same time", at(5))};
     input.reviews = {review(11, "dan", "APPROVED", "", at(5)), review(12, "eve", "COMMENTED", "why?", at(4))};
     input.reviewComments = {lineComment(90, std::nullopt, "a.c", 3)}; // no review: a message of its own
     input.reviewComments[0].createdAt = at(5);
-    EXPECT_EQ(idsOf(timelineMessages(input)),
-        (QStringList {"body", "c1", "r12", "c0", "c2", "r11", "l90"}));
+    EXPECT_EQ(idsOf(timelineMessages(input)), (QStringList{"body", "c1", "r12", "c0", "c2", "r11", "l90"}));
 }
 
 TEST(TimelineMessages, ReviewsKeepTheirVerdictLinesAndTrimmedText)
 {
     TimelineRecords input = records();
     input.reviews = {
-        review(1, "ann", "COMMENTED", "  \n ", at(2)),     // nothing to show: dropped
-        review(2, "ann", "COMMENTED", "", at(3)),          // one line comment: "commented"
-        review(3, "bob", "PENDING", "draft", at(4)),       // never shown
+        review(1, "ann", "COMMENTED", "  \n ", at(2)), // nothing to show: dropped
+        review(2, "ann", "COMMENTED", "", at(3)), // one line comment: "commented"
+        review(3, "bob", "PENDING", "draft", at(4)), // never shown
         review(4, "cat", "CHANGES_REQUESTED", "", std::nullopt),
         review(5, "me", "APPROVED", "\n  ship it \n", at(6)),
     };
@@ -56,8 +56,8 @@ TEST(TimelineMessages, ReviewsKeepTheirVerdictLinesAndTrimmedText)
     const QList<TimelineMessage> messages = timelineMessages(input);
     // The pending review's comment belongs to a loaded review, so it shows nowhere;
     // the comment of an unknown review stands alone.
-    ASSERT_EQ(idsOf(messages), (QStringList {"body", "r2", "l22", "r5", "r4"}));
-    EXPECT_EQ(messages[1].verdict, (Verdict {"commented", VerdictTone::commented}));
+    ASSERT_EQ(idsOf(messages), (QStringList{"body", "r2", "l22", "r5", "r4"}));
+    EXPECT_EQ(messages[1].verdict, (Verdict{"commented", VerdictTone::commented}));
     ASSERT_EQ(messages[1].lines.size(), 1);
     EXPECT_EQ(messages[1].lines[0].id, 20);
     EXPECT_FALSE(messages[1].own);
@@ -66,7 +66,7 @@ TEST(TimelineMessages, ReviewsKeepTheirVerdictLinesAndTrimmedText)
     EXPECT_TRUE(messages[3].own);
     EXPECT_EQ(messages[3].recordId, 5);
     EXPECT_EQ(messages[4].when, input.item.updated); // no submittedAt
-    EXPECT_EQ(messages[4].verdict, (Verdict {"requested changes", VerdictTone::changesRequested}));
+    EXPECT_EQ(messages[4].verdict, (Verdict{"requested changes", VerdictTone::changesRequested}));
 }
 
 TEST(TimelineMessages, RecordsWithoutUserBecomeGhostsAndOwnTextsNeedAnId)
@@ -92,18 +92,18 @@ struct VerdictCase {
     std::optional<Verdict> verdict;
 };
 
-class ReviewVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+class ReviewVerdictTest : public ::testing::TestWithParam<VerdictCase> { };
 
 TEST_P(ReviewVerdictTest, MapsStateAndLineCount)
 {
     EXPECT_EQ(reviewVerdict(GetParam().state, GetParam().lines), GetParam().verdict);
 }
 
-const VerdictCase verdictCases[] {
-    {"approved", "APPROVED", 0, Verdict {"approved", VerdictTone::approved}},
-    {"changes", "CHANGES_REQUESTED", 2, Verdict {"requested changes", VerdictTone::changesRequested}},
-    {"dismissed", "DISMISSED", 0, Verdict {"review dismissed", VerdictTone::dismissed}},
-    {"comment with lines", "COMMENTED", 1, Verdict {"commented", VerdictTone::commented}},
+const VerdictCase verdictCases[]{
+    {"approved", "APPROVED", 0, Verdict{"approved", VerdictTone::approved}},
+    {"changes", "CHANGES_REQUESTED", 2, Verdict{"requested changes", VerdictTone::changesRequested}},
+    {"dismissed", "DISMISSED", 0, Verdict{"review dismissed", VerdictTone::dismissed}},
+    {"comment with lines", "COMMENTED", 1, Verdict{"commented", VerdictTone::commented}},
     {"comment without lines", "COMMENTED", 0, std::nullopt},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ReviewVerdictTest, ::testing::ValuesIn(verdictCases), CaseName());
@@ -117,7 +117,7 @@ struct NameCase {
     QString shown;
 };
 
-class SenderTest : public ::testing::TestWithParam<NameCase> {};
+class SenderTest : public ::testing::TestWithParam<NameCase> { };
 
 TEST_P(SenderTest, TellsBotsAndNamesThem)
 {
@@ -126,7 +126,7 @@ TEST_P(SenderTest, TellsBotsAndNamesThem)
     EXPECT_EQ(timelineDisplayName(GetParam().login, QStringLiteral("me")), GetParam().shown);
 }
 
-const NameCase nameCases[] {
+const NameCase nameCases[]{
     {"person", "ann", {}, false, false, "ann"},
     {"me", "me", {}, false, false, "you"},
     {"app bot", "renovate[bot]", {}, true, true, "renovate"},

@@ -19,15 +19,12 @@ QStringList idsOf(const QList<TimelineNeed>& needs)
     return ids;
 }
 
-QList<TimelineNeed> needsOf(const TimelineRecords& input)
-{
-    return timelineNeeds(timelineMessages(input), input);
-}
+QList<TimelineNeed> needsOf(const TimelineRecords& input) { return timelineNeeds(timelineMessages(input), input); }
 
 GHPull pullAsking(const QStringList& logins)
 {
     GHPull pull;
-    pull.requestedReviewers = QList<GHUser> {};
+    pull.requestedReviewers = QList<GHUser>{};
     for (const QString& login : logins)
         pull.requestedReviewers->append(Records::user(login));
     return pull;
@@ -40,14 +37,14 @@ struct MentionCase {
     bool mentions;
 };
 
-class MentionTest : public ::testing::TestWithParam<MentionCase> {};
+class MentionTest : public ::testing::TestWithParam<MentionCase> { };
 
 TEST_P(MentionTest, FindsTheLoginAtItsOwnAtSign)
 {
     EXPECT_EQ(mentions(GetParam().text, GetParam().login), GetParam().mentions);
 }
 
-const MentionCase mentionCases[] {
+const MentionCase mentionCases[]{
     {"plain", "thanks @me!", "me", true},
     {"other capitals", "ping @ME please", "me", true},
     {"at the start", "@me look", "me", true},
@@ -75,10 +72,11 @@ TEST(TimelineNeeds, ListTheReviewRequestMentionsThenChangeRequestsByLogin)
     input.comments = {comment("ann", "@me have a look", at(2)), comment("me", "on it", at(3)),
         comment("bob", "@me again", at(4)), comment("me", "@me talking to myself", at(5)),
         comment("cat", "and @me too", at(6))};
-    input.reviews = {review(1, "zed", "CHANGES_REQUESTED", "no", at(7)), review(2, "amy", "CHANGES_REQUESTED", "", at(8))};
+    input.reviews = {
+        review(1, "zed", "CHANGES_REQUESTED", "no", at(7)), review(2, "amy", "CHANGES_REQUESTED", "", at(8))};
     const QList<TimelineNeed> needs = needsOf(input);
     // Mentions before the user's own last message no longer count.
-    ASSERT_EQ(idsOf(needs), (QStringList {"review", "mc4", "xr2", "xr1"}));
+    ASSERT_EQ(idsOf(needs), (QStringList{"review", "mc4", "xr2", "xr1"}));
     EXPECT_EQ(needs[0].who, QStringLiteral("me"));
     EXPECT_EQ(needs[0].gist, QStringLiteral("read the diff, then approve or request changes"));
     EXPECT_EQ(needs[0].when, input.item.updated);
@@ -89,7 +87,7 @@ TEST(TimelineNeeds, ListTheReviewRequestMentionsThenChangeRequestsByLogin)
     EXPECT_EQ(needs[1].target, QStringLiteral("c4"));
     EXPECT_EQ(needs[2].what, QStringLiteral("requested changes"));
     EXPECT_EQ(needs[2].target, QStringLiteral("r2")); // a bare change request still has its message
-    EXPECT_EQ(needTargets(needs), (QSet<QString> {"c4", "r2", "r1"}));
+    EXPECT_EQ(needTargets(needs), (QSet<QString>{"c4", "r2", "r1"}));
 }
 
 TEST(TimelineNeeds, NothingWaitsOnAClosedItemOrOnNobody)
@@ -108,9 +106,9 @@ TEST(TimelineNeeds, NoReviewRequestBeforeThePullLoadsOrForTeams)
 {
     TimelineRecords input = records();
     input.comments = {comment("ann", "@me", at(2))};
-    EXPECT_EQ(idsOf(needsOf(input)), QStringList {"mc0"});
+    EXPECT_EQ(idsOf(needsOf(input)), QStringList{"mc0"});
     input.pull = pullAsking({"someone"});
-    EXPECT_EQ(idsOf(needsOf(input)), QStringList {"mc0"});
+    EXPECT_EQ(idsOf(needsOf(input)), QStringList{"mc0"});
 }
 
 TEST(TimelineNeeds, AMentionInALineCommentCountsForTheReviewsAuthor)
@@ -119,7 +117,7 @@ TEST(TimelineNeeds, AMentionInALineCommentCountsForTheReviewsAuthor)
     input.reviews = {review(4, "ann", "COMMENTED", "", at(2))};
     input.reviewComments = {lineComment(9, 4, "a.c", 1, QStringLiteral("what do you think, @me?"))};
     const QList<TimelineNeed> needs = needsOf(input);
-    ASSERT_EQ(idsOf(needs), QStringList {"mr4"});
+    ASSERT_EQ(idsOf(needs), QStringList{"mr4"});
     EXPECT_EQ(needs[0].who, QStringLiteral("ann"));
 }
 
@@ -129,7 +127,7 @@ TEST(TimelineNeeds, OnlyTheLatestVerdictOfEachReviewerCounts)
     input.reviews = {review(1, "ann", "CHANGES_REQUESTED", "fix", at(2)), review(2, "ann", "APPROVED", "", at(3)),
         review(3, "bob", "CHANGES_REQUESTED", "fix", at(4)), review(4, "bob", "DISMISSED", "", at(5)),
         review(5, "cat", "CHANGES_REQUESTED", "fix", at(6)), review(6, "cat", "COMMENTED", "fine", at(7))};
-    EXPECT_EQ(idsOf(needsOf(input)), QStringList {"xr5"});
+    EXPECT_EQ(idsOf(needsOf(input)), QStringList{"xr5"});
 }
 
 TEST(TimelineNeeds, TheChipCountsOpenThreadsOnceTheyLoad)
@@ -137,9 +135,9 @@ TEST(TimelineNeeds, TheChipCountsOpenThreadsOnceTheyLoad)
     TimelineRecords input = records();
     input.reviews = {review(1, "ann", "CHANGES_REQUESTED", "fix", at(2))};
     EXPECT_FALSE(needsOf(input).at(0).chip);
-    input.threads = QList<ReviewThread> {ReviewThread {.isResolved = true}, ReviewThread {.isOutdated = true}};
+    input.threads = QList<ReviewThread>{ReviewThread{.isResolved = true}, ReviewThread{.isOutdated = true}};
     EXPECT_FALSE(needsOf(input).at(0).chip);
-    input.threads->append({ReviewThread {}, ReviewThread {}, ReviewThread {}});
+    input.threads->append({ReviewThread{}, ReviewThread{}, ReviewThread{}});
     EXPECT_EQ(needsOf(input).at(0).chip, QStringLiteral("3 unresolved"));
 }
 

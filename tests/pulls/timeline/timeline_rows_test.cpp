@@ -36,11 +36,21 @@ struct Chat {
         QString out;
         for (const TimelineRow& row : rows()) {
             switch (row.shape) {
-            case RowShape::description: out += u'd'; break;
-            case RowShape::hidden: out += u'h'; break;
-            case RowShape::botRun: out += u'b'; break;
-            case RowShape::whole: out += u'w'; break;
-            case RowShape::folded: out += u'f'; break;
+            case RowShape::description:
+                out += u'd';
+                break;
+            case RowShape::hidden:
+                out += u'h';
+                break;
+            case RowShape::botRun:
+                out += u'b';
+                break;
+            case RowShape::whole:
+                out += u'w';
+                break;
+            case RowShape::folded:
+                out += u'f';
+                break;
             }
         }
         return out;
@@ -96,8 +106,8 @@ TEST(WholeOrFolded, OlderMessagesOfALongConversationFoldAndTheLastTwoStayWhole)
     EXPECT_EQ(chat.shapes(), QStringLiteral("dfffffffww"));
 
     chat.input.comments[2].body = QStringLiteral("short one"); // index 3
-    chat.folds.unfolded = {"c3"};                              // index 4
-    chat.targets = {"c4"};                                     // index 5
+    chat.folds.unfolded = {"c3"}; // index 4
+    chat.targets = {"c4"}; // index 5
     EXPECT_EQ(chat.shapes(), QStringLiteral("dffwwwffww"));
 }
 
@@ -139,14 +149,14 @@ TEST(WholeOrFolded, FoldAndUnfoldMoveTheIdBetweenTheSets)
 {
     TimelineFolds folds;
     setFolded(folds, "c1", false);
-    EXPECT_EQ(folds.unfolded, QSet<QString> {"c1"});
+    EXPECT_EQ(folds.unfolded, QSet<QString>{"c1"});
     setFolded(folds, "c1", true);
     EXPECT_TRUE(folds.unfolded.isEmpty());
-    EXPECT_EQ(folds.closed, QSet<QString> {"c1"});
-    EXPECT_EQ(folds.openBotRuns, QSet<QString> {"c1"});
+    EXPECT_EQ(folds.closed, QSet<QString>{"c1"});
+    EXPECT_EQ(folds.openBotRuns, QSet<QString>{"c1"});
     setFolded(folds, "c1", false);
     EXPECT_TRUE(folds.closed.isEmpty());
-    EXPECT_EQ(folds.openBotRuns, QSet<QString> {"c1"});
+    EXPECT_EQ(folds.openBotRuns, QSet<QString>{"c1"});
 }
 
 TEST(WholeOrFolded, ABotDescriptionIsAnOrdinaryRowAndNeverInARun)
@@ -180,7 +190,7 @@ TEST(OneLineForm, ShowsTheVerdictABotSummaryAndTheFirstLineCommentWhenTextless)
 {
     TimelineMessage review;
     review.author = QStringLiteral("ann");
-    review.verdict = Verdict {"commented", VerdictTone::commented};
+    review.verdict = Verdict{"commented", VerdictTone::commented};
     review.lines = {lineComment(1, 1, "a.c", 2, QStringLiteral("**Rename** this"))};
     OneLine line = oneLineOf(review);
     EXPECT_FALSE(line.verdict);
@@ -191,7 +201,7 @@ TEST(OneLineForm, ShowsTheVerdictABotSummaryAndTheFirstLineCommentWhenTextless)
     bump.text = QStringLiteral("Bumps lodash from 4.17.20 to 4.17.21.");
     line = oneLineOf(bump);
     EXPECT_TRUE(line.summary);
-    EXPECT_EQ(laterMessageCount({TimelineMessage {.id = "body", .text = "x"}, bump, TimelineMessage {.id = "c1"}}), 1);
+    EXPECT_EQ(laterMessageCount({TimelineMessage{.id = "body", .text = "x"}, bump, TimelineMessage{.id = "c1"}}), 1);
 }
 
 } // namespace timeline_rows_test

@@ -95,14 +95,14 @@ TEST_F(CodeAskBoxTest, TypedLinesAskOrRunAndBlankOnesStay)
     EXPECT_TRUE(box->pill()->ready());
     EXPECT_EQ(box->pill()->text(), QStringLiteral("ask"));
     press(Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(asked, QStringList {QStringLiteral("why is it slow?")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("why is it slow?")});
     EXPECT_TRUE(box->text().isEmpty());
 
     // "$ " runs even with the setting off; the pill sends without focus.
     type(QStringLiteral("$ ls"));
     box->field()->clearFocus();
     click(box->pill());
-    EXPECT_EQ(ran, QStringList {QStringLiteral("ls")});
+    EXPECT_EQ(ran, QStringList{QStringLiteral("ls")});
     EXPECT_EQ(asked.size(), 1);
 
     // Shift+Return breaks the line, which moves the controls under the field.
@@ -120,7 +120,7 @@ TEST_F(CodeAskBoxTest, ChipsAskAtOnceOrFillTheFieldInCommandMode)
 {
     type(QStringLiteral("half typed"));
     click(chip(QStringLiteral("Run the tests")));
-    EXPECT_EQ(asked, QStringList {QStringLiteral("Run the tests")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Run the tests")});
     EXPECT_EQ(box->text(), QStringLiteral("half typed"));
     box->field()->clear();
 
@@ -132,7 +132,7 @@ TEST_F(CodeAskBoxTest, ChipsAskAtOnceOrFillTheFieldInCommandMode)
     EXPECT_TRUE(box->shellMode());
     EXPECT_EQ(QApplication::focusWidget(), box->field());
     EXPECT_EQ(box->chipItems(),
-        (QStringList {QStringLiteral("bundle exec rake test"), QStringLiteral("git log --oneline --since=1.week"),
+        (QStringList{QStringLiteral("bundle exec rake test"), QStringLiteral("git log --oneline --since=1.week"),
             QStringLiteral("gh pr list")}));
     EXPECT_EQ(box->placeholder(), QStringLiteral("a command to run in site's working copy…"));
     EXPECT_EQ(box->sendTip(), QStringLiteral("Run it in the working copy"));
@@ -142,7 +142,7 @@ TEST_F(CodeAskBoxTest, ChipsAskAtOnceOrFillTheFieldInCommandMode)
     EXPECT_EQ(box->pill()->text(), QStringLiteral("run"));
     saveSnapshot(*box, QStringLiteral("self-review"), QStringLiteral("ask-box"));
     press(Qt::Key_Return);
-    EXPECT_EQ(ran, QStringList {QStringLiteral("gh pr list")});
+    EXPECT_EQ(ran, QStringList{QStringLiteral("gh pr list")});
 
     // "$" and blanks only: the field clears and nothing runs.
     type(QStringLiteral("$   "));

@@ -22,26 +22,20 @@ TEST_P(SubmissionTest, SendsAQuestionACommandOrNothing)
     EXPECT_EQ(CodeAskInput::submission(QString::fromUtf8(c.text), c.commandMode), c.sent);
 }
 
-CodeAskInput::Submission ask(const char* text)
-{
-    return {Kind::ask, QString::fromUtf8(text)};
-}
-CodeAskInput::Submission run(const char* text)
-{
-    return {Kind::run, QString::fromUtf8(text)};
-}
+CodeAskInput::Submission ask(const char* text) { return {Kind::ask, QString::fromUtf8(text)}; }
+CodeAskInput::Submission run(const char* text) { return {Kind::run, QString::fromUtf8(text)}; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubmissionTest,
-    ::testing::Values(SubmitCase {"DollarBlankRunsInAskMode", "$ ls", false, run("ls")},
-        SubmitCase {"DollarWithoutBlankIsAQuestion", "$ls", false, ask("$ls")},
-        SubmitCase {"DollarWithoutBlankRunsInCommandMode", "$ls", true, run("ls")},
-        SubmitCase {"PlainCommand", "npm test", true, run("npm test")},
-        SubmitCase {"OnlyADollarRunsNothing", "$   ", true, std::nullopt},
-        SubmitCase {"LoneDollarIsAQuestionInAskMode", "  $    \n", false, ask("$")},
-        SubmitCase {"BlanksAroundACommandGo", "  $ \t ls -a  \n", false, run("ls -a")},
-        SubmitCase {"Blank", " \n\t ", false, std::nullopt},
-        SubmitCase {"QuestionTrimmed", "\n  why does it fail?  \n", false, ask("why does it fail?")},
-        SubmitCase {"CommandKeepsInnerLines", "$ git add a \n&& git status", false, run("git add a \n&& git status")}),
+    ::testing::Values(SubmitCase{"DollarBlankRunsInAskMode", "$ ls", false, run("ls")},
+        SubmitCase{"DollarWithoutBlankIsAQuestion", "$ls", false, ask("$ls")},
+        SubmitCase{"DollarWithoutBlankRunsInCommandMode", "$ls", true, run("ls")},
+        SubmitCase{"PlainCommand", "npm test", true, run("npm test")},
+        SubmitCase{"OnlyADollarRunsNothing", "$   ", true, std::nullopt},
+        SubmitCase{"LoneDollarIsAQuestionInAskMode", "  $    \n", false, ask("$")},
+        SubmitCase{"BlanksAroundACommandGo", "  $ \t ls -a  \n", false, run("ls -a")},
+        SubmitCase{"Blank", " \n\t ", false, std::nullopt},
+        SubmitCase{"QuestionTrimmed", "\n  why does it fail?  \n", false, ask("why does it fail?")},
+        SubmitCase{"CommandKeepsInnerLines", "$ git add a \n&& git status", false, run("git add a \n&& git status")}),
     [](const ::testing::TestParamInfo<SubmitCase>& info) { return std::string(info.param.name); });
 
 TEST(CodeAskInput, ALongTextIsThirtySevenCharactersOrALineBreak)
@@ -62,7 +56,7 @@ TEST(CodeAskInput, DefaultCommandsTestByLanguage)
     };
     for (const auto& [language, test] : cases) {
         EXPECT_EQ(CodeAskInput::defaultCommands(language),
-            (QStringList {test, QStringLiteral("git log --oneline --since=1.week"), QStringLiteral("gh pr list")}))
+            (QStringList{test, QStringLiteral("git log --oneline --since=1.week"), QStringLiteral("gh pr list")}))
             << language.value_or(QStringLiteral("none")).toStdString();
     }
     EXPECT_EQ(CodeAskInput::defaultShellPrompt(QStringLiteral("site")),

@@ -27,9 +27,9 @@ const QString api = QStringLiteral("octo/api");
 
 RepoAttention failingBranch(const QString& repo, int checks)
 {
-    RepoAttention entry {.repo = repo, .branch = QStringLiteral("main")};
+    RepoAttention entry{.repo = repo, .branch = QStringLiteral("main")};
     for (int i = 0; i < checks; ++i)
-        entry.failing << FailingCheck {QStringLiteral("build %1").arg(i), QStringLiteral("https://ci/%1").arg(i),
+        entry.failing << FailingCheck{QStringLiteral("build %1").arg(i), QStringLiteral("https://ci/%1").arg(i),
             i == 0 ? std::optional<qint64>(500 + i) : std::nullopt};
     return entry;
 }
@@ -44,7 +44,7 @@ RepoAttention withAlerts(RepoAttention entry, qint64 total)
 
 QStringList texts(const AttentionRow* row)
 {
-    QStringList out {row->content().mark, row->content().title};
+    QStringList out{row->content().mark, row->content().title};
     for (const AttentionRow::Part& part : row->content().parts)
         out << part.text;
     return out;
@@ -52,15 +52,9 @@ QStringList texts(const AttentionRow* row)
 
 class AttentionStripTest : private FreshStoredState, public ShellFixture {
 protected:
-    void SetUp() override
-    {
-        showOnlyRepository(model, site);
-    }
+    void SetUp() override { showOnlyRepository(model, site); }
 
-    ConversationsScreen* showScreen()
-    {
-        return place(screenFor(model, clock, site));
-    }
+    ConversationsScreen* showScreen() { return place(screenFor(model, clock, site)); }
 
     AttentionViews views()
     {
@@ -89,7 +83,7 @@ TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTh
     settleChanges();
     ASSERT_NE(screen->attentionStrip(), nullptr);
     ASSERT_NE(screen->attentionStrip()->header(), nullptr);
-    EXPECT_EQ(texts(screen->attentionStrip()->header()), (QStringList {"!", "needs attention", "2 failing"}));
+    EXPECT_EQ(texts(screen->attentionStrip()->header()), (QStringList{"!", "needs attention", "2 failing"}));
     EXPECT_TRUE(screen->attentionStrip()->lines().isEmpty());
 
     model.navigation().setListTab(ListTab::waiting);
@@ -98,7 +92,7 @@ TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTh
     ASSERT_NE(screen->attentionStrip(), nullptr);
     EXPECT_EQ(screen->attentionStrip()->header(), nullptr);
     ASSERT_EQ(screen->attentionStrip()->lines().size(), 1);
-    EXPECT_EQ(texts(screen->attentionStrip()->lines()[0]), (QStringList {"✕", "main is failing", "site", "2 failing"}));
+    EXPECT_EQ(texts(screen->attentionStrip()->lines()[0]), (QStringList{"✕", "main is failing", "site", "2 failing"}));
 
     for (ListTab tab : {ListTab::pulls, ListTab::issues, ListTab::closed}) {
         model.navigation().setListTab(tab);
@@ -110,7 +104,7 @@ TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTh
     waiting.title = QStringLiteral("Fix flaky login test on CI");
     waiting.author = QStringLiteral("ann");
     waiting.updated = clock.now().addSecs(-600).toUTC().toString(Qt::ISODate);
-    model.inbox().setAllWaiting({InboxItem {waiting, InboxReason::reviewRequested}});
+    model.inbox().setAllWaiting({InboxItem{waiting, InboxReason::reviewRequested}});
     model.navigation().setListTab(ListTab::all);
     settleChanges();
     screen->attentionStrip()->toggleOpen();
@@ -125,7 +119,7 @@ TEST_F(AttentionStripTest, TwoLinesFoldUnderAHeaderThatOpensThemAndAStripMadeAfr
     settleChanges();
     AttentionStrip* strip = screen->attentionStrip();
     ASSERT_NE(strip->header(), nullptr);
-    EXPECT_EQ(texts(strip->header()), (QStringList {"!", "needs attention", "1 failing", "1 alert"}));
+    EXPECT_EQ(texts(strip->header()), (QStringList{"!", "needs attention", "1 failing", "1 alert"}));
     EXPECT_FALSE(strip->header()->isDown());
 
     click(strip->header());
@@ -133,8 +127,8 @@ TEST_F(AttentionStripTest, TwoLinesFoldUnderAHeaderThatOpensThemAndAStripMadeAfr
     EXPECT_TRUE(strip->isOpen());
     EXPECT_TRUE(strip->header()->isDown());
     ASSERT_EQ(strip->lines().size(), 2);
-    EXPECT_EQ(texts(strip->lines()[0]), (QStringList {"✕", "main is failing", "site", "3 failing"}));
-    EXPECT_EQ(texts(strip->lines()[1]), (QStringList {"!", "1 security alert", "site", "1 critical"}));
+    EXPECT_EQ(texts(strip->lines()[0]), (QStringList{"✕", "main is failing", "site", "3 failing"}));
+    EXPECT_EQ(texts(strip->lines()[1]), (QStringList{"!", "1 security alert", "site", "1 critical"}));
 
     // A reload keeps the strip open; another tab and back makes it afresh.
     model.attention().setAttention({withAlerts(failingBranch(site, 3), 2)});
@@ -170,12 +164,13 @@ TEST_F(AttentionStripTest, AScreenReaderFindsTheHeaderTheLinesAndThePanelRowsAsN
 {
     const auto told = [](QWidget* widget) {
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
-        return std::pair {access->role(), access->text(QAccessible::Name)};
+        return std::pair{access->role(), access->text(QAccessible::Name)};
     };
     model.attention().setAttention({withAlerts(failingBranch(site, 2), 3)});
     AttentionStrip* strip = showStrip();
     ASSERT_NE(strip->header(), nullptr);
-    EXPECT_EQ(told(strip->header()), std::pair(QAccessible::Button, QStringLiteral("needs attention, 1 failing, 3 alerts")));
+    EXPECT_EQ(
+        told(strip->header()), std::pair(QAccessible::Button, QStringLiteral("needs attention, 1 failing, 3 alerts")));
 
     strip->toggleOpen();
     QApplication::processEvents();
@@ -186,7 +181,7 @@ TEST_F(AttentionStripTest, AScreenReaderFindsTheHeaderTheLinesAndThePanelRowsAsN
         EXPECT_EQ(told(anchor).first, QAccessible::ButtonMenu);
         lines << told(anchor).second;
     }
-    EXPECT_EQ(lines, (QStringList {"main is failing, site, 2 failing", "3 security alerts, site, 1 critical"}));
+    EXPECT_EQ(lines, (QStringList{"main is failing, site, 2 failing", "3 security alerts, site, 1 critical"}));
 
     click(strip->lines()[0]);
     auto* panel = window.findChild<AttentionPanel*>();
@@ -197,7 +192,7 @@ TEST_F(AttentionStripTest, AScreenReaderFindsTheHeaderTheLinesAndThePanelRowsAsN
         EXPECT_EQ(told(row).first, QAccessible::Button);
         rows << told(row).second;
     }
-    EXPECT_EQ(rows, (QStringList {"✕ build 0 →", "✕ build 1 ↗"}));
+    EXPECT_EQ(rows, (QStringList{"✕ build 0 →", "✕ build 1 ↗"}));
 }
 
 TEST_F(AttentionStripTest, ReRunShowsWhereTheUserMayPushOrTheRepositoryIsNotTheirs)
@@ -214,7 +209,7 @@ TEST_F(AttentionStripTest, ReRunShowsWhereTheUserMayPushOrTheRepositoryIsNotThei
         QStringList tips;
         for (const PanelRow* row : panel->rows())
             tips << row->findChild<TipHover*>()->text();
-        EXPECT_EQ(tips, (QStringList {"Open the run in Code › Actions", "Open on GitHub"}));
+        EXPECT_EQ(tips, (QStringList{"Open the run in Code › Actions", "Open on GitHub"}));
     }
 }
 
@@ -235,7 +230,7 @@ TEST(AttentionRowName, LongShortNamesAreCutInTheMiddle)
 TEST_F(AttentionStripTest, Snapshots)
 {
     model.attention().setAttention({withAlerts(failingBranch(site, 3), 120), failingBranch(api, 1),
-        withAlerts(RepoAttention {.repo = QStringLiteral("acme/infrastructure-configuration"), .branch = "main"}, 1)});
+        withAlerts(RepoAttention{.repo = QStringLiteral("acme/infrastructure-configuration"), .branch = "main"}, 1)});
     AttentionStrip strip(views(), std::nullopt);
     const auto snap = [&](const QString& name) {
         strip.setFixedWidth(420);
@@ -249,8 +244,7 @@ TEST_F(AttentionStripTest, Snapshots)
     model.attention().setAttention({failingBranch(site, 1)});
     snap(QStringLiteral("strip-one-line"));
 
-    std::unique_ptr<AttentionPanel> alerts(
-        alertsPanel(withAlerts(failingBranch(site, 1), 120), views()));
+    std::unique_ptr<AttentionPanel> alerts(alertsPanel(withAlerts(failingBranch(site, 1), 120), views()));
     alerts->show();
     saveSnapshot(*alerts, QStringLiteral("attention"), QStringLiteral("alerts-panel"));
 }

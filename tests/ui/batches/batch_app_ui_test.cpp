@@ -54,23 +54,27 @@ protected:
         for (const char* key : {"repo", "recentRepos", "missionsInOnePlace", "missionPanel", "missionAgent"})
             Defaults::shared().remove(QString::fromLatin1(key));
         QDir support(AppFolders::applicationSupportPath());
-        for (const QString& name :
-            support.entryList({QStringLiteral("missions*.json"), QStringLiteral("batches*.json"),
-                                  QStringLiteral("inbox*.json")},
-                QDir::Files))
+        for (const QString& name : support.entryList(
+                 {QStringLiteral("missions*.json"), QStringLiteral("batches*.json"), QStringLiteral("inbox*.json")},
+                 QDir::Files))
             support.remove(name);
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_batches\n"});
         fakes.add({.name = QStringLiteral("claude")});
-        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
+        apiStandIn().route(
+            "GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
-            StandIn::json(200, QJsonArray {Records::repoJson(app, 1, QStringLiteral("2026-01-10T00:00:00Z"))}));
+            StandIn::json(200, QJsonArray{Records::repoJson(app, 1, QStringLiteral("2026-01-10T00:00:00Z"))}));
         // Pull request #12 of the batch is among mona/app's open conversations.
         apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues"),
-            StandIn::json(200, QJsonArray {Records::issueJson(12, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app)}));
-        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues/12/comments"), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
-        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject {}));
+            StandIn::json(200,
+                QJsonArray{
+                    Records::issueJson(12, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app)}));
+        apiStandIn().route(
+            "GET", QStringLiteral("/repos/mona/app/issues/12/comments"), StandIn::json(200, QJsonArray{}));
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray{}));
+        apiStandIn().route(
+            "GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", QJsonArray{}}}));
+        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject{}));
     }
 
     void start()
@@ -79,8 +83,10 @@ protected:
         // (which has tests of its own) and its what's-new card.
         Defaults::shared().set(QStringLiteral("welcomed"), true);
         Defaults::shared().set(QString::fromLatin1(WhatsNew::seenKey), appVersion());
-        quillmore = std::make_unique<QuillmoreApp>(AppModel::Setup {
-            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
+        quillmore = std::make_unique<QuillmoreApp>(AppModel::Setup{.clock = &clock,
+            .showcase = QStringList{},
+            .ghOptions = GhOptions{.candidates = {ghPath}},
+            .network = &network});
         quillmore->start();
         window().show();
         QApplication::setActiveWindow(&window());
@@ -96,20 +102,22 @@ protected:
 
     Mission* mission(const QString& prompt, Mission::Status status, qint64 secondsAgo)
     {
-        auto* made = new Mission(Mission::Options {
-            .prompt = prompt,
-            .agent = Records::agent(QStringLiteral("claude")),
-            .repo = model().repositories().repos().value(0),
-            .slug = QStringLiteral("bump"),
-            .branch = QStringLiteral("dependabot/npm/bump"),
-            .clock = &clock,
-        }, &model().missions());
+        auto* made = new Mission(
+            Mission::Options{
+                .prompt = prompt,
+                .agent = Records::agent(QStringLiteral("claude")),
+                .repo = model().repositories().repos().value(0),
+                .slug = QStringLiteral("bump"),
+                .branch = QStringLiteral("dependabot/npm/bump"),
+                .clock = &clock,
+            },
+            &model().missions());
         const MissionAccess access(made);
         access.setStatus(status);
         access.setStartedAt(clock.now().addSecs(-secondsAgo));
         if (!status.is(Mission::Status::Kind::running))
             access.setEndedAt(clock.now().addSecs(-secondsAgo + 200));
-        model().missions().setMissions(QList<Mission*> {made} + model().missions().missions());
+        model().missions().setMissions(QList<Mission*>{made} + model().missions().missions());
         return made;
     }
 
@@ -127,7 +135,7 @@ protected:
 
     MissionLine line(const QString& text, MissionLine::Kind kind) const
     {
-        return MissionLine {QUuid::createUuid(), clock.now(), text, kind, std::nullopt};
+        return MissionLine{QUuid::createUuid(), clock.now(), text, kind, std::nullopt};
     }
 
     // The batch of four, its missions made with it.
@@ -202,7 +210,7 @@ protected:
     }
 
     FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
+    FakeLoginShell loginShell{fakes};
     QString ghPath;
     ManualClock clock;
     TestNetworkMonitor network;
@@ -286,11 +294,11 @@ TEST_F(BatchAppTest, TheMissionsScreenListsTheBatchAndItsPageTicksItsRowsAndActs
     click(vite->line());
     ASSERT_NE(vite->openArea(), nullptr);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(vite)->state().expanded);
-    EXPECT_EQ(vite->actions(), (QStringList {QStringLiteral("merge again"), QStringLiteral("open in the inbox ↗")}));
+    EXPECT_EQ(vite->actions(), (QStringList{QStringLiteral("merge again"), QStringLiteral("open in the inbox ↗")}));
     EXPECT_EQ(vite->openArea()->findChild<QLabel*>()->text(), QStringLiteral("Didn't merge: a required check failed."));
     click(lodash->line());
     ASSERT_NE(lodash->openArea(), nullptr);
-    EXPECT_EQ(lodash->actions(), (QStringList {QStringLiteral("open in the inbox ↗"), QStringLiteral("leave it")}));
+    EXPECT_EQ(lodash->actions(), (QStringList{QStringLiteral("open in the inbox ↗"), QStringLiteral("leave it")}));
     saveSnapshot(window(), QStringLiteral("batches"), QStringLiteral("batch-page-running"));
 
     click(action(vite, QStringLiteral("merge again")));

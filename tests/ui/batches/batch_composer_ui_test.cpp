@@ -39,14 +39,15 @@ protected:
                 BatchComposerState::Found answer = this->answer;
                 co_return answer;
             },
-            .start = [this](const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items) {
-                startedAsk = ask;
-                startedQuery = query;
-                startedAtOnce = atOnce;
-                startedItems = items;
-            },
+            .start =
+                [this](const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items) {
+                    startedAsk = ask;
+                    startedQuery = query;
+                    startedAtOnce = atOnce;
+                    startedItems = items;
+                },
             .agent = [] { return std::optional(QStringLiteral("claude")); },
-            .repos = [] { return QList<GHRepo> {}; },
+            .repos = [] { return QList<GHRepo>{}; },
         });
         composer = new BatchComposer(state, {.overlays = overlays, .anyBatch = [] { return false; }, .cancel = [] {}});
         composer->resize(760, 460);
@@ -60,8 +61,8 @@ protected:
     }
 
     ManualClock clock;
-    Overlays overlays {clock};
-    BatchComposerState::Found answer = QList {
+    Overlays overlays{clock};
+    BatchComposerState::Found answer = QList{
         pull("octo/site", 41, "Bump postcss from 8.4.21 to 8.4.31", "dependabot[bot]"),
         pull("octo/site", 44, "Bump the npm group across 1 directory with 6 updates", "dependabot[bot]"),
         pull("acme/api", 7, "Bump golang.org/x/net from 0.17.0 to 0.23.0", "dependabot[bot]"),
@@ -78,7 +79,7 @@ TEST_F(BatchComposerTest, SearchesWhenShownTicksRowsAndStartsWithTheKey)
 {
     composer->show();
     QApplication::processEvents();
-    ASSERT_EQ(asked, QStringList {"author:app/dependabot|"});
+    ASSERT_EQ(asked, QStringList{"author:app/dependabot|"});
     ASSERT_EQ(composer->resultRows().size(), 4);
     EXPECT_EQ(composer->startButton()->text(), "start 3");
 

@@ -27,7 +27,7 @@ struct FinishCase {
     bool enabled;
 };
 
-class FinishTest : public ::testing::TestWithParam<FinishCase> {};
+class FinishTest : public ::testing::TestWithParam<FinishCase> { };
 
 TEST_P(FinishTest, TheFinishBarCountsTheTickedItemsAndOffersWhatTheirStatesAllow)
 {
@@ -49,28 +49,28 @@ TEST_P(FinishTest, TheFinishBarCountsTheTickedItemsAndOffersWhatTheirStatesAllow
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinishTest,
     ::testing::Values(
-        FinishCase {"noItems", {}, false, "tick the ones to merge", false, "push 0, don't merge", "merge 0", false},
-        FinishCase {"readyTickedByDefault", {{Kind::ready, std::nullopt}}, false, "1 selected", false,
+        FinishCase{"noItems", {}, false, "tick the ones to merge", false, "push 0, don't merge", "merge 0", false},
+        FinishCase{"readyTickedByDefault", {{Kind::ready, std::nullopt}}, false, "1 selected", false,
             "push 1, don't merge", "merge 1", true},
-        FinishCase {"readyUnticked", {{Kind::ready, false}}, false, "tick the ones to merge", false,
+        FinishCase{"readyUnticked", {{Kind::ready, false}}, false, "tick the ones to merge", false,
             "push 0, don't merge", "merge 0", false},
-        FinishCase {"needsYouMergeFailedPushedWaitForATick",
+        FinishCase{"needsYouMergeFailedPushedWaitForATick",
             {{Kind::needsYou, std::nullopt}, {Kind::mergeFailed, std::nullopt}, {Kind::pushed, std::nullopt}}, false,
             "tick the ones to merge", false, "push 0, don't merge", "merge 0", false},
-        FinishCase {"tickedOnesCount",
+        FinishCase{"tickedOnesCount",
             {{Kind::needsYou, true}, {Kind::mergeFailed, true}, {Kind::pushed, true}, {Kind::ready, std::nullopt}},
             false, "4 selected", false, "push 4, don't merge", "merge 4", true},
-        FinishCase {"aPickedWorkingItemIsNotCounted", {{Kind::working, true}, {Kind::ready, std::nullopt}}, false,
+        FinishCase{"aPickedWorkingItemIsNotCounted", {{Kind::working, true}, {Kind::ready, std::nullopt}}, false,
             "1 selected", true, "push 1, don't merge", "merge 1", true},
-        FinishCase {"pushingBlocksBothButtons", {{Kind::pushing, std::nullopt}, {Kind::ready, std::nullopt}}, false,
+        FinishCase{"pushingBlocksBothButtons", {{Kind::pushing, std::nullopt}, {Kind::ready, std::nullopt}}, false,
             "1 selected", true, "push 1, don't merge", "merge 1", false},
-        FinishCase {"mergingBlocksBothButtons", {{Kind::merging, std::nullopt}, {Kind::ready, true}}, false,
+        FinishCase{"mergingBlocksBothButtons", {{Kind::merging, std::nullopt}, {Kind::ready, true}}, false,
             "1 selected", true, "push 1, don't merge", "merge 1", false},
-        FinishCase {"allQueuedOffersStop", {{Kind::queued, std::nullopt}, {Kind::queued, std::nullopt}}, false,
+        FinishCase{"allQueuedOffersStop", {{Kind::queued, std::nullopt}, {Kind::queued, std::nullopt}}, false,
             "tick the ones to merge", true, "push 0, don't merge", "merge 0", false},
-        FinishCase {"aStoppedBatchNeverOffersStop", {{Kind::queued, std::nullopt}, {Kind::checks, std::nullopt}},
-            true, "tick the ones to merge", false, "push 0, don't merge", "merge 0", false},
-        FinishCase {"restingItemsOfferNoStop",
+        FinishCase{"aStoppedBatchNeverOffersStop", {{Kind::queued, std::nullopt}, {Kind::checks, std::nullopt}}, true,
+            "tick the ones to merge", false, "push 0, don't merge", "merge 0", false},
+        FinishCase{"restingItemsOfferNoStop",
             {{Kind::merged, std::nullopt}, {Kind::closed, std::nullopt}, {Kind::left, std::nullopt},
                 {Kind::failed, std::nullopt}, {Kind::stopped, std::nullopt}},
             false, "tick the ones to merge", false, "push 0, don't merge", "merge 0", false}),
@@ -92,7 +92,7 @@ TEST(BatchTexts, TheRowsMarkAndSummaryFollowTheItemsStates)
         QString summary;
     };
     const QString spinner;
-    const QList<Case> cases {
+    const QList<Case> cases{
         {{}, QStringLiteral("✓"), QStringLiteral("0 pull requests")},
         {{Kind::ready}, QStringLiteral("●"), QStringLiteral("1 pull request · 1 ready")},
         {{Kind::merged, Kind::merged, Kind::closed}, QStringLiteral("✓"), QStringLiteral("3 pull requests · 2 merged")},

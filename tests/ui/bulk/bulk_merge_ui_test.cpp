@@ -55,7 +55,7 @@ protected:
     {
         QList<InboxItem> waiting;
         for (const Conversation& c : threads)
-            waiting << InboxItem {c, InboxReason::reviewRequested};
+            waiting << InboxItem{c, InboxReason::reviewRequested};
         model.inbox().setAllWaiting(waiting);
         model.repositories().setConversations(threads);
         auto* screen = place(screenFor(model, clock, site));
@@ -73,7 +73,7 @@ protected:
         return std::nullopt;
     }
 
-    const QList<Conversation> twoUpdates {byPerson(1), byBot(2, QStringLiteral("Bump lodash from 4.17.20 to 4.17.21")),
+    const QList<Conversation> twoUpdates{byPerson(1), byBot(2, QStringLiteral("Bump lodash from 4.17.20 to 4.17.21")),
         byBot(3, QStringLiteral("Bump left-pad from 1.0.0 to 1.3.0")), byBot(4, QStringLiteral("Update the README"))};
 };
 
@@ -97,7 +97,7 @@ TEST_F(BulkMergeTest, OneDependencyUpdateGetsNoButtonTwoGetOneThatOffersThem)
     QList<qint64> numbers;
     for (const Conversation& c : *model.bulkMerge().items())
         numbers << c.number;
-    EXPECT_EQ(numbers, (QList<qint64> {2, 3}));
+    EXPECT_EQ(numbers, (QList<qint64>{2, 3}));
 }
 
 TEST_F(BulkMergeTest, WithMergingSwitchedOffThePanelDoesNotOpenAndACardSaysWhy)
@@ -122,7 +122,7 @@ TEST_F(BulkMergeTest, TheMainViewShowsThePanelCentredWhileTheListIsSetAndEscClos
     model.session().setMe(Records::user(QStringLiteral("me")));
     auto* view = place(new MainView(model));
     EXPECT_EQ(view->bulkMergeSheet(), nullptr);
-    model.bulkMerge().setItems(QList<Conversation> {twoUpdates[1], twoUpdates[2]});
+    model.bulkMerge().setItems(QList<Conversation>{twoUpdates[1], twoUpdates[2]});
     ASSERT_NE(view->bulkMergeSheet(), nullptr);
     view->bulkMergeSheet()->settle();
     QApplication::processEvents();
@@ -166,28 +166,30 @@ TEST_F(BulkMergeTest, Snapshots)
     apiStandIn().clearRequests();
     model.session().setGh(GitHub(QStringLiteral("bulk-ui-token")));
     GHRepo pushable = Records::repo(site);
-    pushable.permissions = GHRepo::Permissions {std::nullopt, true};
+    pushable.permissions = GHRepo::Permissions{std::nullopt, true};
     model.repositories().setRepos({pushable, Records::repo(QStringLiteral("acme/tools"))});
     for (const QString& repo : {site, QStringLiteral("acme/tools")}) {
         apiStandIn().route("GET", "/repos/" + repo, StandIn::repo(repo));
         routeNoRules(apiStandIn(), repo, QStringLiteral("main"));
     }
     for (qint64 number : {2, 3, 5, 6}) {
-        const QJsonObject pull {{"number", number}, {"merged", false}, {"additions", 0}, {"deletions", 0},
-            {"changed_files", 0}, {"draft", false}, {"head", QJsonObject {{"ref", "deps"}, {"sha", "abc"}}},
-            {"base", QJsonObject {{"ref", "main"}}}};
+        const QJsonObject pull{{"number", number}, {"merged", false}, {"additions", 0}, {"deletions", 0},
+            {"changed_files", 0}, {"draft", false}, {"head", QJsonObject{{"ref", "deps"}, {"sha", "abc"}}},
+            {"base", QJsonObject{{"ref", "main"}}}};
         for (const QString& repo : {site, QStringLiteral("acme/tools")})
-            apiStandIn().route("GET", QStringLiteral("/repos/%1/pulls/%2").arg(repo).arg(number), StandIn::json(200, pull));
+            apiStandIn().route(
+                "GET", QStringLiteral("/repos/%1/pulls/%2").arg(repo).arg(number), StandIn::json(200, pull));
         apiStandIn().route("POST", QStringLiteral("/repos/%1/pulls/%2/reviews").arg(site).arg(number),
-            StandIn::json(200, QJsonObject {}));
+            StandIn::json(200, QJsonObject{}));
     }
-    apiStandIn().route("PUT", "/repos/octo/site/pulls/2/merge", StandIn::json(200, QJsonObject {}));
-    apiStandIn().route("PUT", "/repos/octo/site/pulls/3/merge", StandIn::errorReply(405, "Base branch was modified behind"));
+    apiStandIn().route("PUT", "/repos/octo/site/pulls/2/merge", StandIn::json(200, QJsonObject{}));
+    apiStandIn().route(
+        "PUT", "/repos/octo/site/pulls/3/merge", StandIn::errorReply(405, "Base branch was modified behind"));
     apiStandIn().route("POST", "/graphql", mergeGateReplies({{5, "DIRTY"}}));
     Conversation tools = byBot(6, QStringLiteral("Bump the npm_and_yarn group across 1 directory with 3 updates"));
     tools.repo = QStringLiteral("acme/tools");
-    const QList<Conversation> items {twoUpdates[1], twoUpdates[2], byBot(5, QStringLiteral("Bump serde from 1.0.1 to 1.0.2")),
-        tools};
+    const QList<Conversation> items{
+        twoUpdates[1], twoUpdates[2], byBot(5, QStringLiteral("Bump serde from 1.0.1 to 1.0.2")), tools};
 
     BulkMergePanel panel(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
         model.pullActions(), clock, model.gitHubStatus(), items);

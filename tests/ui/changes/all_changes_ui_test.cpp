@@ -15,12 +15,13 @@ protected:
         auto pane = std::make_unique<AllChanges>(*copy, services, nullptr, nullptr);
         pane->resize(width, 640);
         pane->show();
-        EXPECT_TRUE(waitUntil([&] { return pane->load().texts().size() == copy->status().staged.size() + copy->status().unstaged.size(); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return pane->load().texts().size() == copy->status().staged.size() + copy->status().unstaged.size();
+        }));
         settleChanges();
         return pane;
     }
 };
-
 
 TEST_F(AllChangesTest, ShowsEveryChangeWithItsCountsAndCards)
 {
@@ -34,7 +35,7 @@ TEST_F(AllChangesTest, ShowsEveryChangeWithItsCountsAndCards)
     const auto pane = open();
     // The file staged and not staged is two changes, each with its header and card.
     EXPECT_EQ(pane->document()->texts(),
-        (QStringList {QStringLiteral("src/app.txt"), QStringLiteral("Lines 1\u20133"), QStringLiteral("notes.txt"),
+        (QStringList{QStringLiteral("src/app.txt"), QStringLiteral("Lines 1\u20133"), QStringLiteral("notes.txt"),
             QStringLiteral("Line 1"), QStringLiteral("README.md"), QStringLiteral("Line 1 taken out"),
             QStringLiteral("src/app.txt"), QStringLiteral("Lines 1\u20134")}));
     EXPECT_EQ(pane->filesText(), QStringLiteral("4"));

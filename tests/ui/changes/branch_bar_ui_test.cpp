@@ -8,7 +8,6 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/styled_button.h"
 
-
 namespace {
 namespace branch_bar_ui_test {
 
@@ -95,11 +94,14 @@ TEST_F(BranchBarView, AheadAndBehindShowBothCountsAndOfferThePull)
 TEST_F(BranchBarView, APublishedBranchLinksToItsPullRequest)
 {
     const QString path = QStringLiteral("/repos/octo/site/pulls");
-    apiStandIn().route("GET", path, StandIn::json(200, R"([{"number": 12, "title": "Cache the login token so that a restart does not ask for it again", "state": "open"}])"));
+    apiStandIn().route("GET", path,
+        StandIn::json(200,
+            R"([{"number": 12, "title": "Cache the login token so that a restart does not ask for it again", "state": "open"}])"));
     git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
-    git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), QStringLiteral("topic")});
+    git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"),
+        QStringLiteral("topic")});
     refresh();
-    const GitHub gh {QStringLiteral("token")};
+    const GitHub gh{QStringLiteral("token")};
     finish(copy->findPull(&gh));
     ASSERT_TRUE(copy->pull());
     showBar();
@@ -107,7 +109,6 @@ TEST_F(BranchBarView, APublishedBranchLinksToItsPullRequest)
     ASSERT_TRUE(link->isVisible());
     EXPECT_FALSE(part("branchOpenPull")->isVisible());
     saveSnapshot(*bar, QStringLiteral("changes"), QStringLiteral("branch-bar-pull"));
-
 }
 
 }

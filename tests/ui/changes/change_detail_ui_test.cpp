@@ -52,7 +52,6 @@ protected:
     QString gitOut(const QStringList& arguments) const { return QString::fromUtf8(git(arguments).standardOutput); }
 };
 
-
 TEST_F(ChangeDetailTest, ShowsEachKindOfChangeInPlainWords)
 {
     write(QStringLiteral("docs/guide.txt"), numbered(6));
@@ -66,24 +65,24 @@ TEST_F(ChangeDetailTest, ShowsEachKindOfChangeInPlainWords)
     refresh();
 
     const auto modified = open(unstagedChange(QStringLiteral("src/app.txt")));
-    EXPECT_EQ(modified->document()->texts(), QStringList {QStringLiteral("Lines 1\u20132")});
+    EXPECT_EQ(modified->document()->texts(), QStringList{QStringLiteral("Lines 1\u20132")});
     EXPECT_TRUE(modified->title()->showsCounts());
     EXPECT_EQ(modified->iconHelps(),
-        (QStringList {QStringLiteral("Put in your next commit"), QStringLiteral("Undo: put the file back as it was"),
+        (QStringList{QStringLiteral("Put in your next commit"), QStringLiteral("Undo: put the file back as it was"),
             modified->iconHelps().last()}));
     EXPECT_TRUE(modified->iconHelps().last().startsWith(QStringLiteral("Open in ")));
     saveSnapshot(*modified, QStringLiteral("changes"), QStringLiteral("file-diff"));
 
     const auto untracked = open(unstagedChange(QStringLiteral("notes.txt")));
-    EXPECT_EQ(untracked->document()->texts(), QStringList {QStringLiteral("Lines 1\u20132")});
+    EXPECT_EQ(untracked->document()->texts(), QStringList{QStringLiteral("Lines 1\u20132")});
     // A file git does not track yet is staged whole, never by hunk.
     EXPECT_TRUE(untracked->document()->hunkButtonArea(0, 0, WorkingCopy::HunkMove::stage).isEmpty());
 
     const auto deleted = open(unstagedChange(QStringLiteral("README.md")));
-    EXPECT_EQ(deleted->document()->texts(), QStringList {QStringLiteral("Line 1 taken out")});
+    EXPECT_EQ(deleted->document()->texts(), QStringList{QStringLiteral("Line 1 taken out")});
 
     const auto renamed = open(stagedChange(QStringLiteral("docs/manual.txt")));
-    EXPECT_EQ(renamed->document()->texts(), QStringList {QStringLiteral("Lines 3\u20136")});
+    EXPECT_EQ(renamed->document()->texts(), QStringList{QStringLiteral("Lines 3\u20136")});
     EXPECT_EQ(renamed->iconHelps().first(), QStringLiteral("Leave out of your next commit"));
     EXPECT_EQ(renamed->iconHelps().size(), 2);
 }
@@ -96,12 +95,12 @@ TEST_F(ChangeDetailTest, GitWordingShowsTheCommandAndGitHeaders)
     setGitWording(true);
     const auto pane = open(stagedChange(QStringLiteral("src/app.txt")));
     EXPECT_EQ(pane->document()->texts(),
-        (QStringList {QStringLiteral("$ git diff --cached -- src/app.txt"), QStringLiteral("@@ -1,2 +1,2 @@")}));
+        (QStringList{QStringLiteral("$ git diff --cached -- src/app.txt"), QStringLiteral("@@ -1,2 +1,2 @@")}));
     EXPECT_EQ(pane->iconHelps().first(), QStringLiteral("Unstage (git restore --staged)"));
     saveSnapshot(*pane, QStringLiteral("changes"), QStringLiteral("file-diff-git-wording"));
 
     setGitWording(false);
-    EXPECT_EQ(pane->document()->texts(), QStringList {QStringLiteral("Lines 1\u20132")});
+    EXPECT_EQ(pane->document()->texts(), QStringList{QStringLiteral("Lines 1\u20132")});
     EXPECT_EQ(pane->iconHelps().first(), QStringLiteral("Leave out of your next commit"));
 }
 
@@ -113,16 +112,17 @@ TEST_F(ChangeDetailTest, SaysWhyThereIsNoCard)
     write(QStringLiteral("empty.txt"), QByteArray());
     refresh();
     EXPECT_EQ(open(unstagedChange(QStringLiteral("logo.bin")))->document()->texts(),
-        QStringList {QStringLiteral("A binary file: there's no text to compare.")});
+        QStringList{QStringLiteral("A binary file: there's no text to compare.")});
     EXPECT_EQ(open(unstagedChange(QStringLiteral("empty.txt")))->document()->texts(),
-        QStringList {QStringLiteral("No changes in the text (only the file's mode, or it's empty).")});
+        QStringList{QStringLiteral("No changes in the text (only the file's mode, or it's empty).")});
 }
 
 TEST_F(ChangeDetailTest, StagesAndUnstagesOneHunkThroughItsButton)
 {
     twoHunks();
     const auto pane = open(unstagedChange(QStringLiteral("src/long.txt")));
-    EXPECT_EQ(pane->document()->texts(), (QStringList {QStringLiteral("Lines 1\u20135"), QStringLiteral("Lines 27\u201333")}));
+    EXPECT_EQ(
+        pane->document()->texts(), (QStringList{QStringLiteral("Lines 1\u20135"), QStringLiteral("Lines 27\u201333")}));
     const QRect discard = pane->document()->hunkButtonArea(0, 0, WorkingCopy::HunkMove::discard);
     QTest::mouseMove(pane->document()->viewport(), discard.center());
     saveSnapshot(*pane, QStringLiteral("changes"), QStringLiteral("file-diff-hunk-buttons"));
@@ -185,8 +185,7 @@ TEST_F(ChangeDetailTest, DiscardsAHunkOnlyOnceConfirmed)
     model.overlays().setConfirm(nullptr);
     request->action();
     // Read once git is done with the file: it writes it in more than one go.
-    ASSERT_TRUE(
-        waitUntil([&] { return !copy->busy() && !read(QStringLiteral("src/long.txt")).contains("second"); }));
+    ASSERT_TRUE(waitUntil([&] { return !copy->busy() && !read(QStringLiteral("src/long.txt")).contains("second"); }));
     EXPECT_TRUE(read(QStringLiteral("src/long.txt")).contains("line 2\n"));
     EXPECT_TRUE(read(QStringLiteral("src/long.txt")).contains("thirtieth"));
 }
@@ -229,7 +228,7 @@ TEST_F(ChangeDetailTest, TheFileIconsStageAndUnstageTheWholeFile)
 
 TEST_F(ChangeDetailTest, AConflictedChangeOffersNoStaging)
 {
-    const GitChange conflicted {QStringLiteral("src/app.txt"), std::nullopt, GitChange::Kind::conflicted, false};
+    const GitChange conflicted{QStringLiteral("src/app.txt"), std::nullopt, GitChange::Kind::conflicted, false};
     auto pane = std::make_unique<ChangeDetail>(*copy, conflicted, services, nullptr, nullptr);
     EXPECT_EQ(pane->iconHelps().size(), 2);
     EXPECT_EQ(pane->iconHelps().first(), QStringLiteral("Undo: put the file back as it was"));

@@ -26,7 +26,9 @@ protected:
     ChangeListUiTest()
         : overlays(clock)
         , split(*copy, overlays, requests,
-              {.preferred = [] { return std::optional<LocalApp>(); }, .open = {}, .reveal = [](const QString&, const QString&) {}})
+              {.preferred = [] { return std::optional<LocalApp>(); },
+                  .open = {},
+                  .reveal = [](const QString&, const QString&) {}})
     {
         auto* column = new QVBoxLayout(&window);
         // The split view's column gives its parts room at the sides.
@@ -93,7 +95,7 @@ TEST_F(ChangeListUiTest, ClickingARowShowsItAndItsCheckBoxStagesIt)
     const GitChange readme = unstagedChange(QStringLiteral("README.md"));
     click(changeRowFrames(readme, rowFrame(readme.id())).check.center());
     settle();
-    EXPECT_EQ(ids(copy->status().staged), QStringList {QStringLiteral("s:README.md")});
+    EXPECT_EQ(ids(copy->status().staged), QStringList{QStringLiteral("s:README.md")});
     EXPECT_EQ(split.selected(), QStringLiteral("w:src/app.txt"));
     split.setSelected(QStringLiteral("s:README.md"));
     QApplication::processEvents();
@@ -117,14 +119,15 @@ TEST_F(ChangeListUiTest, ARightClickOpensTheRowMenu)
     write(QStringLiteral("src/app.txt"), "one\n");
     refresh();
     QApplication::processEvents();
-    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowFrame(QStringLiteral("w:src/app.txt")).center().toPoint());
+    QTest::mouseClick(
+        list->viewport(), Qt::RightButton, {}, rowFrame(QStringLiteral("w:src/app.txt")).center().toPoint());
     ASSERT_TRUE(overlays.dropdown());
     EXPECT_EQ(overlays.dropdown()->id, QStringLiteral("change:w:src/app.txt"));
     QStringList titles;
     for (const DropItem& item : overlays.dropdown()->items)
         titles.append(item.title);
     EXPECT_EQ(titles,
-        (QStringList {QStringLiteral("Stage"), QStringLiteral("Discard changes…"), QStringLiteral("Open in your editor"),
+        (QStringList{QStringLiteral("Stage"), QStringLiteral("Discard changes…"), QStringLiteral("Open in your editor"),
             QStringLiteral("Show in folder"), QStringLiteral("Copy path")}));
 }
 
@@ -139,7 +142,7 @@ TEST_F(ChangeListUiTest, SectionButtonsRestWhileAnOperationRuns)
     ASSERT_TRUE(copy->busy());
     click(stageAll);
     settle();
-    EXPECT_EQ(ids(copy->status().staged), QStringList {QStringLiteral("s:README.md")});
+    EXPECT_EQ(ids(copy->status().staged), QStringList{QStringLiteral("s:README.md")});
     EXPECT_EQ(overlays.toast(), std::nullopt);
 }
 
@@ -155,18 +158,19 @@ TEST_F(ChangeListUiTest, SectionsAreTitledAndCountedAsTheStatusGoes)
         }
         return out;
     };
-    EXPECT_EQ(titles(), QStringList {QStringLiteral("empty")});
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("empty")});
     EXPECT_EQ(header->content().count, 0);
 
     write(QStringLiteral("README.md"), "# Site, edited\n");
     refresh();
-    EXPECT_EQ(titles(), QStringList {QStringLiteral("changes  1/stage all")});
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("changes  1/stage all")});
     EXPECT_EQ(header->content().word, QStringLiteral("file"));
 
     git({QStringLiteral("add"), QStringLiteral("README.md")});
     write(QStringLiteral("README.md"), "# Site, edited twice\n");
     refresh();
-    EXPECT_EQ(titles(), (QStringList {QStringLiteral("staged  1/unstage all"), QStringLiteral("not staged  1/stage all")}));
+    EXPECT_EQ(
+        titles(), (QStringList{QStringLiteral("staged  1/unstage all"), QStringLiteral("not staged  1/stage all")}));
     // One file on both sides counts once in the header.
     EXPECT_EQ(header->content().count, 1);
 }
@@ -177,7 +181,7 @@ TEST_F(ChangeListUiTest, TheSelectionSpringsIntoView)
         write(QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0')), "new\n");
     refresh();
     QApplication::processEvents();
-    requests.setCommand(ChangesCommand {ChangesKey::previous});
+    requests.setCommand(ChangesCommand{ChangesKey::previous});
     finishScroll();
     const QRectF last = rowFrame(QStringLiteral("w:file39.txt"));
     EXPECT_GE(last.top(), 0);
@@ -185,7 +189,7 @@ TEST_F(ChangeListUiTest, TheSelectionSpringsIntoView)
     EXPECT_GT(list->verticalScrollBar()->value(), 0);
 
     // Staged, it moves to the top of the list and the list follows it.
-    requests.setCommand(ChangesCommand {ChangesKey::toggle});
+    requests.setCommand(ChangesCommand{ChangesKey::toggle});
     settle();
     EXPECT_EQ(split.selected(), QStringLiteral("s:file39.txt"));
     finishScroll();

@@ -10,7 +10,7 @@ using Kind = GitChange::Kind;
 
 TEST(ChangeRowTest, KindMarksTellTheKind)
 {
-    const QList<std::tuple<Kind, QString, QColor, QString>> table {
+    const QList<std::tuple<Kind, QString, QColor, QString>> table{
         {Kind::added, "A", Palette::good, "added"},
         {Kind::modified, "M", Palette::dim, "modified"},
         {Kind::deleted, "D", Palette::danger, "deleted"},
@@ -38,10 +38,10 @@ TEST(ChangeRowTest, CheckBoxSaysWhatAClickDoes)
 
 TEST(ChangeRowTest, TheFolderFollowsTheNameAndLosesItsHeadFirst)
 {
-    const GitChange top {.path = QStringLiteral("README.md")};
+    const GitChange top{.path = QStringLiteral("README.md")};
     EXPECT_TRUE(changeRowFrames(top, QRectF(0, 0, 300, changeRowHeight)).folder.isEmpty());
 
-    const GitChange deep {.path = QStringLiteral("packages/server/src/handlers/session.ts")};
+    const GitChange deep{.path = QStringLiteral("packages/server/src/handlers/session.ts")};
     const ChangeRowFrames wide = changeRowFrames(deep, QRectF(0, 0, 600, changeRowHeight));
     EXPECT_EQ(wide.folderText, QStringLiteral("packages/server/src/handlers"));
     EXPECT_GT(wide.folder.left(), wide.name.right());

@@ -46,15 +46,15 @@ TEST(ChangesAnswerWords, TheCardShowsTheLaterItemAndFinishedCommandsOnlyWhenShow
     run.finish(0);
     tied.finish(0);
 
-    EXPECT_EQ(ChangesAnswer::current({}, {}, true, {}), Item {});
-    EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, false, {}), (Item {&early, nullptr}));
-    EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, true, {}), (Item {nullptr, &run}));
-    EXPECT_EQ(ChangesAnswer::current({&early, &late}, {&run}, true, {}), (Item {&late, nullptr}));
-    EXPECT_EQ(ChangesAnswer::current({&late}, {&tied}, true, {}), (Item {nullptr, &tied}));
-    EXPECT_EQ(ChangesAnswer::current({}, {&run}, false, {}), Item {});
+    EXPECT_EQ(ChangesAnswer::current({}, {}, true, {}), Item{});
+    EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, false, {}), (Item{&early, nullptr}));
+    EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, true, {}), (Item{nullptr, &run}));
+    EXPECT_EQ(ChangesAnswer::current({&early, &late}, {&run}, true, {}), (Item{&late, nullptr}));
+    EXPECT_EQ(ChangesAnswer::current({&late}, {&tied}, true, {}), (Item{nullptr, &tied}));
+    EXPECT_EQ(ChangesAnswer::current({}, {&run}, false, {}), Item{});
     // A dismissed last question leaves no earlier one in its place.
-    EXPECT_EQ(ChangesAnswer::current({&early, &late}, {}, true, {late.id()}), Item {});
-    EXPECT_EQ(ChangesAnswer::current({&late}, {&run}, true, {late.id()}), (Item {nullptr, &run}));
+    EXPECT_EQ(ChangesAnswer::current({&early, &late}, {}, true, {late.id()}), Item{});
+    EXPECT_EQ(ChangesAnswer::current({&late}, {&run}, true, {late.id()}), (Item{nullptr, &run}));
 }
 
 class ChangesAnswerTest : public ChangesWindowFixture {

@@ -31,7 +31,6 @@ protected:
     std::unique_ptr<ChangesTabBar> made;
 };
 
-
 TEST_F(ChangesTabBarTest, ClickingATabSwitchesTheCopysPane)
 {
     bar(3);

@@ -193,7 +193,6 @@ std::vector<Variant> variants()
     };
 }
 
-
 TEST_P(CleanCardVariantTest, TheCardSaysWhereTheBranchStandsAndOffersItsNextStep)
 {
     const Variant& variant = GetParam();

@@ -33,7 +33,7 @@ protected:
         return text;
     }
 
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
         model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
 };

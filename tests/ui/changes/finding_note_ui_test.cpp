@@ -45,26 +45,27 @@ protected:
         write(QStringLiteral("src/long.txt"), text);
         write(QStringLiteral("notes.txt"), "fresh\n");
         refresh();
-        const QJsonObject answer {{QStringLiteral("summary"), QStringLiteral("Renames two lines.")},
+        const QJsonObject answer{{QStringLiteral("summary"), QStringLiteral("Renames two lines.")},
             {QStringLiteral("findings"),
-                QJsonArray {reviewFinding(QStringLiteral("src/long.txt"), 2, QStringLiteral("Second breaks the count."),
-                                QStringLiteral("The numbering stops here: every other line says its number, so "
-                                               "someone reading the file will wonder why this one has a word "
-                                               "instead, and a search for the second line finds nothing.")),
+                QJsonArray{reviewFinding(QStringLiteral("src/long.txt"), 2, QStringLiteral("Second breaks the count."),
+                               QStringLiteral("The numbering stops here: every other line says its number, so "
+                                              "someone reading the file will wonder why this one has a word "
+                                              "instead, and a search for the second line finds nothing.")),
                     reviewFinding(QStringLiteral("src/long.txt"), 30, QStringLiteral("Thirtieth is spelled out.")),
                     reviewFinding(QStringLiteral("src/long.txt"), 0, QStringLiteral("The whole file drifts.")),
                     reviewFinding(QStringLiteral("notes.txt"), 1, QStringLiteral("Fresh what?")),
                     reviewFinding(QStringLiteral("src/long.txt"), 30, QStringLiteral("And it is lower case."))}},
             {QStringLiteral("files"),
-                QJsonArray {QJsonObject {{QStringLiteral("path"), QStringLiteral("src/long.txt")},
+                QJsonArray{QJsonObject{{QStringLiteral("path"), QStringLiteral("src/long.txt")},
                     {QStringLiteral("summary"), QStringLiteral("Spells two lines differently.")},
                     {QStringLiteral("parts"),
-                        QJsonArray {QJsonObject {{QStringLiteral("line"), 30},
+                        QJsonArray{QJsonObject{{QStringLiteral("line"), 30},
                             {QStringLiteral("title"), QStringLiteral("the thirtieth")}}}}}}}};
         fakes.add(fakeReviewAgent(answer, edit));
         copy->startReview(*Agent::find(QStringLiteral("claude")));
         ASSERT_TRUE(waitUntil([this] { return !copy->review()->isWorking(); }, 30000));
-        ASSERT_EQ(copy->review()->state(), SelfReview::State::of(Kind::done)) << copy->review()->state().text.toStdString();
+        ASSERT_EQ(copy->review()->state(), SelfReview::State::of(Kind::done))
+            << copy->review()->state().text.toStdString();
         settleChanges();
     }
 
@@ -105,7 +106,6 @@ protected:
     FakeLoginShell shell;
 };
 
-
 TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
 {
     reviewedChanges();
@@ -113,7 +113,7 @@ TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
     HunkDocument& document = *pane->document();
     const int card = cardOf(document);
     ASSERT_GE(card, 0);
-    EXPECT_EQ(document.noteLines(card), (QList<qint64> {2, 30})) << "a finding on the whole file gets no note";
+    EXPECT_EQ(document.noteLines(card), (QList<qint64>{2, 30})) << "a finding on the whole file gets no note";
     EXPECT_EQ(document.texts().first(), QStringLiteral("Spells two lines differently."));
     EXPECT_TRUE(document.texts().contains(QStringLiteral("the thirtieth"))) << "the hunk takes its part's title";
 
@@ -133,7 +133,8 @@ TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
     QStringList labels;
     for (const ChangesFindingButtons::Button& button : two.buttonsOf(two.findings[0]))
         labels.append(button.label);
-    EXPECT_EQ(labels, (QStringList {QStringLiteral("Fix it"), QStringLiteral("show me where"), QStringLiteral("ignore")}));
+    EXPECT_EQ(
+        labels, (QStringList{QStringLiteral("Fix it"), QStringLiteral("show me where"), QStringLiteral("ignore")}));
     EXPECT_EQ(two.buttonsOf(two.findings[0]).value(0).tip,
         QStringLiteral("Claude Code edits just this, commits nothing, and it can be undone"));
     EXPECT_FALSE(document.noteButtonArea(card, 30, {1, Action::ignore}).isEmpty());
@@ -158,12 +159,12 @@ TEST_F(FindingNotesTest, IgnoringHidesAFindingAndTheNoteWithItsLast)
     click(document, document.noteButtonArea(card, 2, {0, Action::ignore}));
     settleChanges();
     card = cardOf(document);
-    EXPECT_EQ(document.noteLines(card), QList<qint64> {30});
+    EXPECT_EQ(document.noteLines(card), QList<qint64>{30});
 
     click(document, document.noteButtonArea(card, 30, {0, Action::ignore}));
     settleChanges();
     card = cardOf(document);
-    EXPECT_EQ(document.noteLines(card), QList<qint64> {30});
+    EXPECT_EQ(document.noteLines(card), QList<qint64>{30});
     const ChangesFindingNote& left = document.pieces()[card].card->notes[30];
     ASSERT_EQ(left.findings.size(), 1);
     EXPECT_EQ(left.findings[0].body, QStringLiteral("And it is lower case."));
@@ -208,7 +209,7 @@ TEST_F(FindingNotesTest, TabReachesANotesButtonsWithARingAndSpacePressesThem)
     QTest::keyClick(&document, Qt::Key_Space);
     settleChanges();
     card = cardOf(document);
-    EXPECT_EQ(document.noteLines(card), QList<qint64> {30}) << "Space pressed ignore";
+    EXPECT_EQ(document.noteLines(card), QList<qint64>{30}) << "Space pressed ignore";
 
     // A screen reader finds the other note's buttons as actions of its row.
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&document);
@@ -238,7 +239,7 @@ TEST_F(FindingNotesTest, FixItRunsTheAgentOnThatFindingAloneAndTheDiffShowsItsEd
     click(document, document.noteButtonArea(cardOf(document), 2, {0, Action::fix}));
     SelfReview* review = copy->review();
     EXPECT_EQ(review->state(), SelfReview::State::of(Kind::fixing));
-    EXPECT_EQ(review->sentToFix(), QSet<int> {0});
+    EXPECT_EQ(review->sentToFix(), QSet<int>{0});
     settleChanges();
     EXPECT_TRUE(document.noteLines(cardOf(document)).isEmpty()) << "no notes while the fix runs";
 
@@ -255,7 +256,7 @@ TEST_F(FindingNotesTest, FixItRunsTheAgentOnThatFindingAloneAndTheDiffShowsItsEd
     ASSERT_TRUE(waitUntil([&] { return review->state().is(Kind::done) && !copy->busy(); }, 30000));
     ASSERT_TRUE(waitUntil([&] { return pane->load().text()->contains(QStringLiteral("+second")); }));
     settleChanges();
-    EXPECT_EQ(document.noteLines(cardOf(document)), (QList<qint64> {2, 30})) << "the undo brings the notes back";
+    EXPECT_EQ(document.noteLines(cardOf(document)), (QList<qint64>{2, 30})) << "the undo brings the notes back";
 }
 
 TEST_F(FindingNotesTest, WhileTheCloneIsBusyFixItIsDisabledButIgnoreWorks)
@@ -302,8 +303,8 @@ TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindi
         if (document.pieces()[p].kind == HunkPiece::Kind::card)
             notes.append(document.noteLines(p));
     // notes.txt (untracked, line 1) and src/long.txt, in the pane's order.
-    EXPECT_TRUE(notes.contains(QList<qint64> {1}));
-    EXPECT_TRUE(notes.contains((QList<qint64> {2, 30})));
+    EXPECT_TRUE(notes.contains(QList<qint64>{1}));
+    EXPECT_TRUE(notes.contains((QList<qint64>{2, 30})));
 
     copy->stopReview();
     settleChanges();
@@ -319,7 +320,8 @@ TEST_F(FindingNotesTest, ThePanesButtonsShowTheLinesAndGiveWayToFixingWhileTheir
     const QList<SelfReview::Finding> findings = review.findings();
     ChangesFindingButtons first(*copy, review, findings[0], true, services);
     ChangesFindingButtons second(*copy, review, findings[1], true, services);
-    EXPECT_EQ(first.labels(), (QStringList {QStringLiteral("Fix it"), QStringLiteral("show me"), QStringLiteral("ignore")}));
+    EXPECT_EQ(
+        first.labels(), (QStringList{QStringLiteral("Fix it"), QStringLiteral("show me"), QStringLiteral("ignore")}));
     QStringList names;
     QStringList descriptions;
     for (QAbstractButton* button : first.findChildren<QAbstractButton*>()) {
@@ -336,7 +338,7 @@ TEST_F(FindingNotesTest, ThePanesButtonsShowTheLinesAndGiveWayToFixingWhileTheir
 
     first.press(Action::fix);
     settleChanges();
-    EXPECT_EQ(first.labels(), QStringList {QStringLiteral("fixing…")});
+    EXPECT_EQ(first.labels(), QStringList{QStringLiteral("fixing…")});
     EXPECT_EQ(second.labels().value(0), QStringLiteral("Fix it"));
     const QList<QAbstractButton*> buttons = second.findChildren<QAbstractButton*>();
     ASSERT_EQ(buttons.size(), 3);

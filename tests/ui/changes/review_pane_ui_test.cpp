@@ -55,12 +55,12 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
         model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
-    WorkingCopy copy {Records::repo(QStringLiteral("octo/site")), QStringLiteral("/nowhere"), clock};
-    SelfReview review {*Agent::find(QStringLiteral("gemini")), clock};
-    ReviewPane pane {copy, review, services, nullptr, nullptr};
+    WorkingCopy copy{Records::repo(QStringLiteral("octo/site")), QStringLiteral("/nowhere"), clock};
+    SelfReview review{*Agent::find(QStringLiteral("gemini")), clock};
+    ReviewPane pane{copy, review, services, nullptr, nullptr};
 };
 
 TEST_F(ReviewPaneTest, EachStateShowsItsLineStatisticAndIcon)
@@ -95,8 +95,8 @@ TEST_F(ReviewPaneTest, EachStateShowsItsLineStatisticAndIcon)
         EXPECT_TRUE(pane.statsShown().contains(QStringLiteral("of what isn't on main yet"))) << c.name;
         EXPECT_EQ(icon(), QString::fromUtf8(c.icon)) << c.name;
         for (const QString& text : c.shown)
-            EXPECT_TRUE(shown.contains(text)) << c.name << ": " << text.toStdString() << " in "
-                                              << shown.join(u'|').toStdString();
+            EXPECT_TRUE(shown.contains(text))
+                << c.name << ": " << text.toStdString() << " in " << shown.join(u'|').toStdString();
         for (const QString& text : c.absent)
             EXPECT_FALSE(shown.contains(text)) << c.name << ": " << text.toStdString();
     }
@@ -107,11 +107,10 @@ TEST_F(ReviewPaneTest, ANarrowHeaderDropsTheScopeFirst)
     review.setCost(0.5);
     review.setState(SelfReview::State::failed(QStringLiteral("Stopped.")));
     settle();
-    EXPECT_EQ(pane.statsShown(),
-        (QStringList {"review done", "of what isn't on main yet", "by gemini", "cost $0.50"}));
+    EXPECT_EQ(pane.statsShown(), (QStringList{"review done", "of what isn't on main yet", "by gemini", "cost $0.50"}));
     pane.resize(330, 600);
     settle();
-    EXPECT_EQ(pane.statsShown(), (QStringList {"review done", "by gemini", "cost $0.50"}));
+    EXPECT_EQ(pane.statsShown(), (QStringList{"review done", "by gemini", "cost $0.50"}));
 }
 
 TEST_F(ReviewPaneTest, ReviewingAgainWithoutAnAgentDoesNothing)
@@ -131,8 +130,8 @@ TEST_F(ReviewPaneCloneTest, AddingTheRestPutsTheLeftOutFilesIntoTheCommit)
     git({QStringLiteral("add"), QStringLiteral("README.md")});
     write(QStringLiteral("src/app.txt"), "one\ntwo\nthree\n");
     refresh();
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
         model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
     SelfReview review(*Agent::find(QStringLiteral("codex")), clock);
     review.setState(SelfReview::State::of(Kind::done));
@@ -157,7 +156,8 @@ TEST_F(ReviewPaneCloneTest, AddingTheRestPutsTheLeftOutFilesIntoTheCommit)
     add->click();
     ASSERT_TRUE(waitUntil([&] { return copy->status().unstaged.isEmpty() && !copy->busy(); }));
     settleChanges();
-    EXPECT_EQ(ids(copy->status().staged), (QStringList {QStringLiteral("s:README.md"), QStringLiteral("s:src/app.txt")}));
+    EXPECT_EQ(
+        ids(copy->status().staged), (QStringList{QStringLiteral("s:README.md"), QStringLiteral("s:src/app.txt")}));
     EXPECT_FALSE(rows().value(0).contains(QStringLiteral("isn't in this commit")));
     EXPECT_EQ(model.overlays().toast(), std::nullopt);
 }

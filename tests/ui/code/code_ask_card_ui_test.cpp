@@ -32,7 +32,7 @@ protected:
     // cache, whose part of the log is `lines`.
     Mission* mission(const QList<MissionLine>& lines, Status status = Status::done)
     {
-        QList<MissionLine> log {CodeHelpModel::line(Kind::agent, QStringLiteral("An earlier answer."), 1)};
+        QList<MissionLine> log{CodeHelpModel::line(Kind::agent, QStringLiteral("An earlier answer."), 1)};
         log += CodeHelpModel::line(Kind::prompt, QStringLiteral("Why so slow?"), 2);
         log += lines;
         return state.codeMission(QStringLiteral("Explain this repository"), log, status);
@@ -40,8 +40,8 @@ protected:
 
     std::unique_ptr<CodeAskCard> card(Mission* mission)
     {
-        const CodeAsk ask {.path = asked,
-            .lines = LineSpan {3, 5},
+        const CodeAsk ask{.path = asked,
+            .lines = LineSpan{3, 5},
             .question = QStringLiteral("Why so slow?"),
             .mission = mission ? mission->id() : QUuid::createUuid(),
             .logStart = 1};
@@ -77,8 +77,8 @@ TEST_F(CodeAskCardTest, WhileTheAgentWorksShowsTheQuestionAndItsStepsOnly)
     EXPECT_FALSE(view->fileChange()->isVisibleTo(view.get()));
 
     // The run ends: the steps give way to the answer, the change and the actions.
-    MissionAccess(m).setLog(m->log() + QList<MissionLine> {
-        CodeHelpModel::line(Kind::agent, QStringLiteral("It reads twice."), 4)});
+    MissionAccess(m).setLog(
+        m->log() + QList<MissionLine>{CodeHelpModel::line(Kind::agent, QStringLiteral("It reads twice."), 4)});
     MissionAccess(m).setStatus(Mission::Status::of(Status::done));
     settleChanges();
     EXPECT_EQ(view->steps(), nullptr);
@@ -123,9 +123,9 @@ TEST_F(CodeAskCardTest, AFollowUpInTheSamePlaceShowsItsOwnQuestionAndAnswer)
     CodeAsk followUp = view->ask();
     followUp.question = QStringLiteral("Cache it");
     followUp.logStart = m->log().size();
-    MissionAccess(m).setLog(m->log() + QList<MissionLine> {
-        CodeHelpModel::line(Kind::prompt, QStringLiteral("Cache it"), 10),
-        CodeHelpModel::line(Kind::step, QStringLiteral("Edit src/cache.c"), 11)});
+    MissionAccess(m).setLog(m->log()
+        + QList<MissionLine>{CodeHelpModel::line(Kind::prompt, QStringLiteral("Cache it"), 10),
+            CodeHelpModel::line(Kind::step, QStringLiteral("Edit src/cache.c"), 11)});
     MissionAccess(m).setStatus(Mission::Status::of(Status::running));
     view->setAsk(followUp);
     settleChanges();
@@ -133,7 +133,8 @@ TEST_F(CodeAskCardTest, AFollowUpInTheSamePlaceShowsItsOwnQuestionAndAnswer)
     EXPECT_NE(view->steps(), nullptr);
     EXPECT_EQ(view->answer(), nullptr) << "the earlier answer is not this question's";
 
-    MissionAccess(m).setLog(m->log() + QList<MissionLine> {CodeHelpModel::line(Kind::agent, QStringLiteral("Cached."), 12)});
+    MissionAccess(m).setLog(
+        m->log() + QList<MissionLine>{CodeHelpModel::line(Kind::agent, QStringLiteral("Cached."), 12)});
     MissionAccess(m).setStatus(Mission::Status::of(Status::done));
     settleChanges();
     EXPECT_EQ(answerOf(*view), QStringLiteral("Cached."));
@@ -152,7 +153,7 @@ struct ActionCase {
 
 void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
-class CodeAskCardActions : public CodeAskCardTest, public ::testing::WithParamInterface<ActionCase> {};
+class CodeAskCardActions : public CodeAskCardTest, public ::testing::WithParamInterface<ActionCase> { };
 
 TEST_P(CodeAskCardActions, OfferOneThingInOrderOfPrecedence)
 {
@@ -181,7 +182,7 @@ TEST_P(CodeAskCardActions, OfferOneThingInOrderOfPrecedence)
 const QString pr = QStringLiteral("https://github.com/octo/site/pull/4");
 const QString undoes = QStringLiteral("Hide it, and undo its change to this file");
 
-const ActionCase actionCases[] {
+const ActionCase actionCases[]{
     {"a pull request comes first", {asked}, pr, false, {"askOpened"}, true, "Hide it"},
     {"a changed file is proposed, not the step", {asked}, std::nullopt, false, {"askPropose", "askTestFirst"}, true,
         undoes},
@@ -198,7 +199,8 @@ TEST_F(CodeAskCardTest, ShowsNothingOnceItsMissionIsDeleted)
 {
     const auto shown = [](const CodeAskCard& view) {
         const QList<QWidget*> parts = view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        return std::any_of(parts.begin(), parts.end(), [&view](const QWidget* part) { return part->isVisibleTo(&view); });
+        return std::any_of(
+            parts.begin(), parts.end(), [&view](const QWidget* part) { return part->isVisibleTo(&view); });
     };
     EXPECT_FALSE(shown(*card(nullptr)));
 
@@ -218,7 +220,7 @@ struct PickCase {
 
 void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
-class FileChangeLines : public ::testing::TestWithParam<PickCase> {};
+class FileChangeLines : public ::testing::TestWithParam<PickCase> { };
 
 TEST_P(FileChangeLines, AreTheAskedFilesAddedAndRemovedLines)
 {
@@ -228,9 +230,12 @@ TEST_P(FileChangeLines, AreTheAskedFilesAddedAndRemovedLines)
     EXPECT_EQ(texts, GetParam().texts);
 }
 
-DiffLine diffLine(const char* kind, const char* text) { return DiffLine {QString::fromLatin1(kind), 0, 0, QString::fromLatin1(text)}; }
+DiffLine diffLine(const char* kind, const char* text)
+{
+    return DiffLine{QString::fromLatin1(kind), 0, 0, QString::fromLatin1(text)};
+}
 
-const PickCase pickCases[] {
+const PickCase pickCases[]{
     {"two hunks of the asked file",
         {diffLine("file", "src/cache.c"), diffLine("hunk", "@@ -1,3 +1,3 @@"), diffLine("ctx", "a"),
             diffLine("del", "b"), diffLine("add", "B"), diffLine("hunk", "@@ -9 +9 @@"), diffLine("add", "z")},

@@ -15,7 +15,7 @@
 // as the engine leaves them (a log, a status, changes, a pull request).
 struct CodeHelpModel {
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     GHRepo repo = Records::repo(Records::site);
 
     CodeServices services()
@@ -28,14 +28,11 @@ struct CodeHelpModel {
 
     void installAgent() { model.missions().setAgents({Records::agent(QStringLiteral("claude"))}); }
 
-    static QDateTime at(int seconds)
-    {
-        return QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(seconds);
-    }
+    static QDateTime at(int seconds) { return QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(seconds); }
 
     static MissionLine line(MissionLine::Kind kind, const QString& text, int seconds)
     {
-        return MissionLine {.id = QUuid::createUuid(), .at = at(seconds), .text = text, .kind = kind};
+        return MissionLine{.id = QUuid::createUuid(), .at = at(seconds), .text = text, .kind = kind};
     }
 
     // A code session of octo/site in front of the list, with its prompt, log and status.
@@ -43,7 +40,7 @@ struct CodeHelpModel {
         Mission::Status::Kind status = Mission::Status::Kind::done)
     {
         MissionList& list = model.missions();
-        auto* mission = new Mission(Mission::Options {.prompt = prompt,
+        auto* mission = new Mission(Mission::Options{.prompt = prompt,
                                         .agent = Records::agent(QStringLiteral("claude")),
                                         .repo = repo,
                                         .slug = QStringLiteral("ask"),
@@ -55,7 +52,7 @@ struct CodeHelpModel {
         access.setStartedAt(at(0));
         access.setLog(log);
         access.setStatus(Mission::Status::of(status));
-        list.setMissions(QList<Mission*> {mission} + list.missions());
+        list.setMissions(QList<Mission*>{mission} + list.missions());
         return mission;
     }
 

@@ -70,7 +70,7 @@ protected:
     QString toast() { return model.overlays().toast().value_or(QString()); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     GHRepo repo;
     std::unique_ptr<RepoDetail> page;
     QWidget window;

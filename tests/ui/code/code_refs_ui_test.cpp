@@ -23,10 +23,10 @@ namespace code_refs_ui_test {
 
 QJsonObject issue(qint64 number, const QString& title, bool pull)
 {
-    QJsonObject made {{QStringLiteral("number"), number}, {QStringLiteral("title"), title},
-        {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("labels"), QJsonArray {}}};
+    QJsonObject made{{QStringLiteral("number"), number}, {QStringLiteral("title"), title},
+        {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("labels"), QJsonArray{}}};
     if (pull)
-        made.insert(QStringLiteral("pull_request"), QJsonObject {{QStringLiteral("merged_at"), QJsonValue::Null}});
+        made.insert(QStringLiteral("pull_request"), QJsonObject{{QStringLiteral("merged_at"), QJsonValue::Null}});
     return made;
 }
 
@@ -61,11 +61,11 @@ TEST(CodeRefs, ListTheLoadedReferencesAndOpenOneInTheInbox)
     const QList<PlainButton*> rows = refs.rows();
     ASSERT_EQ(rows.size(), 2) << "the missing number has no row";
     EXPECT_EQ(texts(rows[0]),
-        (QStringList {QStringLiteral("●"), QStringLiteral("Keep the tree cached"), QStringLiteral("#42"),
+        (QStringList{QStringLiteral("●"), QStringLiteral("Keep the tree cached"), QStringLiteral("#42"),
             QStringLiteral("open pull request"), QStringLiteral("open in inbox →")}));
     EXPECT_EQ(texts(rows[1]).mid(0, 4),
-        (QStringList {QStringLiteral("●"), QStringLiteral("Slow reads"), QStringLiteral("#7"),
-            QStringLiteral("open issue")}));
+        (QStringList{
+            QStringLiteral("●"), QStringLiteral("Slow reads"), QStringLiteral("#7"), QStringLiteral("open issue")}));
 
     // The hint shows only under the pointer.
     auto* hint = rows[0]->findChild<KitLabel*>(QStringLiteral("codeRefHint"));

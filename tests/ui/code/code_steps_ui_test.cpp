@@ -81,8 +81,7 @@ protected:
     AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     CodeServices services{model.session(), model.repositories(), model.navigation(), model.overlays(), model.opener(),
         model.attention(), model.codeAsks(), model.missions(), model.agentHelp(), model.agentPublish(),
-        model.featureGate(), model.clock(), model.batches(), model.newRelease(), model.inbox(),
-        model.actionsTabs()};
+        model.featureGate(), model.clock(), model.batches(), model.newRelease(), model.inbox(), model.actionsTabs()};
 };
 
 TEST_F(CodeStepsTest, RowsCarryTheirMarksAndWhatFollowedThem)

@@ -62,7 +62,7 @@ protected:
     // is given, asked that and answered "Done.".
     Mission* answered(const QString& answer, Status status = Status::done, const QString& followUp = {})
     {
-        QList<MissionLine> log {CodeHelpModel::line(Kind::step, QStringLiteral("Read src/cache.c"), 2),
+        QList<MissionLine> log{CodeHelpModel::line(Kind::step, QStringLiteral("Read src/cache.c"), 2),
             CodeHelpModel::line(Kind::agent, answer, 5)};
         if (!followUp.isEmpty())
             log += {CodeHelpModel::line(Kind::prompt, followUp, 10),
@@ -80,7 +80,7 @@ protected:
         qputenv("SHELL", "/bin/sh");
         state.installAgent();
         MissionList& list = state.model.missions();
-        auto* helper = new Mission(Mission::Options {.prompt = QStringLiteral("Working copy for issue #1"),
+        auto* helper = new Mission(Mission::Options{.prompt = QStringLiteral("Working copy for issue #1"),
                                        .agent = Records::agent(QStringLiteral("claude")),
                                        .repo = state.repo,
                                        .issue = 1,
@@ -89,7 +89,7 @@ protected:
             &list);
         MissionAccess(helper).setWorktree(m_folder.path());
         MissionAccess(helper).setStatus(Mission::Status::of(Status::done));
-        list.setMissions(list.missions() + QList<Mission*> {helper});
+        list.setMissions(list.missions() + QList<Mission*>{helper});
         const QString key = CodeAsks::shellKey(Records::site);
         const bool started = state.model.agentHelp().runInWorkingCopy(
             command, state.repo, Records::issue(Records::site, 1), std::nullopt, key);
@@ -122,30 +122,32 @@ TEST_F(CodeTerminalTest, ARepositoryWithoutMissionsOrRunsShowsOnlyTheEmptyStateO
     EXPECT_TRUE(view->shownIds().isEmpty());
     ASSERT_TRUE(view->emptyState()->isVisibleTo(view.get()));
     EXPECT_EQ(words(view->emptyState()),
-        QStringList {QStringLiteral("Install a coding agent in Settings › Missions to ask here.")});
+        QStringList{QStringLiteral("Install a coding agent in Settings › Missions to ask here.")});
 
     state.installAgent();
     settleChanges();
     EXPECT_EQ(words(view->emptyState()),
-        (QStringList {QStringLiteral("Ask anything about site, or describe what you want done."),
-            QStringLiteral("Claude Code works in its own copy on this computer. Nothing is pushed until you say so.")}));
+        (QStringList{QStringLiteral("Ask anything about site, or describe what you want done."),
+            QStringLiteral(
+                "Claude Code works in its own copy on this computer. Nothing is pushed until you say so.")}));
     EXPECT_EQ(view->askBox()->chipItems(),
-        (QStringList {QStringLiteral("What's waiting on me?"), QStringLiteral("Run the tests"),
+        (QStringList{QStringLiteral("What's waiting on me?"), QStringLiteral("Run the tests"),
             QStringLiteral("What changed this week?"), QStringLiteral("Explain this repository")}));
     EXPECT_EQ(view->askBox()->placeholder(), QStringLiteral("Ask a question, or describe what you want done…"));
 }
 
 TEST_F(CodeTerminalTest, ListsQuestionsStepsAndAnswersOldestFirstWithOnlyTheQuestionsOwnWords)
 {
-    Mission* mission = answered(QStringLiteral("It reads the tree twice."), Status::done, QStringLiteral("Make it faster"));
+    Mission* mission =
+        answered(QStringLiteral("It reads the tree twice."), Status::done, QStringLiteral("Make it faster"));
     auto view = terminal();
     EXPECT_EQ(view->mission(), mission);
     EXPECT_EQ(view->shownIds(),
-        (QStringList {id("ask", mission, 0), id("work", mission, 0), id("answer", mission, 0), id("ask", mission, 1),
+        (QStringList{id("ask", mission, 0), id("work", mission, 0), id("answer", mission, 0), id("ask", mission, 1),
             id("work", mission, 1), id("answer", mission, 1)}));
     EXPECT_FALSE(view->emptyState()->isVisibleTo(view.get()));
     const QStringList firstQuestion = words(view->itemView(id("ask", mission, 0)));
-    EXPECT_EQ(firstQuestion, (QStringList {QStringLiteral("you"), QStringLiteral("Why is the cache slow?")}))
+    EXPECT_EQ(firstQuestion, (QStringList{QStringLiteral("you"), QStringLiteral("Why is the cache slow?")}))
         << "the instructions and the excerpt after the blank line stay out";
     EXPECT_EQ(firstQuestion.size(), 2);
 
@@ -159,11 +161,11 @@ TEST_F(CodeTerminalTest, ListsQuestionsStepsAndAnswersOldestFirstWithOnlyTheQues
     // A growing log updates the items it touches and leaves the others be.
     QWidget* firstAsked = view->itemView(id("ask", mission, 0));
     MissionAccess(mission).setStatus(Mission::Status::of(Status::running));
-    MissionAccess(mission).setLog(mission->log() + QList<MissionLine> {
-        CodeHelpModel::line(Kind::prompt, QStringLiteral("And the tests?"), 20)});
+    MissionAccess(mission).setLog(
+        mission->log() + QList<MissionLine>{CodeHelpModel::line(Kind::prompt, QStringLiteral("And the tests?"), 20)});
     settleChanges();
     EXPECT_EQ(view->itemView(id("ask", mission, 0)), firstAsked);
-    EXPECT_EQ(view->shownIds().mid(6), (QStringList {id("ask", mission, 2), id("work", mission, 2)}))
+    EXPECT_EQ(view->shownIds().mid(6), (QStringList{id("ask", mission, 2), id("work", mission, 2)}))
         << "the newest run shows its steps before the first one";
     EXPECT_EQ(newest->actions(), nullptr) << "no actions while the mission runs";
 }
@@ -177,7 +179,7 @@ struct FilterCase {
 
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
-class TerminalFilter : public ::testing::TestWithParam<FilterCase> {};
+class TerminalFilter : public ::testing::TestWithParam<FilterCase> { };
 
 TEST_P(TerminalFilter, KeepsWhatAPersonReads)
 {
@@ -186,9 +188,9 @@ TEST_P(TerminalFilter, KeepsWhatAPersonReads)
 }
 
 using Entry = AgentEntry::Kind;
-const MissionLine oneStep {.text = QStringLiteral("Read a.c"), .kind = MissionLine::Kind::step};
+const MissionLine oneStep{.text = QStringLiteral("Read a.c"), .kind = MissionLine::Kind::step};
 
-const FilterCase filterCases[] {
+const FilterCase filterCases[]{
     {"a question", {.kind = Entry::asked, .text = QStringLiteral("Why?")}, false, true},
     {"the idle working copy's prompt",
         {.kind = Entry::asked, .text = QStringLiteral("Working copy for the Code view of octo/site")}, false, false},
@@ -225,7 +227,7 @@ struct ActionCase {
 
 void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
-class TerminalActions : public CodeTerminalTest, public ::testing::WithParamInterface<ActionCase> {};
+class TerminalActions : public CodeTerminalTest, public ::testing::WithParamInterface<ActionCase> { };
 
 TEST_P(TerminalActions, OfferTheNextStepBeforeTheProposal)
 {
@@ -257,9 +259,9 @@ TEST_P(TerminalActions, OfferTheNextStepBeforeTheProposal)
 const QString nextTests = QStringLiteral("The cache is read twice.\nnext: run the tests");
 const QString plainAnswer = QStringLiteral("The cache is read twice.");
 const QString pr = QStringLiteral("https://github.com/octo/site/pull/9");
-const QStringList oneFile {QStringLiteral("src/cache.c")};
+const QStringList oneFile{QStringLiteral("src/cache.c")};
 
-const ActionCase actionCases[] {
+const ActionCase actionCases[]{
     {"a next step takes the proposal's place", nextTests, oneFile, std::nullopt, false, "Run the tests →", true,
         "show the changes", false},
     {"no step, changes and no pull request propose them", plainAnswer, oneFile, std::nullopt, false,
@@ -312,7 +314,7 @@ TEST_F(CodeTerminalTest, ACodeMissionStaysUntilANewerOneComesAndGoesWhenDeleted)
     Mission* newer = state.codeMission(QStringLiteral("What else?"), {}, Status::running);
     settleChanges();
     EXPECT_EQ(view->mission(), newer);
-    EXPECT_EQ(view->shownIds(), (QStringList {id("ask", newer, 0), id("work", newer, 0)}));
+    EXPECT_EQ(view->shownIds(), (QStringList{id("ask", newer, 0), id("work", newer, 0)}));
 
     MissionList& list = state.model.missions();
     list.setMissions({});
@@ -334,16 +336,16 @@ TEST_F(CodeTerminalTest, OpensAtTheBottomAndFollowsNewItemsUnlessScrolledUp)
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
 
-    MissionAccess(mission).setLog(mission->log() + QList<MissionLine> {
-        CodeHelpModel::line(Kind::prompt, QStringLiteral("One more"), 500),
-        CodeHelpModel::line(Kind::agent, QStringLiteral("Sure."), 502)});
+    MissionAccess(mission).setLog(mission->log()
+        + QList<MissionLine>{CodeHelpModel::line(Kind::prompt, QStringLiteral("One more"), 500),
+            CodeHelpModel::line(Kind::agent, QStringLiteral("Sure."), 502)});
     settleChanges();
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), bar->maximum()) << "followed the new items";
 
     bar->setValue(0);
-    MissionAccess(mission).setLog(mission->log() + QList<MissionLine> {
-        CodeHelpModel::line(Kind::prompt, QStringLiteral("Last one"), 600)});
+    MissionAccess(mission).setLog(
+        mission->log() + QList<MissionLine>{CodeHelpModel::line(Kind::prompt, QStringLiteral("Last one"), 600)});
     settleChanges();
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 0) << "a person who scrolled up stays where they are";
@@ -358,7 +360,7 @@ TEST_F(CodeTerminalTest, ACommandTypedWithoutACodeMissionShowsWithItsOutputButNo
 
     EXPECT_EQ(view->mission(), idle);
     const QString shellId = QStringLiteral("shell-") + run->id().toString(QUuid::WithoutBraces).toUpper();
-    EXPECT_EQ(view->shownIds(), QStringList {shellId});
+    EXPECT_EQ(view->shownIds(), QStringList{shellId});
     auto* block = view->itemView(shellId)->findChild<ShellBlock*>();
     ASSERT_NE(block, nullptr);
     EXPECT_FALSE(block->expanded());
@@ -369,9 +371,9 @@ TEST_F(CodeTerminalTest, Snapshot)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/octo/site/issues/12"),
         StandIn::json(200,
-            QJsonObject {{QStringLiteral("number"), 12}, {QStringLiteral("title"), QStringLiteral("Cache the file tree")},
-                {QStringLiteral("state"), QStringLiteral("open")},
-                {QStringLiteral("pull_request"), QJsonObject {}}}));
+            QJsonObject{{QStringLiteral("number"), 12},
+                {QStringLiteral("title"), QStringLiteral("Cache the file tree")},
+                {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("pull_request"), QJsonObject{}}}));
     GitHub gh;
     gh.token = QStringLiteral("token-terminal");
     state.model.session().setGh(gh);
@@ -386,7 +388,7 @@ TEST_F(CodeTerminalTest, Snapshot)
     ASSERT_NE(answer->refs(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !answer->refs()->rows().isEmpty(); }));
     EXPECT_EQ(words(answer->refs()),
-        (QStringList {QStringLiteral("●"), QStringLiteral("Cache the file tree"), QStringLiteral("#12"),
+        (QStringList{QStringLiteral("●"), QStringLiteral("Cache the file tree"), QStringLiteral("#12"),
             QStringLiteral("open pull request"), QStringLiteral("open in inbox →")}));
     settleChanges();
     saveSnapshot(*view, QStringLiteral("code"), QStringLiteral("terminal"));

@@ -38,7 +38,8 @@ protected:
     {
         commit.sha = commitSha(7);
         commit.commit.message = QStringLiteral("Start the app properly\n\nIt used to return at once.\nNow it runs.\n");
-        commit.commit.author = GHCommit::Inner::Who {QStringLiteral("Ada Lovelace"), QStringLiteral("2026-03-10T09:00:00Z")};
+        commit.commit.author =
+            GHCommit::Inner::Who{QStringLiteral("Ada Lovelace"), QStringLiteral("2026-03-10T09:00:00Z")};
         commit.author = Records::user(QStringLiteral("ada"));
     }
 
@@ -85,7 +86,8 @@ TEST_F(CommitDetailTest, LoadsTheDiffAndCountsItsFilesAndLines)
 
 TEST_F(CommitDetailTest, ACutDiffSaysSoAndCountsTheWholeCommit)
 {
-    QByteArray text = diffText + "diff --git a/data.txt b/data.txt\n--- a/data.txt\n+++ b/data.txt\n@@ -0,0 +1,4200 @@\n";
+    QByteArray text =
+        diffText + "diff --git a/data.txt b/data.txt\n--- a/data.txt\n+++ b/data.txt\n@@ -0,0 +1,4200 @@\n";
     for (int n = 0; n < 4200; ++n)
         text += "+row " + QByteArray::number(n) + "\n";
     apiStandIn().route("GET", diffPath(), StandIn::statusOnly(200, text));
@@ -151,10 +153,10 @@ TEST(CommitDiffTextsTest, BodyCountsAndByline)
     EXPECT_EQ(CommitDiff::filesChanged(2), "2 files changed");
 
     GHCommit commit;
-    commit.commit.author = GHCommit::Inner::Who {QStringLiteral("Grace Hopper"), QStringLiteral("2026-03-10T09:00:00Z")};
+    commit.commit.author = GHCommit::Inner::Who{QStringLiteral("Grace Hopper"), QStringLiteral("2026-03-10T09:00:00Z")};
     const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
     EXPECT_EQ(CommitDiff::byline(commit, "ada", now), "by Grace Hopper · 3h ago");
-    commit.author = GHUser {QStringLiteral("ada"), std::nullopt};
+    commit.author = GHUser{QStringLiteral("ada"), std::nullopt};
     EXPECT_EQ(CommitDiff::byline(commit, "ada", now), "by you · 3h ago");
 }
 

@@ -170,8 +170,8 @@ TEST_F(FileViewsTest, OddNamesAreShownAsTheyAreAndSentEncoded)
 
     EXPECT_EQ(texts().mid(2),
         (QStringList{QStringLiteral("tide"), QStringLiteral("/"), QStringLiteral("a b"), QStringLiteral("/"),
-            QStringLiteral("#1"), QStringLiteral("↰"), QStringLiteral(".."), QStringLiteral("▸"),
-            QStringLiteral("%/"), QStringLiteral("·"), QStringLiteral("?.md"), QStringLiteral("10 bytes")}));
+            QStringLiteral("#1"), QStringLiteral("↰"), QStringLiteral(".."), QStringLiteral("▸"), QStringLiteral("%/"),
+            QStringLiteral("·"), QStringLiteral("?.md"), QStringLiteral("10 bytes")}));
     click(QStringLiteral("onGithub"));
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened.first().toString(QUrl::FullyEncoded),
@@ -193,8 +193,9 @@ TEST_F(FileViewsTest, TheFilePageCopiesAndFollowsThePick)
     openText(QStringLiteral("src/app/main.c"), "#include <stdio.h>\n\nint main(void)\n{\n    return 0;\n}\n");
     FilePage& filePage = show<FilePage>(720, 520);
 
-    EXPECT_EQ(chips(), (QStringList{QStringLiteral("edit"), QStringLiteral("history"), QStringLiteral("copy"),
-                           QStringLiteral("close")}));
+    EXPECT_EQ(chips(),
+        (QStringList{
+            QStringLiteral("edit"), QStringLiteral("history"), QStringLiteral("copy"), QStringLiteral("close")}));
     EXPECT_EQ(tipOf(QStringLiteral("chip:edit")), QStringLiteral("Edit src/app/main.c and commit it"));
     EXPECT_TRUE(texts().contains(QStringLiteral("6 lines")));
     CodeAskBox* box = filePage.askBox();

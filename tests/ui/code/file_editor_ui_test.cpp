@@ -21,7 +21,7 @@
 namespace {
 namespace file_editor_ui_test {
 
-const EditTarget guide {QStringLiteral("docs/guide.md"), QStringLiteral("# Guide\n\nStart here.\nThen go on.\n"),
+const EditTarget guide{QStringLiteral("docs/guide.md"), QStringLiteral("# Guide\n\nStart here.\nThen go on.\n"),
     QStringLiteral("blob-1"), QByteArray("# Guide\n\nStart here.\nThen go on.\n")};
 
 class FileEditorTest : public CodePageFixture {
@@ -83,7 +83,7 @@ TEST_F(FileEditorTest, TheHeadersCountFollowsTypingWithoutHoldingItUp)
     QString text;
     for (int line = 0; line < 10000; ++line)
         text += QStringLiteral("line %1 of the long file\n").arg(line);
-    const EditTarget long_ {QStringLiteral("docs/long.md"), text, QStringLiteral("blob-2"), text.toUtf8()};
+    const EditTarget long_{QStringLiteral("docs/long.md"), text, QStringLiteral("blob-2"), text.toUtf8()};
     delete editor;
     editor = new FileEditor(*page, long_, &window);
     column->addWidget(editor);
@@ -172,7 +172,8 @@ TEST_F(FileEditorTest, CtrlSAsksForTheMessageAndTheWayToCommit)
 
 TEST_F(FileEditorTest, ADirectCommitClosesTheEditorAndSaysWhere)
 {
-    apiStandIn().route("PUT", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), StandIn::json(200, QJsonObject {}));
+    apiStandIn().route(
+        "PUT", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), StandIn::json(200, QJsonObject{}));
     typeAtEndOfLine(2, QStringLiteral(" Now."));
     press(Qt::Key_S, Qt::ControlModifier);
     press(Qt::Key_Return);
@@ -181,7 +182,8 @@ TEST_F(FileEditorTest, ADirectCommitClosesTheEditorAndSaysWhere)
     EXPECT_FALSE(editing());
     const QJsonObject body = QJsonDocument::fromJson(apiStandIn().lastRequest().body).object();
     EXPECT_EQ(body["message"], "Update guide.md");
-    EXPECT_EQ(QByteArray::fromBase64(body["content"].toString().toLatin1()), "# Guide\n\nStart here. Now.\nThen go on.\n");
+    EXPECT_EQ(
+        QByteArray::fromBase64(body["content"].toString().toLatin1()), "# Guide\n\nStart here. Now.\nThen go on.\n");
 }
 
 TEST_F(FileEditorTest, ACommitOfAWindowsFileChangesTheTypedLineOnly)
@@ -191,9 +193,10 @@ TEST_F(FileEditorTest, ACommitOfAWindowsFileChangesTheTypedLineOnly)
                                 "break\r\nLast line\r\n";
     const QString contents = QStringLiteral("/repos/octo/editing/contents/docs/windows.txt");
     apiStandIn().route("GET", contents,
-        StandIn::json(200, QJsonObject {{"sha", "blob-7"}, {"content", QString::fromLatin1(original.toBase64())},
-                               {"encoding", "base64"}}));
-    apiStandIn().route("PUT", contents, StandIn::json(200, QJsonObject {}));
+        StandIn::json(200,
+            QJsonObject{
+                {"sha", "blob-7"}, {"content", QString::fromLatin1(original.toBase64())}, {"encoding", "base64"}}));
+    apiStandIn().route("PUT", contents, StandIn::json(200, QJsonObject{}));
     page->setEditing(std::nullopt);
     finish(page->editFile(QStringLiteral("docs/windows.txt")));
     ASSERT_TRUE(page->editing());
@@ -242,8 +245,9 @@ TEST_F(FileEditorTest, AConflictKeepsTheEditorOpenWithTheText)
     EXPECT_EQ(editor->commitButton()->text(), "committing…");
     EXPECT_FALSE(editor->commitButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), "Couldn't commit: docs/guide.md changed on GitHub since you opened it. Copy your text, then "
-                       "edit it again.");
+    EXPECT_EQ(toast(),
+        "Couldn't commit: docs/guide.md changed on GitHub since you opened it. Copy your text, then "
+        "edit it again.");
     EXPECT_TRUE(editing());
     EXPECT_FALSE(editor->committing());
     EXPECT_TRUE(editor->commitButton()->isEnabled());
@@ -253,17 +257,20 @@ TEST_F(FileEditorTest, AConflictKeepsTheEditorOpenWithTheText)
 TEST_F(FileEditorTest, APullRequestOpensItsConversation)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/git/ref/heads/main"),
-        StandIn::json(200, QJsonObject {{"object", QJsonObject {{"sha", "base-commit"}}}}));
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/git/refs"), StandIn::json(201, QJsonObject {}));
-    apiStandIn().route("PUT", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), StandIn::json(200, QJsonObject {}));
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/pulls"), StandIn::json(201, QJsonObject {{"number", 42}}));
+        StandIn::json(200, QJsonObject{{"object", QJsonObject{{"sha", "base-commit"}}}}));
+    apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/git/refs"), StandIn::json(201, QJsonObject{}));
+    apiStandIn().route(
+        "PUT", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), StandIn::json(200, QJsonObject{}));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/editing/pulls"), StandIn::json(201, QJsonObject{{"number", 42}}));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/editing"), StandIn::repo(QStringLiteral("octo/editing")));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/issues/42"),
-        StandIn::json(200, QJsonObject {
-            {"number", 42}, {"title", "Update guide.md"}, {"user", QJsonObject {{"login", "user1"}}}, {"state", "open"},
-            {"comments", 0}, {"created_at", "2026-01-01T09:00:00Z"}, {"updated_at", "2026-01-01T09:00:00Z"},
-            {"html_url", "https://github.com/octo/editing/pull/42"}, {"labels", QJsonArray {}},
-            {"repository_url", "https://api.github.com/repos/octo/editing"}, {"pull_request", QJsonObject {}}}));
+        StandIn::json(200,
+            QJsonObject{{"number", 42}, {"title", "Update guide.md"}, {"user", QJsonObject{{"login", "user1"}}},
+                {"state", "open"}, {"comments", 0}, {"created_at", "2026-01-01T09:00:00Z"},
+                {"updated_at", "2026-01-01T09:00:00Z"}, {"html_url", "https://github.com/octo/editing/pull/42"},
+                {"labels", QJsonArray{}}, {"repository_url", "https://api.github.com/repos/octo/editing"},
+                {"pull_request", QJsonObject{}}}));
     typeAtEndOfLine(2, QStringLiteral(" Now."));
     press(Qt::Key_S, Qt::ControlModifier);
     click(form()->pullRequestChoice());

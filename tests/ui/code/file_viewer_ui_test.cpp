@@ -36,10 +36,7 @@ QString numbered(int count)
     return lines.join(u'\n') + u'\n';
 }
 
-FileText text(const QString& content)
-{
-    return FileText {QStringLiteral("src/main.go"), content, false, false};
-}
+FileText text(const QString& content) { return FileText{QStringLiteral("src/main.go"), content, false, false}; }
 
 class Viewer : public testing::Test {
 protected:
@@ -71,7 +68,8 @@ protected:
 
     void scrollTo(int line)
     {
-        rows().verticalScrollBar()->setValue(int(rows().rowRect(line).top() + rows().verticalScrollBar()->value()) - 40);
+        rows().verticalScrollBar()->setValue(
+            int(rows().rowRect(line).top() + rows().verticalScrollBar()->value()) - 40);
         QApplication::processEvents();
     }
 
@@ -81,38 +79,38 @@ protected:
 
 TEST(FileViewerLines, SplitAtLineFeedsAfterDroppingTheLastOne)
 {
-    EXPECT_EQ(fileViewerLines(QStringLiteral("a\nb\n")), (QStringList {"a", "b"}));
-    EXPECT_EQ(fileViewerLines(QStringLiteral("a\nb\n\n")), (QStringList {"a", "b", ""}));
-    EXPECT_EQ(fileViewerLines(QStringLiteral("a\nb")), (QStringList {"a", "b"}));
-    EXPECT_EQ(fileViewerLines(QString()), (QStringList {""}));
-    EXPECT_EQ(fileViewerLines(QStringLiteral("\n")), (QStringList {""}));
-    EXPECT_EQ(fileViewerLines(QStringLiteral("a\r\n\r\nb")), (QStringList {"a\r", "\r", "b"}));
+    EXPECT_EQ(fileViewerLines(QStringLiteral("a\nb\n")), (QStringList{"a", "b"}));
+    EXPECT_EQ(fileViewerLines(QStringLiteral("a\nb\n\n")), (QStringList{"a", "b", ""}));
+    EXPECT_EQ(fileViewerLines(QStringLiteral("a\nb")), (QStringList{"a", "b"}));
+    EXPECT_EQ(fileViewerLines(QString()), (QStringList{""}));
+    EXPECT_EQ(fileViewerLines(QStringLiteral("\n")), (QStringList{""}));
+    EXPECT_EQ(fileViewerLines(QStringLiteral("a\r\n\r\nb")), (QStringList{"a\r", "\r", "b"}));
 }
 
 TEST(WrapPlainLine, BreaksAfterTheLastFittingSpaceOutsideTheIndentation)
 {
     using Starts = QList<qsizetype>;
-    EXPECT_EQ(wrapPlainLine(QString(), 10), (Starts {0}));
-    EXPECT_EQ(wrapPlainLine(QStringLiteral("0123456789"), 10), (Starts {0}));
-    EXPECT_EQ(wrapPlainLine(QStringLiteral("0123456789abcdefghij12"), 10), (Starts {0, 10, 20}));
-    EXPECT_EQ(wrapPlainLine(QStringLiteral("let a = b + c"), 10), (Starts {0, 10}));
-    EXPECT_EQ(wrapPlainLine(QStringLiteral("let ab = bc+cd"), 10), (Starts {0, 9}));
-    EXPECT_EQ(wrapPlainLine(QStringLiteral("go to the end"), 6), (Starts {0, 6, 10}));
-    EXPECT_EQ(wrapPlainLine(QStringLiteral("        x = 1"), 10), (Starts {0, 10}));
-    EXPECT_EQ(wrapPlainLine(QStringLiteral("abc"), 0), (Starts {0, 1, 2}));
+    EXPECT_EQ(wrapPlainLine(QString(), 10), (Starts{0}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("0123456789"), 10), (Starts{0}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("0123456789abcdefghij12"), 10), (Starts{0, 10, 20}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("let a = b + c"), 10), (Starts{0, 10}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("let ab = bc+cd"), 10), (Starts{0, 9}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("go to the end"), 6), (Starts{0, 6, 10}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("        x = 1"), 10), (Starts{0, 10}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("abc"), 0), (Starts{0, 1, 2}));
 }
 
 TEST(LineNumberClicks, SelectClearAndGrowWithShift)
 {
-    const LineSpan seven {7, 7};
+    const LineSpan seven{7, 7};
     EXPECT_EQ(clickedLineSelection(std::nullopt, 7, false), seven);
     EXPECT_EQ(clickedLineSelection(seven, 7, false), std::nullopt);
-    EXPECT_EQ(clickedLineSelection(LineSpan {7, 12}, 7, false), seven);
-    EXPECT_EQ(clickedLineSelection(seven, 12, true), (LineSpan {7, 12}));
-    EXPECT_EQ(clickedLineSelection(LineSpan {7, 12}, 9, true), (LineSpan {7, 12}));
-    EXPECT_EQ(clickedLineSelection(LineSpan {7, 12}, 3, true), (LineSpan {3, 12}));
+    EXPECT_EQ(clickedLineSelection(LineSpan{7, 12}, 7, false), seven);
+    EXPECT_EQ(clickedLineSelection(seven, 12, true), (LineSpan{7, 12}));
+    EXPECT_EQ(clickedLineSelection(LineSpan{7, 12}, 9, true), (LineSpan{7, 12}));
+    EXPECT_EQ(clickedLineSelection(LineSpan{7, 12}, 3, true), (LineSpan{3, 12}));
     EXPECT_EQ(clickedLineSelection(seven, 7, true), seven);
-    EXPECT_EQ(clickedLineSelection(std::nullopt, 5, true), (LineSpan {5, 5}));
+    EXPECT_EQ(clickedLineSelection(std::nullopt, 5, true), (LineSpan{5, 5}));
 }
 
 TEST_F(Viewer, ShowsOneRowPerLineAndTheNoteOnlyPastTheCap)
@@ -136,12 +134,12 @@ TEST_F(Viewer, ShowsOneRowPerLineAndTheNoteOnlyPastTheCap)
 
 TEST_F(Viewer, BinaryFilesShowOnlyTheirNotice)
 {
-    viewer.setFile(FileText {QStringLiteral("big.bin"), {}, true, true});
+    viewer.setFile(FileText{QStringLiteral("big.bin"), {}, true, true});
     EXPECT_EQ(viewer.notice(), QStringLiteral("This file is too large to show here."));
     EXPECT_FALSE(rows().isVisible());
     EXPECT_FALSE(viewer.findChild<FileViewerWrapButton*>()->isVisible());
 
-    viewer.setFile(FileText {QStringLiteral("logo.png"), {}, true, false});
+    viewer.setFile(FileText{QStringLiteral("logo.png"), {}, true, false});
     EXPECT_EQ(viewer.notice(), QStringLiteral("This is a binary file."));
 
     open(QStringLiteral("x\n"));
@@ -153,8 +151,8 @@ TEST_F(Viewer, ClickingNumbersSelectsClearsAndShiftGrows)
 {
     open(numbered(30));
     clickNumber(7);
-    EXPECT_EQ(edited, std::optional<LineSpan>(LineSpan {7, 7}));
-    EXPECT_EQ(viewer.selection(), (LineSpan {7, 7}));
+    EXPECT_EQ(edited, std::optional<LineSpan>(LineSpan{7, 7}));
+    EXPECT_EQ(viewer.selection(), (LineSpan{7, 7}));
     clickNumber(7);
     ASSERT_TRUE(edited.has_value());
     EXPECT_EQ(*edited, std::nullopt);
@@ -162,15 +160,15 @@ TEST_F(Viewer, ClickingNumbersSelectsClearsAndShiftGrows)
 
     clickNumber(7);
     clickNumber(12, Qt::ShiftModifier);
-    EXPECT_EQ(viewer.selection(), (LineSpan {7, 12}));
+    EXPECT_EQ(viewer.selection(), (LineSpan{7, 12}));
     clickNumber(9, Qt::ShiftModifier);
-    EXPECT_EQ(viewer.selection(), (LineSpan {7, 12}));
+    EXPECT_EQ(viewer.selection(), (LineSpan{7, 12}));
     clickNumber(9);
-    EXPECT_EQ(viewer.selection(), (LineSpan {9, 9}));
+    EXPECT_EQ(viewer.selection(), (LineSpan{9, 9}));
 
     viewer.setSelection(std::nullopt);
     clickNumber(5, Qt::ShiftModifier);
-    EXPECT_EQ(viewer.selection(), (LineSpan {5, 5}));
+    EXPECT_EQ(viewer.selection(), (LineSpan{5, 5}));
 }
 
 TEST_F(Viewer, ClicksOnTheCodeOrWithoutSelectionChangeNothing)
@@ -324,17 +322,17 @@ TEST(ShownCodeRuns, FollowTheTabsAndStopAtTheCut)
     const ColouredLine line = tokenizeCodeLine(QStringLiteral("\ta\t\"b\""));
     using T = CodeToken;
     EXPECT_EQ(shownCodeRuns(line, 4, 12),
-        (QList<CodeRun> {{0, 4, T::plain}, {4, 1, T::plain}, {5, 4, T::plain}, {9, 3, T::string}}));
+        (QList<CodeRun>{{0, 4, T::plain}, {4, 1, T::plain}, {5, 4, T::plain}, {9, 3, T::string}}));
     EXPECT_EQ(shownCodeRuns(line, 4, 10),
-        (QList<CodeRun> {{0, 4, T::plain}, {4, 1, T::plain}, {5, 4, T::plain}, {9, 1, T::string}}));
-    EXPECT_EQ(shownCodeRuns(line, 4, 5), (QList<CodeRun> {{0, 4, T::plain}, {4, 1, T::plain}}));
+        (QList<CodeRun>{{0, 4, T::plain}, {4, 1, T::plain}, {5, 4, T::plain}, {9, 1, T::string}}));
+    EXPECT_EQ(shownCodeRuns(line, 4, 5), (QList<CodeRun>{{0, 4, T::plain}, {4, 1, T::plain}}));
 }
 
 TEST(DiffRows, PaintTheirCodeInItsColours)
 {
     const DiffMetrics metrics = DiffMetrics::measure(10);
     const DiffRowMeasures measures = DiffRowMeasures::forWidth(metrics, 600);
-    const DiffLineRow row {DiffLine {QStringLiteral("add"), 0, 3, QStringLiteral("\treturn \"done\"")}};
+    const DiffLineRow row{DiffLine{QStringLiteral("add"), 0, 3, QStringLiteral("\treturn \"done\"")}};
     QImage image(1200, int(measures.height(row.line)) * 2, QImage::Format_ARGB32);
     image.setDevicePixelRatio(2);
     image.fill(Qt::black);
@@ -347,12 +345,13 @@ TEST(DiffRows, PaintTheirCodeInItsColours)
 
 TEST_F(Viewer, Snapshot)
 {
-    open(QStringLiteral("package main\n\nimport \"fmt\"\n\n// Greet says hello to who, a given number of times.\n"
-                        "func Greet(who string, times int) {\n\tfor i := 0; i < times; i++ {\n"
-                        "\t\tfmt.Println(\"hello, \" + who) // greet\n\t}\n}\n\nfunc main() {\n"
-                        "\tGreet(\"world\", 3_000) // a long line that wraps at the viewer's width and goes on "
-                        "past it, to show where its second line starts\n\tvar ratio = 0.75\n\tif ratio > 1.5e3 { return }\n}\n"));
-    viewer.setSelection(LineSpan {6, 8});
+    open(QStringLiteral(
+        "package main\n\nimport \"fmt\"\n\n// Greet says hello to who, a given number of times.\n"
+        "func Greet(who string, times int) {\n\tfor i := 0; i < times; i++ {\n"
+        "\t\tfmt.Println(\"hello, \" + who) // greet\n\t}\n}\n\nfunc main() {\n"
+        "\tGreet(\"world\", 3_000) // a long line that wraps at the viewer's width and goes on "
+        "past it, to show where its second line starts\n\tvar ratio = 0.75\n\tif ratio > 1.5e3 { return }\n}\n"));
+    viewer.setSelection(LineSpan{6, 8});
     auto* card = new QLabel(QStringLiteral("  the answer card goes here"));
     card->setFixedHeight(60);
     card->setStyleSheet(QStringLiteral("background: #1a1a1a; color: #c4c4c0; border-radius: 8px;"));

@@ -21,7 +21,7 @@ namespace releases_tab_ui_test {
 GHRepo repoWithPush(bool push)
 {
     GHRepo made = Records::repo(QStringLiteral("octo/editing"));
-    made.permissions = GHRepo::Permissions {std::nullopt, push};
+    made.permissions = GHRepo::Permissions{std::nullopt, push};
     return made;
 }
 
@@ -109,15 +109,15 @@ TEST_F(ReleasesTabTest, CardsFollowThePagesOrderWithOneLatestBadge)
              sameName},
         2);
 
-    EXPECT_EQ(tab->cardIds(), (QList<qint64> {1, 2, 3, 4}));
+    EXPECT_EQ(tab->cardIds(), (QList<qint64>{1, 2, 3, 4}));
     EXPECT_TRUE(texts().contains(QStringLiteral("4")));
-    EXPECT_EQ(cardTexts(1, QStringLiteral("releaseBadge")), QStringList {"pre-release"});
-    EXPECT_EQ(cardTexts(2, QStringLiteral("releaseBadge")), QStringList {"draft"});
-    EXPECT_EQ(cardTexts(3, QStringLiteral("releaseBadge")), QStringList {"latest"});
+    EXPECT_EQ(cardTexts(1, QStringLiteral("releaseBadge")), QStringList{"pre-release"});
+    EXPECT_EQ(cardTexts(2, QStringLiteral("releaseBadge")), QStringList{"draft"});
+    EXPECT_EQ(cardTexts(3, QStringLiteral("releaseBadge")), QStringList{"latest"});
     EXPECT_TRUE(cardTexts(4, QStringLiteral("releaseBadge")).isEmpty());
-    EXPECT_EQ(cardTexts(3, QStringLiteral("releaseTitle")), QStringList {"Spring cleaning"});
+    EXPECT_EQ(cardTexts(3, QStringLiteral("releaseTitle")), QStringList{"Spring cleaning"});
     EXPECT_TRUE(cardTexts(4, QStringLiteral("releaseTitle")).isEmpty());
-    EXPECT_EQ(cardTexts(4, QStringLiteral("noNotes")), QStringList {"No notes."});
+    EXPECT_EQ(cardTexts(4, QStringLiteral("noNotes")), QStringList{"No notes."});
     EXPECT_TRUE(cardTexts(3, QStringLiteral("noNotes")).isEmpty());
     EXPECT_EQ(tab->outlinedId(), 2);
     saveSnapshot(window, QStringLiteral("code"), QStringLiteral("releases"));

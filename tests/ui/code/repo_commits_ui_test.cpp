@@ -26,9 +26,9 @@ protected:
         : CommitsWindowFixture(QStringLiteral("octo/commits-tab"))
     {
         apiStandIn().route("GET", QStringLiteral("/repos/octo/commits-tab/branches"),
-            StandIn::json(200, QJsonArray {QJsonObject {{"name", "main"}, {"commit", QJsonObject {{"sha", "1"}}}}}));
+            StandIn::json(200, QJsonArray{QJsonObject{{"name", "main"}, {"commit", QJsonObject{{"sha", "1"}}}}}));
         apiStandIn().route("GET", QStringLiteral("/repos/octo/commits-tab/contributors"),
-            StandIn::json(200, QJsonArray {QJsonObject {{"login", "ada"}, {"type", "User"}}}));
+            StandIn::json(200, QJsonArray{QJsonObject{{"login", "ada"}, {"type", "User"}}}));
     }
 
     RepoCommits* open()
@@ -77,8 +77,8 @@ TEST_F(RepoCommitsTest, ShowsDaysAndLoadsOlderCommitsWhenTheEndScrollsIntoView)
     // The page went in below the rows held, and a day it shares with the end
     // of the first page stays one group.
     EXPECT_EQ(view->rowOf(sha(0)), firstRow.data());
-    EXPECT_EQ(find("commitsList")->findChildren<BoxGroupLabel*>().size(),
-        CommitPages::dayGroups(history().commits()).size());
+    EXPECT_EQ(
+        find("commitsList")->findChildren<BoxGroupLabel*>().size(), CommitPages::dayGroups(history().commits()).size());
 }
 
 TEST_F(RepoCommitsTest, AScreenReaderHearsEachRowsPaintedTextsAndTheFiltersByTheirWords)
@@ -185,10 +185,10 @@ TEST_F(RepoCommitsTest, PickersOfferTheChoicesAndTheWebLinkFollowsThem)
     UrlCatcher browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     auto people = [](int count) {
-        QJsonArray list {QJsonObject {{"login", "dependabot[bot]"}, {"type", "Bot"}}};
+        QJsonArray list{QJsonObject{{"login", "dependabot[bot]"}, {"type", "Bot"}}};
         for (int n = 1; n < count; ++n)
-            list.append(QJsonObject {{"login", QStringLiteral("person-%1").arg(n)}, {"type", "User"}});
-        list.append(QJsonObject {{"login", "ada"}, {"type", "User"}});
+            list.append(QJsonObject{{"login", QStringLiteral("person-%1").arg(n)}, {"type", "User"}});
+        list.append(QJsonObject{{"login", "ada"}, {"type", "User"}});
         return list;
     };
     const QString contributors = QStringLiteral("/repos/octo/commits-tab/contributors");

@@ -160,7 +160,7 @@ TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
     settleChanges();
     const QWidget* before = view->content();
     detail().setCommitPath(QStringLiteral("src"));
-    detail().setPicked(LineSpan {1, 3});
+    detail().setPicked(LineSpan{1, 3});
     detail().setDir(QStringLiteral("src"));
     detail().setPickedRelease(4);
     settleChanges();
@@ -170,20 +170,21 @@ TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
     EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("security"), Qt::CaseInsensitive).size(), 1);
     EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("members"), Qt::CaseInsensitive).size(), 1);
     EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("actions"), Qt::CaseInsensitive).size(), 1);
-    detail().setReleases({GHRelease {.id = 1}});
+    detail().setReleases({GHRelease{.id = 1}});
     settleChanges();
-    EXPECT_FALSE(view->tabBar()->shownTexts().filter(QStringLiteral("1")).isEmpty()) << view->tabBar()->shownTexts().join(u'|').toStdString();
+    EXPECT_FALSE(view->tabBar()->shownTexts().filter(QStringLiteral("1")).isEmpty())
+        << view->tabBar()->shownTexts().join(u'|').toStdString();
 }
 
 TEST_F(RepoPageTest, AnotherOpenFileDropsThePickedLines)
 {
-    detail().setFile(FileText {.path = QStringLiteral("a.txt"), .content = QStringLiteral("a")});
+    detail().setFile(FileText{.path = QStringLiteral("a.txt"), .content = QStringLiteral("a")});
     settleChanges();
-    detail().setPicked(LineSpan {2, 2});
-    detail().setFile(FileText {.path = QStringLiteral("a.txt"), .content = QStringLiteral("changed")});
+    detail().setPicked(LineSpan{2, 2});
+    detail().setFile(FileText{.path = QStringLiteral("a.txt"), .content = QStringLiteral("changed")});
     settleChanges();
     EXPECT_TRUE(detail().picked());
-    detail().setFile(FileText {.path = QStringLiteral("b.txt"), .content = QStringLiteral("b")});
+    detail().setFile(FileText{.path = QStringLiteral("b.txt"), .content = QStringLiteral("b")});
     settleChanges();
     EXPECT_FALSE(detail().picked());
 }

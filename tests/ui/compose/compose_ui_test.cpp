@@ -32,7 +32,7 @@ namespace compose_ui_test {
 
 QJsonObject label(const QString& name, const QString& colour, const QString& description = {})
 {
-    QJsonObject made {{"name", name}, {"color", colour}};
+    QJsonObject made{{"name", name}, {"color", colour}};
     if (!description.isEmpty())
         made.insert("description", description);
     return made;
@@ -40,7 +40,7 @@ QJsonObject label(const QString& name, const QString& colour, const QString& des
 
 QJsonObject branch(const QString& name, const QString& sha)
 {
-    return {{"name", name}, {"commit", QJsonObject {{"sha", sha}}}};
+    return {{"name", name}, {"commit", QJsonObject{{"sha", sha}}}};
 }
 
 // A signed-in model showing octo/app (push allowed, default branch main),
@@ -55,12 +55,12 @@ protected:
         model.session().setGh(gh);
         model.session().setMe(Records::user(QStringLiteral("me")));
         GHRepo app = Records::repo(QStringLiteral("octo/app"));
-        app.permissions = GHRepo::Permissions {std::nullopt, true};
+        app.permissions = GHRepo::Permissions{std::nullopt, true};
         model.repositories().setRepos({app});
         model.repositories().setSelectedRepo(QStringLiteral("octo/app"));
         model.repositories().setConversationsLoaded(true);
-        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues"), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues"), StandIn::json(200, QJsonArray{}));
+        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(200, QJsonArray{}));
         host = place(new QWidget);
         host->setMinimumSize(900, 700);
         cover = new NewThreadCover(model.compose(), model.session(), model.overlays(), host);
@@ -92,8 +92,8 @@ protected:
 TEST_F(ComposeViewsTest, TheMenuOffersAPullRequestOnlyWhereTheUserMayPush)
 {
     GHRepo repo = Records::repo(QStringLiteral("octo/app"));
-    const QList<std::optional<GHRepo::Permissions>> denied {
-        std::nullopt, GHRepo::Permissions {true, std::nullopt}, GHRepo::Permissions {true, false}};
+    const QList<std::optional<GHRepo::Permissions>> denied{
+        std::nullopt, GHRepo::Permissions{true, std::nullopt}, GHRepo::Permissions{true, false}};
     for (const auto& permissions : denied) {
         repo.permissions = permissions;
         const QList<DropItem> items = newThreadItems(compose, repo);
@@ -101,7 +101,7 @@ TEST_F(ComposeViewsTest, TheMenuOffersAPullRequestOnlyWhereTheUserMayPush)
         EXPECT_FALSE(items[0].disabled);
         EXPECT_TRUE(items[1].disabled);
     }
-    repo.permissions = GHRepo::Permissions {std::nullopt, true};
+    repo.permissions = GHRepo::Permissions{std::nullopt, true};
     const QList<DropItem> items = newThreadItems(compose, repo);
     EXPECT_EQ(items[0].title, "new issue");
     EXPECT_EQ(items[0].detail, "Ctrl+N");
@@ -119,9 +119,10 @@ TEST_F(ComposeViewsTest, TheBannerShowsOnTheRepositoryTabsWithTheCountOfTheOther
 {
     auto* slot = new RecentPushSlot(compose, model.navigation(), clock);
     content->addWidget(slot);
-    compose.setRecentPushes({{QStringLiteral("feature/login"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")},
-        {QStringLiteral("b"), QStringLiteral("b2"), QStringLiteral("2026-01-01T09:00:00Z")},
-        {QStringLiteral("c"), QStringLiteral("c3"), QStringLiteral("2026-01-01T08:00:00Z")}});
+    compose.setRecentPushes(
+        {{QStringLiteral("feature/login"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")},
+            {QStringLiteral("b"), QStringLiteral("b2"), QStringLiteral("2026-01-01T09:00:00Z")},
+            {QStringLiteral("c"), QStringLiteral("c3"), QStringLiteral("2026-01-01T08:00:00Z")}});
     for (const ListTab tab : {ListTab::all, ListTab::waiting, ListTab::pulls, ListTab::issues, ListTab::closed}) {
         model.navigation().setListTab(tab);
         settleChanges();
@@ -133,7 +134,8 @@ TEST_F(ComposeViewsTest, TheBannerShowsOnTheRepositoryTabsWithTheCountOfTheOther
     ASSERT_TRUE(slot->banner());
     EXPECT_EQ(slot->banner()->push().branch, "feature/login");
     EXPECT_EQ(slot->banner()->more(), 2);
-    EXPECT_TRUE(slot->banner()->detailText().endsWith(QStringLiteral(" · +2 more"))) << slot->banner()->detailText().toStdString();
+    EXPECT_TRUE(slot->banner()->detailText().endsWith(QStringLiteral(" · +2 more")))
+        << slot->banner()->detailText().toStdString();
     slot->setFixedWidth(420);
     QApplication::processEvents();
     saveSnapshot(*slot->banner(), QStringLiteral("compose"), QStringLiteral("recent-push-banner"));
@@ -160,7 +162,8 @@ TEST_F(ComposeViewsTest, AnIssueIsSentWithTheTrimmedTitlePickedLabelsInOrderAndM
     labels.append(label(QStringLiteral("Docs"), QStringLiteral("0075ca"), QStringLiteral("Improvements to docs")));
     labels.append(label(QStringLiteral("needs-docs"), QStringLiteral("d73a4a")));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, labels));
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject {{"number", 7}}));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject{{"number", 7}}));
     NewThreadPanel* panel = openPanel(NewThread::issue());
     ASSERT_TRUE(panel);
     ASSERT_TRUE(waitUntil([panel] { return panel->form().labels().size() == 15; }));
@@ -183,7 +186,7 @@ TEST_F(ComposeViewsTest, AnIssueIsSentWithTheTrimmedTitlePickedLabelsInOrderAndM
     QStringList shown;
     for (const GHLabelInfo& l : panel->form().shownLabels())
         shown.append(l.name);
-    EXPECT_EQ(shown, (QStringList {"area-3", "Docs", "needs-docs"}));
+    EXPECT_EQ(shown, (QStringList{"area-3", "Docs", "needs-docs"}));
     click(panel->choice(1));
     EXPECT_TRUE(panel->form().assignMe());
     QTest::keyClicks(panel->titleField(), QStringLiteral("Crash on start "));
@@ -196,8 +199,8 @@ TEST_F(ComposeViewsTest, AnIssueIsSentWithTheTrimmedTitlePickedLabelsInOrderAndM
 
     ASSERT_TRUE(waitUntil([this] { return !compose.newThread(); }));
     EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")),
-        (QJsonObject {{"title", "Crash on start"}, {"body", "It crashes."}, {"labels", QJsonArray {"area-3", "needs-docs"}},
-            {"assignees", QJsonArray {"me"}}}));
+        (QJsonObject{{"title", "Crash on start"}, {"body", "It crashes."},
+            {"labels", QJsonArray{"area-3", "needs-docs"}}, {"assignees", QJsonArray{"me"}}}));
     EXPECT_EQ(model.overlays().toast(), "Opened issue #7");
     EXPECT_EQ(cover->panel(), nullptr);
 }
@@ -205,13 +208,15 @@ TEST_F(ComposeViewsTest, AnIssueIsSentWithTheTrimmedTitlePickedLabelsInOrderAndM
 TEST_F(ComposeViewsTest, APullRequestComparesItsBranchesFillsTheTitleAndSendsADraft)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"),
-        StandIn::json(200, QJsonArray {branch("main", "m1"), branch("fix/login-timeout", "f1")}));
+        StandIn::json(200, QJsonArray{branch("main", "m1"), branch("fix/login-timeout", "f1")}));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/compare/m1...f1"),
-        StandIn::json(200, QJsonObject {{"total_commits", 2},
-                               {"commits", QJsonArray {QJsonObject {{"commit", QJsonObject {{"message", "Raise the timeout\n\nbody"}}}},
-                                               QJsonObject {{"commit", QJsonObject {{"message", "Test it"}}}}}},
-                               {"files", QJsonArray {QJsonObject {{"filename", "a.cpp"}}}}}));
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(201, QJsonObject {{"number", 9}}));
+        StandIn::json(200,
+            QJsonObject{{"total_commits", 2},
+                {"commits",
+                    QJsonArray{QJsonObject{{"commit", QJsonObject{{"message", "Raise the timeout\n\nbody"}}}},
+                        QJsonObject{{"commit", QJsonObject{{"message", "Test it"}}}}}},
+                {"files", QJsonArray{QJsonObject{{"filename", "a.cpp"}}}}}));
+    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(201, QJsonObject{{"number", 9}}));
     NewThreadPanel* panel = openPanel(NewThread::pull());
     ASSERT_TRUE(panel);
     ASSERT_TRUE(waitUntil([panel] { return panel->form().compare().has_value(); }));
@@ -235,7 +240,7 @@ TEST_F(ComposeViewsTest, APullRequestComparesItsBranchesFillsTheTitleAndSendsADr
     click(panel->submitButton());
     ASSERT_TRUE(waitUntil([this] { return !compose.newThread(); }));
     EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/pulls")),
-        (QJsonObject {{"title", "Login timeout"}, {"head", "fix/login-timeout"}, {"base", "main"},
+        (QJsonObject{{"title", "Login timeout"}, {"head", "fix/login-timeout"}, {"base", "main"},
             {"body", "- Raise the timeout\n- Test it"}, {"draft", true}}));
     EXPECT_EQ(model.overlays().toast(), "Opened draft pull request #9");
 }
@@ -243,7 +248,7 @@ TEST_F(ComposeViewsTest, APullRequestComparesItsBranchesFillsTheTitleAndSendsADr
 TEST_F(ComposeViewsTest, AFailedCreateLeavesThePanelAsTyped)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"),
-        StandIn::json(200, QJsonArray {label(QStringLiteral("bug"), QStringLiteral("d73a4a"))}));
+        StandIn::json(200, QJsonArray{label(QStringLiteral("bug"), QStringLiteral("d73a4a"))}));
     apiStandIn().route("POST", QStringLiteral("/repos/octo/app/issues"),
         StandIn::errorReply(422, QStringLiteral("Validation Failed")));
     NewThreadPanel* panel = openPanel(NewThread::issue());
@@ -269,7 +274,7 @@ TEST_F(ComposeViewsTest, AFailedCreateLeavesThePanelAsTyped)
 
 TEST_F(ComposeViewsTest, WithoutASignedInLoginOnlyNobodyIsOffered)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray {}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray{}));
     model.session().setMe(std::nullopt);
     NewThreadPanel* panel = openPanel(NewThread::issue());
     ASSERT_TRUE(panel);
@@ -279,8 +284,8 @@ TEST_F(ComposeViewsTest, WithoutASignedInLoginOnlyNobodyIsOffered)
 
 TEST_F(ComposeViewsTest, TheSameKindKeepsThePanelAnotherReplacesItAndTheCoverCloses)
 {
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray {}));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"), StandIn::json(200, QJsonArray {}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray{}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"), StandIn::json(200, QJsonArray{}));
     NewThreadPanel* first = openPanel(NewThread::issue());
     QTest::keyClicks(first->titleField(), QStringLiteral("kept"));
     EXPECT_EQ(openPanel(NewThread::issue()), first);

@@ -65,11 +65,12 @@ protected:
             {QStringLiteral("logo.bin"), QByteArray("\x89PNG\0\x01", 6)},
             {QStringLiteral("top.txt"), "top\n"},
         });
-        repos.commitToOrigin(QStringLiteral("feature"), {
-            {QStringLiteral("src/hunks.txt"), "a\nb feature\nc\nd\ne\nf\ng\nh\ni\nj feature\nk\n"},
-            {QStringLiteral("logo.bin"), QByteArray("\x89PNG\0\x02", 6)},
-            {QStringLiteral("top.txt"), "top feature\n"},
-        });
+        repos.commitToOrigin(QStringLiteral("feature"),
+            {
+                {QStringLiteral("src/hunks.txt"), "a\nb feature\nc\nd\ne\nf\ng\nh\ni\nj feature\nk\n"},
+                {QStringLiteral("logo.bin"), QByteArray("\x89PNG\0\x02", 6)},
+                {QStringLiteral("top.txt"), "top feature\n"},
+            });
         const QString gitHubUrl = QStringLiteral("https://github.com/octo/site.git");
         QFile config(QDir::homePath() + QStringLiteral("/.gitconfig"));
         EXPECT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -97,7 +98,8 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
     // Starts the session as the page does and shows its panel once it is ready.
     void openReady()
     {
-        resolving.start(Records::repo(QStringLiteral("octo/site")), 7, QStringLiteral("feature"), QStringLiteral("main"));
+        resolving.start(
+            Records::repo(QStringLiteral("octo/site")), 7, QStringLiteral("feature"), QStringLiteral("main"));
         panel = new ConflictPanel(*resolving.session(), resolving, overlays);
         panel->show();
         ASSERT_TRUE(waitUntil([&] { return resolving.session()->phase().kind != Kind::preparing; }));
@@ -139,9 +141,9 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
 
     TempRepo repos;
     FakePrograms fakes;
-    FakeLoginShell shell {fakes};
+    FakeLoginShell shell{fakes};
     ManualClock clock;
-    Overlays overlays {clock};
+    Overlays overlays{clock};
     ConflictResolving resolving;
     ConflictPanel* panel = nullptr;
 };
@@ -154,16 +156,17 @@ TEST_F(ConflictPanelTest, EveryDecisionPickedEnablesTheFinishWhichPushesAndClose
     EXPECT_EQ(panel->note(), "Pick a side for each conflict.");
     EXPECT_FALSE(panel->finishEnabled());
     EXPECT_EQ(panel->cancelLabel(), "cancel");
-    EXPECT_EQ(rowTexts(QStringLiteral("src/hunks.txt")), (QStringList {"hunks.txt", "src", "0/2"}));
-    EXPECT_EQ(rowTexts(QStringLiteral("top.txt")), (QStringList {"top.txt", "0/1"})) << "a top-level file has no folder line";
-    EXPECT_EQ(rowTexts(QStringLiteral("logo.bin")), (QStringList {"logo.bin", "0/1"}));
+    EXPECT_EQ(rowTexts(QStringLiteral("src/hunks.txt")), (QStringList{"hunks.txt", "src", "0/2"}));
+    EXPECT_EQ(rowTexts(QStringLiteral("top.txt")), (QStringList{"top.txt", "0/1"}))
+        << "a top-level file has no folder line";
+    EXPECT_EQ(rowTexts(QStringLiteral("logo.bin")), (QStringList{"logo.bin", "0/1"}));
 
     // The binary file is kept whole.
     click(row(QStringLiteral("logo.bin")));
     EXPECT_EQ(session.selected(), QStringLiteral("logo.bin"));
     saveSnapshot(*panel, QStringLiteral("conflicts"), QStringLiteral("whole-file"));
     click(button(QStringLiteral("keep main's")));
-    EXPECT_EQ(rowTexts(QStringLiteral("logo.bin")), (QStringList {"logo.bin", "✓"}));
+    EXPECT_EQ(rowTexts(QStringLiteral("logo.bin")), (QStringList{"logo.bin", "✓"}));
     EXPECT_EQ(panel->countText(), "1 of 4 picked");
 
     // A conflict card's pick; the same pick again changes nothing.
@@ -174,7 +177,7 @@ TEST_F(ConflictPanelTest, EveryDecisionPickedEnablesTheFinishWhichPushesAndClose
     click(button(QStringLiteral("keep this branch's")));
     EXPECT_EQ(panel->countText(), "2 of 4 picked");
     click(button(QStringLiteral("both, main first"), 1));
-    EXPECT_EQ(rowTexts(QStringLiteral("src/hunks.txt")), (QStringList {"hunks.txt", "src", "✓"}));
+    EXPECT_EQ(rowTexts(QStringLiteral("src/hunks.txt")), (QStringList{"hunks.txt", "src", "✓"}));
     saveSnapshot(*panel, QStringLiteral("conflicts"), QStringLiteral("card-picked"));
     QTest::keyClick(panel, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(session.phase().kind, Kind::ready) << "ctrl+return does nothing while a decision is open";
@@ -200,12 +203,14 @@ TEST_F(ConflictPanelTest, EveryDecisionPickedEnablesTheFinishWhichPushesAndClose
     EXPECT_TRUE(sawFinishing);
     EXPECT_EQ(overlays.toast(), QStringLiteral("Resolved the conflicts on #7 and pushed the merge"));
     EXPECT_EQ(TempRepo::git(repos.originPath(), {"show", "feature:src/hunks.txt"}).output(),
-        QStringLiteral("a\nb feature\nc\nd\ne\nf\ng\nh\ni\nj\nj feature\nk")) << "main's lines, then the branch's";
+        QStringLiteral("a\nb feature\nc\nd\ne\nf\ng\nh\ni\nj\nj feature\nk"))
+        << "main's lines, then the branch's";
 }
 
 TEST_F(ConflictPanelTest, APanelThatPreparesOrFailedClosesOnEscapeAndLeavesNothingMerged)
 {
-    resolving.start(Records::repo(QStringLiteral("octo/site")), 7, QStringLiteral("feature"), QStringLiteral("no such base"));
+    resolving.start(
+        Records::repo(QStringLiteral("octo/site")), 7, QStringLiteral("feature"), QStringLiteral("no such base"));
     panel = new ConflictPanel(*resolving.session(), resolving, overlays);
     panel->show();
     QApplication::processEvents();

@@ -111,7 +111,7 @@ TEST_F(NotificationsPanelTest, UnreadThreadsShowFirstAndTheFilterShowsAllOfThem)
     saveSnapshot(*panel, QStringLiteral("desktop"), QStringLiteral("notifications-panel-unread"));
 
     // A screen reader hears each filter by its word, and which one is on.
-    for (const auto& [name, on] : {std::pair {"unread", true}, std::pair {"all", false}}) {
+    for (const auto& [name, on] : {std::pair{"unread", true}, std::pair{"all", false}}) {
         QAccessibleInterface* filter = QAccessible::queryAccessibleInterface(
             panel->findChild<PlainButton*>(QStringLiteral("filter.") + QString::fromLatin1(name)));
         EXPECT_EQ(filter->text(QAccessible::Name), QString::fromLatin1(name));

@@ -43,10 +43,7 @@ DependencyRow package(Kind kind, const QString& name, std::optional<QString> fro
     return row;
 }
 
-DependencyReview::State changes(QList<DependencyRow> rows)
-{
-    return DependencyReview::Changes {std::move(rows)};
-}
+DependencyReview::State changes(QList<DependencyRow> rows) { return DependencyReview::Changes{std::move(rows)}; }
 
 class Card : public testing::Test {
 protected:
@@ -97,14 +94,14 @@ protected:
 
 TEST_F(Card, ShowsALineWhileLoadingOrUnavailableAndNothingWithoutChanges)
 {
-    show(DependencyReview::Loading {});
+    show(DependencyReview::Loading{});
     EXPECT_TRUE(texts().contains(QStringLiteral("checking dependency changes…")));
     EXPECT_EQ(card.sizeHint().height(), 36);
 
-    show(DependencyReview::Unavailable {QStringLiteral("the dependency graph is off")});
-    EXPECT_EQ(texts(), QStringList {QStringLiteral("Changes dependencies · the dependency graph is off")});
+    show(DependencyReview::Unavailable{QStringLiteral("the dependency graph is off")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Changes dependencies · the dependency graph is off")});
 
-    for (const DependencyReview::State& empty : {DependencyReview::State(DependencyReview::None {}), changes({})}) {
+    for (const DependencyReview::State& empty : {DependencyReview::State(DependencyReview::None{}), changes({})}) {
         show(empty);
         EXPECT_TRUE(card.findChildren<QWidget*>().isEmpty());
         EXPECT_EQ(card.sizeHint().height(), 0);
@@ -125,7 +122,7 @@ TEST_F(Card, CountsVulnerabilitiesInTheColourOfTheWorst)
     show(changes({moderate, high}));
     EXPECT_EQ(labelNamed(QStringLiteral("vulnerabilities"))->givenText(), QStringLiteral("2 known vulnerabilities"));
     EXPECT_EQ(labelNamed(QStringLiteral("vulnerabilities"))->palette().color(QPalette::WindowText), Palette::danger);
-    EXPECT_EQ(texts().mid(0, 2), (QStringList {QStringLiteral("dependencies"), QStringLiteral("2 changed")}));
+    EXPECT_EQ(texts().mid(0, 2), (QStringList{QStringLiteral("dependencies"), QStringLiteral("2 changed")}));
     EXPECT_EQ(labelNamed(QStringLiteral("fixes")), nullptr);
 
     DependencyRow unknown = package(Kind::added, QStringLiteral("odd"), {}, QStringLiteral("1.0"));
@@ -142,7 +139,8 @@ TEST_F(Card, CountsVulnerabilitiesInTheColourOfTheWorst)
 
 TEST_F(Card, CountsAnAdvisoryFixedInTwoPackagesOnce)
 {
-    DependencyRow first = package(Kind::updated, QStringLiteral("minimist"), QStringLiteral("0.0.8"), QStringLiteral("1.2.6"));
+    DependencyRow first =
+        package(Kind::updated, QStringLiteral("minimist"), QStringLiteral("0.0.8"), QStringLiteral("1.2.6"));
     first.fixed = {advisory(QStringLiteral("critical"), QStringLiteral("GHSA-fix"))};
     DependencyRow second = first;
     second.manifest = QStringLiteral("web/package-lock.json");
@@ -237,7 +235,7 @@ TEST_F(Card, AnAdvisoryOpensItsPage)
     EXPECT_EQ(line->findChild<TipHover*>()->text(), QStringLiteral("Open GHSA-crit on GitHub"));
     QTest::mouseClick(line, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(catcher.opened, QList<QUrl> {QUrl(QStringLiteral("https://github.test/advisories/GHSA-crit"))});
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://github.test/advisories/GHSA-crit"))});
     // Worst first under the package.
     const QStringList shown = texts();
     EXPECT_LT(shown.indexOf(QStringLiteral("critical")), shown.indexOf(QStringLiteral("low")));
@@ -245,9 +243,10 @@ TEST_F(Card, AnAdvisoryOpensItsPage)
 
 TEST(DependencyCardGallery, Snapshots)
 {
-    DependencyRow lodash = package(Kind::updated, QStringLiteral("lodash"), QStringLiteral("4.17.15"), QStringLiteral("4.17.21"));
-    lodash.fixed = {advisory(QStringLiteral("high"), QStringLiteral("GHSA-35jh-r3h4-6jhm"),
-        QStringLiteral("Command Injection in lodash"))};
+    DependencyRow lodash =
+        package(Kind::updated, QStringLiteral("lodash"), QStringLiteral("4.17.15"), QStringLiteral("4.17.21"));
+    lodash.fixed = {advisory(
+        QStringLiteral("high"), QStringLiteral("GHSA-35jh-r3h4-6jhm"), QStringLiteral("Command Injection in lodash"))};
     lodash.license = QStringLiteral("MIT");
     DependencyRow leftpad = package(Kind::added, QStringLiteral("left-pad"), {}, QStringLiteral("1.3.0"));
     leftpad.introduced = {advisory(QStringLiteral("moderate"), QStringLiteral("GHSA-aaaa-bbbb-cccc"),
@@ -265,7 +264,7 @@ TEST(DependencyCardGallery, Snapshots)
         QStringLiteral("0.0.1-beta.3"));
     longName.ecosystem = QStringLiteral("npm");
     longName.scope = QStringLiteral("runtime");
-    const QList<DependencyRow> rows {leftpad, lodash, request, longName};
+    const QList<DependencyRow> rows{leftpad, lodash, request, longName};
 
     DependencyReviewCard open;
     open.setOpen(true);
@@ -283,13 +282,13 @@ TEST(DependencyCardGallery, Snapshots)
     saveSnapshot(folded, QStringLiteral("diff"), QStringLiteral("dependency_card_folded"));
 
     DependencyReviewCard loading;
-    loading.setState(DependencyReview::Loading {});
+    loading.setState(DependencyReview::Loading{});
     loading.resize(760, loading.sizeHint().height());
     loading.show();
     saveSnapshot(loading, QStringLiteral("diff"), QStringLiteral("dependency_card_loading"));
 
     DependencyReviewCard unavailable;
-    unavailable.setState(DependencyReview::Unavailable {QStringLiteral("needs the dependency graph")});
+    unavailable.setState(DependencyReview::Unavailable{QStringLiteral("needs the dependency graph")});
     unavailable.resize(760, unavailable.sizeHint().height());
     unavailable.show();
     saveSnapshot(unavailable, QStringLiteral("diff"), QStringLiteral("dependency_card_unavailable"));

@@ -32,8 +32,8 @@ DiffView::Inputs reviewed(bool rowsFirst)
     in.rowsFirst = rowsFirst;
     in.notes.takesComments = true;
     in.notes.me = QStringLiteral("ann");
-    in.notes.words = LineNoteWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
-        QStringLiteral("pending"), true};
+    in.notes.words = LineNoteWords{
+        QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
     in.notes.replies = in.notes.resolves = in.notes.applies = true;
     in.marksViewed = true;
     return in;
@@ -74,7 +74,6 @@ TEST(DiffGallery, AFourThousandLineDiffWithThreadsAndAPendingComment)
     scrollTo(view, lineScrollId(commentAnchor(first)), 140);
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-4000-threads"));
     EXPECT_TRUE(showsNote(view, commentAnchor(first))) << "the first thread shows under its row";
-
 }
 
 TEST(DiffGallery, TheFileIndexPanelAndTheFoldedLockFile)
@@ -102,8 +101,8 @@ TEST(DiffGallery, TheCompactPresentationWithViewedFilesAndAnOpenRange)
     DiffView view(clock);
     view.resize(1000, 900);
     DiffView::Inputs in = reviewed(true);
-    in.viewed = {{ReviewedDiff::pathOf(1), QStringLiteral("VIEWED")}, {ReviewedDiff::pathOf(2), QStringLiteral("DISMISSED")},
-        {ReviewedDiff::pathOf(5), QStringLiteral("VIEWED")}};
+    in.viewed = {{ReviewedDiff::pathOf(1), QStringLiteral("VIEWED")},
+        {ReviewedDiff::pathOf(2), QStringLiteral("DISMISSED")}, {ReviewedDiff::pathOf(5), QStringLiteral("VIEWED")}};
     view.setInputs(in);
     view.setPending({ReviewedDiff::pendingOn(ReviewedDiff::pathOf(0), 48, QStringLiteral("Rename this to `placed`.")),
         ReviewedDiff::pendingOn(ReviewedDiff::pathOf(4), 20, QStringLiteral("And here."))});
@@ -118,7 +117,7 @@ TEST(DiffGallery, TheCompactPresentationWithViewedFilesAndAnOpenRange)
             if (item.kind == DiffLayoutItem::Kind::line && view.model().blocks[item.block].rows[item.row].newLine == 78)
                 return item;
         }
-        return DiffLayoutItem {};
+        return DiffLayoutItem{};
     }();
     view.commentOn(line.block, line.row - 2, false);
     view.commentOn(line.block, line.row, true);
@@ -142,7 +141,8 @@ TEST(DiffGallery, TheCompactPresentationWithViewedFilesAndAnOpenRange)
     ASSERT_TRUE(view.state().composing);
     EXPECT_EQ(view.state().composing->start, std::optional<qint64>(76));
     EXPECT_EQ(view.state().composing->line, 78);
-    EXPECT_TRUE(showsNote(view, ReviewedDiff::pathOf(0) + QStringLiteral("#RIGHT#78"))) << "the composer opens under the range";
+    EXPECT_TRUE(showsNote(view, ReviewedDiff::pathOf(0) + QStringLiteral("#RIGHT#78")))
+        << "the composer opens under the range";
 }
 
 TEST(DiffGallery, AMegabyteLineIsCutAndWrapped)
@@ -151,8 +151,9 @@ TEST(DiffGallery, AMegabyteLineIsCutAndWrapped)
     DiffView view(clock);
     view.resize(900, 500);
     DiffView::Inputs in;
-    in.lines = {DiffLine {QStringLiteral("file"), 0, 0, QStringLiteral("web/app.js")}, DiffLine {QStringLiteral("hunk"), 0, 0, {}},
-        DiffLine {QStringLiteral("add"), 0, 1, QStringLiteral("var a=1;").repeated(1 << 17)}};
+    in.lines = {DiffLine{QStringLiteral("file"), 0, 0, QStringLiteral("web/app.js")},
+        DiffLine{QStringLiteral("hunk"), 0, 0, {}},
+        DiffLine{QStringLiteral("add"), 0, 1, QStringLiteral("var a=1;").repeated(1 << 17)}};
     view.setInputs(in);
     view.show();
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-megabyte-line"));
@@ -173,10 +174,13 @@ TEST(DiffGallery, WideCharactersAndEmojiWrapInsideTheRow)
     DiffView view(clock);
     view.resize(520, 260);
     DiffView::Inputs in;
-    const QString wide = QStringLiteral("const title = \"設定ファイルを読み込めませんでした。もう一度お試しください\";");
-    const QString emoji = QStringLiteral("// 🎉🎉 release notes: 🚀 faster builds, 🐛 fewer crashes, 👍 thanks to everyone 🎉🎉");
-    in.lines = {DiffLine {QStringLiteral("file"), 0, 0, QStringLiteral("web/strings.js")}, DiffLine {QStringLiteral("hunk"), 0, 0, {}},
-        DiffLine {QStringLiteral("add"), 0, 1, wide}, DiffLine {QStringLiteral("add"), 0, 2, emoji}};
+    const QString wide =
+        QStringLiteral("const title = \"設定ファイルを読み込めませんでした。もう一度お試しください\";");
+    const QString emoji =
+        QStringLiteral("// 🎉🎉 release notes: 🚀 faster builds, 🐛 fewer crashes, 👍 thanks to everyone 🎉🎉");
+    in.lines = {DiffLine{QStringLiteral("file"), 0, 0, QStringLiteral("web/strings.js")},
+        DiffLine{QStringLiteral("hunk"), 0, 0, {}}, DiffLine{QStringLiteral("add"), 0, 1, wide},
+        DiffLine{QStringLiteral("add"), 0, 2, emoji}};
     in.lines[2].text += in.lines[2].text;
     view.setInputs(in);
     view.show();

@@ -12,25 +12,13 @@ namespace diff_layout_test {
 
 using ReviewedDiff::filesOf;
 
-DiffLine file(const QString& path)
-{
-    return ReviewedDiff::fileLine(path);
-}
+DiffLine file(const QString& path) { return ReviewedDiff::fileLine(path); }
 
-DiffLine ctx(qint64 number, const QString& text = QStringLiteral("x"))
-{
-    return ReviewedDiff::context(number, text);
-}
+DiffLine ctx(qint64 number, const QString& text = QStringLiteral("x")) { return ReviewedDiff::context(number, text); }
 
-DiffLine hunk()
-{
-    return DiffLine {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -1,3 +1,3 @@")};
-}
+DiffLine hunk() { return DiffLine{QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -1,3 +1,3 @@")}; }
 
-DiffLine del(qint64 number)
-{
-    return DiffLine {QStringLiteral("del"), number, 0, QStringLiteral("old")};
-}
+DiffLine del(qint64 number) { return DiffLine{QStringLiteral("del"), number, 0, QStringLiteral("old")}; }
 
 DiffMetrics fixedMetrics()
 {
@@ -47,8 +35,8 @@ struct Laid {
     DiffLayout layout;
 };
 
-Laid lay(const QList<DiffLine>& lines, bool rowsFirst, DiffLayout::NoteHeight notes = {}, QHash<int, double> reveal = {},
-    double width = 800)
+Laid lay(const QList<DiffLine>& lines, bool rowsFirst, DiffLayout::NoteHeight notes = {},
+    QHash<int, double> reveal = {}, double width = 800)
 {
     Laid laid;
     laid.model = DiffViewModel::build({lines, {}, {}, {}});
@@ -67,7 +55,7 @@ TEST(DiffLayout, TheIndexStandsAboveFourFilesOrMoreInTheFormOfThePresentation)
     EXPECT_EQ(strip.layout.items().first().height, 32 + 12);
 
     // Stray lines before the first file form a block that does not count.
-    QList<DiffLine> stray {ctx(1)};
+    QList<DiffLine> stray{ctx(1)};
     stray.append(filesOf(3, 2));
     const Laid three = lay(stray, false);
     EXPECT_EQ(three.layout.namedBlockCount(), 3);
@@ -82,7 +70,7 @@ TEST(DiffLayout, SwitchesToLazyNotesPast120ShownRowsAndPast300RowsAFile)
         bool rowsFirst;
         bool lazy;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"one file of 120 rows", filesOf(1, 120), false, false},
         {"one file of 121 rows", filesOf(1, 121), false, true},
         // Folded by default in the compact presentation, yet every row counts there.
@@ -111,7 +99,8 @@ TEST(DiffLayout, SwitchesToLazyNotesPast120ShownRowsAndPast300RowsAFile)
 TEST(DiffLayout, AFoldedFileShowsItsHeaderOnlyAndAnOpenOneItsRowsAndAGap)
 {
     // The lock file folds by default; the other stays open.
-    QList<DiffLine> lines {file(QStringLiteral("yarn.lock")), hunk(), ctx(1), file(QStringLiteral("a.c")), hunk(), ctx(1), del(2)};
+    QList<DiffLine> lines{
+        file(QStringLiteral("yarn.lock")), hunk(), ctx(1), file(QStringLiteral("a.c")), hunk(), ctx(1), del(2)};
     const Laid laid = lay(lines, false);
     const QList<DiffLayoutBlock>& blocks = laid.layout.blocks();
     ASSERT_EQ(blocks.size(), 2);
@@ -127,7 +116,7 @@ TEST(DiffLayout, AFoldedFileShowsItsHeaderOnlyAndAnOpenOneItsRowsAndAGap)
 
 TEST(DiffLayout, ScrollIdentifiersNameFilesRowsAndHunks)
 {
-    QList<DiffLine> lines {ctx(1), file(QStringLiteral("a.c")), hunk(), ctx(4), del(5), hunk(), ctx(9)};
+    QList<DiffLine> lines{ctx(1), file(QStringLiteral("a.c")), hunk(), ctx(4), del(5), hunk(), ctx(9)};
     const Laid laid = lay(lines, false);
     const DiffLayout& layout = laid.layout;
     const double row = 17 + 7;
@@ -148,8 +137,8 @@ TEST(DiffLayout, LongLinesWrapByCharacterAndAMegabyteLineIsCutBeforeLayout)
 {
     // 800 wide: the code starts at 35.2 + 10 + 16 and keeps 16 free at its end.
     const int perLine = int((800 - 35.2 - 26 - 16) / 8);
-    QList<DiffLine> lines {file(QStringLiteral("a.c")), ctx(1, QString(perLine, u'a')), ctx(2, QString(perLine + 1, u'a')),
-        ctx(3, QString(1 << 20, u'x')), ctx(4, QStringLiteral("\t\tx"))};
+    QList<DiffLine> lines{file(QStringLiteral("a.c")), ctx(1, QString(perLine, u'a')),
+        ctx(2, QString(perLine + 1, u'a')), ctx(3, QString(1 << 20, u'x')), ctx(4, QStringLiteral("\t\tx"))};
     const Laid laid = lay(lines, false);
     const QList<DiffLayoutItem>& items = laid.layout.items();
     ASSERT_EQ(items.size(), 5);
@@ -178,7 +167,7 @@ struct WrapCase {
     QList<qsizetype> starts;
 };
 
-class CodeWrapping : public ::testing::TestWithParam<WrapCase> {};
+class CodeWrapping : public ::testing::TestWithParam<WrapCase> { };
 
 TEST_P(CodeWrapping, LinesHoldColumnsAndNeverSplitACharacter)
 {
@@ -186,12 +175,12 @@ TEST_P(CodeWrapping, LinesHoldColumnsAndNeverSplitACharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodeWrapping,
-    ::testing::Values(WrapCase {"plain text by its length", QStringLiteral("abcdefghij"), 4, {0, 4, 8}},
-        WrapCase {"wide characters take two columns", QStringLiteral("漢字漢字漢"), 4, {0, 2, 4}},
-        WrapCase {"an emoji is never split from its other half", QStringLiteral("a👍👍b"), 2, {0, 1, 3, 5}},
-        WrapCase {"a mark stays with its letter", QStringLiteral("abe\u0301cd"), 3, {0, 4}},
-        WrapCase {"a character wider than a line stands alone", QStringLiteral("漢漢"), 1, {0, 1}},
-        WrapCase {"an empty line is one line", QString(), 5, {0}}),
+    ::testing::Values(WrapCase{"plain text by its length", QStringLiteral("abcdefghij"), 4, {0, 4, 8}},
+        WrapCase{"wide characters take two columns", QStringLiteral("漢字漢字漢"), 4, {0, 2, 4}},
+        WrapCase{"an emoji is never split from its other half", QStringLiteral("a👍👍b"), 2, {0, 1, 3, 5}},
+        WrapCase{"a mark stays with its letter", QStringLiteral("abe\u0301cd"), 3, {0, 4}},
+        WrapCase{"a character wider than a line stands alone", QStringLiteral("漢漢"), 1, {0, 1}},
+        WrapCase{"an empty line is one line", QString(), 5, {0}}),
     [](const ::testing::TestParamInfo<WrapCase>& info) {
         QString name;
         for (const QString& word : QString::fromLatin1(info.param.name).split(u' '))
@@ -217,7 +206,7 @@ TEST(DiffLayout, WideCharactersWrapInsideTheRowAtTheCodeFontsWidths)
 
 TEST(DiffLayout, ANoteAreaTakesItsHeightUnderItsRow)
 {
-    QList<DiffLine> lines {file(QStringLiteral("a.c")), ctx(1), ctx(2), ctx(3)};
+    QList<DiffLine> lines{file(QStringLiteral("a.c")), ctx(1), ctx(2), ctx(3)};
     const DiffLayout::NoteHeight notes = [](const QString& anchor, int, double width) {
         EXPECT_EQ(width, 800);
         return anchor == QLatin1String("a.c#RIGHT#2") ? 50.0 : 0.0;

@@ -47,7 +47,7 @@ GHReviewComment reviewComment(qint64 id, const QString& login, const QString& bo
     GHReviewComment c;
     c.id = id;
     if (!login.isEmpty())
-        c.user = GHUser {.login = login};
+        c.user = GHUser{.login = login};
     c.body = body;
     c.path = QStringLiteral("a.c");
     c.line = line;
@@ -71,7 +71,8 @@ DiffNoteSettings settings()
 {
     DiffNoteSettings s;
     s.me = QStringLiteral("ann");
-    s.words = {QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
+    s.words = {
+        QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
     s.gutterWidth = 35.2;
     s.replies = s.resolves = s.applies = s.editsLines = s.takesComments = true;
     return s;
@@ -82,7 +83,7 @@ DiffNoteContent contentAt(qint64 line, std::optional<qint64> start = std::nullop
     DiffNoteContent c;
     c.anchor = QStringLiteral("a.c#RIGHT#%1").arg(line);
     c.rows = fileRows();
-    c.composing = DiffCompose {QStringLiteral("a.c"), QStringLiteral("RIGHT"), line, start};
+    c.composing = DiffCompose{QStringLiteral("a.c"), QStringLiteral("RIGHT"), line, start};
     c.canWidenUp = canWidenUp;
     return c;
 }
@@ -108,7 +109,7 @@ TEST(LineComposerTest, RangeTextPromptAndRangeButtonsFollowTheRange)
     };
     DiffNoteContent oldSide = contentAt(6);
     oldSide.composing->side = QStringLiteral("LEFT");
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"single line", contentAt(7), true, "line 7", "comment on line 7…", true, false},
         {"range", contentAt(7, 6), true, "lines 6–7", "comment on lines 6–7…", true, true},
         {"cannot widen", contentAt(5, std::nullopt, false), false, "line 5", "note on line 5…", false, false},
@@ -180,13 +181,12 @@ TEST(LineComposerTest, SendsTheTrimmedDraftOnlyWithText)
 TEST(LineComposerTest, SuggestInsertsTheBlockOnce)
 {
     EXPECT_EQ(LineComposer::withSuggestion(QString(), {"a", "b"}), QStringLiteral("```suggestion\na\nb\n```"));
-    EXPECT_EQ(LineComposer::withSuggestion(QStringLiteral("Try:"), {"a"}),
-        QStringLiteral("Try:\n\n```suggestion\na\n```"));
-    EXPECT_EQ(LineComposer::withSuggestion(QStringLiteral("  "), {"a"}),
-        QStringLiteral("  \n\n```suggestion\na\n```"));
+    EXPECT_EQ(
+        LineComposer::withSuggestion(QStringLiteral("Try:"), {"a"}), QStringLiteral("Try:\n\n```suggestion\na\n```"));
+    EXPECT_EQ(LineComposer::withSuggestion(QStringLiteral("  "), {"a"}), QStringLiteral("  \n\n```suggestion\na\n```"));
     EXPECT_EQ(LineComposer::withSuggestion(QString(), {}), QStringLiteral("```suggestion\n\n```"));
 
-    LineComposer composer({.action = QStringLiteral("add"), .suggestLines = QStringList {"x"}});
+    LineComposer composer({.action = QStringLiteral("add"), .suggestLines = QStringList{"x"}});
     EXPECT_TRUE(composer.showsSuggest());
     composer.insertSuggestion();
     EXPECT_EQ(composer.draft(), QStringLiteral("```suggestion\nx\n```"));
@@ -218,8 +218,12 @@ TEST(LineComposerTest, TheFieldGrowsFromOneToEightLines)
 
 TEST(LineComposerTest, TheNoteGivesWayOnANarrowComposer)
 {
-    LineComposer composer({.note = QStringLiteral("sent with your review"), .action = QStringLiteral("add to review"),
-        .suggestLines = QStringList {"x"}, .range = QStringLiteral("lines 6–7"), .canExtend = true, .canShrink = true});
+    LineComposer composer({.note = QStringLiteral("sent with your review"),
+        .action = QStringLiteral("add to review"),
+        .suggestLines = QStringList{"x"},
+        .range = QStringLiteral("lines 6–7"),
+        .canExtend = true,
+        .canShrink = true});
     composer.resize(900, composer.sizeHint().height());
     composer.show();
     QApplication::processEvents();
@@ -238,7 +242,7 @@ TEST(CommentRowTest, AuthorNamesAndTheUsersOwnRows)
         QString me;
         CommentAuthor expected;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"ann", "ann", {"ann", "you", true}},
         // An account called "you" is somebody else.
         {"you", "ann", {"you", "you", false}},
@@ -292,7 +296,7 @@ TEST(ReviewThreadViewTest, FootersFollowTheThreadAndTheEmbeddersActions)
     outdated.isOutdated = true;
     ReviewThread locked = thread("T3");
     locked.canResolve = false;
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"comment of no thread", std::nullopt, true, false, false, {"reply…"}, false},
         {"open thread", thread("T1"), true, false, false, {"reply…", "resolve"}, false},
         {"folded resolved", thread("T4", true), true, false, false, {}, true},
@@ -332,8 +336,9 @@ TEST(ReviewThreadViewTest, FoldedSummaryAndItsActions)
 {
     ReviewThread resolved = thread("T9", true);
     resolved.resolvedBy = QStringLiteral("dan");
-    CommentGroup group {QStringLiteral("T9"), resolved,
-        {reviewComment(1, "", "**Use** `std::size` here"), reviewComment(2, "ann", "ok"), reviewComment(3, "bob", "done")}};
+    CommentGroup group{QStringLiteral("T9"), resolved,
+        {reviewComment(1, "", "**Use** `std::size` here"), reviewComment(2, "ann", "ok"),
+            reviewComment(3, "bob", "done")}};
     EXPECT_EQ(ReviewThreadView::summaryTexts(group),
         QStringList({"resolved", "by dan", "· ghost +2", "Use std::size here", "show"}));
 
@@ -353,7 +358,8 @@ TEST(ReviewThreadViewTest, RepliesGoToTheFirstCommentAndResolvingFoldsBack)
 {
     DiffNoteContent content;
     content.anchor = QStringLiteral("a.c#RIGHT#7");
-    content.groups = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "First"), reviewComment(2, "ann", "Me")}}};
+    content.groups = {
+        {QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "First"), reviewComment(2, "ann", "Me")}}};
     content.replying = QStringLiteral("T1");
     DiffNoteArea area(settings(), content);
     QSignalSpy sent(&area, &DiffNoteArea::replySent);
@@ -396,10 +402,13 @@ TEST(DiffNoteAreaTest, EmptyContentTakesNoRoom)
 
 TEST(DiffNoteAreaTest, PendingCommentsAndDraftsAreKeptThroughARedraw)
 {
-    PendingComment first {.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"),
-        .body = QStringLiteral("Rename this"), .startLine = 6};
-    PendingComment second {.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"),
-        .body = QStringLiteral("And this")};
+    PendingComment first{.path = QStringLiteral("a.c"),
+        .line = 7,
+        .side = QStringLiteral("RIGHT"),
+        .body = QStringLiteral("Rename this"),
+        .startLine = 6};
+    PendingComment second{
+        .path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"), .body = QStringLiteral("And this")};
     DiffNoteContent content = contentAt(7);
     content.pending = {first, second};
     DiffNoteArea area(settings(), content);
@@ -443,7 +452,8 @@ TEST(DiffNoteAreaTest, OnlyTheSignedInUsersCommentsCanBeEdited)
 {
     DiffNoteContent content;
     content.anchor = QStringLiteral("a.c#RIGHT#7");
-    content.groups = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "you", "theirs"), reviewComment(2, "ann", "mine")}}};
+    content.groups = {
+        {QStringLiteral("T1"), thread("T1"), {reviewComment(1, "you", "theirs"), reviewComment(2, "ann", "mine")}}};
     DiffNoteArea area(settings(), content);
     const QList<CommentRow*> rows = area.findChildren<CommentRow*>();
     ASSERT_EQ(rows.size(), 2);
@@ -466,8 +476,8 @@ TEST(DiffNoteAreaTest, AnOwnCommentIsEditedInTheOwnTextEditor)
 {
     DiffNoteContent content;
     content.anchor = QStringLiteral("a.c#RIGHT#7");
-    content.groups
-        = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "theirs"), reviewComment(2, "ann", "mine")}}};
+    content.groups = {
+        {QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "theirs"), reviewComment(2, "ann", "mine")}}};
     content.editingLine = 2;
     DiffNoteArea area(settings(), content);
     QList<std::pair<qint64, QString>> asked;
@@ -512,18 +522,24 @@ TEST(DiffNoteAreaTest, AnOwnCommentIsEditedInTheOwnTextEditor)
 TEST(DiffNoteGallery, ThreadPendingCommentAndComposer)
 {
     GHReviewComment suggestion = reviewComment(3, "ann", "Shorter:\n\n```suggestion\nint c = 0;\n```");
-    GHReviewComment ranged = reviewComment(1, "bob", "This **leaks** when `init` fails. See [the notes](https://example.com).", 7);
+    GHReviewComment ranged =
+        reviewComment(1, "bob", "This **leaks** when `init` fails. See [the notes](https://example.com).", 7);
     ranged.startLine = 6;
     DiffNoteContent content = contentAt(7, 6);
     ReviewThread outdated = thread("T2");
     ReviewThread resolved = thread("T3", true);
     resolved.resolvedBy = QStringLiteral("cat");
     content.groups = {
-        {QStringLiteral("T1"), thread("T1"), {ranged, reviewComment(2, "copilot-pull-request-reviewer[bot]", "Agreed."), suggestion}},
-        {QStringLiteral("T3"), resolved, {reviewComment(4, "dan", "Typo in the name"), reviewComment(5, "ann", "fixed")}},
+        {QStringLiteral("T1"), thread("T1"),
+            {ranged, reviewComment(2, "copilot-pull-request-reviewer[bot]", "Agreed."), suggestion}},
+        {QStringLiteral("T3"), resolved,
+            {reviewComment(4, "dan", "Typo in the name"), reviewComment(5, "ann", "fixed")}},
     };
-    content.pending = {{.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"),
-        .body = QStringLiteral("Should this be `const`?"), .startLine = 6}};
+    content.pending = {{.path = QStringLiteral("a.c"),
+        .line = 7,
+        .side = QStringLiteral("RIGHT"),
+        .body = QStringLiteral("Should this be `const`?"),
+        .startLine = 6}};
     DiffNoteArea area(settings(), content);
     area.composer()->setDraft(QStringLiteral("Maybe return early here."));
     area.resize(760, area.heightForWidth(760));
@@ -540,13 +556,14 @@ TEST(DiffNoteGallery, ThreadPendingCommentAndComposer)
 
 TEST(DiffNoteAreaTest, ContentAtAnAnchorReadsTheModelAndTheState)
 {
-    QList<DiffLine> lines {row("file", 0, 0, "a.c")};
+    QList<DiffLine> lines{row("file", 0, 0, "a.c")};
     lines << fileRows();
     GHReviewComment comment = reviewComment(9, "bob", "Why?", 7);
-    PendingComment pending {.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"), .body = QStringLiteral("mine")};
+    PendingComment pending{
+        .path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"), .body = QStringLiteral("mine")};
     const DiffViewModel model = DiffViewModel::build({lines, {comment}, {}, {pending}});
     DiffViewState state;
-    state.composing = DiffCompose {QStringLiteral("a.c"), QStringLiteral("RIGHT"), 7, std::nullopt};
+    state.composing = DiffCompose{QStringLiteral("a.c"), QStringLiteral("RIGHT"), 7, std::nullopt};
     state.replying = QStringLiteral("c9");
 
     const DiffNoteContent at7 = DiffNoteContent::at(model, state, 0, QStringLiteral("a.c#RIGHT#7"));
@@ -563,6 +580,6 @@ TEST(DiffNoteAreaTest, ContentAtAnAnchorReadsTheModelAndTheState)
     // The old side's line 7 is another row.
     EXPECT_FALSE(DiffNoteContent::at(model, state, 0, QStringLiteral("a.c#LEFT#7")).composing);
 
-    state.composing = DiffCompose {QStringLiteral("a.c"), QStringLiteral("RIGHT"), 20, std::nullopt};
+    state.composing = DiffCompose{QStringLiteral("a.c"), QStringLiteral("RIGHT"), 20, std::nullopt};
     EXPECT_FALSE(DiffNoteContent::at(model, state, 0, QStringLiteral("a.c#RIGHT#20")).canWidenUp);
 }

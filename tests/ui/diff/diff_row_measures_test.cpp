@@ -10,9 +10,9 @@ TEST(DiffRowMeasures, PlainHeightMatchesTheWrappedHeight)
     const int per = measures.charsPerLine;
     ASSERT_GT(per, 4);
     for (const int length : {0, 1, per - 1, per, per + 1, 3 * per, 3 * per + 2}) {
-        const DiffLine line {QStringLiteral("add"), 0, 1, QString(length, u'x')};
+        const DiffLine line{QStringLiteral("add"), 0, 1, QString(length, u'x')};
         EXPECT_DOUBLE_EQ(measures.plainHeight(length), measures.height(line)) << length;
     }
-    const DiffLine tabbed {QStringLiteral("ctx"), 1, 1, QStringLiteral("\tx")};
+    const DiffLine tabbed{QStringLiteral("ctx"), 1, 1, QStringLiteral("\tx")};
     EXPECT_DOUBLE_EQ(measures.plainHeight(5), measures.height(tabbed));
 }

@@ -60,7 +60,7 @@ int noteAreas(DiffView& view)
 
 struct Fixture {
     ManualClock clock;
-    DiffView view {clock};
+    DiffView view{clock};
 
     explicit Fixture(const DiffView::Inputs& inputs, QSize size = {900, 600})
     {
@@ -141,8 +141,8 @@ TEST(DiffViewUi, TheViewedBoxReportsTheOppositeStateAndIsAbsentWithoutTheCallbac
     clickAt(f.view, {right, 18});
     clickAt(f.view, {right, 36 + 18});
     ASSERT_EQ(spy.size(), 2);
-    EXPECT_EQ(spy[0], (QVariantList {QStringLiteral("f0.c"), true}));
-    EXPECT_EQ(spy[1], (QVariantList {QStringLiteral("f1.c"), false}));
+    EXPECT_EQ(spy[0], (QVariantList{QStringLiteral("f0.c"), true}));
+    EXPECT_EQ(spy[1], (QVariantList{QStringLiteral("f1.c"), false}));
     EXPECT_TRUE(f.view.state().toggled.isEmpty());
     // A viewed file keeps its counts while folded; "changed since" is not viewed.
     EXPECT_TRUE(f.view.header(1).showsCounts());
@@ -165,7 +165,8 @@ TEST(DiffViewUi, AGutterClickStartsACommentAndShiftWidensIt)
     const DiffLayoutItem five = itemOf(f.view, DiffLayoutItem::Kind::line, 0, 4);
     clickAt(f.view, {10, five.top + 5});
     ASSERT_TRUE(f.view.state().composing);
-    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 5, std::nullopt}));
+    EXPECT_EQ(
+        *f.view.state().composing, (DiffCompose{QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 5, std::nullopt}));
 
     // The composer's area opens under line 5 and pushes the rows below it down.
     DiffNoteArea* area = f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"));
@@ -180,7 +181,7 @@ TEST(DiffViewUi, AGutterClickStartsACommentAndShiftWidensIt)
 
     const DiffLayoutItem seven = itemOf(f.view, DiffLayoutItem::Kind::line, 0, 6);
     clickAt(f.view, {10, seven.top + 5}, Qt::ShiftModifier);
-    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 7, 5}));
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose{QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 7, 5}));
     ASSERT_TRUE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#7")));
     EXPECT_EQ(f.view.noteArea(QStringLiteral("f0.c#RIGHT#7"))->composer()->rangeText(), QStringLiteral("lines 5–7"));
     EXPECT_FALSE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#5")));
@@ -223,12 +224,12 @@ TEST(DiffViewUi, TheKeyboardReachesTheGuttersCommentAndTheHeadersFold)
     QTest::keyClick(&f.view, Qt::Key_Return);
     ASSERT_TRUE(f.view.state().composing);
     EXPECT_EQ(
-        *f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 1, std::nullopt}));
+        *f.view.state().composing, (DiffCompose{QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 1, std::nullopt}));
     f.view.setFocus();
     QTest::keyClick(&f.view, Qt::Key_Down);
     QTest::keyClick(&f.view, Qt::Key_Down);
     QTest::keyClick(&f.view, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 3, 1}));
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose{QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 3, 1}));
 
     // Back up to the header: Return folds the file, and the next row down is the other file's header.
     for (int i = 0; i < 3; ++i)
@@ -259,7 +260,7 @@ TEST(DiffViewUi, AnOwnCommentsEditorClosesOnlyOnASuccessfulSave)
     in.notes.editsLines = true;
     GHReviewComment mine;
     mine.id = 4;
-    mine.user = GHUser {QStringLiteral("ann"), std::nullopt};
+    mine.user = GHUser{QStringLiteral("ann"), std::nullopt};
     mine.path = QStringLiteral("f0.c");
     mine.line = 5;
     mine.side = QStringLiteral("RIGHT");
@@ -283,7 +284,7 @@ TEST(DiffViewUi, AnOwnCommentsEditorClosesOnlyOnASuccessfulSave)
 
     editor->save();
     QCoreApplication::processEvents();
-    EXPECT_EQ(saved, QList<QString> {QStringLiteral("4:Why five and not six?")});
+    EXPECT_EQ(saved, QList<QString>{QStringLiteral("4:Why five and not six?")});
     EXPECT_EQ(f.view.state().editingLine, 4);
     ASSERT_EQ(area->ownEditorAt(QStringLiteral("line:4")), editor);
     EXPECT_FALSE(editor->saving());
@@ -371,7 +372,8 @@ TEST(DiffViewUi, ARequestMadeBeforeShowingRunsOnShowWithItsDelaysAndHighlight)
     EXPECT_EQ(f.view.scrollTarget(), int(f.view.layout().topOf(fileScrollId(path)).value()));
     f.clock.advance(150);
     EXPECT_EQ(f.view.state().flashed, anchor);
-    EXPECT_EQ(f.view.scrollTarget(), int(std::round(f.view.layout().topOf(lineScrollId(anchor)).value() - 0.2 * f.view.viewport()->height())));
+    EXPECT_EQ(f.view.scrollTarget(),
+        int(std::round(f.view.layout().topOf(lineScrollId(anchor)).value() - 0.2 * f.view.viewport()->height())));
     f.clock.advance(1399);
     EXPECT_EQ(f.view.state().flashed, anchor);
     f.clock.advance(1);
@@ -423,7 +425,8 @@ TEST(DiffViewUi, BigDiffsMakeNoteAreasNearTheScreenOnlySmallOnesAllAtOnce)
     EXPECT_LT(noteAreas(f.view), 10);
     for (const DiffLayoutItem& item : f.view.layout().items()) {
         if (item.kind == DiffLayoutItem::Kind::line && item.note > 0 && item.bottom() < 1000) {
-            EXPECT_FALSE(f.view.noteArea(f.view.model().rowAnchors[item.block][item.row])) << "a note area at the top stayed";
+            EXPECT_FALSE(f.view.noteArea(f.view.model().rowAnchors[item.block][item.row]))
+                << "a note area at the top stayed";
         }
     }
 
@@ -439,8 +442,8 @@ TEST(DiffViewUi, PendingCommentsAndTheComposersDraftOutliveARedraw)
     DiffView::Inputs in;
     in.lines = filesOf(1, 10);
     in.notes.takesComments = true;
-    in.notes.words = LineNoteWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
-        QStringLiteral("pending"), true};
+    in.notes.words = LineNoteWords{
+        QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
     Fixture f(in);
     PendingComment held = ReviewedDiff::pendingOn(QStringLiteral("f0.c"), 3, QStringLiteral("held"));
     f.view.setPending({held});
@@ -454,7 +457,7 @@ TEST(DiffViewUi, PendingCommentsAndTheComposersDraftOutliveARedraw)
     // A review comment arrives on the same line: the held comment and the draft stay.
     GHReviewComment arrived;
     arrived.id = 1;
-    arrived.user = GHUser {QStringLiteral("bob"), std::nullopt};
+    arrived.user = GHUser{QStringLiteral("bob"), std::nullopt};
     arrived.path = QStringLiteral("f0.c");
     arrived.line = 5;
     arrived.body = QStringLiteral("Why five?");
@@ -464,7 +467,7 @@ TEST(DiffViewUi, PendingCommentsAndTheComposersDraftOutliveARedraw)
     EXPECT_EQ(area->content().groups.size(), 1);
     EXPECT_EQ(area->composer()->draft(), QStringLiteral("half written"));
     ASSERT_TRUE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#3")));
-    EXPECT_EQ(f.view.noteArea(QStringLiteral("f0.c#RIGHT#3"))->content().pending, QList<PendingComment> {held});
+    EXPECT_EQ(f.view.noteArea(QStringLiteral("f0.c#RIGHT#3"))->content().pending, QList<PendingComment>{held});
     EXPECT_EQ(f.view.header(0).notes.pending, 1);
 
     // Sending adds it to the held comments and closes the composer.

@@ -19,7 +19,7 @@
 
 namespace ReviewedDiff {
 
-inline const QStringList code {
+inline const QStringList code{
     QStringLiteral("#include \"ui/diff/diff_view.h\""),
     QStringLiteral(""),
     QStringLiteral("namespace {"),
@@ -28,8 +28,10 @@ inline const QStringList code {
     QStringLiteral("{"),
     QStringLiteral("    m_visibleRows = DiffLayout::visibleRows(m_model, m_state, m_inputs.rowsFirst);"),
     QStringLiteral("    for (int pass = 0; pass < 3; ++pass) {"),
-    QStringLiteral("        const auto [first, end] = m_layout.range(bar->value(), bar->value() + viewport()->height());"),
-    QStringLiteral("        if (item.kind != DiffLayoutItem::Kind::line || item.note <= 0 || !hasNotes(anchor) || m_notes.contains(anchor) || anchor.startsWith(QLatin1String(\"generated/\")))"),
+    QStringLiteral(
+        "        const auto [first, end] = m_layout.range(bar->value(), bar->value() + viewport()->height());"),
+    QStringLiteral(
+        "        if (item.kind != DiffLayoutItem::Kind::line || item.note <= 0 || !hasNotes(anchor) || m_notes.contains(anchor) || anchor.startsWith(QLatin1String(\"generated/\")))"),
     QStringLiteral("            continue;"),
     QStringLiteral("    }"),
     QStringLiteral("    viewport()->update();"),
@@ -40,7 +42,7 @@ inline const QStringList code {
 
 inline QString pathOf(int file)
 {
-    static const QStringList folders {QStringLiteral("src/ui/diff"), QStringLiteral("src/pulls/reviews"),
+    static const QStringList folders{QStringLiteral("src/ui/diff"), QStringLiteral("src/pulls/reviews"),
         QStringLiteral("src/github"), QStringLiteral("tests/ui/diff"), QStringLiteral("src/model")};
     if (file == 3)
         return QStringLiteral("package-lock.json");
@@ -57,7 +59,7 @@ inline QList<DiffLine> lines(int rows)
     for (int i = 0; i < rows; ++i) {
         const int inFile = i % 200;
         if (inFile == 0) {
-            out.append(DiffLine {QStringLiteral("file"), 0, 0, pathOf(++file)});
+            out.append(DiffLine{QStringLiteral("file"), 0, 0, pathOf(++file)});
             oldLine = newLine = 1;
             continue;
         }
@@ -66,14 +68,14 @@ inline QList<DiffLine> lines(int rows)
         if (inHunk == 0) {
             oldLine += 12;
             newLine += 12;
-            out.append(DiffLine {QStringLiteral("hunk"), 0, 0,
+            out.append(DiffLine{QStringLiteral("hunk"), 0, 0,
                 QStringLiteral("@@ -%1,16 +%2,17 @@ void DiffView::relayout()").arg(oldLine).arg(newLine)});
         } else if (inHunk >= 7 && inHunk <= 9) {
-            out.append(DiffLine {QStringLiteral("del"), oldLine++, 0, text});
+            out.append(DiffLine{QStringLiteral("del"), oldLine++, 0, text});
         } else if (inHunk >= 10 && inHunk <= 13) {
-            out.append(DiffLine {QStringLiteral("add"), 0, newLine++, text});
+            out.append(DiffLine{QStringLiteral("add"), 0, newLine++, text});
         } else {
-            out.append(DiffLine {QStringLiteral("ctx"), oldLine++, newLine++, text});
+            out.append(DiffLine{QStringLiteral("ctx"), oldLine++, newLine++, text});
         }
     }
     return out;
@@ -98,7 +100,7 @@ inline Review threads(const QList<DiffLine>& diff, int count)
     }
     Review review;
     qint64 id = 9000;
-    const QStringList people {QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("cat")};
+    const QStringList people{QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("cat")};
     for (int t = 0; t < count && !added.isEmpty(); ++t) {
         const auto& [file, line] = added[(t * added.size()) / count];
         ReviewThread thread;
@@ -108,7 +110,7 @@ inline Review threads(const QList<DiffLine>& diff, int count)
         for (int c = 0; c < 2; ++c) {
             GHReviewComment comment;
             comment.id = ++id;
-            comment.user = GHUser {people[(t + c) % people.size()], std::nullopt};
+            comment.user = GHUser{people[(t + c) % people.size()], std::nullopt};
             comment.path = file;
             comment.line = line;
             comment.side = QStringLiteral("RIGHT");
@@ -134,14 +136,11 @@ inline DiffView::Inputs inputs(int rows, int threadCount)
     return in;
 }
 
-inline DiffLine fileLine(const QString& path)
-{
-    return DiffLine {QStringLiteral("file"), 0, 0, path};
-}
+inline DiffLine fileLine(const QString& path) { return DiffLine{QStringLiteral("file"), 0, 0, path}; }
 
 inline DiffLine context(qint64 number, const QString& text = QStringLiteral("    int value = 0;"))
 {
-    return DiffLine {QStringLiteral("ctx"), number, number, text};
+    return DiffLine{QStringLiteral("ctx"), number, number, text};
 }
 
 // `files` files named f0.c, f1.c, … of `rows` context rows each.

@@ -17,10 +17,7 @@ namespace suggested_change_view_ui_test {
 
 using Row = SuggestedChangeView::Row;
 
-Suggestion suggesting(QStringList lines)
-{
-    return Suggestion {std::move(lines), {}};
-}
+Suggestion suggesting(QStringList lines) { return Suggestion{std::move(lines), {}}; }
 
 TEST(SuggestedChangeRows, RemovedLinesThenAddedOnesAsWritten)
 {
@@ -31,14 +28,14 @@ TEST(SuggestedChangeRows, RemovedLinesThenAddedOnesAsWritten)
         QList<Row> rows;
         const char* title;
     } cases[] = {
-        {"deleting two lines", {}, QStringList {QStringLiteral("a"), QStringLiteral("b")},
+        {"deleting two lines", {}, QStringList{QStringLiteral("a"), QStringLiteral("b")},
             {{true, QStringLiteral("a")}, {true, QStringLiteral("b")}}, "suggests deleting"},
         {"no current lines", {QStringLiteral("x")}, std::nullopt, {{false, QStringLiteral("x")}}, "suggested change"},
         {"a carriage return goes, other trailing space stays", {QStringLiteral("new  \r"), QStringLiteral("\t\r\r")},
-            QStringList {QStringLiteral("old \r")},
+            QStringList{QStringLiteral("old \r")},
             {{true, QStringLiteral("old ")}, {false, QStringLiteral("new  ")}, {false, QStringLiteral("\t\r")}},
             "suggested change"},
-        {"equal lines stay two rows", {QStringLiteral("}"), QStringLiteral("}")}, QStringList {},
+        {"equal lines stay two rows", {QStringLiteral("}"), QStringLiteral("}")}, QStringList{},
             {{false, QStringLiteral("}")}, {false, QStringLiteral("}")}}, "suggested change"},
     };
     for (const auto& c : cases) {
@@ -52,8 +49,9 @@ class SuggestedChange : public OverlayFixture { };
 TEST_F(SuggestedChange, TheCommitButtonAsksThroughApplyBesideItsAnchor)
 {
     int applied = 0;
-    auto* view = new SuggestedChangeView(suggesting({QStringLiteral("return a + b;")}),
-        QStringList {QStringLiteral("return a - b;")}, [&applied] { ++applied; }, QStringLiteral("suggestion-41"), &window);
+    auto* view = new SuggestedChangeView(
+        suggesting({QStringLiteral("return a + b;")}), QStringList{QStringLiteral("return a - b;")},
+        [&applied] { ++applied; }, QStringLiteral("suggestion-41"), &window);
     view->setGeometry(40, 60, 520, view->heightForWidth(520));
     showWindow();
     StyledButton* button = view->commitButton();
@@ -87,18 +85,21 @@ TEST(SuggestedChangeGallery, Snapshots)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addWidget(new SuggestedChangeView(
-        Suggestion {{QStringLiteral("    if (retries > limit) {"),
-                        QStringLiteral("        return Err(Error::GaveUp { attempts: retries, last: last_error.take() });"),
-                        QStringLiteral("    }")},
+        Suggestion{
+            {QStringLiteral("    if (retries > limit) {"),
+                QStringLiteral("        return Err(Error::GaveUp { attempts: retries, last: last_error.take() });"),
+                QStringLiteral("    }")},
             QStringLiteral("Keep the last error.")},
-        QStringList {QStringLiteral("    if (retries > limit) {\r"), QStringLiteral("        return Err(Error::GaveUp);\r"),
-            QStringLiteral("    }\r")},
+        QStringList{QStringLiteral("    if (retries > limit) {\r"),
+            QStringLiteral("        return Err(Error::GaveUp);\r"), QStringLiteral("    }\r")},
         [] {}, QStringLiteral("suggestion-1")));
-    column->addWidget(new SuggestedChangeView(suggesting({}),
-        QStringList {QStringLiteral("// drop once the old client is gone"), QStringLiteral("legacyHandshake();")},
-        [] {}, QStringLiteral("suggestion-2")));
-    column->addWidget(new SuggestedChangeView(suggesting({QStringLiteral("let total = items.iter().map(|i| i.price).sum();")}),
-        std::nullopt, {}, QStringLiteral("suggestion-3")));
+    column->addWidget(new SuggestedChangeView(
+        suggesting({}),
+        QStringList{QStringLiteral("// drop once the old client is gone"), QStringLiteral("legacyHandshake();")}, [] {},
+        QStringLiteral("suggestion-2")));
+    column->addWidget(
+        new SuggestedChangeView(suggesting({QStringLiteral("let total = items.iter().map(|i| i.price).sum();")}),
+            std::nullopt, {}, QStringLiteral("suggestion-3")));
     page.resize(640, std::max(page.heightForWidth(640), page.sizeHint().height()));
     page.show();
     QApplication::processEvents();

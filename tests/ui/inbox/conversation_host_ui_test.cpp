@@ -44,7 +44,7 @@ TEST_F(ConversationHostTest, AnItemOfTheUsersRepositoryShowsItsPageAtOnce)
 {
     ConversationHost* shown = host(Records::pull(QStringLiteral("octo/site"), 4), false);
     EXPECT_EQ(shown->shownState(), "page");
-    EXPECT_EQ(pages, QStringList {"octo/site#4"});
+    EXPECT_EQ(pages, QStringList{"octo/site#4"});
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
@@ -55,7 +55,7 @@ TEST_F(ConversationHostTest, AMissingRepositoryIsFetchedWhileTheOpeningLineShows
     EXPECT_EQ(shown->shownState(), "opening");
     EXPECT_EQ(shown->statusText(), "Opening other/lib…");
     ASSERT_TRUE(waitUntil([&] { return shown->shownState() == "page"; }));
-    EXPECT_EQ(pages, QStringList {"other/lib#7"});
+    EXPECT_EQ(pages, QStringList{"other/lib#7"});
 }
 
 TEST_F(ConversationHostTest, AFailedFetchShowsTheErrorsSentenceAndRetries)

@@ -46,9 +46,9 @@ protected:
     void show()
     {
         delete screen;
-        screen = place(new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(),
-            model.session(), model.overlays(), model.opener(), model.missions(), clock, model.attention(),
-            model.bulkMerge(), model.featureGate(), Records::repo(site)));
+        screen = place(new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(), model.session(),
+            model.overlays(), model.opener(), model.missions(), clock, model.attention(), model.bulkMerge(),
+            model.featureGate(), Records::repo(site)));
     }
 
     Conversation item(qint64 number, const QString& author = QStringLiteral("ann"), bool pull = true,
@@ -72,7 +72,7 @@ protected:
     {
         QList<InboxItem> items;
         for (const Conversation& c : list)
-            items << InboxItem {c, InboxReason::reviewRequested};
+            items << InboxItem{c, InboxReason::reviewRequested};
         model.inbox().setAllWaiting(items);
         model.inbox().setEverywhereLoaded(true);
         settleChanges();
@@ -173,7 +173,7 @@ TEST_F(ConversationsScreenTest, EachTabRemembersItsSelectionAcrossTabsAndScreens
         item(5, QStringLiteral("ann"), true, QStringLiteral("closed"))});
     model.navigation().setListTab(ListTab::pulls);
     show();
-    EXPECT_EQ(rows(), (QStringList {"t1", "t2"}));
+    EXPECT_EQ(rows(), (QStringList{"t1", "t2"}));
     // The first row shows and becomes the remembered one.
     EXPECT_EQ(screen->detailKey(), "octo/site#1");
     EXPECT_EQ(model.navigation().selection().value(ListTab::pulls), 1);
@@ -182,11 +182,11 @@ TEST_F(ConversationsScreenTest, EachTabRemembersItsSelectionAcrossTabsAndScreens
     EXPECT_EQ(screen->detailKey(), "octo/site#2");
     model.navigation().setListTab(ListTab::issues);
     settleChanges();
-    EXPECT_EQ(rows(), (QStringList {"t3", "t4"}));
+    EXPECT_EQ(rows(), (QStringList{"t3", "t4"}));
     clickRow(QStringLiteral("t4"));
     model.navigation().setListTab(ListTab::closed);
     settleChanges();
-    EXPECT_EQ(rows(), QStringList {"t5"});
+    EXPECT_EQ(rows(), QStringList{"t5"});
 
     model.navigation().setListTab(ListTab::pulls);
     settleChanges();
@@ -203,8 +203,8 @@ TEST_F(ConversationsScreenTest, TheTabSwitcherSetsTheTabAndNarrowsItsFont)
     loadThreads({});
     show();
     const QRectF issues = screen->tabs()->tabFrame(ListTab::issues);
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-        screen->tabs()->mapTo(&window, issues.center().toPoint()));
+    QTest::mouseClick(
+        window.windowHandle(), Qt::LeftButton, {}, screen->tabs()->mapTo(&window, issues.center().toPoint()));
     EXPECT_EQ(model.navigation().listTab(), ListTab::issues);
     EXPECT_EQ(screen->emptyContext().title, "No open issues.");
     EXPECT_EQ(screen->tabs()->variant().fontSize, 12);
@@ -229,7 +229,7 @@ TEST_F(ConversationsScreenTest, AScreenReaderFindsTheTabsAndTheFooterPartsByThei
         EXPECT_EQ(tab->role(), QAccessible::PageTab);
         tabs << tab->text(QAccessible::Name);
     }
-    EXPECT_EQ(tabs, (QStringList {"all", "waiting", "pulls", "issues", "closed"}));
+    EXPECT_EQ(tabs, (QStringList{"all", "waiting", "pulls", "issues", "closed"}));
     const QRect issues = strip->child(3)->rect();
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(issues.center()));
     EXPECT_EQ(model.navigation().listTab(), ListTab::issues);
@@ -242,7 +242,7 @@ TEST_F(ConversationsScreenTest, AScreenReaderFindsTheTabsAndTheFooterPartsByThei
         if (part->isVisible() && access->role() == QAccessible::Button)
             parts << access->text(QAccessible::Name);
     }
-    EXPECT_EQ(parts, QStringList {"2 bots"});
+    EXPECT_EQ(parts, QStringList{"2 bots"});
 }
 
 // The strip lies on the surface colour and the current tab on the hover
@@ -288,8 +288,8 @@ TEST_F(ConversationsScreenTest, BotsFoldOnAWaitingTabUntilTheFooterUnfoldsThem)
     loadThreads({});
     model.navigation().setListTab(ListTab::all);
     show();
-    EXPECT_EQ(rows(), (QStringList {"octo/site#1", "octo/site#2"}));
-    EXPECT_EQ(screen->footer()->shownParts(), QStringList {"3 bots"});
+    EXPECT_EQ(rows(), (QStringList{"octo/site#1", "octo/site#2"}));
+    EXPECT_EQ(screen->footer()->shownParts(), QStringList{"3 bots"});
 
     screen->footer()->click(QStringLiteral("bots"));
     EXPECT_EQ(rows().size(), 5);
@@ -298,14 +298,14 @@ TEST_F(ConversationsScreenTest, BotsFoldOnAWaitingTabUntilTheFooterUnfoldsThem)
 
     // Folding again moves a bot's selection to the first person.
     screen->footer()->click(QStringLiteral("bots"));
-    EXPECT_EQ(rows(), (QStringList {"octo/site#1", "octo/site#2"}));
+    EXPECT_EQ(rows(), (QStringList{"octo/site#1", "octo/site#2"}));
     EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#1");
 
     // On the pulls tab a bot's pull request is one of the others.
     loadThreads({item(1), item(3, bot)});
     model.navigation().setListTab(ListTab::pulls);
     settleChanges();
-    EXPECT_EQ(rows(), (QStringList {"t1", "t3"}));
+    EXPECT_EQ(rows(), (QStringList{"t1", "t3"}));
     EXPECT_TRUE(screen->footer()->shownParts().isEmpty());
 }
 
@@ -426,13 +426,13 @@ TEST_F(ConversationsScreenTest, DoneHidesTheSelectedRowAndZUndoesIt)
     show();
     clickRow(QStringLiteral("t3"));
     press(InboxKey::done);
-    EXPECT_EQ(rows(), (QStringList {"t1", "t2"}));
+    EXPECT_EQ(rows(), (QStringList{"t1", "t2"}));
     EXPECT_EQ(model.navigation().selection().value(ListTab::waiting), 2);
     EXPECT_EQ(model.overlays().toast(), "Done with #3: back when there's news");
-    EXPECT_EQ(screen->footer()->shownParts(), QStringList {"1 done"});
+    EXPECT_EQ(screen->footer()->shownParts(), QStringList{"1 done"});
 
     press(InboxKey::undo);
-    EXPECT_EQ(rows(), (QStringList {"t1", "t2", "t3"}));
+    EXPECT_EQ(rows(), (QStringList{"t1", "t2", "t3"}));
     EXPECT_EQ(model.overlays().toast(), std::nullopt);
 
     // The only row: hidden, and the tab's selection is removed.
@@ -440,14 +440,14 @@ TEST_F(ConversationsScreenTest, DoneHidesTheSelectedRowAndZUndoesIt)
     press(InboxKey::snooze);
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(model.navigation().selection().contains(ListTab::waiting));
-    EXPECT_EQ(screen->footer()->shownParts(), QStringList {"1 snoozed"});
+    EXPECT_EQ(screen->footer()->shownParts(), QStringList{"1 snoozed"});
 
     // Neither key does anything on the pulls tab.
     loadThreads({item(8)});
     model.navigation().setListTab(ListTab::pulls);
     settleChanges();
     press(InboxKey::done);
-    EXPECT_EQ(rows(), QStringList {"t8"});
+    EXPECT_EQ(rows(), QStringList{"t8"});
 }
 
 TEST_F(ConversationsScreenTest, TheRowMenuSnoozesAndTheHiddenSectionBringsBack)
@@ -457,22 +457,22 @@ TEST_F(ConversationsScreenTest, TheRowMenuSnoozesAndTheHiddenSectionBringsBack)
     model.navigation().setListTab(ListTab::waiting);
     show();
     EXPECT_EQ(menuTitles(QStringLiteral("t2")),
-        (QStringList {"Open on GitHub", "Copy link", "Snooze until tomorrow", "Snooze until next week", "Done",
+        (QStringList{"Open on GitHub", "Copy link", "Snooze until tomorrow", "Snooze until next week", "Done",
             "Move ann to bots"}));
     choose(QStringLiteral("Snooze until tomorrow"));
-    EXPECT_EQ(rows(), QStringList {"t1"});
+    EXPECT_EQ(rows(), QStringList{"t1"});
     EXPECT_TRUE(model.overlays().toastUndo());
 
     EXPECT_TRUE(hiddenRows().isEmpty());
     screen->footer()->click(QStringLiteral("snoozed"));
-    EXPECT_EQ(hiddenRows(), QStringList {"octo/site#2"});
+    EXPECT_EQ(hiddenRows(), QStringList{"octo/site#2"});
     // Done shows nothing while nothing is done (the footer offers no part for it).
     EXPECT_FALSE(screen->footer()->click(QStringLiteral("done")));
     screen->toggleHidden(HiddenKind::done);
     EXPECT_TRUE(hiddenRows().isEmpty());
     screen->footer()->click(QStringLiteral("snoozed"));
     clickRow(QStringLiteral("octo/site#2"));
-    EXPECT_EQ(rows(), (QStringList {"t1", "t2"}));
+    EXPECT_EQ(rows(), (QStringList{"t1", "t2"}));
 }
 
 TEST_F(ConversationsScreenTest, AClosedItemsMenuCopiesItsLinkAndMovesItsAuthor)
@@ -481,8 +481,8 @@ TEST_F(ConversationsScreenTest, AClosedItemsMenuCopiesItsLinkAndMovesItsAuthor)
     loadThreads({item(5, QStringLiteral("deps[bot]"), true, QStringLiteral("closed"))});
     model.navigation().setListTab(ListTab::closed);
     show();
-    EXPECT_EQ(menuTitles(QStringLiteral("t5")),
-        (QStringList {"Open on GitHub", "Copy link", "Show deps[bot] with people"}));
+    EXPECT_EQ(
+        menuTitles(QStringLiteral("t5")), (QStringList{"Open on GitHub", "Copy link", "Show deps[bot] with people"}));
     choose(QStringLiteral("Copy link"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://github.com/octo/site/pull/5");
     EXPECT_EQ(model.overlays().toast(), "Copied the link to #5");

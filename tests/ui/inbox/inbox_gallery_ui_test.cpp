@@ -33,7 +33,8 @@ namespace inbox_gallery_ui_test {
 QString snapshotFolder()
 {
     const QString chosen = qEnvironmentVariable("QUILLMORE_SNAPSHOT_DIR");
-    const QString folder = chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/inbox") : chosen;
+    const QString folder =
+        chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/inbox") : chosen;
     QDir().mkpath(folder);
     return QDir(folder).absolutePath();
 }
@@ -54,22 +55,22 @@ const QDateTime now = QDateTime(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC);
 // Fifty waiting items: every reason, people and bots, of every age.
 QList<InboxItem> demoItems()
 {
-    const QStringList titles {"Fix flaky login test on CI", "Bump lodash from 4.17.20 to 4.17.21",
-        "feat(ui): new sidebar with pinned repositories", "Crash when opening an empty diff", "Add release notes for 2.4",
-        "Bump the npm_and_yarn group across 1 directory with 3 updates", "Docs: explain the waiting order",
-        "Slow scrolling in long conversations"};
-    const QStringList repos {"octo/site", "octo/api", "acme/tidewater", "acme/infrastructure-configuration"};
-    const QList<qint64> ages {300, 5000, 30000, 90000, 300000, 900000, 5000000};
+    const QStringList titles{"Fix flaky login test on CI", "Bump lodash from 4.17.20 to 4.17.21",
+        "feat(ui): new sidebar with pinned repositories", "Crash when opening an empty diff",
+        "Add release notes for 2.4", "Bump the npm_and_yarn group across 1 directory with 3 updates",
+        "Docs: explain the waiting order", "Slow scrolling in long conversations"};
+    const QStringList repos{"octo/site", "octo/api", "acme/tidewater", "acme/infrastructure-configuration"};
+    const QList<qint64> ages{300, 5000, 30000, 90000, 300000, 900000, 5000000};
     QList<InboxItem> items;
     for (int i = 0; i < 50; ++i) {
         Conversation c = (i % 3 == 0) ? Records::issue(repos[i % 4], 100 + i) : Records::pull(repos[i % 4], 100 + i);
         c.title = titles[i % titles.size()];
-        c.author = i % 5 == 4 ? QStringLiteral("dependabot[bot]") : QStringList {"ann", "bob", "me", "cat"}[i % 4];
+        c.author = i % 5 == 4 ? QStringLiteral("dependabot[bot]") : QStringList{"ann", "bob", "me", "cat"}[i % 4];
         c.updated = now.addSecs(-ages[(i / 8) % ages.size()] - i).toString(Qt::ISODate);
         c.draft = i == 7;
         if (i == 9)
             c.state = QStringLiteral("closed");
-        items << InboxItem {c, InboxReason(i % 8)};
+        items << InboxItem{c, InboxReason(i % 8)};
     }
     std::stable_sort(items.begin(), items.end(), [](const InboxItem& a, const InboxItem& b) {
         return !a.item.author.endsWith(QStringLiteral("[bot]")) && b.item.author.endsWith(QStringLiteral("[bot]"));
@@ -112,8 +113,8 @@ TEST(InboxGallery, Snapshots)
 
     ListInput hidden = allTab(items.mid(0, 4));
     hidden.hidden = {items[10].item, items[11].item, items[12].item};
-    hidden.hiddenEntries = {{items[10].id(), HiddenItem {std::nullopt, {}}}, {items[11].id(), HiddenItem {now.addDays(1), {}}},
-        {items[12].id(), HiddenItem {std::nullopt, {}}}};
+    hidden.hiddenEntries = {{items[10].id(), HiddenItem{std::nullopt, {}}},
+        {items[11].id(), HiddenItem{now.addDays(1), {}}}, {items[12].id(), HiddenItem{std::nullopt, {}}}};
     hidden.showHidden = HiddenKind::done;
     ConversationList hiddenList;
     hiddenList.resize(420, 500);
@@ -121,7 +122,7 @@ TEST(InboxGallery, Snapshots)
     save(hiddenList, QStringLiteral("inbox-hidden-open"));
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     model.session().setMe(Records::user(QStringLiteral("me")));
     model.inbox().setEverywhereLoaded(true);
     MenuBarList panel(model.inbox(), model.session(), model.repositories(), {});
@@ -139,7 +140,8 @@ protected:
     {
         clock.advance(clock.now().msecsTo(now));
         model.session().setMe(Records::user(QStringLiteral("me")));
-        model.repositories().setRepos({Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("octo/api"))});
+        model.repositories().setRepos(
+            {Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("octo/api"))});
         model.repositories().setSelectedRepo(QStringLiteral("octo/site"));
         model.repositories().setConversationsLoaded(true);
         model.navigation().setListTab(ListTab::all);
@@ -155,7 +157,7 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(InboxScreenGallery, Snapshots)

@@ -12,9 +12,10 @@ class RowTexts : public testing::Test {
 protected:
     const QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 
-    InboxRowTexts texts(const Conversation& c, double width = 600, bool draft = false, std::optional<qint64> stackedOn = {})
+    InboxRowTexts texts(
+        const Conversation& c, double width = 600, bool draft = false, std::optional<qint64> stackedOn = {})
     {
-        return inboxRowTexts(InboxRow {c, std::nullopt, false, QStringLiteral("me"), draft, stackedOn}, width, now);
+        return inboxRowTexts(InboxRow{c, std::nullopt, false, QStringLiteral("me"), draft, stackedOn}, width, now);
     }
 };
 

@@ -27,7 +27,8 @@ QStringList shape(const QList<ConversationList::Entry>& entries)
     for (const auto& e : entries) {
         switch (e.kind) {
         case Kind::groupHeader:
-            out << QStringLiteral("header:") + e.title + (e.botCount ? QStringLiteral("(%1)").arg(*e.botCount) : QString());
+            out << QStringLiteral("header:") + e.title
+                    + (e.botCount ? QStringLiteral("(%1)").arg(*e.botCount) : QString());
             break;
         case Kind::row:
             out << e.key + (e.row.on ? QStringLiteral("*") : QString());
@@ -48,7 +49,8 @@ ListInput waitingTab()
     ListInput input;
     input.tab = ListTab::waiting;
     input.now = now;
-    input.list = {item(1, "ann"), item(2, "bob"), item(3, "dependabot[bot]"), item(4, "renovate[bot]"), item(5, "ci[bot]")};
+    input.list = {
+        item(1, "ann"), item(2, "bob"), item(3, "dependabot[bot]"), item(4, "renovate[bot]"), item(5, "ci[bot]")};
     return input;
 }
 
@@ -56,12 +58,13 @@ TEST(ListEntries, BotsFoldOnAWaitingTabUntilUnfolded)
 {
     ListInput input = waitingTab();
     EXPECT_TRUE(botsFolded(input));
-    EXPECT_EQ(shape(listEntries(input)), (QStringList {"header:last hour", "t1*", "t2"}));
+    EXPECT_EQ(shape(listEntries(input)), (QStringList{"header:last hour", "t1*", "t2"}));
     EXPECT_EQ(footerCounts(input).bots, 3);
 
     input.showBots = true;
     EXPECT_FALSE(botsFolded(input));
-    EXPECT_EQ(shape(listEntries(input)), (QStringList {"header:last hour", "t1*", "t2", "header:bots(3)", "t3", "t4", "t5"}));
+    EXPECT_EQ(
+        shape(listEntries(input)), (QStringList{"header:last hour", "t1*", "t2", "header:bots(3)", "t3", "t4", "t5"}));
 }
 
 TEST(ListEntries, ASelectedBotKeepsTheBotsUnfolded)
@@ -86,7 +89,7 @@ TEST(ListEntries, RepositoryTabsGroupBotsByAge)
     ListInput input = waitingTab();
     input.tab = ListTab::pulls;
     EXPECT_FALSE(botsFolded(input));
-    EXPECT_EQ(shape(listEntries(input)), (QStringList {"header:last hour", "t1*", "t2", "t3", "t4", "t5"}));
+    EXPECT_EQ(shape(listEntries(input)), (QStringList{"header:last hour", "t1*", "t2", "t3", "t4", "t5"}));
     EXPECT_EQ(footerCounts(input).bots, 0);
 }
 
@@ -97,8 +100,8 @@ TEST(ListEntries, AGroupThatComesBackGetsAHeaderAgain)
     input.now = now;
     input.list = {item(1, "ann"), item(2, "bob", "2026-01-13T10:00:00Z"), item(3, "cat", "not a time"), item(4, "dan")};
     EXPECT_EQ(shape(listEntries(input)),
-        (QStringList {"header:last hour", "octo/site#1*", "header:yesterday", "octo/site#2", "header:earlier", "octo/site#3",
-            "header:last hour", "octo/site#4"}));
+        (QStringList{"header:last hour", "octo/site#1*", "header:yesterday", "octo/site#2", "header:earlier",
+            "octo/site#3", "header:last hour", "octo/site#4"}));
 }
 
 TEST(ListEntries, AStaleSelectionHighlightsTheFirstRow)
@@ -133,16 +136,16 @@ TEST(ListEntries, TheHiddenSectionShowsOneKindAtATime)
     const Conversation done = item(7, "ann");
     const Conversation snoozed = item(8, "bob");
     input.hidden = {done, snoozed};
-    input.hiddenEntries = {{done.key(), HiddenItem {std::nullopt, done.updated}},
-        {snoozed.key(), HiddenItem {now.addDays(1), snoozed.updated}}};
+    input.hiddenEntries = {{done.key(), HiddenItem{std::nullopt, done.updated}},
+        {snoozed.key(), HiddenItem{now.addDays(1), snoozed.updated}}};
     const FooterCounts counts = footerCounts(input);
     EXPECT_EQ(counts.done, 1);
     EXPECT_EQ(counts.snoozed, 1);
 
     input.showHidden = HiddenKind::done;
-    EXPECT_EQ(shape(listEntries(input)).mid(3), (QStringList {"section:done", "done octo/site#7 news"}));
+    EXPECT_EQ(shape(listEntries(input)).mid(3), (QStringList{"section:done", "done octo/site#7 news"}));
     input.showHidden = HiddenKind::snoozed;
-    EXPECT_EQ(shape(listEntries(input)).mid(3), (QStringList {"section:snoozed", "zz octo/site#8 tomorrow"}));
+    EXPECT_EQ(shape(listEntries(input)).mid(3), (QStringList{"section:snoozed", "zz octo/site#8 tomorrow"}));
     input.hidden = {snoozed};
     input.showHidden = HiddenKind::done;
     EXPECT_EQ(shape(listEntries(input)).size(), 3) << "an empty kind shows nothing, not even its header";
@@ -159,7 +162,7 @@ TEST(ListEntries, DependencyUpdatesIgnoreThePeopleChoice)
     Conversation closed = a;
     closed.number = 4;
     closed.state = QStringLiteral("closed");
-    EXPECT_EQ(dependencyUpdates({a, b, c, closed}), (QList<Conversation> {a, c}))
+    EXPECT_EQ(dependencyUpdates({a, b, c, closed}), (QList<Conversation>{a, c}))
         << "a grouped update condenses to its group name, without the arrow";
 }
 

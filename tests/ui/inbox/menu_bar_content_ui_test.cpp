@@ -27,17 +27,17 @@ protected:
         Conversation c = Records::pull(QStringLiteral("octo/site"), 7);
         c.author = QStringLiteral("ann");
         c.updated = clock.now().addSecs(-60).toUTC().toString(Qt::ISODate);
-        model.inbox().setAllWaiting({InboxItem {c, InboxReason::reviewRequested}});
+        model.inbox().setAllWaiting({InboxItem{c, InboxReason::reviewRequested}});
         content.resize(380, 500);
         content.show();
         settleChanges();
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     QStringList calls;
-    MenuBarContent content {model.inbox(), model.session(), model.repositories(), model.navigation(), clock,
-        MenuBarContent::ShellActions {
+    MenuBarContent content{model.inbox(), model.session(), model.repositories(), model.navigation(), clock,
+        MenuBarContent::ShellActions{
             .search = [this] { calls << QStringLiteral("search"); },
             .refresh = [this] { calls << QStringLiteral("refresh"); },
             .quit = [this] { calls << QStringLiteral("quit"); },
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MenuBarContentTest, ListsNothingUntilTheInboxHasLoaded)
 {
-    EXPECT_EQ(content.list()->shownLines(), QStringList {"checking what's waiting…"});
+    EXPECT_EQ(content.list()->shownLines(), QStringList{"checking what's waiting…"});
     model.inbox().setEverywhereLoaded(true);
     settleChanges();
     EXPECT_EQ(content.list()->shownLines().size(), 2) << content.list()->shownLines().join(u'|').toStdString();

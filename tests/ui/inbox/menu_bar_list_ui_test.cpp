@@ -20,10 +20,10 @@ namespace menu_bar_list_ui_test {
 class MenuBarPanel : public testing::Test {
 protected:
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     QList<QString> calls;
-    MenuBarList panel {model.inbox(), model.session(), model.repositories(),
-        MenuBarList::Actions {
+    MenuBarList panel{model.inbox(), model.session(), model.repositories(),
+        MenuBarList::Actions{
             .open = [this](const InboxItem& item) { calls << QStringLiteral("open ") + item.id(); },
             .showAll = [this] { calls << QStringLiteral("showAll"); },
             .bringWindow = [this] { calls << QStringLiteral("bringWindow"); },
@@ -47,7 +47,7 @@ protected:
             Conversation c = Records::pull(QStringLiteral("octo/site"), i + 1);
             c.author = i < people ? QStringLiteral("ann") : QStringLiteral("ci[bot]");
             c.updated = clock.now().addSecs(-60).toString(Qt::ISODate);
-            items << InboxItem {c, InboxReason::reviewRequested};
+            items << InboxItem{c, InboxReason::reviewRequested};
         }
         model.inbox().setEverywhereLoaded(true);
         panel.setItems(items);
@@ -72,10 +72,10 @@ protected:
 
 TEST_F(MenuBarPanel, BeforeLoadingItSaysWhatItWaitsFor)
 {
-    panel.setItems({InboxItem {Records::pull(QStringLiteral("octo/site"), 1), InboxReason::assigned}});
-    EXPECT_EQ(panel.shownLines(), QStringList {"connecting to GitHub…"});
+    panel.setItems({InboxItem{Records::pull(QStringLiteral("octo/site"), 1), InboxReason::assigned}});
+    EXPECT_EQ(panel.shownLines(), QStringList{"connecting to GitHub…"});
     signIn();
-    EXPECT_EQ(panel.shownLines(), QStringList {"checking what's waiting…"});
+    EXPECT_EQ(panel.shownLines(), QStringList{"checking what's waiting…"});
     EXPECT_EQ(panel.headerContent().count, std::nullopt);
     EXPECT_EQ(panel.headerContent().word, "loading");
 }
@@ -84,7 +84,7 @@ TEST_F(MenuBarPanel, LoadedAndEmptyShowsTheTick)
 {
     signIn();
     load(0, 0);
-    EXPECT_EQ(panel.shownLines(), QStringList {"✓ nothing waiting on you"});
+    EXPECT_EQ(panel.shownLines(), QStringList{"✓ nothing waiting on you"});
     EXPECT_EQ(panel.headerContent().count, 0);
     EXPECT_EQ(panel.headerContent().word, "waiting");
     EXPECT_FALSE(panel.headerContent().highlight);
@@ -133,7 +133,7 @@ TEST_F(MenuBarPanel, LongRepositoryNamesKeepTheirEnds)
     Conversation twelve = Records::issue(QStringLiteral("o/abcdefghijkl"), 2);
     eleven.updated = twelve.updated = QStringLiteral("garbage");
     panel.setItems({{eleven, InboxReason::mentioned}, {twelve, InboxReason::inYourRepo}});
-    EXPECT_EQ(panel.shownLines(), (QStringList {"EARLIER", "@ abcdefghijk Item 1 ", "new abcdef…ijkl Item 2 "}));
+    EXPECT_EQ(panel.shownLines(), (QStringList{"EARLIER", "@ abcdefghijk Item 1 ", "new abcdef…ijkl Item 2 "}));
 }
 
 TEST_F(MenuBarPanel, TheLinesFollowTheTextSize)
@@ -164,8 +164,9 @@ TEST_F(MenuBarPanel, ClicksAndKeysCallTheirActions)
     QTest::keyClick(&panel, Qt::Key_R);
     QTest::keyClick(&panel, Qt::Key_Q, Qt::ControlModifier);
     QTest::keyClick(&panel, Qt::Key_S);
-    EXPECT_EQ(calls, (QStringList {"open octo/site#2", "showAll", "bringWindow", "search", "refresh", "quit", "bringWindow",
-                         "refresh", "quit"}));
+    EXPECT_EQ(calls,
+        (QStringList{"open octo/site#2", "showAll", "bringWindow", "search", "refresh", "quit", "bringWindow",
+            "refresh", "quit"}));
 }
 
 } // namespace menu_bar_list_ui_test

@@ -32,7 +32,7 @@ protected:
         model.session().setMe(Records::user(QStringLiteral("me")));
         apiStandIn().route("POST", QStringLiteral("/user/repos"), StandIn::repo(QStringLiteral("me/tidewater"), 31));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
-            StandIn::json(200, QJsonArray {Records::repoJson(QStringLiteral("me/tidewater"), 31)}));
+            StandIn::json(200, QJsonArray{Records::repoJson(QStringLiteral("me/tidewater"), 31)}));
         model.overlays().setShowNewRepo(true);
         panel = place(new NewRepoPanel(model.opener(), model.overlays()));
     }
@@ -68,8 +68,9 @@ TEST_F(NewRepoPanelTest, ReturnWalksTheFieldsAndCreatesWithTheExactBody)
     QTest::keyClick(panel->descriptionField(), Qt::Key_Return);
 
     ASSERT_TRUE(waitUntil([this] { return !model.overlays().showNewRepo(); }));
-    EXPECT_EQ(sentBody(), (QJsonObject {{"name", "tidewater"}, {"description", " tides, charted "}, {"private", false},
-                              {"auto_init", true}}));
+    EXPECT_EQ(sentBody(),
+        (QJsonObject{
+            {"name", "tidewater"}, {"description", " tides, charted "}, {"private", false}, {"auto_init", true}}));
     EXPECT_EQ(model.overlays().toast(), "Created me/tidewater on GitHub");
     // The new repository opens.
     EXPECT_TRUE(waitUntil([this] { return model.repositories().selectedRepo() == "me/tidewater"; }));
@@ -97,7 +98,8 @@ TEST_F(NewRepoPanelTest, AFailureKeepsThePanelAndItsInputs)
     EXPECT_TRUE(model.overlays().showNewRepo());
     EXPECT_EQ(panel->nameField()->text(), "tidewater");
     EXPECT_TRUE(sentBody().value("private").toBool());
-    EXPECT_TRUE(model.overlays().toast()->contains(QStringLiteral("already exists"))) << model.overlays().toast()->toStdString();
+    EXPECT_TRUE(model.overlays().toast()->contains(QStringLiteral("already exists")))
+        << model.overlays().toast()->toStdString();
     EXPECT_EQ(panel->createLabel(), "Create →");
 }
 

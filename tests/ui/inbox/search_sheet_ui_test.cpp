@@ -26,16 +26,17 @@ using Records::site;
 
 QJsonObject issueJson(qint64 number, const QString& title, const QString& repo)
 {
-    return QJsonObject {
+    return QJsonObject{
         {QStringLiteral("number"), number},
         {QStringLiteral("title"), title},
-        {QStringLiteral("user"), QJsonObject {{QStringLiteral("login"), QStringLiteral("mona")}}},
+        {QStringLiteral("user"), QJsonObject{{QStringLiteral("login"), QStringLiteral("mona")}}},
         {QStringLiteral("state"), QStringLiteral("open")},
         {QStringLiteral("comments"), 0},
         {QStringLiteral("created_at"), QStringLiteral("2026-01-01T09:00:00Z")},
         {QStringLiteral("updated_at"), QStringLiteral("2026-01-01T10:00:00Z")},
-        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + repo + QStringLiteral("/issues/") + QString::number(number)},
-        {QStringLiteral("labels"), QJsonArray {}},
+        {QStringLiteral("html_url"),
+            QStringLiteral("https://github.com/") + repo + QStringLiteral("/issues/") + QString::number(number)},
+        {QStringLiteral("labels"), QJsonArray{}},
         {QStringLiteral("repository_url"), QStringLiteral("https://api.github.com/repos/") + repo},
     };
 }
@@ -64,7 +65,9 @@ protected:
         model.repositories().setConversations({pull, issue});
         model.repositories().setConversationsLoaded(true);
         apiStandIn().route("GET", QStringLiteral("/search/issues"),
-            StandIn::json(200, QJsonObject {{"items", QJsonArray {issueJson(9, QStringLiteral("Login crash"), QStringLiteral("other/lib"))}}}));
+            StandIn::json(200,
+                QJsonObject{
+                    {"items", QJsonArray{issueJson(9, QStringLiteral("Login crash"), QStringLiteral("other/lib"))}}}));
         model.overlays().setShowSearch(true);
         sheet = place(new SearchSheet(model.searchPalette(), model.inbox(), model.overlays(), clock));
     }
@@ -75,7 +78,8 @@ protected:
     {
         QTest::keyClicks(sheet->input(), text);
         clock.advance(350);
-        ASSERT_TRUE(waitUntil([this] { return model.searchPalette().remoteState() != SearchPalette::RemoteState::searching; }));
+        ASSERT_TRUE(
+            waitUntil([this] { return model.searchPalette().remoteState() != SearchPalette::RemoteState::searching; }));
         QApplication::processEvents();
     }
 
@@ -104,7 +108,7 @@ TEST_F(SearchSheetTest, TypedWordsListLocalHitsThenGitHubsAndTheKeysChooseOne)
     ASSERT_GE(indexOf(9), 0);
     EXPECT_EQ(sheet->hits()[indexOf(9)].section, "on GitHub");
     // Local hits lead without a section line.
-    EXPECT_EQ(sheet->list()->shownTexts(), QStringList {"ON GITHUB"});
+    EXPECT_EQ(sheet->list()->shownTexts(), QStringList{"ON GITHUB"});
     EXPECT_EQ(sheet->hintText(), "Ctrl+S save this search");
 
     key(Qt::Key_Up);
@@ -122,7 +126,7 @@ TEST_F(SearchSheetTest, TypedWordsListLocalHitsThenGitHubsAndTheKeysChooseOne)
 TEST_F(SearchSheetTest, CtrlSSavesTheQueryOnceAndOtherModifiersLeaveIt)
 {
     type(QStringLiteral("pr @ann"));
-    EXPECT_EQ(sheet->chips(), (QStringList {"pr", "@ann"}));
+    EXPECT_EQ(sheet->chips(), (QStringList{"pr", "@ann"}));
     EXPECT_EQ(sheet->list()->height(), 350);
     key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(model.inbox().savedSearches().isEmpty());
@@ -136,11 +140,12 @@ TEST_F(SearchSheetTest, CtrlSSavesTheQueryOnceAndOtherModifiersLeaveIt)
 
 TEST_F(SearchSheetTest, EmptyListsSayWhy)
 {
-    apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
+    apiStandIn().route(
+        "GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject{{"items", QJsonArray{}}}));
     type(QStringLiteral("zebra"));
     EXPECT_TRUE(sheet->hits().isEmpty());
     EXPECT_EQ(sheet->list()->shownTexts(),
-        (QStringList {"No matches for “zebra”", "Try a number like 142, or part of a title."}));
+        (QStringList{"No matches for “zebra”", "Try a number like 142, or part of a title."}));
     key(Qt::Key_Down);
     EXPECT_EQ(model.searchPalette().sel(), 0);
     key(Qt::Key_Return);
@@ -149,7 +154,7 @@ TEST_F(SearchSheetTest, EmptyListsSayWhy)
     sheet->input()->clear();
     type(QStringLiteral("issue is:closed"));
     EXPECT_EQ(sheet->list()->shownTexts(),
-        (QStringList {"Nothing matches right now", "GitHub has nothing open for these filters."}));
+        (QStringList{"Nothing matches right now", "GitHub has nothing open for these filters."}));
 }
 
 TEST_F(SearchSheetTest, ThePointerSelectsTheHitUnderItAndAClickChoosesIt)
@@ -175,10 +180,11 @@ TEST_F(SearchSheetTest, ThePointerSelectsTheHitUnderItAndAClickChoosesIt)
 
 TEST_F(SearchSheetTest, ARightClickOnASavedSearchOpensItsMenu)
 {
-    model.inbox().setSavedSearches({SavedSearch {QStringLiteral("mine"), QStringLiteral("is:open author:@me")}});
+    model.inbox().setSavedSearches({SavedSearch{QStringLiteral("mine"), QStringLiteral("is:open author:@me")}});
     settleChanges();
     const QList<SearchHit>& hits = sheet->hits();
-    const auto saved = std::find_if(hits.cbegin(), hits.cend(), [](const SearchHit& hit) { return hit.saved.has_value(); });
+    const auto saved =
+        std::find_if(hits.cbegin(), hits.cend(), [](const SearchHit& hit) { return hit.saved.has_value(); });
     ASSERT_NE(saved, hits.cend());
     const auto pointOf = [this](qsizetype hit) {
         return sheet->list()->viewport()->mapTo(&window, sheet->list()->rowFrame(int(hit))->center().toPoint());
@@ -195,7 +201,7 @@ TEST_F(SearchSheetTest, ARightClickOnASavedSearchOpensItsMenu)
     QStringList titles;
     for (const DropItem& item : menu->items)
         titles << item.title;
-    EXPECT_EQ(titles, (QStringList {"Run search", "Remove saved search"}));
+    EXPECT_EQ(titles, (QStringList{"Run search", "Remove saved search"}));
     EXPECT_TRUE(model.overlays().showSearch());
 }
 
@@ -231,7 +237,8 @@ TEST(SearchRepoCell, ElevenCharactersShowWholeAndTwelveAreShortened)
 {
     EXPECT_EQ(shortSearchRepo(QStringLiteral("abcdefghijk")), "abcdefghijk");
     EXPECT_EQ(shortSearchRepo(QStringLiteral("abcdefghijkl")), "abcdef…ijkl");
-    EXPECT_EQ(shortSearchRepo(QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")), "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301");
+    EXPECT_EQ(shortSearchRepo(QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")),
+        "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301");
 }
 
 } // namespace search_sheet_ui_test

@@ -108,8 +108,14 @@ TEST_F(BackdropsTest, LinesStartThreeHundredthsOfASecondApartAndTakeTwoPointSixS
         int i;
         double fraction;
     } cases[] = {
-        {0, 0, 0}, {0.29, 10, 0}, {0.3 + 1.3, 10, 0.5}, {0.3 + 0.65, 10, 0.0625}, {0.3 + 2.6, 10, 1},
-        {1000, 10, 1}, {std::numeric_limits<double>::infinity(), 3, 1}, {std::nan(""), 3, 1},
+        {0, 0, 0},
+        {0.29, 10, 0},
+        {0.3 + 1.3, 10, 0.5},
+        {0.3 + 0.65, 10, 0.0625},
+        {0.3 + 2.6, 10, 1},
+        {1000, 10, 1},
+        {std::numeric_limits<double>::infinity(), 3, 1},
+        {std::nan(""), 3, 1},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(TopoMap::drawnFraction(c.t, c.i), c.fraction, 1e-12) << c.t << " s, line " << c.i;

@@ -16,7 +16,8 @@ TEST(CaptionLine, TakesNoRoomWhileHiddenAndCutsALongTextAtItsEnd)
     auto* layout = new QVBoxLayout(&box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* caption = new CaptionLine(QStringLiteral("reply, or ask the agent with ? and run a command with $"), monoFont(13));
+    auto* caption =
+        new CaptionLine(QStringLiteral("reply, or ask the agent with ? and run a command with $"), monoFont(13));
     layout->addWidget(caption);
     box.resize(120, 40);
     box.show();

@@ -46,8 +46,10 @@ protected:
 
 TEST_F(ConfirmTest, OpensBesideItsAnchorAndReturnConfirmsOnce)
 {
-    ask({.title = QStringLiteral("Merge #12?"), .message = QStringLiteral("Squash and merge into main."),
-        .confirm = QStringLiteral("merge"), .anchor = QStringLiteral("merge")});
+    ask({.title = QStringLiteral("Merge #12?"),
+        .message = QStringLiteral("Squash and merge into main."),
+        .confirm = QStringLiteral("merge"),
+        .anchor = QStringLiteral("merge")});
     ASSERT_TRUE(card());
     EXPECT_TRUE(card()->isVisible());
     EXPECT_EQ(card()->geometry().topLeft(), QPoint(100, 234));
@@ -82,8 +84,11 @@ TEST_F(ConfirmTest, AReaderHearsTheCardAsOneModalDialogNamedByItsTitle)
 
 TEST_F(ConfirmTest, ADestructiveCardTakesCtrlReturnAndEscapeCancels)
 {
-    ask({.title = QStringLiteral("Delete branch?"), .message = QStringLiteral("It cannot be undone."),
-        .confirm = QStringLiteral("delete"), .destructive = true, .anchor = QStringLiteral("merge")});
+    ask({.title = QStringLiteral("Delete branch?"),
+        .message = QStringLiteral("It cannot be undone."),
+        .confirm = QStringLiteral("delete"),
+        .destructive = true,
+        .anchor = QStringLiteral("merge")});
     EXPECT_EQ(confirmButton()->keyChip(), QStringLiteral("Ctrl↵"));
     press(Qt::Key_Return);
     EXPECT_TRUE(state.confirm());
@@ -92,8 +97,10 @@ TEST_F(ConfirmTest, ADestructiveCardTakesCtrlReturnAndEscapeCancels)
     EXPECT_FALSE(state.confirm());
     EXPECT_EQ(runs, 1);
 
-    ask({.title = QStringLiteral("Force push?"), .warning = QStringLiteral("Others' commits will be lost."),
-        .message = QStringLiteral("Rewrites the remote branch."), .confirm = QStringLiteral("push")});
+    ask({.title = QStringLiteral("Force push?"),
+        .warning = QStringLiteral("Others' commits will be lost."),
+        .message = QStringLiteral("Rewrites the remote branch."),
+        .confirm = QStringLiteral("push")});
     EXPECT_EQ(confirmButton()->keyChip(), QStringLiteral("Ctrl↵"));
     press(Qt::Key_Escape);
     EXPECT_FALSE(state.confirm());
@@ -102,7 +109,9 @@ TEST_F(ConfirmTest, ADestructiveCardTakesCtrlReturnAndEscapeCancels)
 
 TEST_F(ConfirmTest, TheBackdropTakesTheClickThatWouldReachTheControl)
 {
-    ask({.title = QStringLiteral("Merge?"), .message = QStringLiteral("Sure?"), .confirm = QStringLiteral("merge"),
+    ask({.title = QStringLiteral("Merge?"),
+        .message = QStringLiteral("Sure?"),
+        .confirm = QStringLiteral("merge"),
         .anchor = QStringLiteral("merge")});
     click(merge);
     EXPECT_FALSE(state.confirm());
@@ -114,8 +123,10 @@ TEST_F(ConfirmTest, ADisabledConfirmIgnoresKeyAndClickButStillCancels)
 {
     bool ready = false;
     auto* content = new QCheckBox(QStringLiteral("I understand"));
-    ask({.title = QStringLiteral("Transfer?"), .message = QStringLiteral("Moves the repository."),
-        .confirm = QStringLiteral("transfer"), .content = [&] { return static_cast<QWidget*>(content); },
+    ask({.title = QStringLiteral("Transfer?"),
+        .message = QStringLiteral("Moves the repository."),
+        .confirm = QStringLiteral("transfer"),
+        .content = [&] { return static_cast<QWidget*>(content); },
         .label = [&] { return ready ? QStringLiteral("transfer now") : QStringLiteral("tick first"); },
         .enabled = [&] { return ready; }});
     EXPECT_FALSE(confirmButton()->isEnabled());
@@ -140,8 +151,10 @@ TEST_F(ConfirmTest, AControlTheContentAddsLaterStillRefreshesTheButton)
     bool ticked = false;
     auto* content = new QWidget;
     auto* rows = new QVBoxLayout(content);
-    ask({.title = QStringLiteral("Reviewers?"), .message = QStringLiteral("Ticked people are asked."),
-        .confirm = QStringLiteral("request"), .content = [&] { return content; },
+    ask({.title = QStringLiteral("Reviewers?"),
+        .message = QStringLiteral("Ticked people are asked."),
+        .confirm = QStringLiteral("request"),
+        .content = [&] { return content; },
         .label = [&] { return ticked ? QStringLiteral("request") : QStringLiteral("done"); }});
     EXPECT_EQ(confirmButton()->text(), QStringLiteral("done"));
     auto* box = new QCheckBox(QStringLiteral("dmitri-vale"));
@@ -157,9 +170,11 @@ TEST_F(ConfirmTest, AControlTheContentAddsLaterStillRefreshesTheButton)
 TEST_F(ConfirmTest, AReplacedRequestNeverRunsAndAnUnknownAnchorCentresAndDims)
 {
     int firstRuns = 0;
-    state.setConfirm(std::make_shared<const ConfirmRequest>(ConfirmRequest {.title = QStringLiteral("First"),
-        .confirm = QStringLiteral("ok"), .action = [&] { ++firstRuns; }}));
-    ask({.title = QStringLiteral("Second"), .message = QStringLiteral("Replaces the first."), .confirm = QStringLiteral("ok"),
+    state.setConfirm(std::make_shared<const ConfirmRequest>(ConfirmRequest{
+        .title = QStringLiteral("First"), .confirm = QStringLiteral("ok"), .action = [&] { ++firstRuns; }}));
+    ask({.title = QStringLiteral("Second"),
+        .message = QStringLiteral("Replaces the first."),
+        .confirm = QStringLiteral("ok"),
         .anchor = QStringLiteral("nobody")});
     EXPECT_TRUE(layer->confirmLayer()->dimmed());
     EXPECT_NEAR(card()->geometry().center().x(), 500, 1);
@@ -181,7 +196,9 @@ TEST_F(ConfirmTest, AGoneControlLeavesItsLastFrameAndANarrowContainerIsIgnored)
     QApplication::processEvents();
     delete column;
 
-    ask({.title = QStringLiteral("Remove?"), .message = QStringLiteral("Sure?"), .confirm = QStringLiteral("remove"),
+    ask({.title = QStringLiteral("Remove?"),
+        .message = QStringLiteral("Sure?"),
+        .confirm = QStringLiteral("remove"),
         .anchor = QStringLiteral("remove")});
     // Right half of the window, so right edges line up: 890 − 300.
     EXPECT_EQ(card()->geometry().topLeft(), QPoint(590, 334));

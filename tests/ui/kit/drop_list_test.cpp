@@ -59,14 +59,14 @@ TEST_F(DropListTest, ACustomCallbackOffersTheTypedTextUnlessARowHasThatTitle)
     state.custom = [&passed](const QString& text) { passed.append(text); };
 
     const QList<DropItem> typed = DropList::shown(state, QStringLiteral("  Hotfix "));
-    ASSERT_EQ(titles(typed), QStringList {QStringLiteral("use Hotfix")});
+    ASSERT_EQ(titles(typed), QStringList{QStringLiteral("use Hotfix")});
     EXPECT_EQ(typed.last().detail, QStringLiteral("as typed"));
     typed.last().action();
-    EXPECT_EQ(passed, QStringList {QStringLiteral("Hotfix")});
+    EXPECT_EQ(passed, QStringList{QStringLiteral("Hotfix")});
 
-    EXPECT_EQ(titles(DropList::shown(state, QStringLiteral("MAIN"))), QStringList {QStringLiteral("main")});
+    EXPECT_EQ(titles(DropList::shown(state, QStringLiteral("MAIN"))), QStringList{QStringLiteral("main")});
     // A pinned row of that title does not count.
-    EXPECT_EQ(titles(DropList::shown(state, QStringLiteral("recent"))), QStringList {QStringLiteral("use recent")});
+    EXPECT_EQ(titles(DropList::shown(state, QStringLiteral("recent"))), QStringList{QStringLiteral("use recent")});
 }
 
 TEST_F(DropListTest, TheListHeightHoldsWholeRowsBetweenThreeAndEleven)

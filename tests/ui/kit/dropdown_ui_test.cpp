@@ -33,11 +33,13 @@ protected:
         beneath = new QPushButton(QStringLiteral("beneath"), &window);
         beneath->setGeometry(600, 400, 120, 30);
         QObject::connect(beneath, &QPushButton::clicked, [this] { ++beneathClicks; });
-        anchor = new Dropdown(QStringLiteral("branch"), new KitLabel(QStringLiteral("branch ▾"), {13, QFont::Normal, Palette::dim}),
+        anchor = new Dropdown(
+            QStringLiteral("branch"), new KitLabel(QStringLiteral("branch ▾"), {13, QFont::Normal, Palette::dim}),
             [this] {
-                return QList<DropItem> {row("main", [this] { chosen.append(QStringLiteral("main")); }),
+                return QList<DropItem>{row("main", [this] { chosen.append(QStringLiteral("main")); }),
                     row("develop", [this] { chosen.append(QStringLiteral("develop")); }),
-                    row("release", [this] { chosen.append(QStringLiteral("release")); }, true),
+                    row(
+                        "release", [this] { chosen.append(QStringLiteral("release")); }, true),
                     row("feature/login", [this] { chosen.append(QStringLiteral("feature/login")); })};
             },
             &window);
@@ -83,7 +85,7 @@ TEST_F(DropdownTest, OpensUnderItsAnchorFiltersAsTypedAndPicksWithTheKeyboard)
     press(Qt::Key_Return);
 
     EXPECT_FALSE(state.dropdown());
-    EXPECT_EQ(chosen, QStringList {QStringLiteral("develop")});
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("develop")});
 }
 
 TEST_F(DropdownTest, AScreenReaderFindsTheShownRowsWhereTheyArePaintedAndPressesOne)
@@ -131,7 +133,7 @@ TEST_F(DropdownTest, ItsAnchorTogglesItAndAnotherAnchorsClickOnlyCloses)
     click(anchor);
     EXPECT_FALSE(state.dropdown());
 
-    openMenu(DropState {.id = QStringLiteral("other"), .items = {row("x", [] {})}, .anchor = QRectF(500, 50, 10, 10)});
+    openMenu(DropState{.id = QStringLiteral("other"), .items = {row("x", [] {})}, .anchor = QRectF(500, 50, 10, 10)});
     click(anchor); // lands on the backdrop
     EXPECT_FALSE(state.dropdown());
     click(anchor);
@@ -143,7 +145,8 @@ TEST_F(DropdownTest, EscapeClosesItBeforeAnyShortcutOfTheWindow)
     int windowEscapes = 0;
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
     QObject::connect(escape, &QShortcut::activated, [&] { ++windowEscapes; });
-    openMenu(DropState {.id = QStringLiteral("plain"), .items = {row("one", [] {})}, .anchor = QRectF(300, 300, 40, 20)});
+    openMenu(
+        DropState{.id = QStringLiteral("plain"), .items = {row("one", [] {})}, .anchor = QRectF(300, 300, 40, 20)});
     ASSERT_FALSE(panel()->searchField());
 
     press(Qt::Key_Escape);
@@ -157,12 +160,16 @@ TEST_F(DropdownTest, EscapeClosesItBeforeAnyShortcutOfTheWindow)
 TEST_F(DropdownTest, AChosenRowClosesTheDropdownBeforeItsActionRuns)
 {
     bool closedFirst = false;
-    openMenu(DropState {.id = QStringLiteral("chain"),
-        .items = {row("next", [&] {
-                      closedFirst = !state.dropdown();
-                      openMenu(DropState {.id = QStringLiteral("second"), .items = {row("b", [] {})}, .anchor = QRectF(10, 10, 5, 5)});
-                  }),
-            row("off", [&] { chosen.append(QStringLiteral("off")); }, true)},
+    openMenu(DropState{.id = QStringLiteral("chain"),
+        .items = {row("next",
+                      [&] {
+                          closedFirst = !state.dropdown();
+                          openMenu(DropState{.id = QStringLiteral("second"),
+                              .items = {row("b", [] {})},
+                              .anchor = QRectF(10, 10, 5, 5)});
+                      }),
+            row(
+                "off", [&] { chosen.append(QStringLiteral("off")); }, true)},
         .anchor = QRectF(300, 300, 40, 20)});
 
     click(panel()->mapTo(&window, panel()->rowFrame(panel()->listRows()[1].id).center().toPoint()));
@@ -178,14 +185,17 @@ TEST_F(DropdownTest, AChosenRowClosesTheDropdownBeforeItsActionRuns)
 TEST_F(DropdownTest, ReturnWithNothingMatchingPassesTheTypedTextOn)
 {
     QStringList typed;
-    openMenu(DropState {.id = QStringLiteral("labels"), .items = {row("bug", [] {})}, .anchor = QRectF(300, 300, 40, 20),
-        .filter = QStringLiteral("label"), .custom = [&](const QString& text) { typed.append(text); }});
+    openMenu(DropState{.id = QStringLiteral("labels"),
+        .items = {row("bug", [] {})},
+        .anchor = QRectF(300, 300, 40, 20),
+        .filter = QStringLiteral("label"),
+        .custom = [&](const QString& text) { typed.append(text); }});
     ASSERT_TRUE(waitUntil([&] { return panel()->searchField()->hasFocus(); }));
     QTest::keyClicks(panel()->searchField(), QStringLiteral(" needs review "));
     ASSERT_EQ(panel()->listRows().size(), 1);
     EXPECT_EQ(panel()->listRows()[0].title, QStringLiteral("use needs review"));
     press(Qt::Key_Return);
-    EXPECT_EQ(typed, QStringList {QStringLiteral("needs review")});
+    EXPECT_EQ(typed, QStringList{QStringLiteral("needs review")});
     EXPECT_FALSE(state.dropdown());
 }
 
@@ -214,7 +224,7 @@ TEST_F(DropdownTest, ARightClickOpensTheMenuAtThePointerAndALeftClickReachesTheI
     int built = 0;
     attachDropMenu(item, QStringLiteral("row-7"), [&] {
         ++built;
-        return QList<DropItem> {row(built == 1 ? "first build" : "later build", [] {})};
+        return QList<DropItem>{row(built == 1 ? "first build" : "later build", [] {})};
     });
     item->show();
 
@@ -265,7 +275,9 @@ TEST_F(DropdownTest, ATextFieldGetsItsFocusBackWhenItsOwnMenuCloses)
     field->setFocus();
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
 
-    const DropState own {.id = QStringLiteral("reply.saved"), .items = {row("thanks", [] {})}, .anchor = QRectF(100, 470, 40, 20),
+    const DropState own{.id = QStringLiteral("reply.saved"),
+        .items = {row("thanks", [] {})},
+        .anchor = QRectF(100, 470, 40, 20),
         .filter = QStringLiteral("saved replies")};
     openMenu(own);
     ASSERT_TRUE(waitUntil([&] { return panel()->searchField()->hasFocus(); }));
@@ -278,7 +290,7 @@ TEST_F(DropdownTest, ATextFieldGetsItsFocusBackWhenItsOwnMenuCloses)
     // A foreign dropdown replacing an own one counts as a close.
     openMenu(own);
     ASSERT_TRUE(waitUntil([&] { return panel()->searchField()->hasFocus(); }));
-    openMenu(DropState {.id = QStringLiteral("branch"), .items = {row("main", [] {})}, .anchor = QRectF(10, 10, 5, 5)});
+    openMenu(DropState{.id = QStringLiteral("branch"), .items = {row("main", [] {})}, .anchor = QRectF(10, 10, 5, 5)});
     EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
 
     // Not focused when its menu opened: closing leaves the focus alone.

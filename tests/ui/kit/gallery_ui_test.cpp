@@ -43,7 +43,8 @@ namespace gallery_ui_test {
 QString snapshotFolder()
 {
     const QString chosen = qEnvironmentVariable("QUILLMORE_SNAPSHOT_DIR");
-    const QString folder = chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/kit") : chosen;
+    const QString folder =
+        chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/kit") : chosen;
     QDir().mkpath(folder);
     return QDir(folder).absolutePath();
 }
@@ -96,7 +97,8 @@ public:
 
     void add(const QString& caption, const QList<QWidget*>& cells)
     {
-        m_grid->addWidget(new KitLabel(caption, {11, QFont::Normal, Palette::faint}, &m_root), m_row, 0, Qt::AlignVCenter);
+        m_grid->addWidget(
+            new KitLabel(caption, {11, QFont::Normal, Palette::faint}, &m_root), m_row, 0, Qt::AlignVCenter);
         int column = 1;
         for (QWidget* cell : cells) {
             cell->setParent(&m_root);
@@ -152,20 +154,22 @@ QList<QWidget*> inStates(const QString& text, const ButtonStyle& style)
 QString buttonsSheet(const QString& name)
 {
     Sheet sheet(1100);
-    sheet.add(QStringLiteral("prominent"), inStates(QStringLiteral("open"), ProminentButtonStyle {36, false}));
-    sheet.add(QStringLiteral("prominent small"), inStates(QStringLiteral("open"), ProminentButtonStyle {36, true}));
-    sheet.add(QStringLiteral("glass"), inStates(QStringLiteral("sync"), GlassButtonStyle {26}));
-    sheet.add(QStringLiteral("chip"), inStates(QStringLiteral("↗ web"), ChipButtonStyle {}));
-    sheet.add(QStringLiteral("control"), inStates(QStringLiteral("revert"), ControlButtonStyle {false}));
-    sheet.add(QStringLiteral("control destructive"), inStates(QStringLiteral("delete"), ControlButtonStyle {true}));
-    sheet.add(QStringLiteral("mini plain"), inStates(QStringLiteral("cancel"), MiniButtonStyle {MiniButtonStyle::Tone::plain}));
-    sheet.add(QStringLiteral("mini go"), inStates(QStringLiteral("merge"), MiniButtonStyle {MiniButtonStyle::Tone::go}));
-    sheet.add(QStringLiteral("mini danger"), inStates(QStringLiteral("discard"), MiniButtonStyle {MiniButtonStyle::Tone::danger}));
+    sheet.add(QStringLiteral("prominent"), inStates(QStringLiteral("open"), ProminentButtonStyle{36, false}));
+    sheet.add(QStringLiteral("prominent small"), inStates(QStringLiteral("open"), ProminentButtonStyle{36, true}));
+    sheet.add(QStringLiteral("glass"), inStates(QStringLiteral("sync"), GlassButtonStyle{26}));
+    sheet.add(QStringLiteral("chip"), inStates(QStringLiteral("↗ web"), ChipButtonStyle{}));
+    sheet.add(QStringLiteral("control"), inStates(QStringLiteral("revert"), ControlButtonStyle{false}));
+    sheet.add(QStringLiteral("control destructive"), inStates(QStringLiteral("delete"), ControlButtonStyle{true}));
+    sheet.add(QStringLiteral("mini plain"),
+        inStates(QStringLiteral("cancel"), MiniButtonStyle{MiniButtonStyle::Tone::plain}));
+    sheet.add(QStringLiteral("mini go"), inStates(QStringLiteral("merge"), MiniButtonStyle{MiniButtonStyle::Tone::go}));
+    sheet.add(QStringLiteral("mini danger"),
+        inStates(QStringLiteral("discard"), MiniButtonStyle{MiniButtonStyle::Tone::danger}));
     QList<QWidget*> icons;
-    for (const auto& [symbol, danger, primary, hover] :
-        {std::tuple {"arrow.up.right", false, false, false}, std::tuple {"chevron.right", false, false, true},
-            std::tuple {"ellipsis", false, true, false}, std::tuple {"chevron.left.forwardslash.chevron.right", false, true, true},
-            std::tuple {"trash", true, false, false}, std::tuple {"trash", true, false, true}}) {
+    for (const auto& [symbol, danger, primary, hover] : {std::tuple{"arrow.up.right", false, false, false},
+             std::tuple{"chevron.right", false, false, true}, std::tuple{"ellipsis", false, true, false},
+             std::tuple{"chevron.left.forwardslash.chevron.right", false, true, true},
+             std::tuple{"trash", true, false, false}, std::tuple{"trash", true, false, true}}) {
         auto* icon = new HoverIcon(QString::fromLatin1(symbol), danger, primary);
         if (hover)
             hoverOn(icon);
@@ -179,25 +183,36 @@ QString buttonsSheet(const QString& name)
 QString headersSheet(const QString& name)
 {
     Sheet sheet(1100);
-    sheet.addWide(QStringLiteral("list header"), new ListHeader({QStringLiteral("Pull requests"), 12, QStringLiteral("open"), QStringLiteral("3 drafts"), false},
-        new StyledButton(QStringLiteral("filter"), ChipButtonStyle {})));
-    sheet.addWide(QStringLiteral("highlighted, no note"), new ListHeader({QStringLiteral("Waiting on you"), 4, QStringLiteral("items"), std::nullopt, true}));
-    auto* narrow = new ListHeader({QStringLiteral("A very long list title that must give way"), 0, QString(), QStringLiteral("a note that won't fit")});
+    sheet.addWide(QStringLiteral("list header"),
+        new ListHeader({QStringLiteral("Pull requests"), 12, QStringLiteral("open"), QStringLiteral("3 drafts"), false},
+            new StyledButton(QStringLiteral("filter"), ChipButtonStyle{})));
+    sheet.addWide(QStringLiteral("highlighted, no note"),
+        new ListHeader({QStringLiteral("Waiting on you"), 4, QStringLiteral("items"), std::nullopt, true}));
+    auto* narrow = new ListHeader({QStringLiteral("A very long list title that must give way"), 0, QString(),
+        QStringLiteral("a note that won't fit")});
     narrow->setFixedWidth(260);
     sheet.add(QStringLiteral("narrow"), {narrow});
-    auto* bare = new HeaderStat({QStringLiteral("checks"), QStringLiteral("12 passing"), Palette::good, true, false, QStringLiteral("12"), false});
+    auto* bare = new HeaderStat({QStringLiteral("checks"), QStringLiteral("12 passing"), Palette::good, true, false,
+        QStringLiteral("12"), false});
     bare->setBare(true);
     sheet.add(QStringLiteral("stats"),
         {new HeaderStat({QStringLiteral("open"), QStringLiteral("24"), Palette::good, true, false, std::nullopt, true}),
-            new HeaderStat({QStringLiteral("failing"), QStringLiteral("2"), Palette::danger, true, false, std::nullopt, false}),
-            new HeaderStat({QStringLiteral("syncing"), QStringLiteral("3"), Palette::warn, false, true, std::nullopt, false}), bare});
-    sheet.add(QStringLiteral("badges"), {new CountBadge(0), new CountBadge(7), new CountBadge(128), new CountBadge(12345)});
+            new HeaderStat(
+                {QStringLiteral("failing"), QStringLiteral("2"), Palette::danger, true, false, std::nullopt, false}),
+            new HeaderStat(
+                {QStringLiteral("syncing"), QStringLiteral("3"), Palette::warn, false, true, std::nullopt, false}),
+            bare});
+    sheet.add(
+        QStringLiteral("badges"), {new CountBadge(0), new CountBadge(7), new CountBadge(128), new CountBadge(12345)});
     sheet.add(QStringLiteral("avatars"),
-        {new Avatar(QStringLiteral("octocat"), 20), new Avatar(QStringLiteral("hubot"), 20), new Avatar(QStringLiteral("mona"), 28),
-            new Avatar(QStringLiteral("zoe"), 28), new Avatar(QStringLiteral("quinn"), 40), new Avatar(QStringLiteral("me"), 40, true),
+        {new Avatar(QStringLiteral("octocat"), 20), new Avatar(QStringLiteral("hubot"), 20),
+            new Avatar(QStringLiteral("mona"), 28), new Avatar(QStringLiteral("zoe"), 28),
+            new Avatar(QStringLiteral("quinn"), 40), new Avatar(QStringLiteral("me"), 40, true),
             new Avatar(QString(), 20)});
-    auto* segments = new GlassSegments({{QStringLiteral("all"), QStringLiteral("All")}, {QStringLiteral("waiting"), QStringLiteral("Waiting")},
-        {QStringLiteral("pulls"), QStringLiteral("Pulls")}, {QStringLiteral("issues"), QStringLiteral("Issues")}}, QStringLiteral("waiting"));
+    auto* segments = new GlassSegments(
+        {{QStringLiteral("all"), QStringLiteral("All")}, {QStringLiteral("waiting"), QStringLiteral("Waiting")},
+            {QStringLiteral("pulls"), QStringLiteral("Pulls")}, {QStringLiteral("issues"), QStringLiteral("Issues")}},
+        QStringLiteral("waiting"));
     sheet.add(QStringLiteral("segments"), {segments});
     QList<GlassSegments::Option> many;
     for (const char* word : {"Overview", "Files", "Commits", "Checks", "Conversation", "Reviews", "Timeline"})
@@ -209,8 +224,13 @@ QString headersSheet(const QString& name)
     auto* trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
     trailingRow->addWidget(new HoverIcon(QStringLiteral("ellipsis")));
-    sheet.addWide(QStringLiteral("tab header"), new TabHeader(QStringLiteral("Members"), QStringLiteral("14"), headerLink(QStringLiteral("web"), QStringLiteral("↗"), [] {})));
-    sheet.addWide(QStringLiteral("crumb header"), new CrumbHeader({{QStringLiteral("Actions"), [] {}}, {QStringLiteral("All runs"), [] {}}, {QStringLiteral("Build and test #4211"), {}}}, QStringLiteral("main"), trailing));
+    sheet.addWide(QStringLiteral("tab header"),
+        new TabHeader(QStringLiteral("Members"), QStringLiteral("14"),
+            headerLink(QStringLiteral("web"), QStringLiteral("↗"), [] {})));
+    sheet.addWide(QStringLiteral("crumb header"),
+        new CrumbHeader({{QStringLiteral("Actions"), [] {}}, {QStringLiteral("All runs"), [] {}},
+                            {QStringLiteral("Build and test #4211"), {}}},
+            QStringLiteral("main"), trailing));
     return sheet.save(name);
 }
 
@@ -240,19 +260,22 @@ QString rowsSheet()
     box->content()->addWidget(new BoxGroupLabel(QStringLiteral("today")));
     auto* lit = new BoxRow(false, 44, [] {});
     lit->content()->addWidget(new Avatar(QStringLiteral("octocat"), 20));
-    lit->content()->addWidget(new KitLabel(QStringLiteral("Fix the flaky login test (hovered)"), {13, QFont::Normal, Palette::soft}), 1);
+    lit->content()->addWidget(
+        new KitLabel(QStringLiteral("Fix the flaky login test (hovered)"), {13, QFont::Normal, Palette::soft}), 1);
     lit->content()->addWidget(new KitLabel(QStringLiteral("09:41"), {12, QFont::Normal, Palette::faint}));
     hoverOn(lit);
     box->content()->addWidget(lit);
     auto* plain = new BoxRow(true, 44);
     plain->content()->addWidget(new Avatar(QStringLiteral("hubot"), 20));
-    plain->content()->addWidget(new KitLabel(QStringLiteral("Bump dependencies"), {13, QFont::Normal, Palette::soft}), 1);
+    plain->content()->addWidget(
+        new KitLabel(QStringLiteral("Bump dependencies"), {13, QFont::Normal, Palette::soft}), 1);
     box->content()->addWidget(plain);
     sheet.addWide(QStringLiteral("row box"), box);
     auto* values = new RowBox;
     values->setMinimumWidth(520);
     values->content()->addWidget(new KeyValueRow(QStringLiteral("role"), QStringLiteral("maintainer"), false));
-    values->content()->addWidget(new KeyValueRow(QStringLiteral("a long key that wraps"), QStringLiteral("a value that is far too long to fit on its one line and is cut"), true));
+    values->content()->addWidget(new KeyValueRow(QStringLiteral("a long key that wraps"),
+        QStringLiteral("a value that is far too long to fit on its one line and is cut"), true));
     sheet.addWide(QStringLiteral("key-value rows"), values);
     auto* ghost = new GhostEmpty(QStringLiteral("No releases yet"), QStringLiteral("Releases you publish show here."));
     ghost->setMinimumWidth(520);
@@ -260,8 +283,9 @@ QString rowsSheet()
     auto* art = new EmptyListArt;
     art->setMinimumWidth(420);
     sheet.addWide(QStringLiteral("empty list art"), art);
-    auto* pane = new EmptyPane({QStringLiteral("Nothing selected"), QStringLiteral("Pick a conversation from the list to read it here, or start a mission from the composer."),
-        QDateTime::currentDateTime().addSecs(-12), EmptyContext::Action {QStringLiteral("refresh"), [] {}}});
+    auto* pane = new EmptyPane({QStringLiteral("Nothing selected"),
+        QStringLiteral("Pick a conversation from the list to read it here, or start a mission from the composer."),
+        QDateTime::currentDateTime().addSecs(-12), EmptyContext::Action{QStringLiteral("refresh"), [] {}}});
     pane->setMinimumSize(640, 480);
     sheet.addWide(QStringLiteral("empty pane"), pane);
     sheet.add(QStringLiteral("row selection"), {new SelectionRows});
@@ -286,10 +310,10 @@ protected:
         auto* backdrop = new Backdrop(&window);
         backdrop->setGeometry(window.rect());
         backdrop->lower();
-        anchorButton = new StyledButton(QStringLiteral("branch: main ▾"), GlassButtonStyle {26}, &window);
+        anchorButton = new StyledButton(QStringLiteral("branch: main ▾"), GlassButtonStyle{26}, &window);
         anchorButton->move(60, 60);
         confirmAnchor(anchorButton, {QStringLiteral("branch")});
-        tipped = new StyledButton(QStringLiteral("refresh"), ControlButtonStyle {}, &window);
+        tipped = new StyledButton(QStringLiteral("refresh"), ControlButtonStyle{}, &window);
         tipped->move(600, 600);
         attachTip(tipped, QStringLiteral("Refresh the list of conversations"), QStringLiteral("Ctrl+R"));
         showWindow();
@@ -308,7 +332,8 @@ protected:
 
 TEST_F(Gallery, RendersEveryComponentInItsStates)
 {
-    QStringList files {buttonsSheet(QStringLiteral("buttons")), headersSheet(QStringLiteral("headers-stats-badges-avatars")), rowsSheet()};
+    QStringList files{buttonsSheet(QStringLiteral("buttons")),
+        headersSheet(QStringLiteral("headers-stats-badges-avatars")), rowsSheet()};
 
     for (int level = 0; level < 4; ++level) {
         TextSize::shared().setIndex(level);
@@ -322,7 +347,9 @@ TEST_F(Gallery, RendersEveryComponentInItsStates)
     files.append(save(QStringLiteral("overlay-tip")));
     state.setTip(nullptr);
 
-    DropState drop {.id = QStringLiteral("branch"), .anchor = layer->frameOf(anchorButton), .filter = QStringLiteral("filter branches")};
+    DropState drop{.id = QStringLiteral("branch"),
+        .anchor = layer->frameOf(anchorButton),
+        .filter = QStringLiteral("filter branches")};
     DropItem pinned = item("new branch…");
     pinned.pinned = true;
     DropItem checked = item("main", QStringLiteral("default"));
@@ -338,16 +365,21 @@ TEST_F(Gallery, RendersEveryComponentInItsStates)
     files.append(save(QStringLiteral("overlay-dropdown")));
     state.setDropdown(nullptr);
 
-    state.setConfirm(std::make_shared<const ConfirmRequest>(ConfirmRequest {.title = QStringLiteral("Switch to develop?"),
-        .subject = QStringLiteral("quillmore/quillmore · a subject line long enough to be cut at its tail"),
-        .message = QStringLiteral("Uncommitted changes stay in the working copy and come along."),
-        .confirm = QStringLiteral("switch"), .anchor = QStringLiteral("branch")}));
+    state.setConfirm(
+        std::make_shared<const ConfirmRequest>(ConfirmRequest{.title = QStringLiteral("Switch to develop?"),
+            .subject = QStringLiteral("quillmore/quillmore · a subject line long enough to be cut at its tail"),
+            .message = QStringLiteral("Uncommitted changes stay in the working copy and come along."),
+            .confirm = QStringLiteral("switch"),
+            .anchor = QStringLiteral("branch")}));
     files.append(save(QStringLiteral("overlay-confirm")));
     auto* checklist = new QCheckBox(QStringLiteral("also delete the remote branch"));
-    state.setConfirm(std::make_shared<const ConfirmRequest>(ConfirmRequest {.title = QStringLiteral("Delete branch feature/login?"),
-        .warning = QStringLiteral("It has 2 commits that are on no other branch."),
-        .message = QStringLiteral("The branch is moved to the Trash first and can be restored from there."),
-        .confirm = QStringLiteral("delete"), .destructive = true, .content = [checklist] { return static_cast<QWidget*>(checklist); }}));
+    state.setConfirm(
+        std::make_shared<const ConfirmRequest>(ConfirmRequest{.title = QStringLiteral("Delete branch feature/login?"),
+            .warning = QStringLiteral("It has 2 commits that are on no other branch."),
+            .message = QStringLiteral("The branch is moved to the Trash first and can be restored from there."),
+            .confirm = QStringLiteral("delete"),
+            .destructive = true,
+            .content = [checklist] { return static_cast<QWidget*>(checklist); }}));
     files.append(save(QStringLiteral("overlay-confirm-destructive-centred")));
     state.setConfirm(nullptr);
 

@@ -136,7 +136,10 @@ protected:
         tzset();
         QLocale::setDefault(QLocale::system());
     }
-    static QDateTime local(int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime); }
+    static QDateTime local(int y, int m, int d, int h, int min)
+    {
+        return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+    }
 
 private:
     QByteArray m_zone;

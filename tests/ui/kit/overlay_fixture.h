@@ -38,14 +38,8 @@ protected:
         QTest::mouseClick(window.windowHandle(), button, modifiers, at);
         QApplication::processEvents();
     }
-    void click(const QWidget* widget, Qt::MouseButton button = Qt::LeftButton)
-    {
-        click(centreOf(widget), button);
-    }
-    QPoint centreOf(const QWidget* widget) const
-    {
-        return widget->mapTo(&window, widget->rect().center());
-    }
+    void click(const QWidget* widget, Qt::MouseButton button = Qt::LeftButton) { click(centreOf(widget), button); }
+    QPoint centreOf(const QWidget* widget) const { return widget->mapTo(&window, widget->rect().center()); }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
@@ -67,7 +61,7 @@ protected:
     }
 
     ManualClock clock;
-    Overlays state {clock};
+    Overlays state{clock};
     QWidget window;
     OverlayLayer* layer = nullptr;
 };

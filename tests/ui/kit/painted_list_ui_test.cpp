@@ -31,9 +31,9 @@ public:
 
     TableRows()
     {
-        rows << Row {QStringLiteral("head"), 20, true};
+        rows << Row{QStringLiteral("head"), 20, true};
         for (char letter = 'a'; letter <= 'l'; ++letter)
-            rows << Row {QString(QLatin1Char(letter))};
+            rows << Row{QString(QLatin1Char(letter))};
     }
 
     qsizetype count() const override { return rows.size(); }
@@ -65,7 +65,10 @@ public:
         }
     }
 
-    static QRectF buttonOf(const QRectF& rect) { return QRectF(rect.right() - 40, rect.top() + 4, 36, rect.height() - 8); }
+    static QRectF buttonOf(const QRectF& rect)
+    {
+        return QRectF(rect.right() - 40, rect.top() + 4, 36, rect.height() - 8);
+    }
     int partAt(qsizetype row, const QRectF& rect, QPointF point) const override
     {
         return rows[row].key == QLatin1String("b") && buttonOf(rect).contains(point) ? 1 : 0;
@@ -154,12 +157,12 @@ TEST_P(PaintedListHits, FindsTheRowUnderAPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintedListHits,
-    ::testing::Values(HitCase {"header", 0, {10, 5}, "head"}, HitCase {"header's last point", 0, {10, 23.9}, "head"},
-        HitCase {"spacing under the header", 0, {10, 24}, "none"}, HitCase {"first row's top", 0, {10, 26}, "a"},
-        HitCase {"left margin", 0, {3, 40}, "none"}, HitCase {"right margin", 0, {194, 40}, "none"},
-        HitCase {"last point before the right margin", 0, {193.5, 40}, "a"}, HitCase {"scrolled", 100, {10, 0}, "c"},
-        HitCase {"scrolled into spacing", 100, {10, 20}, "none"}, HitCase {"last row", 270, {10, 137}, "l"},
-        HitCase {"bottom margin", 270, {10, 140}, "none"}, HitCase {"above the content", 0, {10, 2}, "none"}),
+    ::testing::Values(HitCase{"header", 0, {10, 5}, "head"}, HitCase{"header's last point", 0, {10, 23.9}, "head"},
+        HitCase{"spacing under the header", 0, {10, 24}, "none"}, HitCase{"first row's top", 0, {10, 26}, "a"},
+        HitCase{"left margin", 0, {3, 40}, "none"}, HitCase{"right margin", 0, {194, 40}, "none"},
+        HitCase{"last point before the right margin", 0, {193.5, 40}, "a"}, HitCase{"scrolled", 100, {10, 0}, "c"},
+        HitCase{"scrolled into spacing", 100, {10, 20}, "none"}, HitCase{"last row", 270, {10, 137}, "l"},
+        HitCase{"bottom margin", 270, {10, 140}, "none"}, HitCase{"above the content", 0, {10, 2}, "none"}),
     CaseName());
 
 struct ScrollCase {
@@ -179,10 +182,10 @@ TEST_P(PaintedListScrolls, ScrollsTheLeastDistanceToAKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintedListScrolls,
-    ::testing::Values(ScrollCase {"in view", 0, "a", 0}, ScrollCase {"partly below", 0, "d", 2},
-        ScrollCase {"below", 0, "e", 34}, ScrollCase {"last", 0, "l", 258}, ScrollCase {"above", 200, "b", 58},
-        ScrollCase {"header above", 200, "head", 4}, ScrollCase {"unknown key", 200, "zz", 200},
-        ScrollCase {"empty key", 200, "", 200}),
+    ::testing::Values(ScrollCase{"in view", 0, "a", 0}, ScrollCase{"partly below", 0, "d", 2},
+        ScrollCase{"below", 0, "e", 34}, ScrollCase{"last", 0, "l", 258}, ScrollCase{"above", 200, "b", 58},
+        ScrollCase{"header above", 200, "head", 4}, ScrollCase{"unknown key", 200, "zz", 200},
+        ScrollCase{"empty key", 200, "", 200}),
     CaseName());
 
 struct KeyCase {
@@ -213,14 +216,14 @@ TEST_P(PaintedListKeys, MovesTheSelectionOverSelectableRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintedListKeys,
-    ::testing::Values(KeyCase {"down from none takes the first row, not the header", "", {Qt::Key_Down}, "a", 1},
-        KeyCase {"up from none takes the last row", "", {Qt::Key_Up}, "l", 1},
-        KeyCase {"up stops above the first row", "a", {Qt::Key_Up}, "a", 0},
-        KeyCase {"down twice", "a", {Qt::Key_Down, Qt::Key_Down}, "c", 2},
-        KeyCase {"down stops at the end", "l", {Qt::Key_Down}, "l", 0},
-        KeyCase {"end", "c", {Qt::Key_End}, "l", 1}, KeyCase {"home", "e", {Qt::Key_Home}, "a", 1},
-        KeyCase {"page down moves a screen less a row", "a", {Qt::Key_PageDown}, "e", 1},
-        KeyCase {"page up stops at the first row", "c", {Qt::Key_PageUp}, "a", 1}),
+    ::testing::Values(KeyCase{"down from none takes the first row, not the header", "", {Qt::Key_Down}, "a", 1},
+        KeyCase{"up from none takes the last row", "", {Qt::Key_Up}, "l", 1},
+        KeyCase{"up stops above the first row", "a", {Qt::Key_Up}, "a", 0},
+        KeyCase{"down twice", "a", {Qt::Key_Down, Qt::Key_Down}, "c", 2},
+        KeyCase{"down stops at the end", "l", {Qt::Key_Down}, "l", 0}, KeyCase{"end", "c", {Qt::Key_End}, "l", 1},
+        KeyCase{"home", "e", {Qt::Key_Home}, "a", 1},
+        KeyCase{"page down moves a screen less a row", "a", {Qt::Key_PageDown}, "e", 1},
+        KeyCase{"page up stops at the first row", "c", {Qt::Key_PageUp}, "a", 1}),
     CaseName());
 
 TEST_F(PaintedListTest, KeepsTheSelectionByKeyAcrossReloadsAndActivatesItWithEnter)
@@ -232,7 +235,7 @@ TEST_F(PaintedListTest, KeepsTheSelectionByKeyAcrossReloadsAndActivatesItWithEnt
     list->reload();
     EXPECT_EQ(list->selectedRow(), 3);
     press(Qt::Key_Return);
-    EXPECT_EQ(rows.activated, QStringList {QStringLiteral("d0")});
+    EXPECT_EQ(rows.activated, QStringList{QStringLiteral("d0")});
 
     rows.rows.removeAt(3);
     list->reload();
@@ -252,7 +255,7 @@ TEST_P(PaintedListRanges, TellsTheRowsInView)
 {
     QSignalSpy changed(list, &PaintedList::visibleRangeChanged);
     scrollTo(GetParam().scroll);
-    const std::pair<qsizetype, qsizetype> expected {GetParam().first, GetParam().end};
+    const std::pair<qsizetype, qsizetype> expected{GetParam().first, GetParam().end};
     EXPECT_EQ(list->visibleRange(), expected);
     if (GetParam().scroll == 0) {
         EXPECT_EQ(changed.count(), 0);
@@ -264,9 +267,9 @@ TEST_P(PaintedListRanges, TellsTheRowsInView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintedListRanges,
-    ::testing::Values(RangeCase {"top, a row cut at the bottom", 0, 0, 5},
-        RangeCase {"the header scrolled just out", 25, 1, 6}, RangeCase {"a row's last point", 23, 0, 6},
-        RangeCase {"the end", 270, 8, 13}),
+    ::testing::Values(RangeCase{"top, a row cut at the bottom", 0, 0, 5},
+        RangeCase{"the header scrolled just out", 25, 1, 6}, RangeCase{"a row's last point", 23, 0, 6},
+        RangeCase{"the end", 270, 8, 13}),
     CaseName());
 
 TEST_F(PaintedListTest, ScrollingWithinTheSameRowsTellsNothing)
@@ -316,14 +319,14 @@ TEST_F(PaintedListTest, NoTipAfterAPressDuringTheWait)
 TEST_F(PaintedListTest, AClickActivatesThePartItWasPressedAndReleasedOn)
 {
     showWindow();
-    click(inWindow({20, 40}));            // "a"
-    click(inWindow({170, 70}));           // "b"'s button
+    click(inWindow({20, 40})); // "a"
+    click(inWindow({170, 70})); // "b"'s button
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow({20, 70}));
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow({20, 100})); // pressed on b, let go on c
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow({20, 70}));
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow({170, 70})); // row, then its button
-    click(inWindow({10, 24}));            // the spacing
-    EXPECT_EQ(rows.activated, (QStringList {QStringLiteral("a0"), QStringLiteral("b1")}));
+    click(inWindow({10, 24})); // the spacing
+    EXPECT_EQ(rows.activated, (QStringList{QStringLiteral("a0"), QStringLiteral("b1")}));
 }
 
 TEST_F(PaintedListTest, ARightClickOpensTheRowsMenuInTheWindowsDropdown)

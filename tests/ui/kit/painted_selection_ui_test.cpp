@@ -17,7 +17,7 @@ namespace painted_selection_ui_test {
 
 using Columns = std::pair<qsizetype, qsizetype>;
 
-const QStringList lines {QStringLiteral("int main(void)"), QStringLiteral("{"), QStringLiteral("    return 0;")};
+const QStringList lines{QStringLiteral("int main(void)"), QStringLiteral("{"), QStringLiteral("    return 0;")};
 
 QString copied(const PaintedSelection& selection)
 {
@@ -48,11 +48,11 @@ TEST_P(Drags, SelectTheTextBetweenPressAndPointer)
 }
 
 INSTANTIATE_TEST_SUITE_P(PaintedSelection, Drags,
-    testing::Values(DragCase {"withinALine", {0, 4}, {0, 8}, QStringLiteral("main")},
-        DragCase {"acrossLines", {0, 4}, {2, 10}, QStringLiteral("main(void)\n{\n    return")},
-        DragCase {"pastTheEnd", {1, 0}, {1, 99}, QStringLiteral("{")},
-        DragCase {"emptyLineKept", {0, 14}, {2, 0}, QStringLiteral("\n{\n")},
-        DragCase {"nothing", {2, 3}, {2, 3}, QString()}),
+    testing::Values(DragCase{"withinALine", {0, 4}, {0, 8}, QStringLiteral("main")},
+        DragCase{"acrossLines", {0, 4}, {2, 10}, QStringLiteral("main(void)\n{\n    return")},
+        DragCase{"pastTheEnd", {1, 0}, {1, 99}, QStringLiteral("{")},
+        DragCase{"emptyLineKept", {0, 14}, {2, 0}, QStringLiteral("\n{\n")},
+        DragCase{"nothing", {2, 3}, {2, 3}, QString()}),
     [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST(PaintedSelection, APressAloneSelectsNothingAndColumnsFollowTheLines)

@@ -68,7 +68,7 @@ TEST(TipPlacement, TheTextWrapsWithinTheAreaBetween80And440Points)
         {50, std::nullopt, 80},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(textWidthLimit(Area {0, c.areaWidth}, c.shortcut), c.limit) << c.areaWidth;
+        EXPECT_EQ(textWidthLimit(Area{0, c.areaWidth}, c.shortcut), c.limit) << c.areaWidth;
 }
 
 TEST(DropdownPlacement, ChoosesTheSideByRoomAndPreference)
@@ -92,7 +92,8 @@ TEST(DropdownPlacement, ChoosesTheSideByRoomAndPreference)
         {"little room still hands over 120", {1000, 250}, {100, 100, 80, 24}, false, true, 92, 120},
     };
     for (const auto& c : cases) {
-        const DropPlacement p = DropPlacement::place(c.layer, c.anchor, std::nullopt, c.up, DropAlign::leading, 8, panel);
+        const DropPlacement p =
+            DropPlacement::place(c.layer, c.anchor, std::nullopt, c.up, DropAlign::leading, 8, panel);
         EXPECT_EQ(p.below, c.below) << c.name;
         EXPECT_EQ(p.origin.y(), c.y) << c.name;
         EXPECT_EQ(p.room, c.room) << c.name;
@@ -112,10 +113,13 @@ TEST(DropdownPlacement, AlignsAndKeepsInsideTheContainerAndWindow)
     } cases[] = {
         {"leading", {100, 10, 80, 24}, std::nullopt, DropAlign::leading, {200, 100}, 100},
         {"centred", {100, 10, 80, 24}, std::nullopt, DropAlign::center, {200, 100}, 40},
-        {"trailing at the right edge ends 8 inside", {900, 10, 100, 24}, std::nullopt, DropAlign::trailing, {250, 100}, 742},
+        {"trailing at the right edge ends 8 inside", {900, 10, 100, 24}, std::nullopt, DropAlign::trailing, {250, 100},
+            742},
         {"inside its container", {220, 10, 80, 24}, QRectF(200, 0, 250, 800), DropAlign::trailing, {200, 100}, 208},
-        {"wider than its container keeps its place", {220, 10, 80, 24}, QRectF(200, 0, 150, 800), DropAlign::leading, {300, 100}, 220},
-        {"wider than its container still inside the window", {900, 10, 80, 24}, QRectF(850, 0, 150, 800), DropAlign::leading, {300, 100}, 692},
+        {"wider than its container keeps its place", {220, 10, 80, 24}, QRectF(200, 0, 150, 800), DropAlign::leading,
+            {300, 100}, 220},
+        {"wider than its container still inside the window", {900, 10, 80, 24}, QRectF(850, 0, 150, 800),
+            DropAlign::leading, {300, 100}, 692},
         {"centred at the left edge", {0, 10, 20, 24}, std::nullopt, DropAlign::center, {200, 100}, 8},
     };
     for (const auto& c : cases) {
@@ -126,15 +130,15 @@ TEST(DropdownPlacement, AlignsAndKeepsInsideTheContainerAndWindow)
 
 TEST(DropdownPlacement, ARightClickMenuOpensTwoPointsBelowTheClick)
 {
-    const DropPlacement p = DropPlacement::place(QSizeF(1000, 800), QRectF(300, 200, 0, 0), std::nullopt, false,
-        DropAlign::leading, 2, QSizeF(190, 120));
+    const DropPlacement p = DropPlacement::place(
+        QSizeF(1000, 800), QRectF(300, 200, 0, 0), std::nullopt, false, DropAlign::leading, 2, QSizeF(190, 120));
     EXPECT_EQ(p.origin, QPointF(300, 202));
 }
 
 TEST(DropdownPlacement, AWindowTooSmallKeepsTheRightAndBottomMargins)
 {
-    const DropPlacement p = DropPlacement::place(QSizeF(200, 300), QRectF(10, 10, 20, 20), std::nullopt, false,
-        DropAlign::leading, 8, QSizeF(300, 400));
+    const DropPlacement p = DropPlacement::place(
+        QSizeF(200, 300), QRectF(10, 10, 20, 20), std::nullopt, false, DropAlign::leading, 8, QSizeF(300, 400));
     EXPECT_EQ(p.origin, QPointF(-108, -108));
 }
 
@@ -155,7 +159,8 @@ TEST(ConfirmPlacement, NextToItsAnchorOrCentred)
         {"no room either side, 8 from the top", {1000, 200}, QRectF(100, 20, 80, 24), std::nullopt, {100, 8}},
         {"right half, right edges", layer, QRectF(800, 100, 100, 24), QRectF(0, 0, 1000, 800), {600, 132}},
         {"exactly centred counts as left", layer, QRectF(450, 100, 100, 24), QRectF(0, 0, 1000, 800), {450, 132}},
-        {"container narrower than 316 is ignored", layer, QRectF(850, 100, 40, 24), QRectF(600, 0, 310, 800), {590, 132}},
+        {"container narrower than 316 is ignored", layer, QRectF(850, 100, 40, 24), QRectF(600, 0, 310, 800),
+            {590, 132}},
         {"container of 320 keeps it inside", layer, QRectF(850, 100, 40, 24), QRectF(600, 0, 320, 800), {608, 132}},
         {"at the window's left edge", layer, QRectF(0, 100, 20, 24), std::nullopt, {8, 132}},
     };

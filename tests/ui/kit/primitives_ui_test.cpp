@@ -58,7 +58,8 @@ PlainButton* rowButton(const QString& text, bool hovered)
 }
 
 // Only a picture: a key cap drawn whole by its look.
-PlainButton* capButton(const QString& key, std::function<void()> action = [] {})
+PlainButton* capButton(
+    const QString& key, std::function<void()> action = [] {})
 {
     return new PlainButton([key] { return paddedTextSize(key, monoFont(11), 6, 20); },
         [key](QPainter& painter, const QRectF& frame) {
@@ -98,15 +99,21 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QList<std::pair<ChatRowLook, QString>> rows {
+        const QList<std::pair<ChatRowLook, QString>> rows{
             {{.login = QStringLiteral("octocat"), .name = QStringLiteral("octocat"), .when = QStringLiteral("2h")},
                 QStringLiteral("Could the retry wait longer?")},
             {{.login = QStringLiteral("me"), .name = QStringLiteral("you"), .mine = true, .when = QStringLiteral("1h")},
                 QStringLiteral("Doubled it, and capped at a minute.")},
-            {{.login = QStringLiteral("ci-bot"), .name = QStringLiteral("ci-bot"), .quiet = true, .when = QStringLiteral("40m")},
+            {{.login = QStringLiteral("ci-bot"),
+                 .name = QStringLiteral("ci-bot"),
+                 .quiet = true,
+                 .when = QStringLiteral("40m")},
                 QStringLiteral("3 checks passed")},
-            {{.login = QStringLiteral("agent"), .name = QStringLiteral("agent"), .when = QStringLiteral("now"),
-                 .tint = Palette::accent, .ai = true},
+            {{.login = QStringLiteral("agent"),
+                 .name = QStringLiteral("agent"),
+                 .when = QStringLiteral("now"),
+                 .tint = Palette::accent,
+                 .ai = true},
                 QStringLiteral("Working on the follow-up…")},
         };
         double top = 0;
@@ -161,15 +168,20 @@ TEST_F(Primitives, Gallery)
         row({rowButton(QStringLiteral("open in editor"), false), rowButton(QStringLiteral("open in editor"), true),
             capButton(QStringLiteral("esc")), capButton(QStringLiteral("Ctrl↵"))}));
     add(QStringLiteral("send pill: ready, not ready"),
-        row({pill(QStringLiteral("send"), Palette::lightFill, true), pill(QStringLiteral("send"), Palette::lightFill, false),
+        row({pill(QStringLiteral("send"), Palette::lightFill, true),
+            pill(QStringLiteral("send"), Palette::lightFill, false),
             pill(QStringLiteral("ask agent"), Palette::accent, true)}));
 
     auto* strip = new StatusStrip([](bool compact) {
-        QList<StatusStrip::Item> items {{{{.label = QStringLiteral("status"), .value = QStringLiteral("running"),
-                                             .colour = Palette::good, .dot = true}},
-                                            {}}};
+        QList<StatusStrip::Item> items{{{{.label = QStringLiteral("status"),
+                                            .value = QStringLiteral("running"),
+                                            .colour = Palette::good,
+                                            .dot = true}},
+            {}}};
         if (!compact)
-            items.append({{{.label = QStringLiteral("elapsed"), .value = QStringLiteral("4m 12s"), .colour = Palette::text}}, {}});
+            items.append(
+                {{{.label = QStringLiteral("elapsed"), .value = QStringLiteral("4m 12s"), .colour = Palette::text}},
+                    {}});
         return items;
     });
     auto* trailing = new PlainButton(0, 10, 26);
@@ -184,8 +196,9 @@ TEST_F(Primitives, Gallery)
     add(QStringLiteral("fact cells"), facts);
 
     auto* wrap = new WrapBox(6, 6);
-    for (const QString& name : {QStringLiteral("bug"), QStringLiteral("needs review"), QStringLiteral("good first issue"),
-             QStringLiteral("docs"), QStringLiteral("performance"), QStringLiteral("help wanted")})
+    for (const QString& name :
+        {QStringLiteral("bug"), QStringLiteral("needs review"), QStringLiteral("good first issue"),
+            QStringLiteral("docs"), QStringLiteral("performance"), QStringLiteral("help wanted")})
         wrap->add(capButton(name));
     wrap->setFixedWidth(260);
     add(QStringLiteral("wrap box, 260 points wide"), wrap);
@@ -250,7 +263,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (!QList<int> {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}.contains(event->key()))
+        if (!QList<int>{Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}.contains(event->key()))
             reached.append(event->key());
         QLineEdit::keyPressEvent(event);
     }
@@ -260,11 +273,11 @@ struct KeyCase {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    bool inTitle;         // typed in the field with a Return of its own, else in the body
+    bool inTitle; // typed in the field with a Return of its own, else in the body
     const char* expected; // which action ran; "" when the key reached the field
 };
 
-class PanelKeysTable : public ::testing::TestWithParam<KeyCase> {};
+class PanelKeysTable : public ::testing::TestWithParam<KeyCase> { };
 
 TEST_P(PanelKeysTable, ActsOnItsKeysAndLeavesTheRestToTheField)
 {
@@ -276,8 +289,8 @@ TEST_P(PanelKeysTable, ActsOnItsKeysAndLeavesTheRestToTheField)
     layout->addWidget(title);
     layout->addWidget(body);
     QString ran;
-    auto* keys = new PanelKeys({.escape = [&ran] { ran = QStringLiteral("escape"); },
-                                   .submit = [&ran] { ran = QStringLiteral("submit"); }},
+    auto* keys = new PanelKeys(
+        {.escape = [&ran] { ran = QStringLiteral("escape"); }, .submit = [&ran] { ran = QStringLiteral("submit"); }},
         &panel);
     keys->watch(title, [&ran] { ran = QStringLiteral("next"); });
     keys->watch(body);
@@ -292,15 +305,15 @@ TEST_P(PanelKeysTable, ActsOnItsKeysAndLeavesTheRestToTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PanelKeysTable,
-    ::testing::Values(KeyCase {"escape", Qt::Key_Escape, Qt::NoModifier, false, "escape"},
-        KeyCase {"ctrlReturn", Qt::Key_Return, Qt::ControlModifier, false, "submit"},
-        KeyCase {"ctrlShiftReturn", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, false, "submit"},
-        KeyCase {"ctrlKeypadEnter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true, "submit"},
-        KeyCase {"returnInTitle", Qt::Key_Return, Qt::NoModifier, true, "next"},
-        KeyCase {"keypadEnterInTitle", Qt::Key_Enter, Qt::KeypadModifier, true, "next"},
-        KeyCase {"shiftReturnInTitle", Qt::Key_Return, Qt::ShiftModifier, true, ""},
-        KeyCase {"returnInBody", Qt::Key_Return, Qt::NoModifier, false, ""},
-        KeyCase {"letter", Qt::Key_A, Qt::NoModifier, true, ""}),
+    ::testing::Values(KeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, false, "escape"},
+        KeyCase{"ctrlReturn", Qt::Key_Return, Qt::ControlModifier, false, "submit"},
+        KeyCase{"ctrlShiftReturn", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, false, "submit"},
+        KeyCase{"ctrlKeypadEnter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true, "submit"},
+        KeyCase{"returnInTitle", Qt::Key_Return, Qt::NoModifier, true, "next"},
+        KeyCase{"keypadEnterInTitle", Qt::Key_Enter, Qt::KeypadModifier, true, "next"},
+        KeyCase{"shiftReturnInTitle", Qt::Key_Return, Qt::ShiftModifier, true, ""},
+        KeyCase{"returnInBody", Qt::Key_Return, Qt::NoModifier, false, ""},
+        KeyCase{"letter", Qt::Key_A, Qt::NoModifier, true, ""}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(PanelKeysWithoutActions, LetEscapeAndCtrlReturnThrough)
@@ -314,7 +327,7 @@ TEST(PanelKeysWithoutActions, LetEscapeAndCtrlReturnThrough)
     QTest::keyClick(&field, Qt::Key_Escape);
     QTest::keyClick(&field, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(returns, 0);
-    EXPECT_EQ(field.reached, (QList<int> {Qt::Key_Escape, Qt::Key_Return}));
+    EXPECT_EQ(field.reached, (QList<int>{Qt::Key_Escape, Qt::Key_Return}));
 }
 
 TEST(PlainButtonFocus, TabReachesItAClickLeavesTheFieldAndOnlyTheKeyboardShowsTheRing)
@@ -323,7 +336,8 @@ TEST(PlainButtonFocus, TabReachesItAClickLeavesTheFieldAndOnlyTheKeyboardShowsTh
     auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit;
     int clicks = 0;
-    auto* button = new PlainButton([] { return QSize(80, 24); }, [](QPainter&, const QRectF&) {}, [&clicks] { ++clicks; });
+    auto* button =
+        new PlainButton([] { return QSize(80, 24); }, [](QPainter&, const QRectF&) {}, [&clicks] { ++clicks; });
     layout->addWidget(field);
     layout->addWidget(button);
     window.show();
@@ -358,7 +372,8 @@ TEST(FocusFrameOutline, LightsWhileTheFieldHasTheKeyboardOnly)
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* editor = new QPlainTextEdit;
-    auto* frame = new FocusFrame(editor, {.radius = 8, .fill = Qt::black, .outline = Qt::black, .litOutline = Qt::white});
+    auto* frame =
+        new FocusFrame(editor, {.radius = 8, .fill = Qt::black, .outline = Qt::black, .litOutline = Qt::white});
     frame->setFixedSize(200, 60);
     auto* inside = new QVBoxLayout(frame);
     inside->setContentsMargins(8, 8, 8, 8);
@@ -448,7 +463,7 @@ TEST(ChatRowLookTest, TheAiMarkCreditsAnAgentOrTheHostedReviewer)
         ChatRowLook look;
         std::optional<QString> by;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"agent", {.login = "claude", .name = "claude", .ai = true}, QStringLiteral("claude, on this computer")},
         {"reviewer bot", {.login = "copilot-pull-request-reviewer[bot]", .name = "Copilot"}, QStringLiteral("Copilot")},
         {"reviewer", {.login = "copilot-pull-request-reviewer", .name = "copilot-pull-request-reviewer"},

@@ -14,8 +14,8 @@ namespace spring_ui_test {
 struct SpringCase {
     const char* name;
     Spring spring;
-    int durationMs;      // long enough to settle, in whole 50 ms
-    double halfWayBy;    // the progress by which more than half the way is done
+    int durationMs; // long enough to settle, in whole 50 ms
+    double halfWayBy; // the progress by which more than half the way is done
 };
 
 class SpringTable : public testing::TestWithParam<SpringCase> { };
@@ -39,13 +39,13 @@ TEST_P(SpringTable, RisesFromRestToRestWithinItsDuration)
 }
 
 INSTANTIATE_TEST_SUITE_P(Springs, SpringTable,
-    testing::Values(SpringCase {"fold", Springs::fold, 600, 0.25}, SpringCase {"quick", Springs::quick, 250, 0.25},
-        SpringCase {"scroll", Springs::scroll, 350, 0.25}),
+    testing::Values(SpringCase{"fold", Springs::fold, 600, 0.25}, SpringCase{"quick", Springs::quick, 250, 0.25},
+        SpringCase{"scroll", Springs::scroll, 350, 0.25}),
     [](const testing::TestParamInfo<SpringCase>& info) { return std::string(info.param.name); });
 
 TEST(Spring, CriticallyDampedNeverOvershoots)
 {
-    const Spring stiff {0.3, 1.0};
+    const Spring stiff{0.3, 1.0};
     double previous = 0;
     for (int step = 1; step <= 100; ++step) {
         const double now = stiff.position(step / 100.0);
@@ -70,8 +70,8 @@ TEST(Motion, AnimationsHandTheirCurveToTheStepAndEndAtRest)
     EXPECT_EQ(springSteps.last(), 1);
 
     QList<double> fadeSteps;
-    QVariantAnimation* fade = Motion::easeOut(&owner, Motion::flashFadeMs, [&](double p) { fadeSteps.append(p); },
-        QStringLiteral("fade"));
+    QVariantAnimation* fade = Motion::easeOut(
+        &owner, Motion::flashFadeMs, [&](double p) { fadeSteps.append(p); }, QStringLiteral("fade"));
     fade->pause();
     fade->setCurrentTime(Motion::flashFadeMs / 2);
     EXPECT_GT(fadeSteps.last(), 0.5) << "an ease-out is past half way at half time";

@@ -127,8 +127,8 @@ TEST_F(TipTest, APressDuringTheWaitOrJustBeforeItMeansNoTip)
 TEST_F(TipTest, ScrollingTakesTheTipAwayAndKeepsAWaitingOneFromShowing)
 {
     const auto wheel = [&] {
-        QWheelEvent event(QPointF(240, 113), window.mapToGlobal(QPointF(240, 113)), QPoint(), QPoint(0, -120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(240, 113), window.mapToGlobal(QPointF(240, 113)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(refresh, &event);
     };
     hover(refresh);

@@ -35,14 +35,16 @@ protected:
 
 TEST_F(SegmentsTest, TheUnderlineGlidesToTheClickedTab)
 {
-    auto* segments = new GlassSegments({{QStringLiteral("all"), QStringLiteral("All")}, {QStringLiteral("open"), QStringLiteral("Open")},
-                                           {QStringLiteral("closed"), QStringLiteral("Closed")}},
+    auto* segments = new GlassSegments(
+        {{QStringLiteral("all"), QStringLiteral("All")}, {QStringLiteral("open"), QStringLiteral("Open")},
+            {QStringLiteral("closed"), QStringLiteral("Closed")}},
         QStringLiteral("all"), &window);
     segments->setGeometry(20, 20, 400, segments->sizeHint().height());
     showWindow();
     QSignalSpy chosen(segments, &GlassSegments::selectionChanged);
-    EXPECT_EQ(segments->shownTexts(), (QStringList {QStringLiteral("all"), QStringLiteral("  /  "), QStringLiteral("open"),
-                                          QStringLiteral("  /  "), QStringLiteral("closed")}));
+    EXPECT_EQ(segments->shownTexts(),
+        (QStringList{QStringLiteral("all"), QStringLiteral("  /  "), QStringLiteral("open"), QStringLiteral("  /  "),
+            QStringLiteral("closed")}));
     const QRectF from = segments->underline();
     EXPECT_EQ(from.left(), segments->labelFrame(QStringLiteral("all")).left());
 
@@ -77,7 +79,8 @@ TEST_F(SegmentsTest, ChoosingATabPartlyOutOfViewScrollsItJustIntoView)
 
 TEST_F(OverlayFixture, ListHeaderDropsTheNoteWholeBeforeCuttingTheTitle)
 {
-    auto* header = new ListHeader({QStringLiteral("Pull requests"), 12, QStringLiteral("open"), QStringLiteral("3 drafts")}, nullptr, &window);
+    auto* header = new ListHeader(
+        {QStringLiteral("Pull requests"), 12, QStringLiteral("open"), QStringLiteral("3 drafts")}, nullptr, &window);
     header->setGeometry(0, 0, 600, header->sizeHint().height());
     showWindow();
     EXPECT_TRUE(header->showsNote());
@@ -117,9 +120,10 @@ TEST_F(OverlayFixture, ListHeaderPlacesItsTrailingViewAgainWhenItsLabelGrows)
 TEST_F(OverlayFixture, CrumbLinksOnlyTheParentAnswersEscapeAndTipsLowerCase)
 {
     int back = 0, top = 0;
-    auto* header = new CrumbHeader({{QStringLiteral("Actions"), [&] { ++top; }}, {QStringLiteral("All runs"), [&] { ++back; }},
-                                       {QStringLiteral("Build #42"), {}}},
-        QStringLiteral("main"), nullptr, &window);
+    auto* header =
+        new CrumbHeader({{QStringLiteral("Actions"), [&] { ++top; }}, {QStringLiteral("All runs"), [&] { ++back; }},
+                            {QStringLiteral("Build #42"), {}}},
+            QStringLiteral("main"), nullptr, &window);
     header->setGeometry(0, 0, 800, 38);
     showWindow();
     const QList<CrumbLink*> links = header->findChildren<CrumbLink*>();
@@ -158,7 +162,7 @@ protected:
 TEST_F(AvatarTest, APictureReplacesTheMonogramAndAFailureKeepsIt)
 {
     ImageLoader::shared().exemptOrigin(QUrl(server.baseUrl()));
-    server.route("GET", QStringLiteral("/u/1"), StandInReply {200, {{"Content-Type", "image/png"}}, png()});
+    server.route("GET", QStringLiteral("/u/1"), StandInReply{200, {{"Content-Type", "image/png"}}, png()});
     server.route("GET", QStringLiteral("/u/2"), StandIn::statusOnly(404));
     auto* good = new Avatar(QStringLiteral("octocat"), 20, false, address("/u/1?v=4"), &window);
     auto* bad = new Avatar(QStringLiteral("ghost"), 20, false, address("/u/2"), &window);
@@ -184,7 +188,7 @@ TEST_F(AvatarTest, APictureReplacesTheMonogramAndAFailureKeepsIt)
 TEST_F(AvatarTest, ManyRowsOfOneAuthorAskForThePictureOnce)
 {
     ImageLoader::shared().exemptOrigin(QUrl(server.baseUrl()));
-    server.route("GET", QStringLiteral("/u/3"), StandInReply {200, {{"Content-Type", "image/png"}}, png()});
+    server.route("GET", QStringLiteral("/u/3"), StandInReply{200, {{"Content-Type", "image/png"}}, png()});
     QList<Avatar*> rows;
     for (int i = 0; i < 30; ++i) {
         auto* row = new Avatar(QStringLiteral("hubot"), 20, false, address("/u/3"), &window);
@@ -192,7 +196,8 @@ TEST_F(AvatarTest, ManyRowsOfOneAuthorAskForThePictureOnce)
         rows.append(row);
     }
     showWindow();
-    ASSERT_TRUE(waitUntil([&] { return std::all_of(rows.cbegin(), rows.cend(), [](Avatar* a) { return a->showsPicture(); }); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(rows.cbegin(), rows.cend(), [](Avatar* a) { return a->showsPicture(); }); }));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/u/3")).size(), 1);
 }
 

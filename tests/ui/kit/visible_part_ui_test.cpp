@@ -19,7 +19,7 @@ using Part = std::pair<double, double>;
 class LongView : public QWidget, public VisiblePart {
 public:
     void setVisiblePart(double top, double height) override { shown = {top, height}; }
-    Part shown {-1, -1};
+    Part shown{-1, -1};
 };
 
 QWidget* fixed(int height)

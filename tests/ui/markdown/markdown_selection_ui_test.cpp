@@ -17,9 +17,9 @@ namespace {
 namespace markdown_selection_ui_test {
 
 const QString text = QStringLiteral("# Title\n\n"
-                                     "first paragraph words\n\n"
-                                     "| a | b |\n|---|---|\n| c | d |\n\n"
-                                     "see [the docs](https://a.example/docs)");
+                                    "first paragraph words\n\n"
+                                    "| a | b |\n|---|---|\n| c | d |\n\n"
+                                    "see [the docs](https://a.example/docs)");
 
 class MarkdownSelection : public OverlayFixture {
 protected:
@@ -59,8 +59,9 @@ protected:
         QImage image(view->size(), QImage::Format_ARGB32);
         image.fill(Palette::sheet);
         view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QRect text = (headingOnly ? view->blockRects().at(0) : view->blockRects().at(0).united(view->blockRects().at(1)))
-                               .toAlignedRect();
+        const QRect text =
+            (headingOnly ? view->blockRects().at(0) : view->blockRects().at(0).united(view->blockRects().at(1)))
+                .toAlignedRect();
         int count = 0;
         for (int y = text.top(); y <= text.bottom(); ++y)
             for (int x = text.left(); x <= text.right(); ++x)
@@ -123,8 +124,8 @@ TEST_F(MarkdownSelection, TheRightClickMenuCopiesTheSelection)
     ASSERT_NE(menuItem(QStringLiteral("Copy")), nullptr);
     EXPECT_FALSE(menuItem(QStringLiteral("Copy"))->disabled);
     menuItem(QStringLiteral("Copy"))->action();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-        QStringLiteral("Title\nfirst paragraph words\na\tb\nc\td\nsee the docs"));
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text(), QStringLiteral("Title\nfirst paragraph words\na\tb\nc\td\nsee the docs"));
 }
 
 TEST_F(MarkdownSelection, AClickOnALinkStillOpensItButADragAcrossItDoesNot)

@@ -34,8 +34,9 @@ namespace markdown_view_ui_test {
 QString snapshotFolder()
 {
     const QString chosen = qEnvironmentVariable("QUILLMORE_SNAPSHOT_DIR");
-    const QString folder
-        = chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/markdown") : chosen;
+    const QString folder = chosen.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/markdown")
+        : chosen;
     QDir().mkpath(folder);
     return QDir(folder).absolutePath();
 }
@@ -154,7 +155,8 @@ double extraAbove(const MarkdownView& view, int index)
 
 TEST(MarkdownView, SpacesBlocksByWhatTheyAre)
 {
-    MarkdownView view(QStringLiteral("# First\n\n- item\n\n**A bold line**\n\n- item\n\nafter a bullet\n\nplain\n\n## Later"), 24,
+    MarkdownView view(
+        QStringLiteral("# First\n\n- item\n\n**A bold line**\n\n- item\n\nafter a bullet\n\nplain\n\n## Later"), 24,
         std::nullopt, false);
     showAt(view, 500);
     EXPECT_EQ(view.blockRects().first().top(), 0);
@@ -189,7 +191,8 @@ TEST(MarkdownView, ImagesWithoutABaseShowTheirAltText)
     MarkdownView empty(QStringLiteral("![](img/a.png)"), 24, std::nullopt, false);
     showAt(empty, 500);
     EXPECT_EQ(empty.blockRects().first().height(), 0);
-    MarkdownView data(QStringLiteral("![inline](data:image/png;base64,AAAA)"), 24, QUrl("https://a.example/o/r/main/"), false);
+    MarkdownView data(
+        QStringLiteral("![inline](data:image/png;base64,AAAA)"), 24, QUrl("https://a.example/o/r/main/"), false);
     showAt(data, 500);
     EXPECT_EQ(data.findChild<MarkdownImage*>(), nullptr);
 }
@@ -267,7 +270,8 @@ TEST(MarkdownView, GoingAwayAbortsItsPictureDownload)
     host.serve("/o/r/main/slow.png", {.slow = true});
     ImageLoader::shared().exemptOrigin(host.url("/"));
 
-    auto* view = new MarkdownView(QStringLiteral("before\n\n![a slow picture](slow.png)"), 24, host.url("/o/r/main/"), false);
+    auto* view =
+        new MarkdownView(QStringLiteral("before\n\n![a slow picture](slow.png)"), 24, host.url("/o/r/main/"), false);
     showAt(*view, 500);
     auto* image = view->findChild<MarkdownImage*>();
     ASSERT_NE(image, nullptr);
@@ -294,8 +298,9 @@ TEST(MarkdownViewGallery, LongReadme)
     MarkdownView view(readme, 60, host.url("/o/r/main/"), false);
     showAt(view, 760);
     apiStandIn().route("GET", QStringLiteral("/emojis"),
-        StandIn::json(200, QJsonObject {{QStringLiteral("tada"), QStringLiteral("https://x.test/unicode/1f389.png")},
-                               {QStringLiteral("heart"), QStringLiteral("https://x.test/unicode/2764.png")}}));
+        StandIn::json(200,
+            QJsonObject{{QStringLiteral("tada"), QStringLiteral("https://x.test/unicode/1f389.png")},
+                {QStringLiteral("heart"), QStringLiteral("https://x.test/unicode/2764.png")}}));
     finish(emoji.load(GitHub(QStringLiteral("t"))));
     EXPECT_EQ(arrived.size(), 1);
     auto* image = view.findChild<MarkdownImage*>();

@@ -47,7 +47,7 @@ protected:
     ComposerServices services()
     {
         return {model.session(), model.repositories(), model.navigation(), model.missions(), model.composer(),
-                model.overlays(), model.featureGate()};
+            model.overlays(), model.featureGate()};
     }
     Mission* missionWith(Kind status, const QString& prompt, const char* agent = "claude")
     {
@@ -61,7 +61,7 @@ protected:
         issue.author = author;
         issue.title = QStringLiteral("Login page crashes on a double submit");
         model.navigation().setSection(AppSection::inbox);
-        model.navigation().setOnScreen(Navigation::OnScreen {Records::repo(site), issue, std::nullopt, false});
+        model.navigation().setOnScreen(Navigation::OnScreen{Records::repo(site), issue, std::nullopt, false});
     }
     // A holder of the view at `width` on the window's dark.
     ComposerView* holder(Place place, int width, Mission* mission = nullptr)
@@ -201,18 +201,18 @@ TEST_F(ComposerViewTest, ThePanelSaysWhatASendWillBe)
     auto* rows = qobject_cast<ComposerPanelRows*>(view->rows());
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->headerText(), QStringLiteral("new mission"));
-    EXPECT_EQ(rows->placeTexts(), (QStringList {"@site", "@main"}));
+    EXPECT_EQ(rows->placeTexts(), (QStringList{"@site", "@main"}));
     EXPECT_TRUE(rows->planSwitch()->isVisibleTo(rows));
     EXPECT_FALSE(rows->stopAndSendButton()->isVisibleTo(rows));
     EXPECT_EQ(rows->footerLine()->variant(), 1);
     EXPECT_EQ(view->field()->height(), 24) << "an empty box";
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("panel-new"));
 
-    model.composer().setTarget(MissionComposer::Target {Records::repo(site), MissionTarget {"fix-login", 42, {}, {}}});
+    model.composer().setTarget(MissionComposer::Target{Records::repo(site), MissionTarget{"fix-login", 42, {}, {}}});
     model.composer().setQuotes(QStringLiteral("@hubot"));
     QApplication::processEvents();
     EXPECT_EQ(rows->headerText(), QStringLiteral("mission on #42"));
-    EXPECT_EQ(rows->placeTexts(), QStringList {"#42 site"});
+    EXPECT_EQ(rows->placeTexts(), QStringList{"#42 site"});
     QTest::keyClicks(view->field(), QStringLiteral("Make the form ignore a second press."));
     QTest::keyClick(view->field(), Qt::Key_Return);
     QTest::keyClicks(view->field(), QStringLiteral("And add a test for it."));
@@ -233,7 +233,7 @@ TEST_F(ComposerViewTest, ThePanelSaysWhatASendWillBe)
     MissionAccess(running).setStatus(Mission::Status::of(Kind::done));
     QApplication::processEvents();
     EXPECT_EQ(rows->headerText(), QStringLiteral("follow-up"));
-    EXPECT_EQ(rows->placeTexts(), QStringList {"Fix the login page"});
+    EXPECT_EQ(rows->placeTexts(), QStringList{"Fix the login page"});
     EXPECT_FALSE(rows->stopAndSendButton()->isVisibleTo(rows));
 }
 

@@ -57,33 +57,35 @@ protected:
         model.session().setMe(Records::user(QStringLiteral("mona")));
         const QDateTime start = clock.now().addSecs(-300);
         const auto at = [&](int second, Kind kind, const QString& text) {
-            return MissionLine {QUuid::createUuid(), start.addSecs(second), text, kind, std::nullopt};
+            return MissionLine{QUuid::createUuid(), start.addSecs(second), text, kind, std::nullopt};
         };
         log = {at(0, Kind::step, QStringLiteral("Claude Code started · model opus")),
-               at(2, Kind::info, QStringLiteral("working copy ready at mission/fix-login-3f2a")),
-               at(5, Kind::step, QStringLiteral("read src/login.ts")),
-               at(7, Kind::step, QStringLiteral("grep onSubmit src")),
-               at(9, Kind::step, QStringLiteral("edit src/login.ts +4 −1")),
-               at(20, Kind::agent, QStringLiteral("The form sent twice: the handler ran on every key press. It now "
-                                                  "ignores a second submit while the first is on its way.")),
-               at(21, Kind::success, QStringLiteral("finished · 1 file changed")),
-               at(60, Kind::prompt, QStringLiteral("Add a test for the double submit, please.")),
-               at(61, Kind::step, QStringLiteral("Claude Code started · model opus")),
-               at(63, Kind::step, QStringLiteral("write test/login.test.ts +18 −0")),
-               at(65, Kind::step, QStringLiteral("bash npm test")),
-               at(66, Kind::error, QStringLiteral("npm test failed: 1 failing")),
-               at(70, Kind::step, QStringLiteral("edit test/login.test.ts +1 −1")),
-               at(72, Kind::step, QStringLiteral("bash npm test")),
-               at(80, Kind::agent, QStringLiteral("Added `login.test.ts`; it presses **Enter** twice and expects "
-                                                  "one request.")),
-               at(81, Kind::success, QStringLiteral("finished · 2 files changed"))};
-        mission = new Mission(Mission::Options {.prompt = QStringLiteral("The login form submits twice when Enter is "
-                                                                         "pressed quickly. Fix it."),
-                                                .agent = Agent::find(QStringLiteral("claude")).value(),
-                                                .repo = Records::repo(QStringLiteral("octo/site")),
-                                                .slug = QStringLiteral("fix-login"),
-                                                .branch = QStringLiteral("mission/fix-login-3f2a")},
-                              &window);
+            at(2, Kind::info, QStringLiteral("working copy ready at mission/fix-login-3f2a")),
+            at(5, Kind::step, QStringLiteral("read src/login.ts")),
+            at(7, Kind::step, QStringLiteral("grep onSubmit src")),
+            at(9, Kind::step, QStringLiteral("edit src/login.ts +4 −1")),
+            at(20, Kind::agent,
+                QStringLiteral("The form sent twice: the handler ran on every key press. It now "
+                               "ignores a second submit while the first is on its way.")),
+            at(21, Kind::success, QStringLiteral("finished · 1 file changed")),
+            at(60, Kind::prompt, QStringLiteral("Add a test for the double submit, please.")),
+            at(61, Kind::step, QStringLiteral("Claude Code started · model opus")),
+            at(63, Kind::step, QStringLiteral("write test/login.test.ts +18 −0")),
+            at(65, Kind::step, QStringLiteral("bash npm test")),
+            at(66, Kind::error, QStringLiteral("npm test failed: 1 failing")),
+            at(70, Kind::step, QStringLiteral("edit test/login.test.ts +1 −1")),
+            at(72, Kind::step, QStringLiteral("bash npm test")),
+            at(80, Kind::agent,
+                QStringLiteral("Added `login.test.ts`; it presses **Enter** twice and expects "
+                               "one request.")),
+            at(81, Kind::success, QStringLiteral("finished · 2 files changed"))};
+        mission = new Mission(Mission::Options{.prompt = QStringLiteral("The login form submits twice when Enter is "
+                                                                        "pressed quickly. Fix it."),
+                                  .agent = Agent::find(QStringLiteral("claude")).value(),
+                                  .repo = Records::repo(QStringLiteral("octo/site")),
+                                  .slug = QStringLiteral("fix-login"),
+                                  .branch = QStringLiteral("mission/fix-login-3f2a")},
+            &window);
         const MissionAccess access(mission);
         access.setStartedAt(start.addSecs(60));
         access.setFollowUps({QStringLiteral("Add a test for the double submit, please.")});
@@ -92,18 +94,18 @@ protected:
         access.setEndedAt(start.addSecs(81));
         access.setWorktree(QStringLiteral("/nowhere/mission-fix-login"));
         access.setDiff({{QStringLiteral("file"), 0, 0, QStringLiteral("src/login.ts")},
-                        {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -10,4 +10,7 @@")},
-                        {QStringLiteral("ctx"), 10, 10, QStringLiteral("export function onSubmit(event) {")},
-                        {QStringLiteral("del"), 11, 0, QStringLiteral("  send(form);")},
-                        {QStringLiteral("add"), 0, 11, QStringLiteral("  if (sending) return;")},
-                        {QStringLiteral("add"), 0, 12, QStringLiteral("  sending = true;")},
-                        {QStringLiteral("add"), 0, 13, QStringLiteral("  send(form).finally(() => (sending = false));")},
-                        {QStringLiteral("ctx"), 12, 14, QStringLiteral("}")},
-                        {QStringLiteral("file"), 0, 0, QStringLiteral("test/login.test.ts")},
-                        {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -0,0 +1,3 @@")},
-                        {QStringLiteral("add"), 0, 1, QStringLiteral("test('Enter twice sends once', async () => {")},
-                        {QStringLiteral("add"), 0, 2, QStringLiteral("  expect(await pressEnterTwice()).toBe(1);")},
-                        {QStringLiteral("add"), 0, 3, QStringLiteral("});")}});
+            {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -10,4 +10,7 @@")},
+            {QStringLiteral("ctx"), 10, 10, QStringLiteral("export function onSubmit(event) {")},
+            {QStringLiteral("del"), 11, 0, QStringLiteral("  send(form);")},
+            {QStringLiteral("add"), 0, 11, QStringLiteral("  if (sending) return;")},
+            {QStringLiteral("add"), 0, 12, QStringLiteral("  sending = true;")},
+            {QStringLiteral("add"), 0, 13, QStringLiteral("  send(form).finally(() => (sending = false));")},
+            {QStringLiteral("ctx"), 12, 14, QStringLiteral("}")},
+            {QStringLiteral("file"), 0, 0, QStringLiteral("test/login.test.ts")},
+            {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -0,0 +1,3 @@")},
+            {QStringLiteral("add"), 0, 1, QStringLiteral("test('Enter twice sends once', async () => {")},
+            {QStringLiteral("add"), 0, 2, QStringLiteral("  expect(await pressEnterTwice()).toBe(1);")},
+            {QStringLiteral("add"), 0, 3, QStringLiteral("});")}});
         access.setChangedFiles({QStringLiteral("src/login.ts"), QStringLiteral("test/login.test.ts")});
         access.setCost(0.42);
         access.setQueued({QStringLiteral("Then update the changelog.")});
@@ -134,10 +136,12 @@ TEST_F(MissionColumnPageTest, AFinishedMissionShowsItsStateLatestReplyQueueChang
 {
     show();
     EXPECT_EQ(column->stateLine()->text(), QStringLiteral("ready to review · 2 files changed · +6 −1 · $0.42"));
-    EXPECT_EQ(column->latestReply()->rowIds(), QStringList {QStringLiteral("said-") + idOf(log[14])});
+    EXPECT_EQ(column->latestReply()->rowIds(), QStringList{QStringLiteral("said-") + idOf(log[14])});
     EXPECT_EQ(column->historyHeader()->detail(), QStringLiteral("2 runs"));
-    EXPECT_EQ(column->changes()->findChild<KitLabel*>(QStringLiteral("sectionDetail"))->givenText(), QStringLiteral("2"));
-    EXPECT_EQ(textsOf<KitLabel>(column, QStringLiteral("queuedText")), QStringList {QStringLiteral("Then update the changelog.")});
+    EXPECT_EQ(
+        column->changes()->findChild<KitLabel*>(QStringLiteral("sectionDetail"))->givenText(), QStringLiteral("2"));
+    EXPECT_EQ(textsOf<KitLabel>(column, QStringLiteral("queuedText")),
+        QStringList{QStringLiteral("Then update the changelog.")});
 
     ASSERT_EQ(column->runViews().size(), 2);
     EXPECT_FALSE(run(0)->isOpen()) << "an ended mission folds every run";
@@ -180,7 +184,7 @@ TEST_F(MissionColumnPageTest, AStepGroupOpensWithAllItsLinesAndOnlyItsRowsAreMad
     ASSERT_TRUE(success);
 
     click(rows->findChild<QWidget*>(group));
-    EXPECT_EQ(state.openedSteps(), (QSet<QUuid> {log[0].id, log[1].id, log[2].id, log[3].id, log[4].id}));
+    EXPECT_EQ(state.openedSteps(), (QSet<QUuid>{log[0].id, log[1].id, log[2].id, log[3].id, log[4].id}));
     EXPECT_EQ(rows->rowIds().size(), before.size() + 5);
     EXPECT_EQ(rows->madeByLastUpdate(), 6) << "the opened group and its five lines; the rest kept";
     EXPECT_TRUE(success) << "an unchanged row keeps its widget";
@@ -265,7 +269,8 @@ TEST_F(MissionColumnPageTest, Snapshots)
         const QList<DiffLayoutBlock>& blocks = diff->layout().blocks();
         const bool unfolded = !blocks.isEmpty() && !blocks.first().folded && blocks.first().reveal == 1;
         return unfolded && diff->height() >= int(diff->layout().height());
-    })) << diff->height() << " of " << diff->layout().height();
+    })) << diff->height()
+        << " of " << diff->layout().height();
     saveSnapshot(*column, QStringLiteral("missions"), QStringLiteral("mission-column-two-runs"));
 }
 
@@ -284,11 +289,11 @@ protected:
             if (!lines[i].isEmpty())
                 rest += lines[i] + '\n';
         addAgent({.name = QStringLiteral("claude"),
-                  .standardOutput = opening,
-                  .script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.05; done\n"
-                            "printf 'hello\\n' > notes.txt\n"
-                            "printf 'See notes.txt.\\n' >> README.md\n"
-                            "cat \"$FAKE_DIR/rest.jsonl\"\n"});
+            .standardOutput = opening,
+            .script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.05; done\n"
+                      "printf 'hello\\n' > notes.txt\n"
+                      "printf 'See notes.txt.\\n' >> README.md\n"
+                      "cat \"$FAKE_DIR/rest.jsonl\"\n"});
         QFile restFile(fakes.path() + QStringLiteral("/rest.jsonl"));
         EXPECT_TRUE(restFile.open(QIODevice::WriteOnly));
         restFile.write(rest);
@@ -305,10 +310,12 @@ protected:
     // Runs the event loop, a second of the model's time per turn, until `shown` holds.
     bool showsWithin(const std::function<bool()>& shown)
     {
-        return waitUntil([&] {
-            clock.advance(1000);
-            return shown();
-        }, 30000);
+        return waitUntil(
+            [&] {
+                clock.advance(1000);
+                return shown();
+            },
+            30000);
     }
 
     QWidget page;
@@ -329,7 +336,7 @@ TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksTheRunFoldsOnceItEndsAn
     EXPECT_TRUE(column->stateLine()->text().startsWith(QStringLiteral("Claude Code is working…")));
     EXPECT_EQ(column->historyHeader()->detail(), QStringLiteral("1 run"));
     EXPECT_EQ(column->findChild<KitLabel*>(QStringLiteral("noChanges"))->givenText(),
-              QStringLiteral("Nothing has changed yet. Files show up here as Claude Code changes them."));
+        QStringLiteral("Nothing has changed yet. Files show up here as Claude Code changes them."));
 
     letTheAgentGoOn();
     ASSERT_TRUE(showsWithin([&] {

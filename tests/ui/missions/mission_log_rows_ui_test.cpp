@@ -15,22 +15,23 @@ using Kind = MissionLine::Kind;
 
 MissionLine line(Kind kind, const QString& text)
 {
-    return MissionLine {QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, std::nullopt};
+    return MissionLine{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, std::nullopt};
 }
 
-class MissionLogRowsTest : public ShellFixture {};
+class MissionLogRowsTest : public ShellFixture { };
 
 TEST_F(MissionLogRowsTest, RowsOfARunAndAGroupThatOpensOnClick)
 {
-    const QList<MissionLine> log {
+    const QList<MissionLine> log{
         line(Kind::prompt, QStringLiteral("The login page submits twice when Enter is pressed quickly. Fix it.")),
         line(Kind::step, QStringLiteral("Claude Code started · model opus")),
         line(Kind::step, QStringLiteral("read src/login.ts")),
         line(Kind::step, QStringLiteral("grep onSubmit")),
         line(Kind::step, QStringLiteral("edit src/login.ts")),
         line(Kind::step, QStringLiteral("bash npm test")),
-        line(Kind::agent, QStringLiteral("The handler ran on every key press; it now ignores a second submit while "
-                                         "the first is on its way.")),
+        line(Kind::agent,
+            QStringLiteral("The handler ran on every key press; it now ignores a second submit while "
+                           "the first is on its way.")),
         line(Kind::success, QStringLiteral("finished · 1 file changed")),
         line(Kind::prompt, QStringLiteral("Add a test for it")),
         line(Kind::step, QStringLiteral("Claude Code started · model opus")),

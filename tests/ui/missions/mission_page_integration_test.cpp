@@ -20,7 +20,6 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace mission_page_integration_test {
 
-
 // Real missions of fake agents on real git, seen through their page.
 class MissionPageTest : public ModelMissionFixture {
 protected:
@@ -35,13 +34,12 @@ protected:
     Mission* startPlanning()
     {
         const Agent claude = Agent::find(QStringLiteral("claude")).value();
-        return model.missions().startMission(
-            {.prompt = QStringLiteral("Fix the login page"),
-             .agent = claude,
-             .repo = Records::repo(QStringLiteral("octo/site")),
-             .slug = QStringLiteral("fix-login"),
-             .branch = QStringLiteral("mission/fix-login-3f2a"),
-             .planning = true},
+        return model.missions().startMission({.prompt = QStringLiteral("Fix the login page"),
+                                                 .agent = claude,
+                                                 .repo = Records::repo(QStringLiteral("octo/site")),
+                                                 .slug = QStringLiteral("fix-login"),
+                                                 .branch = QStringLiteral("mission/fix-login-3f2a"),
+                                                 .planning = true},
             false);
     }
     MissionView* show(Mission* mission)
@@ -88,7 +86,8 @@ TEST_F(MissionPageTest, APlanIsReviewedEditedAndRunAsEdited)
     press(card->runButton());
     EXPECT_FALSE(view->pageState().planEdit());
     ASSERT_TRUE(waitUntil([&] { return !mission->followUps().isEmpty(); }));
-    EXPECT_EQ(mission->followUps().constLast(), QStringLiteral("Carry out this plan:\n\n") + edited + QStringLiteral("\n\n"));
+    EXPECT_EQ(
+        mission->followUps().constLast(), QStringLiteral("Carry out this plan:\n\n") + edited + QStringLiteral("\n\n"));
     ASSERT_TRUE(waitUntil([&] { return runIsOver(mission); }, 30000)) << logOf(mission);
     EXPECT_EQ(view->planReview(), nullptr) << "the plan has run";
 }
@@ -147,8 +146,9 @@ TEST_F(MissionPageTest, DiscardWarnsOfTheWorkOnlyHereAndRemovesTheWorkingCopyOnc
     std::shared_ptr<const ConfirmRequest> asked = model.overlays().confirm();
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->warning, QStringLiteral("2 changed files aren't on GitHub"));
-    EXPECT_EQ(asked->message, QStringLiteral("Deletes its working copy and the ") + mission->branch()
-                                  + QStringLiteral(" branch on this computer."));
+    EXPECT_EQ(asked->message,
+        QStringLiteral("Deletes its working copy and the ") + mission->branch()
+            + QStringLiteral(" branch on this computer."));
     model.overlays().setConfirm(nullptr);
     EXPECT_TRUE(QFileInfo::exists(worktree)) << "dismissed, nothing goes";
 

@@ -49,8 +49,8 @@ protected:
     MissionPanel* showPanel()
     {
         auto* panel = new MissionPanel({{model.session(), model.repositories(), model.navigation(), model.missions(),
-                                           model.composer(), model.overlays(), model.featureGate()},
-                                          model.opener()});
+                                            model.composer(), model.overlays(), model.featureGate()},
+            model.opener()});
         window.layout()->addWidget(panel);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -72,7 +72,7 @@ protected:
     // A mission of octo/site made up for the screen, put first (newest) in the list.
     Mission* madeUp(const QString& prompt, MStatus::Kind status)
     {
-        auto* mission = new Mission(Mission::Options {.prompt = prompt,
+        auto* mission = new Mission(Mission::Options{.prompt = prompt,
                                         .agent = Agent::find(QStringLiteral("claude")).value(),
                                         .repo = Records::repo(site),
                                         .slug = QStringLiteral("slug"),
@@ -80,14 +80,15 @@ protected:
             &model.missions());
         MissionAccess(mission).setStatus(MStatus::of(status));
         MissionAccess(mission).setStartedAt(clock.now().addSecs(-95));
-        model.missions().setMissions(QList<Mission*> {mission} + model.missions().missions());
+        model.missions().setMissions(QList<Mission*>{mission} + model.missions().missions());
         return mission;
     }
     static void addLines(Mission* mission, int count)
     {
         QList<Mission::Line> log = mission->log();
         for (int i = 0; i < count; ++i)
-            log.append({QUuid::createUuid(), {}, QStringLiteral("read src/page%1.ts").arg(log.size()), LineKind::step, {}});
+            log.append(
+                {QUuid::createUuid(), {}, QStringLiteral("read src/page%1.ts").arg(log.size()), LineKind::step, {}});
         MissionAccess(mission).setLog(log);
     }
     static QStringList promptsOf(const MissionPanel* panel)
@@ -125,8 +126,8 @@ TEST_F(MissionPanelTest, AMissionStartedInThePanelRunsShowsItsWorkAndAsksBeforeI
     ASSERT_TRUE(mission->worktree());
     const QString worktree = *mission->worktree();
     settle();
-    EXPECT_EQ(panel->threads(), QList<MissionThread*> {thread}) << "the card stays the mission's";
-    EXPECT_EQ(thread->actionLabels(), (QStringList {"review 2 files →", "continue", ""}));
+    EXPECT_EQ(panel->threads(), QList<MissionThread*>{thread}) << "the card stays the mission's";
+    EXPECT_EQ(thread->actionLabels(), (QStringList{"review 2 files →", "continue", ""}));
     // A card this narrow shows the form without the agent.
     EXPECT_TRUE(thread->statusShown().startsWith(QStringLiteral("ready to review  ·  ")))
         << thread->statusShown().toStdString();
@@ -153,22 +154,25 @@ TEST_F(MissionPanelTest, AMissionStartedInThePanelRunsShowsItsWorkAndAsksBeforeI
 
 TEST_F(MissionPanelTest, ARunningMissionShowsItsSpinnerAndStopsFromItsCard)
 {
-    addAgent({.name = QStringLiteral("codex"), .standardOutput = "working\n", .sleepAfterOutputSeconds = 600,
+    addAgent({.name = QStringLiteral("codex"),
+        .standardOutput = "working\n",
+        .sleepAfterOutputSeconds = 600,
         .script = "printf 'x\\n' > notes.txt"});
     model.missions().setAgents({Agent::find(QStringLiteral("codex")).value()});
     Mission* running = start(QStringLiteral("Make the settings page load faster"), QStringLiteral("codex"));
     ASSERT_TRUE(waitUntil([&] { return running->status().is(MStatus::Kind::running); }, 30000)) << logOf(running);
-    Mission* finished = madeUp(QStringLiteral("Explain how the cache is filled\n\nand where it is cleared"),
-        MStatus::Kind::done);
+    Mission* finished =
+        madeUp(QStringLiteral("Explain how the cache is filled\n\nand where it is cleared"), MStatus::Kind::done);
     MissionAccess(finished).setEndedAt(clock.now().addSecs(-20));
     MissionAccess(finished).setCost(0.42);
     MissionPanel* panel = showPanel();
-    EXPECT_EQ(promptsOf(panel), (QStringList {running->prompt(), finished->prompt()}))
+    EXPECT_EQ(promptsOf(panel), (QStringList{running->prompt(), finished->prompt()}))
         << "the older mission still works, above the newer";
     MissionThread* card = panel->threads().first();
-    EXPECT_EQ(card->actionLabels(), (QStringList {"open →", "■ stop", "message"}));
+    EXPECT_EQ(card->actionLabels(), (QStringList{"open →", "■ stop", "message"}));
     EXPECT_EQ(card->actionButton(A::remove), nullptr) << "no trash while it works";
-    EXPECT_TRUE(card->statusShown().startsWith(QStringLiteral("running  ·  codex"))) << card->statusShown().toStdString();
+    EXPECT_TRUE(card->statusShown().startsWith(QStringLiteral("running  ·  codex")))
+        << card->statusShown().toStdString();
     EXPECT_EQ(panel->threads().last()->statusShown(), QStringLiteral("no changes  ·  claude  ·  01:15  ·  $0.42"));
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("panel-running"));
 
@@ -176,7 +180,7 @@ TEST_F(MissionPanelTest, ARunningMissionShowsItsSpinnerAndStopsFromItsCard)
     ASSERT_TRUE(waitUntil([&] { return runIsOver(running); }, 30000)) << logOf(running);
     settle();
     EXPECT_TRUE(running->status().is(MStatus::Kind::stopped));
-    EXPECT_EQ(promptsOf(panel), QStringList {finished->prompt()}) << "an ended older mission counts as earlier";
+    EXPECT_EQ(promptsOf(panel), QStringList{finished->prompt()}) << "an ended older mission counts as earlier";
     EXPECT_TRUE(panel->earlierButton()->isVisible());
     EXPECT_EQ(panel->earlierShown(), QStringLiteral("1 earlier mission"));
 
@@ -263,10 +267,10 @@ TEST_F(MissionPanelTest, TheCardFoldsItsBriefAndNarrowsItsLabels)
     EXPECT_TRUE(card->expanded());
     EXPECT_GT(card->height(), folded);
 
-    EXPECT_EQ(card->actionLabels(), (QStringList {"review 2 files →", "continue", "pull request →", ""}));
+    EXPECT_EQ(card->actionLabels(), (QStringList{"review 2 files →", "continue", "pull request →", ""}));
     window.resize(300, 760);
     settle();
-    EXPECT_EQ(card->actionLabels(), (QStringList {"open →", "continue", "PR →", ""}));
+    EXPECT_EQ(card->actionLabels(), (QStringList{"open →", "continue", "PR →", ""}));
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("panel-narrow"));
 }
 

@@ -88,9 +88,9 @@ TEST_F(MissionViewTest, TheHeaderTicksEverySecondOnTheModelClockAndStopsWithTheR
     MissionAccess(mission).setStartedAt(clock.now().addSecs(-(75 * 60 + 3)));
     MissionView* view = show(mission);
     StatusStrip* stats = view->header()->stats();
-    EXPECT_EQ(stats->shownValues(), (QStringList {QStringLiteral("running"), QStringLiteral("75:03")}));
+    EXPECT_EQ(stats->shownValues(), (QStringList{QStringLiteral("running"), QStringLiteral("75:03")}));
     clock.advance(1000);
-    EXPECT_EQ(stats->shownValues(), (QStringList {QStringLiteral("running"), QStringLiteral("75:04")}));
+    EXPECT_EQ(stats->shownValues(), (QStringList{QStringLiteral("running"), QStringLiteral("75:04")}));
 
     MissionAccess(mission).setCost(0.004);
     MissionAccess(mission).setEndedAt(clock.now());
@@ -99,7 +99,7 @@ TEST_F(MissionViewTest, TheHeaderTicksEverySecondOnTheModelClockAndStopsWithTheR
     // The new statistic widens the strip at the next layout pass.
     QApplication::processEvents();
     EXPECT_EQ(stats->shownValues(),
-              (QStringList {QStringLiteral("stopped"), QStringLiteral("75:04"), QStringLiteral("$0.00")}));
+        (QStringList{QStringLiteral("stopped"), QStringLiteral("75:04"), QStringLiteral("$0.00")}));
 
     // A follow-up counts from its own start.
     MissionAccess(mission).setStartedAt(clock.now());
@@ -110,7 +110,7 @@ TEST_F(MissionViewTest, TheHeaderTicksEverySecondOnTheModelClockAndStopsWithTheR
 
     window.resize(300, 720);
     QApplication::processEvents();
-    EXPECT_EQ(stats->shownValues(), QStringList {QStringLiteral("running")}) << "too narrow: the status alone";
+    EXPECT_EQ(stats->shownValues(), QStringList{QStringLiteral("running")}) << "too narrow: the status alone";
 }
 
 TEST_F(MissionViewTest, TheChipStopsALiveMissionDiscardsAFinishedOneAndIsGoneWithoutAWorkingCopy)
@@ -143,13 +143,13 @@ TEST_F(MissionViewTest, DiscardAsksInTheEnginesWordsAndNamesWhatWouldBeLost)
     const QString pr = QStringLiteral("https://github.com/octo/site/pull/3");
     const Case cases[] = {
         {"changes only here", std::nullopt, {QStringLiteral("a.c"), QStringLiteral("b.c")},
-         QStringLiteral("2 changed files aren't on GitHub"),
-         QStringLiteral("Deletes its working copy and the mission/slug-0000 branch on this computer.")},
+            QStringLiteral("2 changed files aren't on GitHub"),
+            QStringLiteral("Deletes its working copy and the mission/slug-0000 branch on this computer.")},
         {"changes and a pull request", pr, {QStringLiteral("a.c")},
-         QStringLiteral("its latest changes may not be on GitHub"),
-         QStringLiteral("Deletes its working copy on this computer. Its pull request stays on GitHub.")},
+            QStringLiteral("its latest changes may not be on GitHub"),
+            QStringLiteral("Deletes its working copy on this computer. Its pull request stays on GitHub.")},
         {"nothing changed", std::nullopt, {}, std::nullopt,
-         QStringLiteral("Deletes its working copy and the mission/slug-0000 branch on this computer.")},
+            QStringLiteral("Deletes its working copy and the mission/slug-0000 branch on this computer.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,22 +182,21 @@ TEST_F(MissionViewTest, BesideTheRepositoryThePageOffersChipsAndTheContextLineIn
     MissionFooter* footer = view->footer();
     EXPECT_EQ(view->composer(), nullptr);
     EXPECT_EQ(footer->actionRow()->texts(),
-              (QStringList {QStringLiteral("Claude Code is working…"), QStringLiteral("message")}));
+        (QStringList{QStringLiteral("Claude Code is working…"), QStringLiteral("message")}));
     EXPECT_TRUE(footer->contextLine()->isVisible());
-    EXPECT_EQ(footer->contextLine()->givenText(),
-              QStringLiteral("claude · main ← mission/slug-0000"));
+    EXPECT_EQ(footer->contextLine()->givenText(), QStringLiteral("claude · main ← mission/slug-0000"));
 
     MissionAccess(mission).setWorktree(QStringLiteral("/tmp/quillmore-no-such-worktree"));
     MissionAccess(mission).setStatus(Mission::Status::of(Kind::stopped));
     QApplication::processEvents();
-    EXPECT_EQ(footer->actionRow()->texts(), (QStringList {QStringLiteral("Stopped."), QStringLiteral("continue")}));
+    EXPECT_EQ(footer->actionRow()->texts(), (QStringList{QStringLiteral("Stopped."), QStringLiteral("continue")}));
 
     // In one place the page has its own box, and neither chip nor context line.
     model.navigation().setOnePlaceSetting(true);
     settleChanges();
     ASSERT_NE(view->composer(), nullptr);
     EXPECT_EQ(view->composer()->state().place(), ComposerState::Place::mission);
-    EXPECT_EQ(footer->actionRow()->texts(), QStringList {QStringLiteral("Stopped.")});
+    EXPECT_EQ(footer->actionRow()->texts(), QStringList{QStringLiteral("Stopped.")});
     EXPECT_FALSE(footer->contextLine()->isVisible());
 
     // A failed mission without a working copy takes no more messages.
@@ -206,7 +205,7 @@ TEST_F(MissionViewTest, BesideTheRepositoryThePageOffersChipsAndTheContextLineIn
     QApplication::processEvents();
     EXPECT_EQ(view->composer(), nullptr);
     EXPECT_TRUE(footer->contextLine()->isVisible());
-    EXPECT_EQ(footer->actionRow()->texts(), QStringList {QStringLiteral("git worktree add failed")});
+    EXPECT_EQ(footer->actionRow()->texts(), QStringList{QStringLiteral("git worktree add failed")});
 }
 
 TEST_F(MissionViewTest, ThePushButtonFitsItsFormIsHeldWhileBusyAndAsksFirst)
@@ -251,8 +250,7 @@ TEST_F(MissionViewTest, NotesGoToTheMissionsOwnBoxAsTextToSendAndLeaveTheList)
     Mission* mission = missionWith(Kind::done);
     MissionAccess(mission).setWorktree(QStringLiteral("/tmp/quillmore-no-such-worktree"));
     MissionAccess(mission).setDiff({{QStringLiteral("file"), 0, 0, QStringLiteral("src/login.ts")},
-                                    {QStringLiteral("hunk"), 0, 0, QString()},
-                                    {QStringLiteral("add"), 0, 7, QStringLiteral("if (busy) return;")}});
+        {QStringLiteral("hunk"), 0, 0, QString()}, {QStringLiteral("add"), 0, 7, QStringLiteral("if (busy) return;")}});
     MissionView* view = show(mission);
     MissionFooter* footer = view->footer();
     EXPECT_FALSE(footer->notesBar()->isVisible());
@@ -280,10 +278,10 @@ TEST_F(MissionViewTest, NotesGoToTheMissionsOwnBoxAsTextToSendAndLeaveTheList)
     EXPECT_TRUE(view->pageState().notes().isEmpty());
     EXPECT_FALSE(footer->notesBar()->isVisible());
     EXPECT_EQ(view->composer()->state().text(),
-              QStringLiteral("Also rename it.\n\nChanges to make, from my review of the diff:\n\n"
-                             "1. src/login.ts, line 7\n   > if (busy) return;\n   Log it too.\n\n"
-                             "2. src/login.ts, line 7\n   > if (busy) return;\n   Log it too."));
-    EXPECT_EQ(mission->followUps(), QStringList {}) << "nothing is sent";
+        QStringLiteral("Also rename it.\n\nChanges to make, from my review of the diff:\n\n"
+                       "1. src/login.ts, line 7\n   > if (busy) return;\n   Log it too.\n\n"
+                       "2. src/login.ts, line 7\n   > if (busy) return;\n   Log it too."));
+    EXPECT_EQ(mission->followUps(), QStringList{}) << "nothing is sent";
 }
 
 TEST_F(MissionViewTest, ThePlanCardEditsAndARefusedRunKeepsTheEditAndSaysWhy)
@@ -313,7 +311,8 @@ TEST_F(MissionViewTest, ThePlanCardEditsAndARefusedRunKeepsTheEditAndSaysWhy)
     model.featureGate().setSwitches(&off);
     const qsizetype lines = mission->log().size();
     click(card->runButton());
-    EXPECT_EQ(model.overlays().toast(), QStringLiteral("Running missions is turned off for now, while we fix a problem."));
+    EXPECT_EQ(
+        model.overlays().toast(), QStringLiteral("Running missions is turned off for now, while we fix a problem."));
     EXPECT_EQ(view->pageState().planEdit(), plan + QStringLiteral("\n3. Run the linter"));
     model.overlays().dismissToast();
     click(view->footer()->actionRow()->button(QStringLiteral("Run the plan →")));
@@ -327,7 +326,7 @@ TEST_F(MissionViewTest, ThePlanCardEditsAndARefusedRunKeepsTheEditAndSaysWhy)
     MissionAccess(mission).setCost(1);
     click(card->runButton());
     EXPECT_EQ(model.overlays().toast(),
-              QStringLiteral("This mission has spent $1.00 of its $1 cap. Raise it in Settings › Missions."));
+        QStringLiteral("This mission has spent $1.00 of its $1 cap. Raise it in Settings › Missions."));
     EXPECT_TRUE(view->pageState().planEdit());
     Defaults::shared().remove(QStringLiteral("missionCap"));
 
@@ -353,11 +352,12 @@ TEST_F(MissionViewTest, AFinishedMissionWithAPullRequestShowsItsFactsAndOffersTh
     QStringList labels;
     for (const auto& fact : facts)
         labels << fact.first;
-    EXPECT_EQ(labels, (QStringList {QStringLiteral("repository"), QStringLiteral("branch"), QStringLiteral("agent"),
-                                    QStringLiteral("model"), QStringLiteral("started")}));
+    EXPECT_EQ(labels,
+        (QStringList{QStringLiteral("repository"), QStringLiteral("branch"), QStringLiteral("agent"),
+            QStringLiteral("model"), QStringLiteral("started")}));
     EXPECT_EQ(facts[1].second, QStringLiteral("mission/slug-0000 → main"));
     EXPECT_EQ(view->header()->stats()->shownValues(),
-              (QStringList {QStringLiteral("pr opened"), QStringLiteral("04:10"), QStringLiteral("$0.42")}));
+        (QStringList{QStringLiteral("pr opened"), QStringLiteral("04:10"), QStringLiteral("$0.42")}));
     EXPECT_NE(view->footer()->actionRow()->button(QStringLiteral("View pull request →")), nullptr);
     EXPECT_EQ(view->header()->chip()->text(), QStringLiteral("✕ discard"));
     saveSnapshot(*view, QStringLiteral("missions"), QStringLiteral("mission-page-pull-request"));

@@ -76,7 +76,7 @@ protected:
 
     MissionsScreen* showScreen()
     {
-        const MissionsScreen::Services services {model.missions(), model.navigation(), model.repositories(),
+        const MissionsScreen::Services services{model.missions(), model.navigation(), model.repositories(),
             model.overlays(), model.composer(), model.batches()};
         screen = place(new MissionsScreen(services, [this](Mission& shown) {
             pagesMade.append(shown.id());
@@ -155,15 +155,16 @@ TEST_F(MissionsScreenTest, ListsRunningPlannedDoneAndFailedMissionsBySection)
     EXPECT_EQ(header.count, 1);
     EXPECT_EQ(header.word, QStringLiteral("running"));
     EXPECT_TRUE(header.highlight);
-    EXPECT_EQ(screen->sectionHeaders(), (QStringList {"waiting on you", "running", "to review", "done"}));
-    EXPECT_EQ(rowTitles(), (QStringList {planned->title(), running->title(), review->title(), failed->title(),
-                               done->title(), stopped->title()}));
+    EXPECT_EQ(screen->sectionHeaders(), (QStringList{"waiting on you", "running", "to review", "done"}));
+    EXPECT_EQ(rowTitles(),
+        (QStringList{
+            planned->title(), running->title(), review->title(), failed->title(), done->title(), stopped->title()}));
     EXPECT_TRUE(screen->newMissionButton()->isVisible());
 
     // Nothing selected: the first listed mission's page, its row drawn selected.
     EXPECT_EQ(screen->paneKind(), Pane::mission);
     EXPECT_EQ(pageTitle(), planned->title());
-    EXPECT_EQ(rowsOn(), QStringList {planned->title()});
+    EXPECT_EQ(rowsOn(), QStringList{planned->title()});
 
     EXPECT_EQ(rowOf(running).parts.glyph, QString());
     EXPECT_EQ(rowOf(running).parts.time, QStringLiteral("62:05"));
@@ -194,7 +195,7 @@ TEST_F(MissionsScreenTest, ListsRunningPlannedDoneAndFailedMissionsBySection)
     MissionAccess(running).setStatus(Mission::Status::of(Kind::done));
     MissionAccess(running).setEndedAt(clock.now());
     settleChanges();
-    EXPECT_EQ(screen->sectionHeaders(), (QStringList {"waiting on you", "to review", "done"}));
+    EXPECT_EQ(screen->sectionHeaders(), (QStringList{"waiting on you", "to review", "done"}));
     EXPECT_EQ(rowTitles().indexOf(running->title()), 1) << "the newest start of its section";
     EXPECT_EQ(rowOf(running).parts.time, QStringLiteral("just now"));
     EXPECT_EQ(countsOf(running), QStringLiteral("+40 −2"));
@@ -209,8 +210,8 @@ TEST_F(MissionsScreenTest, BesideEachRepositoryTheListIsFlatWithoutTheNewMission
     showScreen();
     EXPECT_TRUE(screen->sectionHeaders().isEmpty());
     EXPECT_EQ(rowTitles().first(), running->title()) << "at work leads, however old";
-    EXPECT_EQ(rowTitles().mid(1), (QStringList {planned->title(), review->title(), failed->title(),
-                                      done->title(), stopped->title()}));
+    EXPECT_EQ(rowTitles().mid(1),
+        (QStringList{planned->title(), review->title(), failed->title(), done->title(), stopped->title()}));
     EXPECT_FALSE(screen->newMissionButton()->isVisible());
     EXPECT_EQ(rowOf(review).parts.meta, QStringLiteral("site · claude · ready to review"));
     saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-screen-flat"));
@@ -256,8 +257,8 @@ TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
     EXPECT_EQ(model.missions().selectedMission(), failed->id());
     EXPECT_EQ(model.missions().missionsPane(), MissionsPane::missions);
     EXPECT_EQ(pageTitle(), failed->title());
-    EXPECT_EQ(rowsOn(), QStringList {failed->title()});
-    EXPECT_EQ(pagesMade, (QList<QUuid> {done->id(), failed->id()}));
+    EXPECT_EQ(rowsOn(), QStringList{failed->title()});
+    EXPECT_EQ(pagesMade, (QList<QUuid>{done->id(), failed->id()}));
 
     // A change of the mission keeps its page; another mission makes a new one.
     MissionAccess(failed).setEndedAt(clock.now());
@@ -265,13 +266,13 @@ TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
     EXPECT_EQ(pagesMade.size(), 2);
     clickRow(done);
     clickRow(failed);
-    EXPECT_EQ(pagesMade, (QList<QUuid> {done->id(), failed->id(), done->id(), failed->id()}));
+    EXPECT_EQ(pagesMade, (QList<QUuid>{done->id(), failed->id(), done->id(), failed->id()}));
 
     // A selection that names no listed mission falls back to the first.
     model.missions().setSelectedMission(QUuid::createUuid());
     settleChanges();
     EXPECT_EQ(pageTitle(), planned->title());
-    EXPECT_EQ(rowsOn(), QStringList {planned->title()});
+    EXPECT_EQ(rowsOn(), QStringList{planned->title()});
 }
 
 TEST_F(MissionsScreenTest, DeletingAsksAtTheRowAndOnlyForAMissionNotAtWork)
@@ -321,7 +322,7 @@ TEST_F(MissionsScreenTest, TheOrganisationsSwitchReplacesOnlyThePane)
 {
     addFourKinds();
     showScreen();
-    const QList<std::pair<std::optional<QJsonValue>, Pane>> cases {
+    const QList<std::pair<std::optional<QJsonValue>, Pane>> cases{
         {QJsonValue(true), Pane::off},
         {QJsonValue(false), Pane::mission},
         {QJsonValue(1), Pane::off},
@@ -339,7 +340,7 @@ TEST_F(MissionsScreenTest, TheOrganisationsSwitchReplacesOnlyThePane)
     showScreen();
     QApplication::processEvents();
     const QStringList texts = textsOf<KitLabel>(screen, QStringLiteral("missionsOffText"));
-    EXPECT_EQ(texts, (QStringList {"Missions are off.", "Your organization turned them off in Quillmore."}));
+    EXPECT_EQ(texts, (QStringList{"Missions are off.", "Your organization turned them off in Quillmore."}));
     saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-off"));
 }
 

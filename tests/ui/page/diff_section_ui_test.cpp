@@ -35,13 +35,13 @@ namespace diff_section_ui_test {
 QList<DiffLine> twoFiles()
 {
     return {{"file", 0, 0, "src/a.c"}, {"hunk", 0, 0, "@@ -1,2 +1,3 @@"}, {"context", 1, 1, "int a;"},
-        {"add", 0, 2, "int b;"}, {"context", 2, 3, "int c;"}, {"file", 0, 0, "src/b.c"},
-        {"hunk", 0, 0, "@@ -4 +4 @@"}, {"del", 4, 0, "old();"}, {"add", 0, 4, "fresh();"}};
+        {"add", 0, 2, "int b;"}, {"context", 2, 3, "int c;"}, {"file", 0, 0, "src/b.c"}, {"hunk", 0, 0, "@@ -4 +4 @@"},
+        {"del", 4, 0, "old();"}, {"add", 0, 4, "fresh();"}};
 }
 
 QList<DiffLine> longFile(int rows)
 {
-    QList<DiffLine> lines {{"file", 0, 0, "src/long.c"}, {"hunk", 0, 0, "@@ -0,0 +1 @@"}};
+    QList<DiffLine> lines{{"file", 0, 0, "src/long.c"}, {"hunk", 0, 0, "@@ -0,0 +1 @@"}};
     for (int i = 1; i <= rows; ++i)
         lines.append({"add", 0, i, QStringLiteral("line_%1();").arg(i)});
     return lines;
@@ -93,11 +93,11 @@ protected:
     int diffHeight() { return int(std::ceil(view().layout().height())) + 2 * view().frameWidth(); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
-        model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
-        model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
-    ConversationDetail detail {services, Records::repo(QStringLiteral("octo/tidewater")), item()};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(), model.overlays(),
+        model.inbox(), model.missions(), model.composer(), model.pullActions(), model.featureGate(), model.opener(),
+        clock, model.agentHelp(), model.savedReplies()};
+    ConversationDetail detail{services, Records::repo(QStringLiteral("octo/tidewater")), item()};
     QWidget window;
     DiffSection* section = sectionOf(detail);
 
@@ -134,13 +134,13 @@ TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
 
     detail.data().setDiff(twoFiles());
     detail.data().setReviewComments({commentOnB()});
-    detail.data().setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .canResolve = true,
-        .canReply = true, .commentIDs = {7}}});
+    detail.data().setThreads(QList<ReviewThread>{
+        ReviewThread{.id = QStringLiteral("T1"), .canResolve = true, .canReply = true, .commentIDs = {7}}});
     QApplication::processEvents();
     EXPECT_EQ(section->shownState(), "diff");
     ASSERT_TRUE(view().isVisible());
     EXPECT_EQ(view().inputs().lines, twoFiles());
-    EXPECT_EQ(view().inputs().reviewComments, QList<GHReviewComment> {commentOnB()});
+    EXPECT_EQ(view().inputs().reviewComments, QList<GHReviewComment>{commentOnB()});
     EXPECT_EQ(view().inputs().threads.size(), 1);
     EXPECT_TRUE(view().inputs().notes.takesComments);
     EXPECT_TRUE(view().inputs().notes.replies && view().inputs().notes.resolves);
@@ -238,11 +238,11 @@ TEST_F(DiffSectionTest, ThePageKeysMoveTheView)
 {
     detail.data().setDiff(twoFiles());
     detail.data().setReviewComments({commentOnB()});
-    detail.data().setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .commentIDs = {7}}});
+    detail.data().setThreads(QList<ReviewThread>{ReviewThread{.id = QStringLiteral("T1"), .commentIDs = {7}}});
     window.show();
     QApplication::processEvents();
     ASSERT_EQ(view().state().cursor, -1);
-    detail.choices().setDiffNav(DiffNav {DiffNav::Kind::nextThread, QUuid::createUuid()});
+    detail.choices().setDiffNav(DiffNav{DiffNav::Kind::nextThread, QUuid::createUuid()});
     QApplication::processEvents();
     EXPECT_GE(view().state().cursor, 0);
 
@@ -258,13 +258,13 @@ TEST_F(DiffSectionTest, OnlyAReaderWhoMayPushTheBranchIsOfferedToCommitASuggesti
     GHPull pull;
     pull.number = 412;
     pull.head.ref = QStringLiteral("diff-stream");
-    pull.head.repo = GHPull::Ref::Repo {QStringLiteral("octo/tidewater")};
+    pull.head.repo = GHPull::Ref::Repo{QStringLiteral("octo/tidewater")};
     pull.base.ref = QStringLiteral("main");
     pull.base.repo = pull.head.repo;
     for (const bool push : {false, true}) {
         GHRepo repo = Records::repo(QStringLiteral("octo/tidewater"));
-        repo.permissions = GHRepo::Permissions {.admin = false, .push = push};
-        ConversationDetail page {services, repo, item()};
+        repo.permissions = GHRepo::Permissions{.admin = false, .push = push};
+        ConversationDetail page{services, repo, item()};
         const std::unique_ptr<DiffSection> shown(sectionOf(page));
         page.data().setDiff(twoFiles());
         page.data().setPull(pull);

@@ -17,7 +17,7 @@ using HeaderActions::Facts;
 GHRepo repoWithPush(bool push)
 {
     GHRepo repo = Records::repo("octo/app");
-    repo.permissions = GHRepo::Permissions {.admin = false, .push = push};
+    repo.permissions = GHRepo::Permissions{.admin = false, .push = push};
     return repo;
 }
 
@@ -34,7 +34,7 @@ GHPull loadedPull()
 
 Facts openPull(bool push = true, std::optional<GHPull> pull = loadedPull())
 {
-    return Facts {.item = Records::pull("octo/app", 12), .repo = repoWithPush(push), .pull = pull, .base = "develop"};
+    return Facts{.item = Records::pull("octo/app", 12), .repo = repoWithPush(push), .pull = pull, .base = "develop"};
 }
 
 QStringList ids(const QList<HeaderAction>& actions)
@@ -53,81 +53,91 @@ struct ActionsCase {
 
 const ActionsCase actionCases[] = {
     {"open pull before it loads", [] { return openPull(true, std::nullopt); }, {"close"}},
-    {"mergeable, behind and on auto-merge", [] {
-         Facts f = openPull();
-         f.canMerge = true;
-         f.behindBy = 4;
-         f.canUpdate = true;
-         f.pull->autoMerge = GHPull::AutoMerge {};
-         return f;
-     },
+    {"mergeable, behind and on auto-merge",
+        [] {
+            Facts f = openPull();
+            f.canMerge = true;
+            f.behindBy = 4;
+            f.canUpdate = true;
+            f.pull->autoMerge = GHPull::AutoMerge{};
+            return f;
+        },
         {"merge", "automerge", "update", "close"}},
-    {"queued", [] {
-         Facts f = openPull();
-         f.gate = MergeGate {};
-         f.gate->queued = MergeGate::QueueEntry {.position = 2, .state = "QUEUED"};
-         return f;
-     },
+    {"queued",
+        [] {
+            Facts f = openPull();
+            f.gate = MergeGate{};
+            f.gate->queued = MergeGate::QueueEntry{.position = 2, .state = "QUEUED"};
+            return f;
+        },
         {"dequeue", "close"}},
-    {"own draft without push", [] {
-         Facts f = openPull(false);
-         f.canSetDraft = true;
-         f.pull->draft = true;
-         return f;
-     },
+    {"own draft without push",
+        [] {
+            Facts f = openPull(false);
+            f.canSetDraft = true;
+            f.pull->draft = true;
+            return f;
+        },
         {"ready"}},
-    {"merged with push", [] {
-         Facts f = openPull();
-         f.item.state = "closed";
-         f.item.merged = true;
-         return f;
-     },
+    {"merged with push",
+        [] {
+            Facts f = openPull();
+            f.item.state = "closed";
+            f.item.merged = true;
+            return f;
+        },
         {"revert"}},
-    {"merged before the node id is known", [] {
-         Facts f = openPull();
-         f.item.state = "closed";
-         f.item.merged = true;
-         f.pull->nodeId.reset();
-         return f;
-     },
+    {"merged before the node id is known",
+        [] {
+            Facts f = openPull();
+            f.item.state = "closed";
+            f.item.merged = true;
+            f.pull->nodeId.reset();
+            return f;
+        },
         {}},
-    {"closed pull with push", [] {
-         Facts f = openPull();
-         f.item.state = "closed";
-         return f;
-     },
+    {"closed pull with push",
+        [] {
+            Facts f = openPull();
+            f.item.state = "closed";
+            return f;
+        },
         {"reopen"}},
-    {"closed issue without push", [] {
-         Facts f = openPull(false, std::nullopt);
-         f.item = Records::issue("octo/app", 3);
-         f.item.state = "closed";
-         return f;
-     },
+    {"closed issue without push",
+        [] {
+            Facts f = openPull(false, std::nullopt);
+            f.item = Records::issue("octo/app", 3);
+            f.item.state = "closed";
+            return f;
+        },
         {}},
-    {"open issue", [] {
-         Facts f = openPull(true, std::nullopt);
-         f.item = Records::issue("octo/app", 3);
-         return f;
-     },
+    {"open issue",
+        [] {
+            Facts f = openPull(true, std::nullopt);
+            f.item = Records::issue("octo/app", 3);
+            return f;
+        },
         {"mission", "close"}},
-    {"open issue while missions are held back", [] {
-         Facts f = openPull(false, std::nullopt);
-         f.item = Records::issue("octo/app", 3);
-         f.missionsGated = true;
-         return f;
-     },
+    {"open issue while missions are held back",
+        [] {
+            Facts f = openPull(false, std::nullopt);
+            f.item = Records::issue("octo/app", 3);
+            f.missionsGated = true;
+            return f;
+        },
         {}},
-    {"open issue with a mission while missions are held back", [] {
-         Facts f = openPull(false, std::nullopt);
-         f.item = Records::issue("octo/app", 3);
-         f.missionsGated = true;
-         f.mission = HeaderActions::IssueMission::live;
-         return f;
-     },
+    {"open issue with a mission while missions are held back",
+        [] {
+            Facts f = openPull(false, std::nullopt);
+            f.item = Records::issue("octo/app", 3);
+            f.missionsGated = true;
+            f.mission = HeaderActions::IssueMission::live;
+            return f;
+        },
         {"mission"}},
 };
 
-class HeaderActionsTable : public ::testing::TestWithParam<ActionsCase> {};
+class HeaderActionsTable : public ::testing::TestWithParam<ActionsCase> { };
 
 TEST_P(HeaderActionsTable, OfferWhatSuitsTheState)
 {
@@ -143,11 +153,11 @@ TEST(HeaderActionsTips, NameTheBaseQueueAndCounts)
     facts.canUpdate = true;
     facts.behindBy = 1234;
     QList<HeaderAction> actions = HeaderActions::build(facts);
-    EXPECT_EQ(actions[0], (HeaderAction {"merge", "merge", "arrow.triangle.merge", false, true, "Merge into develop"}));
+    EXPECT_EQ(actions[0], (HeaderAction{"merge", "merge", "arrow.triangle.merge", false, true, "Merge into develop"}));
     EXPECT_EQ(actions[1].help, "Update with develop · 1234 behind");
-    EXPECT_EQ(actions[2], (HeaderAction {"close", "close", "xmark.circle", true, false, "Close #12"}));
+    EXPECT_EQ(actions[2], (HeaderAction{"close", "close", "xmark.circle", true, false, "Close #12"}));
 
-    facts.gate = MergeGate {};
+    facts.gate = MergeGate{};
     facts.gate->queueEnabled = true;
     actions = HeaderActions::build(facts);
     EXPECT_EQ(actions[0].label, "queue");
@@ -155,14 +165,14 @@ TEST(HeaderActionsTips, NameTheBaseQueueAndCounts)
     EXPECT_EQ(actions[0].help, "Add to the merge queue for develop");
 
     facts.canMerge = false;
-    facts.gate->queued = MergeGate::QueueEntry {.position = 1200, .state = "QUEUED"};
+    facts.gate->queued = MergeGate::QueueEntry{.position = 1200, .state = "QUEUED"};
     EXPECT_EQ(HeaderActions::build(facts)[0].help, "Position 1200 in the merge queue · remove it");
 
     Facts issue = openPull(true, std::nullopt);
     issue.item = Records::issue("octo/app", 3);
     issue.mission = HeaderActions::IssueMission::finished;
-    EXPECT_EQ(HeaderActions::build(issue)[0], (HeaderAction {"mission", "mission", "play.circle", false, true,
-                                                  "Continue this issue's mission"}));
+    EXPECT_EQ(HeaderActions::build(issue)[0],
+        (HeaderAction{"mission", "mission", "play.circle", false, true, "Continue this issue's mission"}));
 }
 
 TEST(HeaderActionsKeys, OnlyMergeUpdateAndClose)

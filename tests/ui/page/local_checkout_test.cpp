@@ -9,7 +9,7 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace local_checkout_test {
 
-const LocalApp editor {"code", "VS Code", false, "code"};
+const LocalApp editor{"code", "VS Code", false, "code"};
 
 struct Opened {
     QList<ConfirmRequest> asked;
@@ -18,8 +18,8 @@ struct Opened {
 
 void openFrom(Opened& opened, const std::optional<QString>& head, const std::optional<LocalApp>& app)
 {
-    LocalCheckout::open(head, "Octo/App", app, [&](const ConfirmRequest& card) { opened.asked << card; },
-        [&] { ++opened.started; });
+    LocalCheckout::open(
+        head, "Octo/App", app, [&](const ConfirmRequest& card) { opened.asked << card; }, [&] { ++opened.started; });
 }
 
 TEST(LocalCheckout, SameRepositoryInAnotherCaseOpensAtOnce)
@@ -66,8 +66,8 @@ TEST(LocalCheckout, TheFileManagerNeverWarns)
 
 TEST(LocalCheckout, ChangedFilesAreTheDiffsFileHeaders)
 {
-    const QList<DiffLine> diff {{"file", 0, 0, "src/a.cpp"}, {"hunk", 0, 0, ""}, {"add", 0, 1, "x"},
-        {"file", 0, 0, "README.md"}};
+    const QList<DiffLine> diff{
+        {"file", 0, 0, "src/a.cpp"}, {"hunk", 0, 0, ""}, {"add", 0, 1, "x"}, {"file", 0, 0, "README.md"}};
     EXPECT_EQ(LocalCheckout::changedFiles(diff), QStringList({"src/a.cpp", "README.md"}));
     EXPECT_TRUE(LocalCheckout::changedFiles({}).isEmpty());
     EXPECT_EQ(LocalCheckout::forkOwner(QString("/mallory//app")), "mallory");

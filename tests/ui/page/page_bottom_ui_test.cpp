@@ -45,7 +45,7 @@ protected:
     // The page of `item` in a window with its overlay layer, loaded.
     PullPage& open(const Conversation& item)
     {
-        const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+        const ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
             model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         window = std::make_unique<QWidget>();
@@ -54,7 +54,8 @@ protected:
         shown = new PullPage(services, shownRepo(), item, window.get());
         shown->setGeometry(0, 0, 1000, 800);
         window->show();
-        EXPECT_TRUE(waitUntil([this] { return shown->detail().data().pull() && shown->detail().data().checksLoaded(); }));
+        EXPECT_TRUE(
+            waitUntil([this] { return shown->detail().data().pull() && shown->detail().data().checksLoaded(); }));
         EXPECT_TRUE(waitUntil([this] { return !model.overlays().busy(); }));
         QApplication::processEvents();
         apiStandIn().clearRequests();
@@ -111,10 +112,10 @@ TEST_F(PageBottom, ACommentTypedInTheBoxIsPostedThenTheReloadedTimelineShowsIt)
     auto comments = std::make_shared<QJsonArray>();
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/5/comments"),
         [comments](const RecordedRequest&) { return StandIn::json(200, *comments); });
-    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/issues/5/comments"),
-        [comments](const RecordedRequest& request) {
-            const QJsonObject comment {{"id", 77}, {"body", QJsonDocument::fromJson(request.body)["body"]},
-                {"user", QJsonObject {{"login", "me"}}}, {"created_at", "2026-01-02T09:00:00Z"}};
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/issues/5/comments"), [comments](const RecordedRequest& request) {
+            const QJsonObject comment{{"id", 77}, {"body", QJsonDocument::fromJson(request.body)["body"]},
+                {"user", QJsonObject{{"login", "me"}}}, {"created_at", "2026-01-02T09:00:00Z"}};
             comments->append(comment);
             return StandIn::json(201, comment);
         });
@@ -144,8 +145,8 @@ TEST_F(PageBottom, ACommentTypedInTheBoxIsPostedThenTheReloadedTimelineShowsIt)
 TEST_F(PageBottom, ALineCommentMadeInTheDiffGoesWithTheReviewAndStaysUntilGitHubTakesIt)
 {
     apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/reviews"),
-        QList<StandInReply> {StandIn::errorReply(422, QStringLiteral("Validation Failed")),
-            StandIn::json(200, QJsonObject {{"id", 300}, {"state", "COMMENTED"}})});
+        QList<StandInReply>{StandIn::errorReply(422, QStringLiteral("Validation Failed")),
+            StandIn::json(200, QJsonObject{{"id", 300}, {"state", "COMMENTED"}})});
     PullPage& page = open(pr);
     DiffView* diff = page.diffSection()->findChild<DiffView*>();
     ASSERT_TRUE(diff);
@@ -170,8 +171,9 @@ TEST_F(PageBottom, ALineCommentMadeInTheDiffGoesWithTheReviewAndStaysUntilGitHub
 
     // Refused: everything stays for another try.
     QTest::mouseClick(page.replyBox()->sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return count("POST", QStringLiteral("/repos/octo/app/pulls/5/reviews")) == 1
-                                    && !model.overlays().busy(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return count("POST", QStringLiteral("/repos/octo/app/pulls/5/reviews")) == 1 && !model.overlays().busy();
+    }));
     EXPECT_EQ(box().pending().size(), 1);
     EXPECT_EQ(diff->pending().size(), 1);
 
@@ -181,8 +183,9 @@ TEST_F(PageBottom, ALineCommentMadeInTheDiffGoesWithTheReviewAndStaysUntilGitHub
     EXPECT_EQ(review["event"].toString(), QStringLiteral("COMMENT"));
     EXPECT_FALSE(review.contains("body"));
     EXPECT_EQ(review["commit_id"].toString(), QStringLiteral("abc"));
-    EXPECT_EQ(review["comments"].toArray(), QJsonArray({QJsonObject {{"path", "a.txt"}, {"line", 1}, {"side", "RIGHT"},
-                                                {"body", "Keep the old name as an alias."}}}));
+    EXPECT_EQ(review["comments"].toArray(),
+        QJsonArray({QJsonObject{
+            {"path", "a.txt"}, {"line", 1}, {"side", "RIGHT"}, {"body", "Keep the old name as an alias."}}}));
     EXPECT_EQ(toast(), QStringLiteral("Commented on line 1 of #5"));
     EXPECT_TRUE(diff->pending().isEmpty());
     EXPECT_TRUE(!model.inbox().draft(pr) || model.inbox().draft(pr)->pending.isEmpty());
@@ -191,11 +194,12 @@ TEST_F(PageBottom, ALineCommentMadeInTheDiffGoesWithTheReviewAndStaysUntilGitHub
 TEST_F(PageBottom, AnOwnCommentIsEditedWithUndoAndDeletedFromTheTimeline)
 {
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
-        QJsonArray {QJsonObject {{"id", 901}, {"body", "\n\nShip it after the freeze."},
-            {"user", QJsonObject {{"login", "me"}}}, {"created_at", "2026-01-02T09:00:00Z"}},
-            QJsonObject {{"id", 902}, {"body", "Someone else's."}, {"user", QJsonObject {{"login", "ann"}}},
+        QJsonArray{QJsonObject{{"id", 901}, {"body", "\n\nShip it after the freeze."},
+                       {"user", QJsonObject{{"login", "me"}}}, {"created_at", "2026-01-02T09:00:00Z"}},
+            QJsonObject{{"id", 902}, {"body", "Someone else's."}, {"user", QJsonObject{{"login", "ann"}}},
                 {"created_at", "2026-01-02T10:00:00Z"}}});
-    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"), StandIn::json(200, QJsonObject {}));
+    apiStandIn().route(
+        "PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"), StandIn::json(200, QJsonObject{}));
     apiStandIn().route("DELETE", QStringLiteral("/repos/octo/app/issues/comments/901"), StandIn::statusOnly(204));
     PullPage& page = open(pr);
     TimelineView* timeline = page.timeline();
@@ -241,7 +245,7 @@ TEST_F(PageBottom, AnOwnCommentIsEditedWithUndoAndDeletedFromTheTimeline)
 TEST_F(PageBottom, AFailedSaveKeepsTheEditorWithWhatWasTyped)
 {
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
-        QJsonArray {QJsonObject {{"id", 901}, {"body", "Ship it."}, {"user", QJsonObject {{"login", "me"}}},
+        QJsonArray{QJsonObject{{"id", 901}, {"body", "Ship it."}, {"user", QJsonObject{{"login", "me"}}},
             {"created_at", "2026-01-02T09:00:00Z"}}});
     apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"),
         StandIn::errorReply(403, QStringLiteral("Must have admin rights to Repository.")));
@@ -263,7 +267,7 @@ TEST_F(PageBottom, AFailedSaveKeepsTheEditorWithWhatWasTyped)
 TEST_F(PageBottom, TheAgesMoveOnWithTheModelClockWithoutALoad)
 {
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
-        QJsonArray {QJsonObject {{"id", 902}, {"body", "Looks right."}, {"user", QJsonObject {{"login", "ann"}}},
+        QJsonArray{QJsonObject{{"id", 902}, {"body", "Looks right."}, {"user", QJsonObject{{"login", "ann"}}},
             {"created_at", clock.now().addSecs(-30).toUTC().toString(Qt::ISODate)}}});
     PullPage& page = open(pr);
     ASSERT_TRUE(waitUntil([&] { return page.timeline()->messages().size() == 2; }));

@@ -11,8 +11,8 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace page_menu_test {
 
-const LocalApp editor {"code", "VS Code", false, "code"};
-const LocalApp terminal {"x-terminal-emulator", "Terminal", true, "x-terminal-emulator"};
+const LocalApp editor{"code", "VS Code", false, "code"};
+const LocalApp terminal{"x-terminal-emulator", "Terminal", true, "x-terminal-emulator"};
 
 QStringList titles(const QList<DropItem>& items)
 {
@@ -40,9 +40,10 @@ PageMenu::Facts openPull()
 
 TEST(PageMenu, OpenIssueGetsTheFirstSixWithTheFoldRowOnlyOnceThereIsAReply)
 {
-    PageMenu::Facts facts {.item = Records::issue("octo/app", 3)};
-    EXPECT_EQ(titles(PageMenu::build(facts, {})), QStringList({"open on github", "copy link", "snooze until tomorrow",
-                                                        "snooze until next week", "done until there's news"}));
+    PageMenu::Facts facts{.item = Records::issue("octo/app", 3)};
+    EXPECT_EQ(titles(PageMenu::build(facts, {})),
+        QStringList({"open on github", "copy link", "snooze until tomorrow", "snooze until next week",
+            "done until there's news"}));
     facts.messages = 2;
     EXPECT_EQ(titles(PageMenu::build(facts, {}))[2], "show every message whole");
     facts.unfoldAll = true;
@@ -95,7 +96,7 @@ TEST(PageMenu, LocalPullWithoutAppsAndAppRowsHandOverTheirApp)
     EXPECT_EQ(named(items, "check out in Terminal").detail, std::nullopt);
     named(items, "check out in Terminal").action();
     named(items, "check out in the file manager").action();
-    EXPECT_EQ(asked, (QList<std::optional<LocalApp>> {terminal, std::nullopt}));
+    EXPECT_EQ(asked, (QList<std::optional<LocalApp>>{terminal, std::nullopt}));
 }
 
 TEST(PageMenu, DraftIsNotOfferedToBecomeADraftAgain)

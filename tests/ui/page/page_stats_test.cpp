@@ -27,21 +27,18 @@ GHPull loadedPull(std::optional<bool> mergeable)
     return pull;
 }
 
-PRCheck check(const QString& name, PRCheck::State state)
-{
-    return PRCheck {.name = name, .state = state};
-}
+PRCheck check(const QString& name, PRCheck::State state) { return PRCheck{.name = name, .state = state}; }
 
 GHReview review(const QString& login, const QString& state)
 {
-    return GHReview {.user = Records::user(login), .state = state};
+    return GHReview{.user = Records::user(login), .state = state};
 }
 
 MergeGate queuedGate(const QString& state, std::optional<int> estimate)
 {
     MergeGate gate;
     gate.queueEnabled = true;
-    gate.queued = MergeGate::QueueEntry {.position = 3, .state = state, .estimate = estimate};
+    gate.queued = MergeGate::QueueEntry{.position = 3, .state = state, .estimate = estimate};
     return gate;
 }
 
@@ -53,7 +50,7 @@ struct StateCase {
 
 Facts openPull(std::optional<GHPull> pull = loadedPull(true))
 {
-    return Facts {.item = Records::pull("octo/app", 7), .pull = pull, .me = "me"};
+    return Facts{.item = Records::pull("octo/app", 7), .pull = pull, .me = "me"};
 }
 
 Conversation issueBy(const QString& author)
@@ -70,52 +67,54 @@ Facts with(Facts facts, const std::function<void(Facts&)>& change)
 }
 
 const StateCase stateCases[] = {
-    {"merged with failing checks", with(openPull(), [](Facts& f) {
-         f.item.merged = true;
-         f.item.state = "closed";
-         f.checks = {check("lint", PRCheck::State::fail)};
-     }),
+    {"merged with failing checks",
+        with(openPull(),
+            [](Facts& f) {
+                f.item.merged = true;
+                f.item.state = "closed";
+                f.checks = {check("lint", PRCheck::State::fail)};
+            }),
         {"merged", "merged", Palette::good}},
     {"closed", with(openPull(), [](Facts& f) { f.item.state = "closed"; }), {"closed", "closed", Palette::dim}},
     {"draft in the loaded pull", with(openPull(), [](Facts& f) { f.pull->draft = true; }),
         {"draft", "draft", Palette::dim}},
     {"queue says unmergeable", with(openPull(), [](Facts& f) { f.gate = queuedGate("UNMERGEABLE", 60); }),
         {"can't merge from the queue", "queue ✕", Palette::danger}},
-    {"queued and behind: the queue wins", with(openPull(), [](Facts& f) {
-         f.gate = queuedGate("AWAITING_CHECKS", 125);
-         f.pull->mergeableState = "behind";
-     }),
+    {"queued and behind: the queue wins",
+        with(openPull(),
+            [](Facts& f) {
+                f.gate = queuedGate("AWAITING_CHECKS", 125);
+                f.pull->mergeableState = "behind";
+            }),
         {"queued · position 3 · ~2m 5s", "queued · 3", Palette::text}},
     {"queued without estimate", with(openPull(), [](Facts& f) { f.gate = queuedGate("QUEUED", std::nullopt); }),
         {"queued · position 3", "queued · 3", Palette::text}},
     {"merging from the queue", with(openPull(), [](Facts& f) { f.gate = queuedGate("MERGEABLE", std::nullopt); }),
         {"merging from the queue", "merging", Palette::good}},
-    {"auto-merge set", with(openPull(), [](Facts& f) { f.pull->autoMerge = GHPull::AutoMerge {}; }),
+    {"auto-merge set", with(openPull(), [](Facts& f) { f.pull->autoMerge = GHPull::AutoMerge{}; }),
         {"merges when checks pass", "auto-merge", Palette::good}},
     {"behind", with(openPull(), [](Facts& f) { f.pull->mergeableState = "behind"; }),
         {"behind main", "behind", Palette::dim}},
     {"conflicts", openPull(loadedPull(false)), {"conflicts", "conflicts", Palette::danger}},
-    {"blocked counts soft blockers too", with(openPull(), [](Facts& f) {
-         f.blocked = true;
-         f.blockerTexts = {"Needs a review.", "Waiting on ci."};
-     }),
+    {"blocked counts soft blockers too",
+        with(openPull(),
+            [](Facts& f) {
+                f.blocked = true;
+                f.blockerTexts = {"Needs a review.", "Waiting on ci."};
+            }),
         {"blocked · 2", "blocked", Palette::warn}},
     {"ready", openPull(), {"ready to merge", "ready", Palette::good}},
-    {"mergeable with a failed check", with(openPull(), [](Facts& f) { f.checks = {check("lint", PRCheck::State::fail)}; }),
+    {"mergeable with a failed check",
+        with(openPull(), [](Facts& f) { f.checks = {check("lint", PRCheck::State::fail)}; }),
         {"mergeable", "mergeable", Palette::dim}},
     {"pull not loaded", openPull(std::nullopt), {"checking…", "…", Palette::dim}},
-    {"own issue", Facts {.item = issueBy("me"), .me = "me"},
-        {"open", "open", Palette::text}},
-    {"someone else's issue", Facts {.item = issueBy("hubot"), .me = "me"},
-        {"waiting on you", "waiting", Palette::text}},
+    {"own issue", Facts{.item = issueBy("me"), .me = "me"}, {"open", "open", Palette::text}},
+    {"someone else's issue", Facts{.item = issueBy("hubot"), .me = "me"}, {"waiting on you", "waiting", Palette::text}},
 };
 
-class MergeStateTable : public ::testing::TestWithParam<StateCase> {};
+class MergeStateTable : public ::testing::TestWithParam<StateCase> { };
 
-TEST_P(MergeStateTable, FirstRowThatApplies)
-{
-    EXPECT_EQ(PageStats::mergeState(GetParam().facts), GetParam().state);
-}
+TEST_P(MergeStateTable, FirstRowThatApplies) { EXPECT_EQ(PageStats::mergeState(GetParam().facts), GetParam().state); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeStateTable, ::testing::ValuesIn(stateCases), CaseName());
 
@@ -127,7 +126,8 @@ TEST(StatusStat, WaitsForTheMergeVerdictThenTipsTheBlockers)
     EXPECT_EQ(PageStats::status(openPull(std::nullopt), true).content.value, "");
     EXPECT_EQ(PageStats::status(openPull(loadedPull(std::nullopt)), false).content.value, "checking");
     // A draft is not waiting for a verdict.
-    EXPECT_EQ(PageStats::status(with(openPull(std::nullopt), [](Facts& f) { f.item.draft = true; }), false).content.value,
+    EXPECT_EQ(
+        PageStats::status(with(openPull(std::nullopt), [](Facts& f) { f.item.draft = true; }), false).content.value,
         "draft");
 
     const Facts blocked = with(openPull(), [](Facts& f) {
@@ -151,8 +151,8 @@ TEST(ChecksStat, SpinsThenSummarisesTheCountedChecks)
     facts.checks = {check("docs", PRCheck::State::skipped)};
     EXPECT_EQ(PageStats::checks(facts, false).tip, "All checks skipped");
 
-    facts.checks = {check("a", PRCheck::State::fail), check("b", PRCheck::State::fail), check("c", PRCheck::State::running),
-        check("d", PRCheck::State::pass), check("e", PRCheck::State::neutral)};
+    facts.checks = {check("a", PRCheck::State::fail), check("b", PRCheck::State::fail),
+        check("c", PRCheck::State::running), check("d", PRCheck::State::pass), check("e", PRCheck::State::neutral)};
     EXPECT_EQ(PageStats::checks(facts, false).content.value, "✕ 2 failing");
     EXPECT_EQ(PageStats::checks(facts, true).content.value, "✕ 2");
     facts.checks.removeFirst();
@@ -177,7 +177,7 @@ TEST(ReviewsStat, LatestVerdictPerReviewer)
     EXPECT_EQ(nobody.tip, "No reviews yet");
 
     facts.reviews = {review("me", "APPROVED"), review("bob", "APPROVED"), review("bob", "COMMENTED")};
-    facts.pull->requestedReviewers = QList<GHUser> {Records::user("cat")};
+    facts.pull->requestedReviewers = QList<GHUser>{Records::user("cat")};
     const PageStats::Stat approved = PageStats::reviews(facts, false);
     EXPECT_EQ(approved.content.value, "✓ 2 approved");
     EXPECT_EQ(approved.tip, "Approved by bob, you · waiting on cat");
@@ -229,8 +229,8 @@ TEST(MissionStat, StatusWordInItsColour)
 TEST(MissionStat, ARunningMissionCountsMinutesAndSecondsFromItsStart)
 {
     const QDateTime started(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC);
-    const QList<QPair<qint64, QString>> cases {{0, "working 00:00"}, {65, "working 01:05"},
-        {-30, "working 00:00"}, {6000, "working 100:00"}};
+    const QList<QPair<qint64, QString>> cases{
+        {0, "working 00:00"}, {65, "working 01:05"}, {-30, "working 00:00"}, {6000, "working 100:00"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(PageStats::working("claude", started, started.addSecs(seconds)).content.value, text) << seconds;
     const PageStats::Stat stat = PageStats::working("claude", started, started);
@@ -241,7 +241,7 @@ TEST(MissionStat, ARunningMissionCountsMinutesAndSecondsFromItsStart)
 
 TEST(DurationText, SecondsMinutesHours)
 {
-    const QList<QPair<double, QString>> cases {{0, "0s"}, {59.4, "59s"}, {59.5, "1m"}, {60, "1m"}, {61, "1m 1s"},
+    const QList<QPair<double, QString>> cases{{0, "0s"}, {59.4, "59s"}, {59.5, "1m"}, {60, "1m"}, {61, "1m 1s"},
         {3599, "59m 59s"}, {3600, "1h 0m"}, {3661, "1h 1m"}, {90061, "25h 1m"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(durationText(seconds), text) << seconds;

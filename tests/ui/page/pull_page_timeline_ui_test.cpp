@@ -45,8 +45,8 @@ protected:
     {
         const TimelineRecords sample = TimelineSample::conversation(messages);
         GHRepo repo = Records::repo(QStringLiteral("octo/site"));
-        repo.permissions = GHRepo::Permissions {.admin = false, .push = true};
-        const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+        repo.permissions = GHRepo::Permissions{.admin = false, .push = true};
+        const ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
             model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         auto made = std::make_unique<PullPage>(services, repo, sample.item);
@@ -91,7 +91,7 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(PullPageTimelineTest, TheTimelineShowsThePageStateAndTheDiffFollowsIt)

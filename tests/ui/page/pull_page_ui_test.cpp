@@ -86,7 +86,7 @@ protected:
     static GHRepo pushable()
     {
         GHRepo repo = Records::repo(QStringLiteral("octo/tidewater"));
-        repo.permissions = GHRepo::Permissions {.admin = false, .push = true};
+        repo.permissions = GHRepo::Permissions{.admin = false, .push = true};
         return repo;
     }
 
@@ -111,10 +111,10 @@ protected:
         pull.nodeId = QStringLiteral("PR_412");
         pull.head.ref = QStringLiteral("diff-stream");
         pull.head.sha = QStringLiteral("c0ffee");
-        pull.head.repo = GHPull::Ref::Repo {QStringLiteral("octo/tidewater")};
+        pull.head.repo = GHPull::Ref::Repo{QStringLiteral("octo/tidewater")};
         pull.base.ref = QStringLiteral("main");
-        pull.base.repo = GHPull::Ref::Repo {QStringLiteral("octo/tidewater")};
-        pull.requestedReviewers = QList<GHUser> {Records::user(QStringLiteral("bob"))};
+        pull.base.repo = GHPull::Ref::Repo{QStringLiteral("octo/tidewater")};
+        pull.requestedReviewers = QList<GHUser>{Records::user(QStringLiteral("bob"))};
         return pull;
     }
 
@@ -127,7 +127,7 @@ protected:
 
     std::unique_ptr<PullPage> page(GHRepo repo, Conversation item)
     {
-        const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+        const ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
             model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         auto made = std::make_unique<PullPage>(services, std::move(repo), std::move(item));
@@ -142,7 +142,7 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
 };
 
 TEST_F(PullPageTest, OpenPullWithChecksRunning)
@@ -155,18 +155,19 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
 
     ConversationDetail& detail = shown->detail();
     detail.data().setPull(loadedPull());
-    detail.data().setChecks({PRCheck {.name = "build", .state = PRCheck::State::running},
-                         PRCheck {.name = "lint", .state = PRCheck::State::pass},
-                         PRCheck {.name = "test (ubuntu)", .state = PRCheck::State::running, .title = QString("14 of 212 done")}},
+    detail.data().setChecks(
+        {PRCheck{.name = "build", .state = PRCheck::State::running},
+            PRCheck{.name = "lint", .state = PRCheck::State::pass},
+            PRCheck{.name = "test (ubuntu)", .state = PRCheck::State::running, .title = QString("14 of 212 done")}},
         QStringLiteral("c0ffee"));
     detail.data().setChecksLoaded(true);
-    detail.data().setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
+    detail.data().setReviews({GHReview{.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
     detail.data().setDiff(someDiff());
     detail.data().setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
     QApplication::processEvents();
     shown->resize(1600, 760);
-    EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewate…xample.dev ↗",
-                                 "2h ago"}));
+    EXPECT_EQ(strip(*shown),
+        QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewate…xample.dev ↗", "2h ago"}));
     shown->resize(1000, 760);
     EXPECT_EQ(strip(*shown), QStringList({"ready", "● 2", "✓ approved", "↗", "2h"}));
     // A preview that is not an https address is neither shown nor opened.
@@ -191,12 +192,12 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
 
 TEST_F(PullPageTest, ARunningMissionsTimeGoesOnWithEverySecondOfTheModelClock)
 {
-    auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix the flaky test"),
+    auto* mission = new Mission(Mission::Options{.prompt = QStringLiteral("Fix the flaky test"),
                                     .agent = Records::agent(QStringLiteral("claude")),
                                     .repo = pushable(),
                                     .slug = QStringLiteral("fix-flaky"),
                                     .branch = QStringLiteral("diff-stream"),
-                                    .target = MissionTarget {.branch = QStringLiteral("diff-stream"), .pr = 412}},
+                                    .target = MissionTarget{.branch = QStringLiteral("diff-stream"), .pr = 412}},
         &model.missions());
     MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::running));
     MissionAccess(mission).setStartedAt(now.addSecs(-65));
@@ -245,9 +246,10 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
     gate.changesRequestedBy = {QStringLiteral("cat")};
     gate.required = {{QStringLiteral("test (ubuntu)"), QStringLiteral("fail")}};
     detail.data().setGate(gate);
-    detail.data().setChecks({PRCheck {.name = "test (ubuntu)", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
+    detail.data().setChecks(
+        {PRCheck{.name = "test (ubuntu)", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
     detail.data().setChecksLoaded(true);
-    detail.data().setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "CHANGES_REQUESTED"}});
+    detail.data().setReviews({GHReview{.id = 1, .user = Records::user("cat"), .state = "CHANGES_REQUESTED"}});
     detail.data().setDiff(someDiff());
     QApplication::processEvents();
 
@@ -261,8 +263,8 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
     QStringList texts;
     for (const MergeGate::Blocker& blocker : detail.data().blockers())
         texts << blocker.text;
-    EXPECT_EQ(strip(*shown).mid(0, 3), QStringList({"blocked · " + QString::number(texts.size()), "✕ 1 failing",
-                                           "✕ changes requested"}));
+    EXPECT_EQ(strip(*shown).mid(0, 3),
+        QStringList({"blocked · " + QString::number(texts.size()), "✕ 1 failing", "✕ changes requested"}));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"update", "close"}));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-blocked"));
 
@@ -286,12 +288,13 @@ TEST_F(PullPageTest, MergedPullShowsItsHintInGreenAndOffersRevert)
     pull.merged = true;
     pull.mergeable.reset();
     detail.data().setPull(pull);
-    detail.data().setChecks({PRCheck {.name = "build", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
+    detail.data().setChecks({PRCheck{.name = "build", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
     detail.data().setChecksLoaded(true);
     detail.data().setDiff(someDiff());
     EXPECT_EQ(strip(*shown).first(), "merged");
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"revert"}));
-    EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Merged into main"})) << "the hint's sentence, not the status word";
+    EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Merged into main"}))
+        << "the hint's sentence, not the status word";
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-merged"));
 }
 
@@ -327,7 +330,8 @@ TEST_F(PullPageTest, ANarrowHeaderFallsBackToTheBareForm)
 TEST_F(PullPageTest, AFailedLoadHidesTheDiffPlaceholder)
 {
     auto shown = page(pushable(), pullItem());
-    shown->detail().data().setLoadError(QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it."));
+    shown->detail().data().setLoadError(
+        QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it."));
     QApplication::processEvents();
     EXPECT_EQ(shown->diffSection()->shownState(), "failed");
 }
@@ -358,16 +362,17 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
     std::optional<EditorOnPath> editor(std::in_place);
     auto shown = page(pushable(), pullItem());
     GHPull fork = loadedPull();
-    fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
+    fork.head.repo = GHPull::Ref::Repo{QStringLiteral("mallory/tidewater")};
     shown->detail().data().setPull(fork);
     QSignalSpy wanted(shown.get(), &PullPage::checkoutWanted);
     const QList<DropItem> menu = shown->moreMenu();
     editor.reset();
 
     const auto row = [&](const QString& title) {
-        const auto found = std::find_if(menu.begin(), menu.end(), [&](const DropItem& item) { return item.title == title; });
+        const auto found =
+            std::find_if(menu.begin(), menu.end(), [&](const DropItem& item) { return item.title == title; });
         EXPECT_NE(found, menu.end()) << title.toStdString();
-        return found == menu.end() ? DropItem {} : *found;
+        return found == menu.end() ? DropItem{} : *found;
     };
     const DropItem code = row(QStringLiteral("check out in VS Code"));
     EXPECT_EQ(code.detail, "fork");
@@ -493,7 +498,7 @@ TEST_F(PullPageTest, TheFootersStepsReachThePage)
     shown->show();
     ConversationDetail& detail = shown->detail();
     GHPull fork = loadedPull();
-    fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
+    fork.head.repo = GHPull::Ref::Repo{QStringLiteral("mallory/tidewater")};
     fork.mergeable = false;
     detail.data().setPull(fork);
     MergeGate gate;
@@ -552,7 +557,7 @@ TEST_F(PullPageTest, TheFootersStepsReachThePage)
 
 TEST_F(PullPageTest, AnIssuesFinishedMissionShowsInTheStripAndOpensItsPage)
 {
-    auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix the stall"),
+    auto* mission = new Mission(Mission::Options{.prompt = QStringLiteral("Fix the stall"),
                                     .agent = Records::agent(QStringLiteral("claude")),
                                     .repo = pushable(),
                                     .issue = 398,

@@ -11,7 +11,9 @@ namespace review_draft_strip_ui_test {
 // Outside a window the strip's time is the system's: the job starts now.
 ReviewDraftJob job(ReviewDraftJob::State state, bool forYou = false)
 {
-    return {.agent = QStringLiteral("Codex"), .forYou = forYou, .started = QDateTime::currentDateTimeUtc(),
+    return {.agent = QStringLiteral("Codex"),
+        .forYou = forYou,
+        .started = QDateTime::currentDateTimeUtc(),
         .state = std::move(state)};
 }
 
@@ -37,7 +39,7 @@ struct StripCase {
 
 void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 
-class ReviewStripStates : public ::testing::TestWithParam<StripCase> {};
+class ReviewStripStates : public ::testing::TestWithParam<StripCase> { };
 
 TEST_P(ReviewStripStates, ShowWhatFitsOfEachState)
 {
@@ -50,29 +52,28 @@ using Done = ReviewDraftJob::Done;
 const QString wide = QStringLiteral("read only · nothing is posted until you submit");
 
 INSTANTIATE_TEST_SUITE_P(States, ReviewStripStates,
-    ::testing::Values(
-        StripCase {"runningForYou", job(ReviewDraftJob::Running {}, true), 900,
-            {"Codex is drafting your review of #12", wide}},
-        StripCase {"runningNarrow", job(ReviewDraftJob::Running {}), 620,
+    ::testing::Values(StripCase{"runningForYou", job(ReviewDraftJob::Running{}, true), 900,
+                          {"Codex is drafting your review of #12", wide}},
+        StripCase{"runningNarrow", job(ReviewDraftJob::Running{}), 620,
             {"Codex is drafting a review of #12", "nothing is posted until you submit"}},
-        StripCase {"runningNarrower", job(ReviewDraftJob::Running {}), 500,
-            {"Codex is drafting a review of #12", "read only"}},
-        StripCase {"oneComment", job(Done {1, 1.5}), 900,
+        StripCase{
+            "runningNarrower", job(ReviewDraftJob::Running{}), 500, {"Codex is drafting a review of #12", "read only"}},
+        StripCase{"oneComment", job(Done{1, 1.5}), 900,
             {"✓", "Codex drafted 1 comment", "edit it, then submit", "$1.50", "show in diff", "dismiss"}},
-        StripCase {"noComments", job(Done {0, 0}, true), 900,
+        StripCase{"noComments", job(Done{0, 0}, true), 900,
             {"✓", "Codex found nothing to comment on for you", "its summary is in the reply box", "dismiss"}},
-        StripCase {"aTenthOfACent", job(Done {2, 0.004}), 900,
+        StripCase{"aTenthOfACent", job(Done{2, 0.004}), 900,
             {"✓", "Codex drafted 2 comments", "edit them, then submit", "$0.00", "show in diff", "dismiss"}},
-        StripCase {"narrowDropsTheHintFirst", job(Done {2, 1.5}), 560,
+        StripCase{"narrowDropsTheHintFirst", job(Done{2, 1.5}), 560,
             {"✓", "Codex drafted 2 comments", "$1.50", "show in diff", "dismiss"}},
-        StripCase {"narrowerDropsTheCost", job(Done {2, 1.5}), 450,
+        StripCase{"narrowerDropsTheCost", job(Done{2, 1.5}), 450,
             {"✓", "Codex drafted 2 comments", "show in diff", "dismiss"}}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 TEST(ReviewStrip, ALongFailureIsCutAfterTwoLinesAndDismissStays)
 {
     const QString message = QStringLiteral("Codex stopped: ") + QString(40, u'x').append(u' ').repeated(12);
-    ReviewDraftStrip strip(job(ReviewDraftJob::Failed {message}), 12);
+    ReviewDraftStrip strip(job(ReviewDraftJob::Failed{message}), 12);
     const QStringList texts = shown(strip, 600);
     ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0], QStringLiteral("✕"));
@@ -84,7 +85,7 @@ TEST(ReviewStrip, ALongFailureIsCutAfterTwoLinesAndDismissStays)
 
 TEST(ReviewStrip, ButtonsAskThePageAndANewJobIsShownAfresh)
 {
-    ReviewDraftStrip strip(job(Done {1, 0}), 12);
+    ReviewDraftStrip strip(job(Done{1, 0}), 12);
     shown(strip, 900);
     QStringList asked;
     QObject::connect(&strip, &ReviewDraftStrip::showRequested, [&] { asked << "show"; });
@@ -92,9 +93,9 @@ TEST(ReviewStrip, ButtonsAskThePageAndANewJobIsShownAfresh)
     for (QAbstractButton* button : strip.findChildren<QAbstractButton*>())
         if (button->isVisible())
             button->click();
-    EXPECT_EQ(asked, (QStringList {"show", "dismiss"}));
-    strip.setJob(job(ReviewDraftJob::Running {}));
-    EXPECT_EQ(shown(strip, 900), (QStringList {"Codex is drafting a review of #12", wide}));
+    EXPECT_EQ(asked, (QStringList{"show", "dismiss"}));
+    strip.setJob(job(ReviewDraftJob::Running{}));
+    EXPECT_EQ(shown(strip, 900), (QStringList{"Codex is drafting a review of #12", wide}));
 }
 
 TEST(ReviewStripTexts, ElapsedTimeIsMinutesAndTwoDigitSeconds)

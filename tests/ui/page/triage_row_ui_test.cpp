@@ -352,7 +352,8 @@ TEST_F(TriageRowTest, AClickInALongListTicksTheRowUnderThePointer)
     clickConfirm();
     ASSERT_TRUE(waitUntil([&] { return sent("PUT", issuePath(12) + QStringLiteral("/labels")) == 1; }));
     const QJsonObject body =
-        QJsonDocument::fromJson(apiStandIn().requestsTo(issuePath(12) + QStringLiteral("/labels")).last().body).object();
+        QJsonDocument::fromJson(apiStandIn().requestsTo(issuePath(12) + QStringLiteral("/labels")).last().body)
+            .object();
     EXPECT_EQ(body.value(QStringLiteral("labels")).toArray(), (QJsonArray{"bug", "good first issue"}));
 }
 

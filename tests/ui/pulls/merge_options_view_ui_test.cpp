@@ -37,7 +37,7 @@ struct RowsCase {
     bool deleteRow;
 };
 
-class MergeOptionsRowsTest : public ::testing::TestWithParam<RowsCase> {};
+class MergeOptionsRowsTest : public ::testing::TestWithParam<RowsCase> { };
 
 TEST_P(MergeOptionsRowsTest, ShowOnlyWhatIsOffered)
 {
@@ -50,10 +50,10 @@ TEST_P(MergeOptionsRowsTest, ShowOnlyWhatIsOffered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MergeOptionsRowsTest,
-    ::testing::Values(RowsCase {"everything", {"merge", "squash", "rebase"}, true, "feature/x", 3, true, true},
-        RowsCase {"oneMethod", {"squash"}, true, "feature/x", 0, true, true},
-        RowsCase {"methodsOnly", {"merge", "rebase"}, false, std::nullopt, 2, false, false},
-        RowsCase {"nothing", {"merge"}, false, std::nullopt, 0, false, false}),
+    ::testing::Values(RowsCase{"everything", {"merge", "squash", "rebase"}, true, "feature/x", 3, true, true},
+        RowsCase{"oneMethod", {"squash"}, true, "feature/x", 0, true, true},
+        RowsCase{"methodsOnly", {"merge", "rebase"}, false, std::nullopt, 2, false, false},
+        RowsCase{"nothing", {"merge"}, false, std::nullopt, 0, false, false}),
     CaseName());
 
 TEST(MergeOptionsView, ClicksWriteIntoTheChoiceAndTheControlsFollowIt)
@@ -92,10 +92,11 @@ TEST(MergeOptionsView, EveryControlSaysWhatItDoes)
 {
     MergeChoice choice("merge", false, false);
     MergeOptionsView view(choice, {"merge", "squash", "rebase", "fast-forward"}, true, QStringLiteral("feature/x"));
-    const QStringList tips {tipOf(view.methodButtons()[0]), tipOf(view.methodButtons()[1]),
+    const QStringList tips{tipOf(view.methodButtons()[0]), tipOf(view.methodButtons()[1]),
         tipOf(view.methodButtons()[2]), tipOf(view.methodButtons()[3])};
-    EXPECT_EQ(tips, (QStringList {"Keep every commit, plus a merge commit", "Combine the commits into one",
-                         "Replay the commits on top, no merge commit", "fast-forward"}));
+    EXPECT_EQ(tips,
+        (QStringList{"Keep every commit, plus a merge commit", "Combine the commits into one",
+            "Replay the commits on top, no merge commit", "fast-forward"}));
     EXPECT_EQ(tipOf(view.autoRow()), "Merges once required checks pass");
     EXPECT_EQ(tipOf(view.deleteRow()), "Deletes feature/x on GitHub once it's merged");
     EXPECT_EQ(view.autoRow()->text(), "wait for checks, then merge");
@@ -104,9 +105,9 @@ TEST(MergeOptionsView, EveryControlSaysWhatItDoes)
 
 TEST(SegmentStyleLook, BrightensWhenOnAndUnderThePointerButNotWhenPressed)
 {
-    const ButtonLook off = SegmentStyle {false}.look({});
-    const ButtonLook hovered = SegmentStyle {false}.look({.hovered = true});
-    const ButtonLook on = SegmentStyle {true}.look({});
+    const ButtonLook off = SegmentStyle{false}.look({});
+    const ButtonLook hovered = SegmentStyle{false}.look({.hovered = true});
+    const ButtonLook on = SegmentStyle{true}.look({});
     EXPECT_EQ(off.label, Palette::dim);
     EXPECT_EQ(hovered.label, Palette::soft);
     EXPECT_EQ(on.label, Palette::bright);
@@ -118,7 +119,7 @@ TEST(SegmentStyleLook, BrightensWhenOnAndUnderThePointerButNotWhenPressed)
     EXPECT_EQ(on.height, 24);
     EXPECT_EQ(on.paddingX, 9);
     EXPECT_EQ(on.fontSize, 11.5);
-    EXPECT_EQ(SegmentStyle {true}.look({.pressed = true}).fill, on.fill);
+    EXPECT_EQ(SegmentStyle{true}.look({.pressed = true}).fill, on.fill);
 }
 
 // A confirmation's text above the options, as the page words it.
@@ -128,7 +129,7 @@ QWidget* confirmation(MergeOptionsView* options, const QString& question)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(new KitLabel(question, KitLabel::Style {.size = 13, .colour = Palette::bright}));
+    layout->addWidget(new KitLabel(question, KitLabel::Style{.size = 13, .colour = Palette::bright}));
     options->setParent(column);
     layout->addWidget(options);
     return column;
@@ -137,7 +138,8 @@ QWidget* confirmation(MergeOptionsView* options, const QString& question)
 TEST(MergeOptionsGallery, Pictures)
 {
     MergeChoice full("squash", false, true);
-    auto* everything = new MergeOptionsView(full, {"merge", "squash", "rebase"}, true, QStringLiteral("feature/stack-3"));
+    auto* everything =
+        new MergeOptionsView(full, {"merge", "squash", "rebase"}, true, QStringLiteral("feature/stack-3"));
     PullsSnapshot::Card fullCard(confirmation(everything, QStringLiteral("Merge #42 into main?")));
     fullCard.resize(420, 10);
     PullsSnapshot::save(fullCard, "merge_options_all");

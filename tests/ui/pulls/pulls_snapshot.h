@@ -20,7 +20,8 @@ namespace PullsSnapshot {
 inline QString folder()
 {
     const QString chosen = qEnvironmentVariable("QUILLMORE_SNAPSHOT_DIR");
-    const QString path = chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/pulls") : chosen;
+    const QString path =
+        chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/pulls") : chosen;
     QDir().mkpath(path);
     return QDir(path).absolutePath();
 }

@@ -22,7 +22,7 @@ TEST(ReviewerPickerTest, ListHeightEmptyTextsAndTicking)
 
     QList<GHUser> users;
     for (int i = 0; i < 10; ++i)
-        users << GHUser {QStringLiteral("user%1").arg(i), std::nullopt};
+        users << GHUser{QStringLiteral("user%1").arg(i), std::nullopt};
     choice.fill(users, {});
     EXPECT_EQ(picker.rows().size(), 10);
     EXPECT_EQ(picker.listHeight(), 7 * 28);
@@ -45,7 +45,8 @@ TEST(ReviewerPickerGallery, PeopleTeamsAndTheHostedReviewer)
     ReviewerChoice choice({{"copilot", "Copilot", std::nullopt, "requested"}, {"dan", "dan", std::nullopt, "approved"},
                               {"eve", "eve", std::nullopt, "changes requested"}},
         {"copilot", "eve"}, "author", "me");
-    choice.fill({{"me", std::nullopt}, {"bob", std::nullopt}, {"a-rather-long-login-that-does-not-fit-at-all", std::nullopt}},
+    choice.fill(
+        {{"me", std::nullopt}, {"bob", std::nullopt}, {"a-rather-long-login-that-does-not-fit-at-all", std::nullopt}},
         {{"frontend", "Frontend"}});
     choice.toggle("dan");
     ReviewerPicker picker(choice);

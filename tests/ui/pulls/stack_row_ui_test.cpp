@@ -21,8 +21,9 @@ QList<StackPull> stackOf(int count)
 {
     QList<StackPull> chain;
     for (int n = 1; n <= count; ++n) {
-        chain.append(StackPull {n, QStringLiteral("Step %1 of the parser rewrite").arg(n), false, QStringLiteral("s%1").arg(n),
-            n == 1 ? QStringLiteral("main") : QStringLiteral("s%1").arg(n - 1), std::nullopt, QStringLiteral("OPEN"), false});
+        chain.append(StackPull{n, QStringLiteral("Step %1 of the parser rewrite").arg(n), false,
+            QStringLiteral("s%1").arg(n), n == 1 ? QStringLiteral("main") : QStringLiteral("s%1").arg(n - 1),
+            std::nullopt, QStringLiteral("OPEN"), false});
     }
     return chain;
 }
@@ -46,11 +47,11 @@ QStringList shape(const QList<StackRow::Item>& items)
 
 TEST(StackRowItems, BeyondFiveOnlyTheEndsAndTheCurrentNeighbourhoodShow)
 {
-    EXPECT_EQ(shape(StackRow::items(stackOf(7), 4)), (QStringList {"#1", "…(2)", "#3", "#4", "#5", "…(6)", "#7"}));
-    EXPECT_EQ(shape(StackRow::items(stackOf(7), 1)), (QStringList {"#1", "#2", "…(3 4 5 6)", "#7"}));
-    EXPECT_EQ(shape(StackRow::items(stackOf(7), 99)), (QStringList {"#1", "#2", "…(3 4 5 6)", "#7"}))
+    EXPECT_EQ(shape(StackRow::items(stackOf(7), 4)), (QStringList{"#1", "…(2)", "#3", "#4", "#5", "…(6)", "#7"}));
+    EXPECT_EQ(shape(StackRow::items(stackOf(7), 1)), (QStringList{"#1", "#2", "…(3 4 5 6)", "#7"}));
+    EXPECT_EQ(shape(StackRow::items(stackOf(7), 99)), (QStringList{"#1", "#2", "…(3 4 5 6)", "#7"}))
         << "a current number not in the chain counts as the first";
-    EXPECT_EQ(shape(StackRow::items(stackOf(5), 3)), (QStringList {"#1", "#2", "#3", "#4", "#5"}));
+    EXPECT_EQ(shape(StackRow::items(stackOf(5), 3)), (QStringList{"#1", "#2", "#3", "#4", "#5"}));
     EXPECT_TRUE(StackRow::items({}, 1).isEmpty());
 }
 
@@ -65,7 +66,7 @@ TEST(StackRowView, CaptionsThePlaceAndOpensOthers)
         if (label->givenText() == u"…")
             gapTips.append(label->findChild<TipHover*>()->text());
     }
-    EXPECT_EQ(gapTips, (QStringList {"#2 Step 2 of the parser rewrite", "#6 Step 6 of the parser rewrite"}));
+    EXPECT_EQ(gapTips, (QStringList{"#2 Step 2 of the parser rewrite", "#6 Step 6 of the parser rewrite"}));
 
     auto* current = row.findChild<QAbstractButton*>("pull-4");
     auto* below = row.findChild<QAbstractButton*>("pull-3");
@@ -96,9 +97,10 @@ TEST(StackRowGallery, Pictures)
         marks.append(StackRow::mark(pull.status()));
         auto* step = marked->findChild<QAbstractButton*>(QStringLiteral("pull-%1").arg(pull.number));
         ASSERT_NE(step, nullptr);
-        EXPECT_TRUE(step->findChild<TipHover*>()->text().endsWith(QStringLiteral("· ") + pull.status())) << pull.status().toStdString();
+        EXPECT_TRUE(step->findChild<TipHover*>()->text().endsWith(QStringLiteral("· ") + pull.status()))
+            << pull.status().toStdString();
     }
-    EXPECT_EQ(marks, (QStringList {"⇢", "✓", "✕", "◌"}));
+    EXPECT_EQ(marks, (QStringList{"⇢", "✓", "✕", "◌"}));
 
     auto* folded = new StackRow(stackOf(7), 4);
     PullsSnapshot::Card long7(folded);
@@ -106,7 +108,7 @@ TEST(StackRowGallery, Pictures)
     QStringList shown;
     for (QAbstractButton* step : folded->findChildren<QAbstractButton*>())
         shown.append(step->objectName());
-    EXPECT_EQ(shown, (QStringList {"pull-1", "pull-3", "pull-4", "pull-5", "pull-7"})) << "the rest fold into the gaps";
+    EXPECT_EQ(shown, (QStringList{"pull-1", "pull-3", "pull-4", "pull-5", "pull-7"})) << "the rest fold into the gaps";
 }
 
 } // namespace stack_row_ui_test

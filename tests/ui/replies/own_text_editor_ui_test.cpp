@@ -19,7 +19,8 @@ class EditorTest : public OverlayFixture {
 protected:
     EditorTest()
     {
-        editor = new OwnTextEditor(QStringLiteral("hello there"), [this] { ++cancels; },
+        editor = new OwnTextEditor(
+            QStringLiteral("hello there"), [this] { ++cancels; },
             [this](QString text) {
                 saved.append(text);
                 promise = std::make_unique<QPromise<bool>>();
@@ -76,7 +77,7 @@ TEST_F(EditorTest, SavesOnlyATrimmedTextThatChanged)
         EXPECT_EQ(editor->saveButton()->isEnabled(), c.enabled);
         press(Qt::Key_Return, Qt::ControlModifier);
     }
-    EXPECT_EQ(saved, QStringList {"hello there, again"}) << "Ctrl+Return saves only while save is enabled";
+    EXPECT_EQ(saved, QStringList{"hello there, again"}) << "Ctrl+Return saves only while save is enabled";
     EXPECT_EQ(editor->saveButton()->text(), "saving…");
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     reply(true);

@@ -26,8 +26,8 @@ TEST_F(OwnTextMenuTest, DeletionIsOfferedOnlyForWhatGitHubLetsBeDeleted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList chosen;
-        auto* menu = new OwnTextMenu(c.what, QStringLiteral("msg-7"), [&] { chosen.append("edit"); },
-            [&] { chosen.append("delete"); }, &window);
+        auto* menu = new OwnTextMenu(
+            c.what, QStringLiteral("msg-7"), [&] { chosen.append("edit"); }, [&] { chosen.append("delete"); }, &window);
         menu->setGeometry(300, 100, 22, 18);
         menu->show();
         click(menu->dropdown());

@@ -32,7 +32,7 @@ protected:
         item.author = QStringLiteral("octocat");
         GHRepo r = repo(QStringLiteral("octo/app"));
         r.defaultBranch = QStringLiteral("main");
-        r.permissions = GHRepo::Permissions {};
+        r.permissions = GHRepo::Permissions{};
         r.permissions->push = true;
         box.setItem(item);
         box.setRepo(r);
@@ -62,10 +62,11 @@ protected:
     }
 
     QTemporaryDir folder;
-    Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
-    SavedReplies replies {defaults};
-    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
-    ReplyBox box {model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    SavedReplies replies{defaults};
+    AgentHelp agent{model.missions(), navigation, model.featureGate(), model.overlays()};
+    ReplyBox box{
+        model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
     QWidget page;
     ReplyBoxView* view = nullptr;
 };
@@ -132,10 +133,10 @@ TEST_F(ReplyBoxGallery, FooterWithBlockers)
     stepPage.item = box.item();
     stepPage.repo = box.repo();
     stepPage.pull = box.pull();
-    stepPage.pull->head.repo = GHPull::Ref::Repo {QStringLiteral("octo/app")};
+    stepPage.pull->head.repo = GHPull::Ref::Repo{QStringLiteral("octo/app")};
     stepPage.canUpdate = true;
     using Fix = MergeGate::Blocker::Fix;
-    const QList<MergeGate::Blocker> blockers {
+    const QList<MergeGate::Blocker> blockers{
         {"conflict", "This branch has conflicts with main that must be resolved", false, Fix::of(FixKind::checkout)},
         {"behind", "12 commits behind main", false, Fix::of(FixKind::update)},
         {"check:build", "build is still running", true, Fix::of(FixKind::checks)},

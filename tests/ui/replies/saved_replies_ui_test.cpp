@@ -27,7 +27,8 @@ class SavedRepliesUi : public OverlayFixture {
 protected:
     SavedRepliesUi()
     {
-        button = new SavedRepliesButton(QStringLiteral("replies-octo/app#7"), [this] { return typed; },
+        button = new SavedRepliesButton(
+            QStringLiteral("replies-octo/app#7"), [this] { return typed; },
             [this](const QString& text) { typed = text; }, replies, state, [this] { ++settingsOpened; }, &window);
         button->setGeometry(600, 600, 26, 24);
         showWindow();
@@ -36,8 +37,8 @@ protected:
     DropPanel* panel() const { return qobject_cast<DropPanel*>(layer->dropdownLayer()->panel()); }
 
     QTemporaryDir folder;
-    Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
-    SavedReplies replies {defaults};
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    SavedReplies replies{defaults};
     QString typed;
     int settingsOpened = 0;
     SavedRepliesButton* button = nullptr;
@@ -46,7 +47,8 @@ protected:
 TEST_F(SavedRepliesUi, TheFilterFindsWordsAnywhereInAReplyAndPickingInsertsIt)
 {
     typed = QStringLiteral("hello  \n");
-    replies.setAll(SavedReplies::defaults() + QStringList {QStringLiteral("Thanks!\nThe second line mentions coverage")});
+    replies.setAll(
+        SavedReplies::defaults() + QStringList{QStringLiteral("Thanks!\nThe second line mentions coverage")});
     click(button);
     ASSERT_TRUE(state.dropdown());
     EXPECT_EQ(state.dropdown()->id, "replies-octo/app#7");
@@ -54,13 +56,13 @@ TEST_F(SavedRepliesUi, TheFilterFindsWordsAnywhereInAReplyAndPickingInsertsIt)
     EXPECT_EQ(state.dropdown()->width, 340);
     EXPECT_EQ(state.dropdown()->filter, QStringLiteral("find a saved reply…"));
     EXPECT_EQ(titles(state.dropdown()->items),
-        (QStringList {"+ save what's typed", "Looks good to me, thanks!", "nit: ", "Could you add a test that covers this?",
-            "Thanks! …", "edit saved replies…"}));
+        (QStringList{"+ save what's typed", "Looks good to me, thanks!",
+            "nit: ", "Could you add a test that covers this?", "Thanks! …", "edit saved replies…"}));
 
     ASSERT_TRUE(panel());
     ASSERT_TRUE(waitUntil([&] { return panel()->searchField()->hasFocus(); }));
     QTest::keyClicks(panel()->searchField(), QStringLiteral("cover"));
-    EXPECT_EQ(titles(panel()->listRows()), (QStringList {"Could you add a test that covers this?", "Thanks! …"}));
+    EXPECT_EQ(titles(panel()->listRows()), (QStringList{"Could you add a test that covers this?", "Thanks! …"}));
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     press(Qt::Key_Return);
@@ -73,7 +75,7 @@ TEST_F(SavedRepliesUi, WhatIsTypedCanBeSavedOnceAndAnEmptyListSaysSo)
     replies.setAll({});
     click(button);
     ASSERT_TRUE(state.dropdown());
-    EXPECT_EQ(titles(state.dropdown()->items), (QStringList {"No saved replies yet", "edit saved replies…"}));
+    EXPECT_EQ(titles(state.dropdown()->items), (QStringList{"No saved replies yet", "edit saved replies…"}));
     EXPECT_TRUE(state.dropdown()->items[0].disabled);
     state.dropdown()->items[1].action();
     EXPECT_EQ(settingsOpened, 1);
@@ -85,13 +87,13 @@ TEST_F(SavedRepliesUi, WhatIsTypedCanBeSavedOnceAndAnEmptyListSaysSo)
     ASSERT_EQ(state.dropdown()->items[0].title, "+ save what's typed");
     EXPECT_TRUE(state.dropdown()->items[0].pinned);
     state.dropdown()->items[0].action();
-    EXPECT_EQ(replies.all(), QStringList {"Ship it"});
+    EXPECT_EQ(replies.all(), QStringList{"Ship it"});
     EXPECT_EQ(state.toast(), QStringLiteral("Saved the reply"));
     state.setDropdown(nullptr);
 
     click(button);
     ASSERT_TRUE(state.dropdown());
-    EXPECT_EQ(titles(state.dropdown()->items), (QStringList {"Ship it", "edit saved replies…"})) << "saved already";
+    EXPECT_EQ(titles(state.dropdown()->items), (QStringList{"Ship it", "edit saved replies…"})) << "saved already";
 }
 
 TEST_F(SavedRepliesUi, AnOpenRequestOpensTheListWithoutAClick)

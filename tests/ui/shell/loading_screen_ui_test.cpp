@@ -78,25 +78,25 @@ TEST_P(EachFailure, NamesItsFailureAndItsFix)
 
 INSTANTIATE_TEST_SUITE_P(LoadingScreen, EachFailure,
     ::testing::Values(
-        FailureCase {"rateLimitedWithoutReset", StartFailure::rateLimited(std::nullopt), "github rate limit reached",
+        FailureCase{"rateLimitedWithoutReset", StartFailure::rateLimited(std::nullopt), "github rate limit reached",
             "too many requests, try again soon.", "", "try now", "retrying in 7s"},
-        FailureCase {"other", StartFailure::other(QStringLiteral("GitHub answered 502.")), "couldn't connect to github",
+        FailureCase{"other", StartFailure::other(QStringLiteral("GitHub answered 502.")), "couldn't connect to github",
             "GitHub answered 502.", "", "try now", "retrying in 7s"},
-        FailureCase {"noCLI", StartFailure::noCLI(), "the github cli isn't installed",
-            "install gh and sign in, quillmore continues on its own.", "sudo apt install gh|gh auth login",
-            "check now", "waiting for gh"},
-        FailureCase {"signedOut", StartFailure::signedOut(), "not signed in to github",
+        FailureCase{"noCLI", StartFailure::noCLI(), "the github cli isn't installed",
+            "install gh and sign in, quillmore continues on its own.", "sudo apt install gh|gh auth login", "check now",
+            "waiting for gh"},
+        FailureCase{"signedOut", StartFailure::signedOut(), "not signed in to github",
             "sign in with gh, quillmore continues on its own.", "gh auth login", "check now",
             "waiting for gh auth login"},
-        FailureCase {"offline", StartFailure::offline(), "can't reach github.com",
+        FailureCase{"offline", StartFailure::offline(), "can't reach github.com",
             "check your connection, quillmore reconnects on its own.", "", "try now", "retrying in 7s"},
-        FailureCase {"tokenRejected", StartFailure::tokenRejected(), "github rejected the sign-in",
+        FailureCase{"tokenRejected", StartFailure::tokenRejected(), "github rejected the sign-in",
             "your gh token expired. sign in again in terminal.", "gh auth login", "try now", "retrying in 7s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadingScreenTest, StartingShowsTheStepAndNoButtons)
 {
-    for (const auto& [step, words] : QList<std::pair<int, QString>> {{0, QStringLiteral("reading gh auth token")},
+    for (const auto& [step, words] : QList<std::pair<int, QString>>{{0, QStringLiteral("reading gh auth token")},
              {1, QStringLiteral("signing in to github")}, {2, QStringLiteral("loading repositories")},
              {3, QStringLiteral("loading repositories")}}) {
         session.setBootStep(step);

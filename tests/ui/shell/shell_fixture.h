@@ -75,7 +75,7 @@ protected:
 
     FreshShellSettings fresh;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     QWidget window;
     QVBoxLayout* content = nullptr;
     OverlayLayer* layer = nullptr;

@@ -72,7 +72,8 @@ protected:
     {
         model.session().setMe(Records::user(QStringLiteral("octocat")));
         QList<GHRepo> repos;
-        for (const char* name : {"octocat/quillmore", "octocat/hello-world", "octocat/a-very-long-repository-name-indeed"})
+        for (const char* name :
+            {"octocat/quillmore", "octocat/hello-world", "octocat/a-very-long-repository-name-indeed"})
             repos.append(Records::repo(QString::fromLatin1(name)));
         repos[0].openIssuesCount = 12;
         model.repositories().setRepos(repos);
@@ -82,21 +83,23 @@ protected:
     Mission* mission(const QString& prompt)
     {
         MissionList& list = model.missions();
-        auto* made = new Mission(Mission::Options {.prompt = prompt, .agent = Records::agent(QStringLiteral("claude")),
-                                     .repo = Records::repo(QStringLiteral("octocat/quillmore")), .slug = QStringLiteral("m"),
+        auto* made = new Mission(Mission::Options{.prompt = prompt,
+                                     .agent = Records::agent(QStringLiteral("claude")),
+                                     .repo = Records::repo(QStringLiteral("octocat/quillmore")),
+                                     .slug = QStringLiteral("m"),
                                      .branch = QStringLiteral("mission/m")},
             &list);
         MissionAccess(made).setStartedAt(clock.now().addSecs(-754));
         MissionAccess(made).setStatus(Mission::Status::of(Mission::Status::Kind::running));
-        list.setMissions(list.missions() + QList<Mission*> {made});
+        list.setMissions(list.missions() + QList<Mission*>{made});
         return made;
     }
 
     TopBar* topBar()
     {
-        return new TopBar(TopBar::Sources {model.session(), model.repositories(), model.navigation(), model.overlays(),
-            model.inbox(), model.notifications(), model.missions(), model.composer(), model.opener(),
-            [] { return new QWidget; }});
+        return new TopBar(
+            TopBar::Sources{model.session(), model.repositories(), model.navigation(), model.overlays(), model.inbox(),
+                model.notifications(), model.missions(), model.composer(), model.opener(), [] { return new QWidget; }});
     }
 };
 
@@ -110,14 +113,15 @@ TEST_F(Snapshots, LoadingScreen)
     save(QStringLiteral("loading-starting"));
 
     session.setRetryAt(clock.now().addSecs(24));
-    const QList<std::pair<QString, StartFailure>> failures {
+    const QList<std::pair<QString, StartFailure>> failures{
         {QStringLiteral("nocli"), StartFailure::noCLI()},
         {QStringLiteral("signedout"), StartFailure::signedOut()},
         {QStringLiteral("offline"), StartFailure::offline()},
         {QStringLiteral("tokenrejected"), StartFailure::tokenRejected()},
         {QStringLiteral("ratelimited"), StartFailure::rateLimited(clock.now().addSecs(1800))},
-        {QStringLiteral("other"), StartFailure::other(QStringLiteral("GitHub answered 502: the server had a problem "
-                                                                    "while answering, and said nothing more about what went wrong."))},
+        {QStringLiteral("other"),
+            StartFailure::other(QStringLiteral("GitHub answered 502: the server had a problem "
+                                               "while answering, and said nothing more about what went wrong."))},
     };
     for (const auto& [name, failure] : failures) {
         session.setPhase(Session::Phase::failedWith(failure));
@@ -133,7 +137,7 @@ TEST_F(Snapshots, MainWindowFrame)
     mission(QStringLiteral("Fix the flaky login test\nmore"));
     mission(QStringLiteral("Second"));
     model.repositories().setLastSync(clock.now().addSecs(-42));
-    model.repositories().setRateLimit(RateLimit::Snapshot {420, 5000, clock.now().addSecs(900)});
+    model.repositories().setRateLimit(RateLimit::Snapshot{420, 5000, clock.now().addSecs(900)});
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -143,18 +147,20 @@ TEST_F(Snapshots, MainWindowFrame)
 
     auto* list = new QWidget;
     auto* listColumn = new QVBoxLayout(list);
-    for (const auto& [key, label, detail] : QList<std::tuple<QString, QString, QString>> {
+    for (const auto& [key, label, detail] : QList<std::tuple<QString, QString, QString>>{
              {QStringLiteral("n"), QStringLiteral("new mission"), QStringLiteral("Ctrl+J")},
              {QStringLiteral("r"), QStringLiteral("refresh"), QStringLiteral("Ctrl+R")},
-             {QStringLiteral("↵"), QStringLiteral("open on github"), QStringLiteral("a detail that is far too long to fit in the row")}})
+             {QStringLiteral("↵"), QStringLiteral("open on github"),
+                 QStringLiteral("a detail that is far too long to fit in the row")}})
         listColumn->addWidget(new CommandRow(key, label, detail));
     listColumn->addStretch(1);
 
     auto* detail = new QWidget;
     auto* detailColumn = new QVBoxLayout(detail);
     detailColumn->setContentsMargins(0, 0, 0, 0);
-    detailColumn->addWidget(new PanelHeader(true, ShellText::mono(QStringLiteral("octocat/quillmore #42"), 15, Palette::text),
-        new Stat(QStringLiteral("files"), QStringLiteral("12"))));
+    detailColumn->addWidget(
+        new PanelHeader(true, ShellText::mono(QStringLiteral("octocat/quillmore #42"), 15, Palette::text),
+            new Stat(QStringLiteral("files"), QStringLiteral("12"))));
     detailColumn->addWidget(new IdleView(model.repositories(), model.navigation(), model.overlays(), false), 1);
 
     auto* holder = new QWidget;

@@ -32,14 +32,16 @@ namespace shell_ui_test {
 Mission* addMission(AppModel& model, const QString& prompt)
 {
     MissionList& list = model.missions();
-    auto* mission = new Mission(Mission::Options {
-        .prompt = prompt,
-        .agent = Records::agent(QStringLiteral("claude")),
-        .repo = Records::repo(QStringLiteral("me/app")),
-        .slug = QStringLiteral("fix"),
-        .branch = QStringLiteral("mission/fix"),
-    }, &list);
-    list.setMissions(list.missions() + QList<Mission*> {mission});
+    auto* mission = new Mission(
+        Mission::Options{
+            .prompt = prompt,
+            .agent = Records::agent(QStringLiteral("claude")),
+            .repo = Records::repo(QStringLiteral("me/app")),
+            .slug = QStringLiteral("fix"),
+            .branch = QStringLiteral("mission/fix"),
+        },
+        &list);
+    list.setMissions(list.missions() + QList<Mission*>{mission});
     return mission;
 }
 
@@ -109,7 +111,7 @@ TEST_F(StatusBarTest, CarriesTheSyncWarningWhenAskedAndNotTheSyncLine)
 TEST_F(StatusBarTest, ALowRateLimitShowsWithTheSyncLineAndItsAge)
 {
     repositories.setLastSync(clock.now().addSecs(-37));
-    repositories.setRateLimit(RateLimit::Snapshot {499, 5000, clock.now().addSecs(600)});
+    repositories.setRateLimit(RateLimit::Snapshot{499, 5000, clock.now().addSecs(600)});
     QApplication::processEvents();
     ASSERT_TRUE(bar->isVisibleTo(&window));
     EXPECT_TRUE(words(bar).startsWith(QStringLiteral("GitHub API 499 left · resets "))) << words(bar).toStdString();
@@ -128,7 +130,8 @@ TEST_F(StatusBarTest, RunningMissionsNameTheFirstAndCountTheRest)
     addMission(model, QStringLiteral("Fourth"));
     QApplication::processEvents();
     ASSERT_TRUE(bar->isVisibleTo(&window));
-    EXPECT_TRUE(words(bar).contains(QStringLiteral("claude · Fix the login page · 2m +2 more"))) << words(bar).toStdString();
+    EXPECT_TRUE(words(bar).contains(QStringLiteral("claude · Fix the login page · 2m +2 more")))
+        << words(bar).toStdString();
     auto* item = bar->findChild<QAbstractButton*>(QStringLiteral("missions"));
     EXPECT_EQ(item->findChild<TipHover*>()->text(), QStringLiteral("3 missions running · open this one"));
     click(item);
@@ -149,7 +152,8 @@ class SplitScreenTest : public ShellFixture {
 protected:
     QWidget* list = new QWidget;
     QWidget* detail = new QWidget;
-    SplitScreen* screen = place(new SplitScreen(model.repositories(), model.navigation(), model.missions(), false, list, detail));
+    SplitScreen* screen =
+        place(new SplitScreen(model.repositories(), model.navigation(), model.missions(), false, list, detail));
 };
 
 TEST_F(SplitScreenTest, HidingTheListGivesTheDetailTheWholeWidthAndItsStatusBarTheWarning)
@@ -186,9 +190,9 @@ TEST_F(SplitScreenTest, ATightEnvironmentNarrowsTheList)
 
 class TopBarTest : public ShellFixture {
 protected:
-    TopBar* bar = place(new TopBar(TopBar::Sources {model.session(), model.repositories(), model.navigation(),
-        model.overlays(), model.inbox(), model.notifications(), model.missions(), model.composer(), model.opener(),
-        [] { return new QWidget; }}));
+    TopBar* bar = place(new TopBar(
+        TopBar::Sources{model.session(), model.repositories(), model.navigation(), model.overlays(), model.inbox(),
+            model.notifications(), model.missions(), model.composer(), model.opener(), [] { return new QWidget; }}));
 
     template <class T = QAbstractButton>
     T* control(const char* name) const
@@ -222,7 +226,8 @@ TEST_F(TopBarTest, TheSearchFieldSitsWhereTheLayoutSays)
     const QWidget* search = control("search");
     EXPECT_EQ(search->x(), qRound(layout.searchLeft(bar->width())));
     EXPECT_EQ(search->width(), qRound(layout.searchWidth));
-    EXPECT_GE(search->x(), control<QWidget>("repoPicker")->mapTo(bar, QPoint(control<QWidget>("repoPicker")->width(), 0)).x() + 24);
+    EXPECT_GE(search->x(),
+        control<QWidget>("repoPicker")->mapTo(bar, QPoint(control<QWidget>("repoPicker")->width(), 0)).x() + 24);
 }
 
 TEST_F(TopBarTest, ThePickerOpensOnRequestWithItsRows)
@@ -336,14 +341,14 @@ TEST_F(IdleViewTest, WithoutRepositoriesOffersWaitingAndRefreshOnly)
     model.navigation().setListTab(ListTab::all);
     settleChanges();
     EXPECT_EQ(path(), QStringLiteral("~/github"));
-    EXPECT_EQ(offered(), (QStringList {QStringLiteral("w"), QStringLiteral("r")}));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("w"), QStringLiteral("r")}));
     model.navigation().setListTab(ListTab::waiting);
     settleChanges();
-    EXPECT_EQ(offered(), QStringList {QStringLiteral("r")});
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("r")});
     model.repositories().setRepos({Records::repo(QStringLiteral("me/app"))});
     settleChanges();
     EXPECT_EQ(path(), QStringLiteral("~/app"));
-    EXPECT_EQ(offered(), (QStringList {QStringLiteral("r"), QStringLiteral("g")}));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("r"), QStringLiteral("g")}));
 }
 
 TEST_F(IdleViewTest, TheKeysActOnlyWhileNothingTakesTheKeyboard)

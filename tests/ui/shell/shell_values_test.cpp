@@ -36,16 +36,16 @@ TEST_P(TopBarLayoutTable, PlacesTheFieldAndTheTabs)
 INSTANTIATE_TEST_SUITE_P(TopBar, TopBarLayoutTable,
     ::testing::Values(
         // The start widths: centred at its widest.
-        LayoutCase {"wide window", 1320, 200, 240, 110, 490, 340, 1011},
+        LayoutCase{"wide window", 1320, 200, 240, 110, 490, 340, 1011},
         // Room 316: still centred, narrower.
-        LayoutCase {"minimum window", 1140, 200, 240, 110, 412, 316, 870},
+        LayoutCase{"minimum window", 1140, 200, 240, 110, 412, 316, 870},
         // Room 196: after the left cluster.
-        LayoutCase {"wide left cluster", 1140, 400, 300, 110, 424, 244, 840},
+        LayoutCase{"wide left cluster", 1140, 400, 300, 110, 424, 244, 840},
         // 160 at least; the tabs' upper limit wins over the lower one.
-        LayoutCase {"crowded", 1140, 500, 320, 150, 524, 160, 792},
+        LayoutCase{"crowded", 1140, 500, 320, 150, 524, 160, 792},
         // Room exactly 300 centres; just under uses the leading placement.
-        LayoutCase {"room of 300", 1048, 200, 202, 110, 374, 300, 797},
-        LayoutCase {"room of 299.5", 1047.5, 200, 202, 110, 224, 340, 741.75}),
+        LayoutCase{"room of 300", 1048, 200, 202, 110, 374, 300, 797},
+        LayoutCase{"room of 299.5", 1047.5, 200, 202, 110, 224, 340, 741.75}),
     [](const auto& info) { return caseName(info.param.name); });
 
 TEST(SplitScreenWidths, FollowSlimTightAndTheScreenWidth)
@@ -56,9 +56,9 @@ TEST(SplitScreenWidths, FollowSlimTightAndTheScreenWidth)
         double list;
         int inset;
     };
-    for (const Case& c : {Case {1000, true, false, 312, 10}, Case {1400, true, false, 364, 10}, Case {2000, true, false, 400, 10},
-             Case {1000, false, false, 340, 30}, Case {1400, false, false, 420, 30}, Case {2000, false, false, 440, 30},
-             Case {2000, false, true, 300, 18}, Case {1400, true, true, 364, 10}}) {
+    for (const Case& c : {Case{1000, true, false, 312, 10}, Case{1400, true, false, 364, 10},
+             Case{2000, true, false, 400, 10}, Case{1000, false, false, 340, 30}, Case{1400, false, false, 420, 30},
+             Case{2000, false, false, 440, 30}, Case{2000, false, true, 300, 18}, Case{1400, true, true, 364, 10}}) {
         EXPECT_DOUBLE_EQ(SplitScreen::listWidth(c.w, c.slim, c.tight), c.list) << c.w << c.slim << c.tight;
         EXPECT_EQ(SplitScreen::listInset(c.slim, c.tight), c.inset) << c.slim << c.tight;
     }
@@ -108,7 +108,8 @@ QStringList titles(const QList<DropItem>& items)
 {
     QStringList list;
     for (const DropItem& item : items)
-        list.append((item.separatorAbove ? QStringLiteral("— ") : QString()) + item.title + (item.checked ? QStringLiteral(" ✓") : QString())
+        list.append((item.separatorAbove ? QStringLiteral("— ") : QString()) + item.title
+            + (item.checked ? QStringLiteral(" ✓") : QString())
             + (item.detail ? QStringLiteral(" [") + *item.detail + u']' : QString()));
     return list;
 }
@@ -118,28 +119,32 @@ TEST(RepoPickerRows, NewRepositoryThenFiveRecentThenTheRest)
     QList<GHRepo> repos;
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
         repos.append(repo(QStringLiteral("me/") + QLatin1String(name), name[0] == 'c' ? 3 : 0));
-    const QStringList recent {QStringLiteral("me/gone"), QStringLiteral("me/h"), QStringLiteral("me/c"), QStringLiteral("me/b"),
-        QStringLiteral("me/g"), QStringLiteral("me/f"), QStringLiteral("me/e")};
+    const QStringList recent{QStringLiteral("me/gone"), QStringLiteral("me/h"), QStringLiteral("me/c"),
+        QStringLiteral("me/b"), QStringLiteral("me/g"), QStringLiteral("me/f"), QStringLiteral("me/e")};
     int created = 0;
     QStringList opened;
-    const QList<DropItem> items = RepoPicker::rows(repos, QStringLiteral("me/c"), recent, QStringLiteral("Ctrl+Alt+N"),
-        [&] { ++created; }, [&](const QString& name) { opened.append(name); });
-    EXPECT_EQ(titles(items), (QStringList {QStringLiteral("+ new repository [Ctrl+Alt+N]"), QStringLiteral("c ✓ [3]"),
-                                 QStringLiteral("h"), QStringLiteral("b"), QStringLiteral("g"), QStringLiteral("f"),
-                                 QStringLiteral("— a"), QStringLiteral("d"), QStringLiteral("e")}));
+    const QList<DropItem> items = RepoPicker::rows(
+        repos, QStringLiteral("me/c"), recent, QStringLiteral("Ctrl+Alt+N"), [&] { ++created; },
+        [&](const QString& name) { opened.append(name); });
+    EXPECT_EQ(titles(items),
+        (QStringList{QStringLiteral("+ new repository [Ctrl+Alt+N]"), QStringLiteral("c ✓ [3]"), QStringLiteral("h"),
+            QStringLiteral("b"), QStringLiteral("g"), QStringLiteral("f"), QStringLiteral("— a"), QStringLiteral("d"),
+            QStringLiteral("e")}));
     EXPECT_TRUE(items[0].pinned);
     EXPECT_EQ(items[1].keywords, QStringLiteral("me/c"));
     items[0].action();
     items[7].action();
     EXPECT_EQ(created, 1);
-    EXPECT_EQ(opened, QStringList {QStringLiteral("me/d")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("me/d")});
 }
 
 TEST(RepoPickerRows, WithoutAnyKnownNameEveryRepositoryFollowsWithoutAHairline)
 {
-    const QList<DropItem> items = RepoPicker::rows({repo(QStringLiteral("me/a")), repo(QStringLiteral("me/b"))},
-        QStringLiteral("team/new"), {}, QStringLiteral("Ctrl+Alt+N"), [] {}, [](const QString&) {});
-    EXPECT_EQ(titles(items), (QStringList {QStringLiteral("+ new repository [Ctrl+Alt+N]"), QStringLiteral("a"), QStringLiteral("b")}));
+    const QList<DropItem> items = RepoPicker::rows(
+        {repo(QStringLiteral("me/a")), repo(QStringLiteral("me/b"))}, QStringLiteral("team/new"), {},
+        QStringLiteral("Ctrl+Alt+N"), [] {}, [](const QString&) {});
+    EXPECT_EQ(titles(items),
+        (QStringList{QStringLiteral("+ new repository [Ctrl+Alt+N]"), QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 TEST(TimeTexts, ElapsedAndAgo)
@@ -173,7 +178,7 @@ TEST(RateLimitWarning, WarnsBelowATenthOrBelow500)
 {
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     const auto warned = [&](qint64 remaining, qint64 limit, qint64 resetIn = 600) {
-        return StatusBar::lowRateLimit(RateLimit::Snapshot {remaining, limit, now.addSecs(resetIn)}, now).has_value();
+        return StatusBar::lowRateLimit(RateLimit::Snapshot{remaining, limit, now.addSecs(resetIn)}, now).has_value();
     };
     EXPECT_TRUE(warned(499, 5000));
     EXPECT_FALSE(warned(500, 5000));
@@ -186,7 +191,7 @@ TEST(RateLimitWarning, WarnsBelowATenthOrBelow500)
 
 TEST(IdleViewLabel, ShowsTheSelectedOrFirstRepositoryShortenedFrom29Characters)
 {
-    const QList<GHRepo> repos {repo(QStringLiteral("me/first")), repo(QStringLiteral("me/second"))};
+    const QList<GHRepo> repos{repo(QStringLiteral("me/first")), repo(QStringLiteral("me/second"))};
     EXPECT_EQ(IdleView::shownRepo(repos, QStringLiteral("me/second"))->fullName, QStringLiteral("me/second"));
     EXPECT_EQ(IdleView::shownRepo(repos, QStringLiteral("me/gone"))->fullName, QStringLiteral("me/first"));
     EXPECT_EQ(IdleView::shownRepo(repos, std::nullopt)->fullName, QStringLiteral("me/first"));

@@ -99,10 +99,11 @@ TEST(WindowDragArea, TheDoubleClickActionIsASettingThatMaximisesByDefault)
     const QString key = QStringLiteral("titleBarDoubleClick");
     defaults.remove(key);
     EXPECT_EQ(WindowDragArea::doubleClickAction(defaults), WindowDragArea::DoubleClick::maximize);
-    for (const auto& [stored, action] : QList<std::pair<QJsonValue, WindowDragArea::DoubleClick>> {
+    for (const auto& [stored, action] : QList<std::pair<QJsonValue, WindowDragArea::DoubleClick>>{
              {QStringLiteral("minimize"), WindowDragArea::DoubleClick::minimize},
              {QStringLiteral("none"), WindowDragArea::DoubleClick::none},
-             {QStringLiteral("Fill"), WindowDragArea::DoubleClick::maximize}, {QJsonValue(3), WindowDragArea::DoubleClick::maximize}}) {
+             {QStringLiteral("Fill"), WindowDragArea::DoubleClick::maximize},
+             {QJsonValue(3), WindowDragArea::DoubleClick::maximize}}) {
         defaults.set(key, stored);
         EXPECT_EQ(WindowDragArea::doubleClickAction(defaults), action) << stored.toVariant().toString().toStdString();
     }

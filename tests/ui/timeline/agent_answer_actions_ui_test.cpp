@@ -20,7 +20,7 @@ namespace agent_answer_actions_ui_test {
 
 std::unique_ptr<Mission> mission(std::optional<MissionTarget> target)
 {
-    return std::make_unique<Mission>(Mission::Options {
+    return std::make_unique<Mission>(Mission::Options{
         .prompt = QStringLiteral("Fix the login page"),
         .agent = Records::agent(QStringLiteral("claude")),
         .repo = Records::repo(QStringLiteral("octo/site")),
@@ -44,12 +44,13 @@ struct PushCase {
 
 void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
-class AnswerPush : public ::testing::TestWithParam<PushCase> {};
+class AnswerPush : public ::testing::TestWithParam<PushCase> { };
 
 TEST_P(AnswerPush, IsOfferedForAFinishedMissionsWorkTheUserMayPush)
 {
     const PushCase& c = GetParam();
-    auto m = mission(c.target ? std::optional(MissionTarget {QStringLiteral("feature"), 12, {}, std::nullopt}) : std::nullopt);
+    auto m = mission(
+        c.target ? std::optional(MissionTarget{QStringLiteral("feature"), 12, {}, std::nullopt}) : std::nullopt);
     MissionAccess(m).setPrURL(c.prURL);
     MissionAccess(m).setUncommitted(c.uncommitted);
     MissionAccess(m).setStatus(Mission::Status::of(c.status));
@@ -60,28 +61,29 @@ TEST_P(AnswerPush, IsOfferedForAFinishedMissionsWorkTheUserMayPush)
 
 using Kind = Mission::Status::Kind;
 const QString pr = QStringLiteral("https://github.com/octo/site/pull/3");
-const QStringList files {QStringLiteral("a.c")};
+const QStringList files{QStringLiteral("a.c")};
 
 INSTANTIATE_TEST_SUITE_P(Missions, AnswerPush,
     ::testing::Values(
-        PushCase {"onItsPullRequest", true, std::nullopt, false, Kind::done, files, true, true, "push to #12"},
-        PushCase {"itsOwnPullRequestWithNewWork", false, pr, true, Kind::done, files, true, true,
+        PushCase{"onItsPullRequest", true, std::nullopt, false, Kind::done, files, true, true, "push to #12"},
+        PushCase{
+            "itsOwnPullRequestWithNewWork", false, pr, true, Kind::done, files, true, true, "push to its pull request"},
+        PushCase{"itsOwnPullRequestAlreadyHoldsIt", false, pr, false, Kind::done, files, true, false,
             "push to its pull request"},
-        PushCase {"itsOwnPullRequestAlreadyHoldsIt", false, pr, false, Kind::done, files, true, false,
-            "push to its pull request"},
-        PushCase {"noPullRequestYet", false, std::nullopt, false, Kind::done, files, true, true, "open pull request"},
-        PushCase {"stillRunning", true, std::nullopt, false, Kind::running, files, true, false, "push to #12"},
-        PushCase {"nothingChanged", true, std::nullopt, false, Kind::done, {}, true, false, "push to #12"},
-        PushCase {"thePageForbidsIt", true, std::nullopt, false, Kind::done, files, false, false, "push to #12"}),
+        PushCase{"noPullRequestYet", false, std::nullopt, false, Kind::done, files, true, true, "open pull request"},
+        PushCase{"stillRunning", true, std::nullopt, false, Kind::running, files, true, false, "push to #12"},
+        PushCase{"nothingChanged", true, std::nullopt, false, Kind::done, {}, true, false, "push to #12"},
+        PushCase{"thePageForbidsIt", true, std::nullopt, false, Kind::done, files, false, false, "push to #12"}),
     [](const ::testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
 TEST(AnswerPost, PostedAnswersSayPostedInsteadOfOfferingAgain)
 {
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     auto m = mission(std::nullopt);
     const QString answer = QStringLiteral("  The cache stays on disk.\n");
-    AgentAnswerActions actions(m.get(), model.agentPublish(), {.answer = answer, .item = Records::pull("octo/site", 3)});
+    AgentAnswerActions actions(
+        m.get(), model.agentPublish(), {.answer = answer, .item = Records::pull("octo/site", 3)});
     actions.show();
     EXPECT_FALSE(actions.postButton()->isHidden());
     actions.postButton()->click();
@@ -110,9 +112,9 @@ struct DiffCase {
 TEST(AnswerDiff, IsOfferedUnderTheLatestAnswerOfAStoppedMissionWithChanges)
 {
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    const QStringList three {QStringLiteral("a.c"), QStringLiteral("b.c"), QStringLiteral("c.c")};
-    const QList<DiffCase> cases {
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    const QStringList three{QStringLiteral("a.c"), QStringLiteral("b.c"), QStringLiteral("c.c")};
+    const QList<DiffCase> cases{
         {"one file", true, Kind::done, files, true, "1 file changed on this computer"},
         {"three files", true, Kind::failed, three, true, "3 files changed on this computer"},
         {"still running", true, Kind::running, files, false, {}},
@@ -122,12 +124,15 @@ TEST(AnswerDiff, IsOfferedUnderTheLatestAnswerOfAStoppedMissionWithChanges)
     };
     for (const DiffCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto m = mission(MissionTarget {QStringLiteral("feature"), 12, {}, std::nullopt});
+        auto m = mission(MissionTarget{QStringLiteral("feature"), 12, {}, std::nullopt});
         MissionAccess(m).setStatus(Mission::Status::of(c.status));
         MissionAccess(m).setChangedFiles(c.files);
         int toggles = 0;
         AgentAnswerActions actions(m.get(), model.agentPublish(),
-            {.answer = QStringLiteral("Done."), .item = Records::pull("octo/site", 3), .last = c.last, .canPush = true,
+            {.answer = QStringLiteral("Done."),
+                .item = Records::pull("octo/site", 3),
+                .last = c.last,
+                .canPush = true,
                 .toggleDiff = [&toggles] { ++toggles; }});
         actions.show();
         EXPECT_EQ(actions.diffButton()->isVisible(), c.offered);

@@ -14,7 +14,7 @@ const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
 
 MissionLine line(Kind kind, const QString& text, qint64 seconds = 0)
 {
-    return MissionLine {QUuid::createUuid(), start.addSecs(seconds), text, kind};
+    return MissionLine{QUuid::createUuid(), start.addSecs(seconds), text, kind};
 }
 
 QStringList texts(const QList<MissionLine>& lines)
@@ -27,15 +27,16 @@ QStringList texts(const QList<MissionLine>& lines)
 
 TEST(AgentWorkLook, OnlyStepsAndOutcomesShowAndTheAgentsWordsOnlyUnfolded)
 {
-    const QList<MissionLine> lines {line(Kind::info, "fetching main"), line(Kind::step, "claude started \u00b7 model Opus"),
-        line(Kind::step, "working copy ready on mission/x"), line(Kind::step, "codex is planning"),
-        line(Kind::prompt, "again"), line(Kind::step, "read a.c"), line(Kind::agent, "Looking at a.c"),
-        line(Kind::success, "tests pass"), line(Kind::success, "finished in 4s"), line(Kind::error, "boom"),
-        line(Kind::output, "ok"), line(Kind::outputError, "bad"), line(Kind::step, "not started yet")};
+    const QList<MissionLine> lines{line(Kind::info, "fetching main"),
+        line(Kind::step, "claude started \u00b7 model Opus"), line(Kind::step, "working copy ready on mission/x"),
+        line(Kind::step, "codex is planning"), line(Kind::prompt, "again"), line(Kind::step, "read a.c"),
+        line(Kind::agent, "Looking at a.c"), line(Kind::success, "tests pass"), line(Kind::success, "finished in 4s"),
+        line(Kind::error, "boom"), line(Kind::output, "ok"), line(Kind::outputError, "bad"),
+        line(Kind::step, "not started yet")};
     EXPECT_EQ(texts(AgentWorkLook::visible(lines, false)),
-        (QStringList {"read a.c", "tests pass", "boom", "ok", "bad", "not started yet"}));
+        (QStringList{"read a.c", "tests pass", "boom", "ok", "bad", "not started yet"}));
     EXPECT_EQ(texts(AgentWorkLook::visible(lines, true)),
-        (QStringList {"read a.c", "Looking at a.c", "tests pass", "boom", "ok", "bad", "not started yet"}));
+        (QStringList{"read a.c", "Looking at a.c", "tests pass", "boom", "ok", "bad", "not started yet"}));
     EXPECT_EQ(AgentWorkLook::finishedLine(lines)->text, QStringLiteral("finished in 4s"));
     EXPECT_FALSE(AgentWorkLook::finishedLine({line(Kind::step, "finished")}));
 }
@@ -86,15 +87,18 @@ TEST(AgentWorkLook, TimesCountStepsAndGrowAnHoursFieldAtAnHour)
     };
     const Case cases[] = {
         {"no lines", {}, false, 100, "0 steps \u00b7 00:00"},
-        {"one step, to the last line", {line(Kind::step, "a", 0), line(Kind::output, "x", 425)}, false, 9999, "1 step \u00b7 07:05"},
-        {"just under an hour", {line(Kind::step, "a", 0), line(Kind::step, "b", 3599)}, false, 0, "2 steps \u00b7 59:59"},
+        {"one step, to the last line", {line(Kind::step, "a", 0), line(Kind::output, "x", 425)}, false, 9999,
+            "1 step \u00b7 07:05"},
+        {"just under an hour", {line(Kind::step, "a", 0), line(Kind::step, "b", 3599)}, false, 0,
+            "2 steps \u00b7 59:59"},
         {"an hour", {line(Kind::step, "a", 0), line(Kind::output, "b", 3600)}, false, 0, "1 step \u00b7 1:00:00"},
         {"going on: to now", {line(Kind::step, "a", 10)}, true, 3733, "1 step \u00b7 1:02:03"},
         {"a clock behind the first line counts nothing", {line(Kind::step, "a", 10)}, true, 5, "1 step \u00b7 00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AgentWorkLook::countText(c.lines, AgentWorkLook::elapsed(c.lines, c.ongoing, start.addSecs(c.nowSeconds))),
+        EXPECT_EQ(
+            AgentWorkLook::countText(c.lines, AgentWorkLook::elapsed(c.lines, c.ongoing, start.addSecs(c.nowSeconds))),
             c.expected);
     }
 }
@@ -144,15 +148,18 @@ TEST(AgentWorkLook, RowsMarkCommandsEditsAndErrors)
         {"a command", line(Kind::step, "bash npm test"), "$", {{"npm test", Palette::text}}, Counts()},
         {"an edit with counts", line(Kind::step, "edit a.txt +3 \u22121"), "\u203a", {{"edit a.txt", Palette::text}},
             std::pair<qint64, qint64>(3, 1)},
-        {"a hyphen is no minus", line(Kind::step, "edit a.txt +3 -1"), "\u203a", {{"edit a.txt +3 -1", Palette::text}}, Counts()},
-        {"two words are too few", line(Kind::step, "edit +3 \u22121"), "\u203a", {{"edit +3 \u22121", Palette::text}}, Counts()},
+        {"a hyphen is no minus", line(Kind::step, "edit a.txt +3 -1"), "\u203a", {{"edit a.txt +3 -1", Palette::text}},
+            Counts()},
+        {"two words are too few", line(Kind::step, "edit +3 \u22121"), "\u203a", {{"edit +3 \u22121", Palette::text}},
+            Counts()},
         {"a step without detail", line(Kind::step, "thinking"), "\u203a", {{"thinking ", Palette::text}}, Counts()},
         {"the agent's first line", line(Kind::agent, "\n\nfirst\nsecond"), "", {{"first", Palette::faint}}, Counts()},
         {"a success", line(Kind::success, "pushed"), "\u2713", {{"pushed", Palette::success}}, Counts()},
         {"output", line(Kind::output, "ok"), "", {{"ok", Palette::dim}}, Counts()},
         {"a test failure", line(Kind::outputError, "x --- FAIL: TestA"), "",
             {{"x ", Palette::dim}, {"--- FAIL", Palette::danger}, {": TestA", Palette::dim}}, Counts()},
-        {"an error without markers", line(Kind::outputError, "segfault"), "", {{"segfault", Palette::danger}}, Counts()},
+        {"an error without markers", line(Kind::outputError, "segfault"), "", {{"segfault", Palette::danger}},
+            Counts()},
         {"a refusal", line(Kind::outputError, "error: npm test requires approval"), "",
             {{"error: npm test requires approval", Palette::warn}}, Counts()},
         {"an error line", line(Kind::error, "boom"), "\u2715", {{"boom", Palette::danger}}, Counts()},

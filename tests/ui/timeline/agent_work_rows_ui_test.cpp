@@ -10,7 +10,7 @@ namespace {
 QImage painted(const QString& text)
 {
     AgentWorkRows rows;
-    rows.setRows({AgentWorkLook::Row {QStringLiteral("×"), {{text, Palette::danger}}, std::nullopt}}, false);
+    rows.setRows({AgentWorkLook::Row{QStringLiteral("×"), {{text, Palette::danger}}, std::nullopt}}, false);
     rows.resize(400, rows.heightForWidth(400));
     QImage image(rows.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -23,7 +23,8 @@ QImage painted(const QString& text)
 TEST(AgentWorkRows, AFoldedRowCutsItsTextWithoutDrawingTheRestOverIt)
 {
     const QString first = QStringLiteral("commit failed: Author identity unknown");
-    const QString rest = QStringLiteral(" *** Please tell me who you are. Run git config --global user.email you@example.com");
+    const QString rest =
+        QStringLiteral(" *** Please tell me who you are. Run git config --global user.email you@example.com");
     const QImage cut = painted(first + rest);
     const QImage alone = painted(first);
     ASSERT_EQ(cut.height(), alone.height());

@@ -23,17 +23,15 @@ struct PlaceCase {
     QString place;
 };
 
-class LinePlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+class LinePlaceTest : public ::testing::TestWithParam<PlaceCase> { };
 
-TEST_P(LinePlaceTest, NamesThePathAndLine)
-{
-    EXPECT_EQ(linePlace(GetParam().comment), GetParam().place);
-}
+TEST_P(LinePlaceTest, NamesThePathAndLine) { EXPECT_EQ(linePlace(GetParam().comment), GetParam().place); }
 
 const QString path48 = QString(48, u'a');
-const QString path49 = QStringLiteral("0123456789012345678901234567") + QStringLiteral("XY") + QStringLiteral("abcdefghijklmnopqrs");
+const QString path49 =
+    QStringLiteral("0123456789012345678901234567") + QStringLiteral("XY") + QStringLiteral("abcdefghijklmnopqrs");
 
-const PlaceCase placeCases[] {
+const PlaceCase placeCases[]{
     {"line", at("src/a.c", 12), "src/a.c:12"},
     {"original line", at("src/a.c", std::nullopt, 9), "src/a.c:9"},
     {"neither", at("src/a.c", std::nullopt), "src/a.c"},

@@ -48,7 +48,8 @@ TEST(SendToAgentChip, TheButtonAsksAndTellsWhatTheAgentWillDo)
     chip.button()->click();
     EXPECT_EQ(asked.size(), 1);
     ASSERT_NE(chip.button()->findChild<TipHover*>(), nullptr);
-    EXPECT_EQ(chip.button()->findChild<TipHover*>()->text(), QStringLiteral("codex works on it in this pull request's branch"));
+    EXPECT_EQ(chip.button()->findChild<TipHover*>()->text(),
+        QStringLiteral("codex works on it in this pull request's branch"));
     EXPECT_GT(SendToAgentChip::widthFor(QStringLiteral("a-much-longer-agent-name"), true),
         SendToAgentChip::widthFor(QStringLiteral("codex"), true));
 }

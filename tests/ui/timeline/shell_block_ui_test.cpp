@@ -30,8 +30,8 @@ QByteArrayList numbered(int from, int to)
 // A run that ended 7 seconds after it started, with `lines` as its output.
 std::unique_ptr<ShellRun> endedRun(const QByteArrayList& lines, int status)
 {
-    auto run = std::make_unique<ShellRun>(QStringLiteral("make test"), QString(),
-        QDateTime::currentDateTimeUtc().addSecs(-7));
+    auto run =
+        std::make_unique<ShellRun>(QStringLiteral("make test"), QString(), QDateTime::currentDateTimeUtc().addSecs(-7));
     run->append(lines);
     run->finish(status);
     return run;
@@ -46,8 +46,9 @@ void show(ShellBlock& block)
 
 TEST(ShellBlockPictures, FoldedExpandedAndCut)
 {
-    const QByteArrayList failing = numbered(1, 9) + QByteArrayList {"--- FAIL: TestParse (0.00s)",
-        "src/a.c:3:5: error: expected ';'", "warning: unused", "Failed: 1"};
+    const QByteArrayList failing = numbered(1, 9)
+        + QByteArrayList{
+            "--- FAIL: TestParse (0.00s)", "src/a.c:3:5: error: expected ';'", "warning: unused", "Failed: 1"};
     const std::unique_ptr<ShellRun> run = endedRun(failing, 2);
     ShellBlock block(run.get());
     show(block);
@@ -62,7 +63,6 @@ TEST(ShellBlockPictures, FoldedExpandedAndCut)
     saveSnapshot(cut, QStringLiteral("shell-block"), QStringLiteral("cut"));
 }
 
-
 // Presses at `from` and drags to `to`, each a row and a column of the shown text.
 void drag(ShellBlockOutput& output, std::pair<int, qsizetype> from, std::pair<int, qsizetype> to)
 {
@@ -75,7 +75,7 @@ void drag(ShellBlockOutput& output, std::pair<int, qsizetype> from, std::pair<in
 
 TEST(ShellBlockOutputSelection, ADragSelectsTheLinesAndCtrlCCopiesThem)
 {
-    const std::unique_ptr<ShellRun> run = endedRun(numbered(1, 10) + QByteArrayList {QByteArray(300, 'x') + "END"}, 0);
+    const std::unique_ptr<ShellRun> run = endedRun(numbered(1, 10) + QByteArrayList{QByteArray(300, 'x') + "END"}, 0);
     ShellBlock block(run.get());
     show(block);
     ShellBlockOutput& output = *block.output();
@@ -167,8 +167,9 @@ TEST(ShellBlockOutputLines, TheCardShowsTheNewestKeptLinesAsTheyArrive)
     EXPECT_EQ(block.shownLines().last(), QStringLiteral("line 2600"));
 
     block.setExpanded(false);
-    EXPECT_EQ(block.shownLines(), QStringList({QStringLiteral("\u2026 1992 more lines"), "line 2593", "line 2594",
-        "line 2595", "line 2596", "line 2597", "line 2598", "line 2599", "line 2600"}));
+    EXPECT_EQ(block.shownLines(),
+        QStringList({QStringLiteral("\u2026 1992 more lines"), "line 2593", "line 2594", "line 2595", "line 2596",
+            "line 2597", "line 2598", "line 2599", "line 2600"}));
 }
 
 TEST(ShellBlockOutputLines, InAConversationOnlyTheRowsInViewArePaintedAndTheWheelIsLeftToThePage)
@@ -200,8 +201,8 @@ TEST(ShellBlockOutputLines, InAConversationOnlyTheRowsInViewArePaintedAndTheWhee
 
     // A turn of the wheel over the lines is left for the page to scroll by.
     const QPointF over(100, block->output()->columnPoint(first + 10, 0).y());
-    QWheelEvent wheel(over, block->output()->mapToGlobal(over), {}, QPoint(0, -120), Qt::NoButton, {},
-        Qt::NoScrollPhase, false);
+    QWheelEvent wheel(
+        over, block->output()->mapToGlobal(over), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(block->output(), &wheel);
     EXPECT_FALSE(wheel.isAccepted());
 }

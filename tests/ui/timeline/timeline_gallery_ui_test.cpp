@@ -18,7 +18,8 @@ namespace timeline_gallery_ui_test {
 // The row of each shape, counted.
 int rowsShaped(const TimelineView& view, RowShape shape)
 {
-    return int(std::count_if(view.rows().begin(), view.rows().end(), [shape](const TimelineRow& row) { return row.shape == shape; }));
+    return int(std::count_if(
+        view.rows().begin(), view.rows().end(), [shape](const TimelineRow& row) { return row.shape == shape; }));
 }
 
 // The frame of `anchor` lies wholly inside the viewport.
@@ -35,9 +36,14 @@ TEST(TimelineGallery, ALongConversationFromTopToBottom)
     view.setNow(TimelineSample::now);
     view.setRecords(TimelineSample::conversation(40));
     view.setAgentEntries({
-        AgentEntry {.id = "q1", .at = TimelineSample::now.addSecs(-45 * 60), .kind = AgentEntry::Kind::asked,
-            .agent = "claude", .text = "which of the two places dan marked is still in the diff?"},
-        AgentEntry {.id = "a1", .at = TimelineSample::now.addSecs(-44 * 60), .kind = AgentEntry::Kind::answer,
+        AgentEntry{.id = "q1",
+            .at = TimelineSample::now.addSecs(-45 * 60),
+            .kind = AgentEntry::Kind::asked,
+            .agent = "claude",
+            .text = "which of the two places dan marked is still in the diff?"},
+        AgentEntry{.id = "a1",
+            .at = TimelineSample::now.addSecs(-44 * 60),
+            .kind = AgentEntry::Kind::answer,
             .agent = "claude",
             .text = "Only `timeline_view.cpp:188` is still in the diff. The other file moved to "
                     "`src/pulls/timeline/timeline_rows.cpp`, so its comment shows inline."},

@@ -14,15 +14,9 @@ namespace TimelineSample {
 
 inline const QDateTime now = QDateTime(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC);
 
-inline QString ago(qint64 minutes)
-{
-    return now.addSecs(-minutes * 60).toString(Qt::ISODate);
-}
+inline QString ago(qint64 minutes) { return now.addSecs(-minutes * 60).toString(Qt::ISODate); }
 
-inline GHUser person(const QString& login)
-{
-    return Records::user(login);
-}
+inline GHUser person(const QString& login) { return Records::user(login); }
 
 inline TimelineRecords conversation(int messages)
 {
@@ -30,25 +24,25 @@ inline TimelineRecords conversation(int messages)
     records.item = Records::pull(QStringLiteral("octo/site"), 412);
     records.item.title = QStringLiteral("Scroll long conversations without stutter, and keep bot noise out of the way");
     records.item.author = QStringLiteral("ann");
-    records.item.body = QStringLiteral(
-        "This moves the conversation to **one painted list**.\n\n"
-        "- rows keep their top and height as data\n- bodies are laid out once per width\n\n"
-        "Closes #398. See `TimelineView` for the entry point.");
+    records.item.body =
+        QStringLiteral("This moves the conversation to **one painted list**.\n\n"
+                       "- rows keep their top and height as data\n- bodies are laid out once per width\n\n"
+                       "Closes #398. See `TimelineView` for the entry point.");
     records.item.created = ago(60 * 24 * 9);
     records.item.updated = ago(30);
     records.me = QStringLiteral("me");
-    records.pull = GHPull {};
+    records.pull = GHPull{};
     records.pull->head.ref = QStringLiteral("ann/painted-timeline-with-virtual-rows");
     records.pull->base.ref = QStringLiteral("main");
-    records.pull->requestedReviewers = QList<GHUser> {person(QStringLiteral("me"))};
+    records.pull->requestedReviewers = QList<GHUser>{person(QStringLiteral("me"))};
     records.diffLoaded = true;
     records.diffKeys = {QStringLiteral("src/ui/timeline/timeline_view.cpp#RIGHT#120"),
         QStringLiteral("src/ui/timeline/timeline_view.cpp#RIGHT#188")};
-    records.threads = QList<ReviewThread> {ReviewThread {.commentIDs = {9001}}, ReviewThread {.commentIDs = {9002}},
-        ReviewThread {.isOutdated = true, .commentIDs = {9003}}};
+    records.threads = QList<ReviewThread>{ReviewThread{.commentIDs = {9001}}, ReviewThread{.commentIDs = {9002}},
+        ReviewThread{.isOutdated = true, .commentIDs = {9003}}};
 
-    const QStringList people {"bob", "cat", "dan"};
-    const QStringList texts {
+    const QStringList people{"bob", "cat", "dan"};
+    const QStringList texts{
         "Looks good so far. One question: do we still need the old list for the mission thread?",
         "I measured it on the big repository: scrolling is smooth now, even with 300 comments. The first paint "
         "still builds every row's layout, which is where most of the time goes; measuring bodies once per width "

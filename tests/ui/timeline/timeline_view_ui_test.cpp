@@ -170,7 +170,7 @@ TEST_F(TimelineViewTest, TheSummaryAndAnOutsideCommentFocusTheirComment)
         }
     }
     // The one placed comment, then the two the diff lacks.
-    EXPECT_EQ(ids, (QList<qint64> {9001, 9002, 9003}));
+    EXPECT_EQ(ids, (QList<qint64>{9001, 9002, 9003}));
 }
 
 TEST_F(TimelineViewTest, OnlyBodiesNearTheViewAreWidgets)
@@ -197,8 +197,8 @@ TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
     const QDateTime beforeAll = TimelineSample::now.addDays(-30);
     const QDateTime afterLast = TimelineSample::now.addSecs(-60);
     view.setAgentEntries({
-        AgentEntry {.id = "late", .at = afterLast, .kind = AgentEntry::Kind::answer, .agent = "claude", .text = "Done."},
-        AgentEntry {.id = "early", .at = beforeAll, .kind = AgentEntry::Kind::asked, .agent = "claude", .text = "why?"},
+        AgentEntry{.id = "late", .at = afterLast, .kind = AgentEntry::Kind::answer, .agent = "claude", .text = "Done."},
+        AgentEntry{.id = "early", .at = beforeAll, .kind = AgentEntry::Kind::asked, .agent = "claude", .text = "why?"},
     });
     const QString last = view.messages().last().id;
     EXPECT_DOUBLE_EQ(view.frameOf("msg-early")->top(), view.frameOf("msg-body")->bottom());
@@ -216,11 +216,7 @@ TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
     EXPECT_TRUE(heard.contains(QStringLiteral("claude: Done.")));
 }
 
-
-QCoro::Task<bool> refused()
-{
-    co_return false;
-}
+QCoro::Task<bool> refused() { co_return false; }
 
 TEST_F(TimelineViewTest, EachOwnTextOpensItsEditorFromWhatIsOnGitHub)
 {
@@ -230,7 +226,7 @@ TEST_F(TimelineViewTest, EachOwnTextOpensItsEditorFromWhatIsOnGitHub)
     records.item.body.clear();
     records.item.created = TimelineSample::ago(600);
     records.me = QStringLiteral("me");
-    records.pull = GHPull {};
+    records.pull = GHPull{};
     records.diffLoaded = true;
     GHComment comment;
     comment.id = 300;
@@ -272,7 +268,7 @@ TEST_F(TimelineViewTest, EachOwnTextOpensItsEditorFromWhatIsOnGitHub)
     };
     std::optional<Saved> saved;
     view.setOwnSave([&saved](OwnText what, QString text, QString previous) {
-        saved = Saved {what, text, previous};
+        saved = Saved{what, text, previous};
         return refused();
     });
     struct Case {
@@ -288,7 +284,7 @@ TEST_F(TimelineViewTest, EachOwnTextOpensItsEditorFromWhatIsOnGitHub)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         saved.reset();
-        view.setFolds(TimelineFolds {.editingText = QString::fromLatin1(c.id)});
+        view.setFolds(TimelineFolds{.editingText = QString::fromLatin1(c.id)});
         QApplication::processEvents();
         OwnTextEditor* editor = view.ownEditor();
         ASSERT_TRUE(editor);

@@ -33,12 +33,13 @@ protected:
 TEST_F(CheckDetailViewTest, ShowsWhatTheReadGave)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/actions/jobs/1"),
-        StandIn::json(200, QJsonObject {{"id", 1}, {"name", "test"}, {"status", "queued"}}));
+        StandIn::json(200, QJsonObject{{"id", 1}, {"name", "test"}, {"status", "queued"}}));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/check-runs/2"),
-        StandIn::json(200, QJsonObject {{"output", QJsonObject {{"summary", "<i>3 files</i> to format"}}}}));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/actions/jobs/3"),
-        StandIn::errorReply(500, QStringLiteral("boom")));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/check-runs/4"), StandIn::json(200, R"({"output": null})"));
+        StandIn::json(200, QJsonObject{{"output", QJsonObject{{"summary", "<i>3 files</i> to format"}}}}));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/app/actions/jobs/3"), StandIn::errorReply(500, QStringLiteral("boom")));
+    apiStandIn().route(
+        "GET", QStringLiteral("/repos/octo/app/check-runs/4"), StandIn::json(200, R"({"output": null})"));
     const struct {
         const char* name;
         PRCheck check;
@@ -48,7 +49,7 @@ TEST_F(CheckDetailViewTest, ShowsWhatTheReadGave)
         {"a queued job", {.name = "test", .runID = 1, .isActions = true}, QStringLiteral("no steps yet"), true},
         {"another app's text", {.name = "fmt", .runID = 2}, QStringLiteral("<i>3 files</i> to format"), false},
         {"a failed read", {.name = "test", .runID = 3, .isActions = true},
-         QStringLiteral("Couldn't read this check: GitHub: boom (500)"), false},
+            QStringLiteral("Couldn't read this check: GitHub: boom (500)"), false},
         {"nothing written", {.name = "fmt", .runID = 4}, checkSaysNothingLine(), false},
         {"a commit status", {.name = "ci/cla"}, checkSaysNothingLine(), false},
     };

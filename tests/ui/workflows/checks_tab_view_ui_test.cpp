@@ -33,7 +33,7 @@ QString runPath(const char* middle, qint64 run)
 
 QJsonObject annotation(const char* path, std::optional<int> line, const char* level, const char* message)
 {
-    QJsonObject a {{"path", path}, {"annotation_level", level}, {"message", message}};
+    QJsonObject a{{"path", path}, {"annotation_level", level}, {"message", message}};
     if (line)
         a.insert("start_line", *line);
     return a;
@@ -42,7 +42,7 @@ QJsonObject annotation(const char* path, std::optional<int> line, const char* le
 QJsonObject step(int number, const char* name, const char* conclusion)
 {
     return {{"number", number}, {"name", name}, {"status", "completed"}, {"conclusion", conclusion},
-            {"started_at", "2026-01-01T11:58:00Z"}, {"completed_at", "2026-01-01T11:58:41Z"}};
+        {"started_at", "2026-01-01T11:58:00Z"}, {"completed_at", "2026-01-01T11:58:41Z"}};
 }
 
 const char* failingLog = "2026-01-01T11:58:00.0000000Z ##[group]Run cargo test\n"
@@ -60,29 +60,35 @@ protected:
     ChecksTabViewTest()
     {
         signIn();
-        pushable.permissions = GHRepo::Permissions {.admin = false, .push = true};
+        pushable.permissions = GHRepo::Permissions{.admin = false, .push = true};
         pull.number = 5;
         pull.head.ref = QStringLiteral("keep-cache");
-        pull.head.repo = GHPull::Ref::Repo {.fullName = QStringLiteral("octo/app")};
+        pull.head.repo = GHPull::Ref::Repo{.fullName = QStringLiteral("octo/app")};
         apiStandIn().route("GET", runPath("/check-runs/", 11) + "/annotations",
-            StandIn::json(200, QJsonArray {annotation("src/cache.rs", 42, "failure", "expected 3, got 4"),
-                                   annotation(".github", 7, "warning", "Node.js 16 actions are deprecated."),
-                                   annotation("Cargo.toml", std::nullopt, "failure", "<b>not bold</b>")}));
+            StandIn::json(200,
+                QJsonArray{annotation("src/cache.rs", 42, "failure", "expected 3, got 4"),
+                    annotation(".github", 7, "warning", "Node.js 16 actions are deprecated."),
+                    annotation("Cargo.toml", std::nullopt, "failure", "<b>not bold</b>")}));
         apiStandIn().route("GET", runPath("/actions/jobs/", 11),
-            StandIn::json(200, QJsonObject {{"id", 11}, {"name", "build"}, {"status", "completed"},
-                                   {"steps", QJsonArray {step(1, "Set up job", "success"), step(2, "Run tests", "failure")}}}));
-        apiStandIn().route("GET", runPath("/actions/jobs/", 11) + "/logs", StandInReply {200, {}, failingLog});
+            StandIn::json(200,
+                QJsonObject{{"id", 11}, {"name", "build"}, {"status", "completed"},
+                    {"steps", QJsonArray{step(1, "Set up job", "success"), step(2, "Run tests", "failure")}}}));
+        apiStandIn().route("GET", runPath("/actions/jobs/", 11) + "/logs", StandInReply{200, {}, failingLog});
         apiStandIn().route("GET", runPath("/check-runs/", 12) + "/annotations",
-            StandIn::json(200, QJsonArray {annotation(".github", 1, "failure",
-                                   "The job was not started because recent account payments have failed.")}));
-        apiStandIn().route("GET", runPath("/check-runs/", 13) + "/annotations", StandIn::json(200, QJsonArray {}));
+            StandIn::json(200,
+                QJsonArray{annotation(
+                    ".github", 1, "failure", "The job was not started because recent account payments have failed.")}));
+        apiStandIn().route("GET", runPath("/check-runs/", 13) + "/annotations", StandIn::json(200, QJsonArray{}));
         apiStandIn().route("GET", runPath("/check-runs/", 13),
-            StandIn::json(200, QJsonObject {{"output", QJsonObject {{"title", "2 problems"},
-                                                 {"summary", "**src/cache.rs**: unused import `std::fs`"}}}}));
+            StandIn::json(200,
+                QJsonObject{{"output",
+                    QJsonObject{{"title", "2 problems"}, {"summary", "**src/cache.rs**: unused import `std::fs`"}}}}));
         apiStandIn().route("GET", runPath("/actions/jobs/", 21),
-            StandIn::json(200, QJsonObject {{"id", 21}, {"name", "test (ubuntu)"}, {"status", "completed"},
-                                   {"steps", QJsonArray {step(1, "Set up job", "success"), step(2, "Build", "success"),
-                                                 step(3, "Run tests", "success")}}}));
+            StandIn::json(200,
+                QJsonObject{{"id", 21}, {"name", "test (ubuntu)"}, {"status", "completed"},
+                    {"steps",
+                        QJsonArray{step(1, "Set up job", "success"), step(2, "Build", "success"),
+                            step(3, "Run tests", "success")}}}));
         window.resize(760, 1300);
     }
 
@@ -91,7 +97,7 @@ protected:
     ChecksTabView& show(const GHRepo& shownRepo, const Conversation& item)
     {
         tab = std::make_unique<ChecksTab>(
-            ChecksTab::Services {session, model.pullActions(), clock, navigation, model.composer()},
+            ChecksTab::Services{session, model.pullActions(), clock, navigation, model.composer()},
             [] { return noReload(); });
         tab->setPage(shownRepo, item, pull, checks, true);
         view = new ChecksTabView(*tab, session, &window);
@@ -119,16 +125,25 @@ protected:
 
     static QColor colourOf(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
 
-    const QList<PRCheck> checks {
-        {.name = "build", .state = PRCheck::State::fail, .url = QStringLiteral("https://github.com/octo/app/runs/11"),
-         .runID = 11, .isActions = true},
+    const QList<PRCheck> checks{
+        {.name = "build",
+            .state = PRCheck::State::fail,
+            .url = QStringLiteral("https://github.com/octo/app/runs/11"),
+            .runID = 11,
+            .isActions = true},
         {.name = "deploy", .state = PRCheck::State::fail, .runID = 12, .isActions = true},
         {.name = "lint", .state = PRCheck::State::fail, .title = QStringLiteral("2 problems"), .runID = 13},
         {.name = "ci/license", .state = PRCheck::State::fail, .title = QStringLiteral("A file has no licence header")},
         {.name = "docs", .state = PRCheck::State::running, .runID = 22, .isActions = true},
-        {.name = "coverage", .state = PRCheck::State::neutral, .title = QStringLiteral("84.2% of lines (−0.3%)"), .runID = 23},
-        {.name = "test (ubuntu)", .state = PRCheck::State::pass, .url = QStringLiteral("https://github.com/octo/app/runs/21"),
-         .runID = 21, .isActions = true},
+        {.name = "coverage",
+            .state = PRCheck::State::neutral,
+            .title = QStringLiteral("84.2% of lines (−0.3%)"),
+            .runID = 23},
+        {.name = "test (ubuntu)",
+            .state = PRCheck::State::pass,
+            .url = QStringLiteral("https://github.com/octo/app/runs/21"),
+            .runID = 21,
+            .isActions = true},
         {.name = "ci/cla", .state = PRCheck::State::pass},
         {.name = "windows", .state = PRCheck::State::skipped, .runID = 24, .isActions = true},
     };
@@ -154,7 +169,7 @@ TEST_F(ChecksTabViewTest, TheCardsExplainEachFailureAndTheBoxUnfoldsAnActionsChe
     // The failed job: its step, the annotations' places in their colours,
     // GitHub's text as plain text, the log's lines by their marks.
     QWidget* build = card("build");
-    EXPECT_EQ(labels(build, QStringLiteral("step")), QStringList {"Run tests"});
+    EXPECT_EQ(labels(build, QStringLiteral("step")), QStringList{"Run tests"});
     const QList<QLabel*> places = build->findChildren<QLabel*>(QStringLiteral("place"));
     ASSERT_EQ(places.size(), 3);
     EXPECT_EQ(labels(build, QStringLiteral("place")), QStringList({"src/cache.rs:42", "workflow", "Cargo.toml"}));
@@ -172,7 +187,8 @@ TEST_F(ChecksTabViewTest, TheCardsExplainEachFailureAndTheBoxUnfoldsAnActionsChe
     EXPECT_EQ(lineColours.value("▸ Run cargo test"), Palette::faint);
     EXPECT_EQ(lineColours.value("running 212 tests"), Palette::soft);
     EXPECT_TRUE(lineColours.contains(" ")) << "a blank line keeps its height";
-    EXPECT_EQ(labels(build, QStringLiteral("fixItNote")), QStringList {"works on keep-cache · you review before it pushes"});
+    EXPECT_EQ(
+        labels(build, QStringLiteral("fixItNote")), QStringList{"works on keep-cache · you review before it pushes"});
     EXPECT_NE(build->findChild<QWidget*>(QStringLiteral("fixIt")), nullptr);
 
     // The job GitHub never started: its message and why there is nothing to fix.
@@ -217,7 +233,7 @@ TEST_F(ChecksTabViewTest, ALongLogLineWrapsInsideItsCard)
 {
     const QString path = QStringLiteral("/home/runner/work/app/app/") + QString(240, u'x') + QStringLiteral(".rs");
     const QByteArray log = "2026-01-01T11:58:00.0000000Z ##[error]no such file " + path.toUtf8() + "\n";
-    apiStandIn().route("GET", runPath("/actions/jobs/", 11) + "/logs", StandInReply {200, {}, log});
+    apiStandIn().route("GET", runPath("/actions/jobs/", 11) + "/logs", StandInReply{200, {}, log});
     show(pushable, pr);
     ASSERT_TRUE(detailsRead());
     QApplication::processEvents();
@@ -282,7 +298,7 @@ TEST_F(ChecksTabViewTest, AClosedPullRequestOrAUserWithoutPushGetsNoReRunOrFixIt
         EXPECT_EQ(view->findChild<StyledButton*>(QStringLiteral("rerunAll")), nullptr);
         EXPECT_EQ(view->findChild<StyledButton*>(QStringLiteral("rerun")), nullptr);
         EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("fixIt")), nullptr);
-        EXPECT_EQ(labels(card("build"), QStringLiteral("step")), QStringList {"Run tests"});
+        EXPECT_EQ(labels(card("build"), QStringLiteral("step")), QStringList{"Run tests"});
         delete view;
     }
 }
@@ -290,7 +306,9 @@ TEST_F(ChecksTabViewTest, AClosedPullRequestOrAUserWithoutPushGetsNoReRunOrFixIt
 TEST_F(ChecksTabViewTest, ACheckBeingReRunShowsSoAndHoldsBackReRunAll)
 {
     StandInGate gate;
-    apiStandIn().route("POST", runPath("/actions/jobs/", 11) + "/rerun", StandIn::json(201, QJsonObject {})).holdUntil(gate);
+    apiStandIn()
+        .route("POST", runPath("/actions/jobs/", 11) + "/rerun", StandIn::json(201, QJsonObject{}))
+        .holdUntil(gate);
     show(pushable, pr);
     ASSERT_TRUE(detailsRead());
     QApplication::processEvents();
@@ -316,7 +334,7 @@ TEST_F(ChecksTabViewTest, BeforeTheChecksLoadAndWithoutAnyItSaysSo)
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("failure:build")), nullptr);
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("otherChecks")), nullptr);
     tab->setPage(pushable, pr, pull, {}, true);
-    EXPECT_EQ(labels(view), QStringList {"No checks ran on this pull request."});
+    EXPECT_EQ(labels(view), QStringList{"No checks ran on this pull request."});
 }
 
 }

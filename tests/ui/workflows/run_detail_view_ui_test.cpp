@@ -38,7 +38,7 @@ QJsonObject runJson(const char* status, const QJsonValue& conclusion = QJsonValu
         {"head_branch", "main"}, {"event", "push"}, {"created_at", "2026-01-01T11:40:00Z"},
         {"run_started_at", "2026-01-01T11:40:00Z"}, {"updated_at", "2026-01-01T11:46:12Z"},
         {"html_url", "https://github.com/octo/page/actions/runs/81"}, {"name", "CI"},
-        {"display_title", "<b>Parse</b> the config once"}, {"actor", QJsonObject {{"login", "mona"}}}};
+        {"display_title", "<b>Parse</b> the config once"}, {"actor", QJsonObject{{"login", "mona"}}}};
 }
 
 QJsonObject step(int number, const char* name, const char* conclusion, const char* start, const char* end)
@@ -52,7 +52,7 @@ QJsonObject buildJob()
     return {{"id", 501}, {"name", "build (ubuntu)"}, {"status", "completed"}, {"conclusion", "success"},
         {"started_at", "2026-01-01T11:40:05Z"}, {"completed_at", "2026-01-01T11:43:10Z"},
         {"steps",
-            QJsonArray {step(1, "Set up job", "success", "2026-01-01T11:40:05Z", "2026-01-01T11:40:09Z"),
+            QJsonArray{step(1, "Set up job", "success", "2026-01-01T11:40:05Z", "2026-01-01T11:40:09Z"),
                 step(2, "Build", "success", "2026-01-01T11:40:09Z", "2026-01-01T11:43:08Z")}}};
 }
 
@@ -62,7 +62,7 @@ QJsonObject testJob(const char* completedAt = "2026-01-01T11:46:10Z")
         {"started_at", "2026-01-01T11:43:12Z"}, {"completed_at", completedAt},
         {"html_url", "https://github.com/octo/page/actions/runs/81/job/502"},
         {"steps",
-            QJsonArray {step(1, "Set up job", "success", "2026-01-01T11:43:12Z", "2026-01-01T11:43:15Z"),
+            QJsonArray{step(1, "Set up job", "success", "2026-01-01T11:43:12Z", "2026-01-01T11:43:15Z"),
                 step(2, "Run tests", "failure", "2026-01-01T11:43:15Z", "2026-01-01T11:46:08Z"),
                 step(3, "Upload coverage", "skipped", "2026-01-01T11:46:08Z", "2026-01-01T11:46:08Z")}}};
 }
@@ -72,8 +72,8 @@ QJsonObject jobsJson(const QJsonArray& jobs) { return {{"total_count", jobs.size
 QJsonObject artifactsJson()
 {
     return {{"artifacts",
-        QJsonArray {QJsonObject {{"id", 61}, {"name", "test-results"}, {"size_in_bytes", 1834221}, {"expired", false}},
-            QJsonObject {{"id", 62}, {"name", "coverage-html"}, {"size_in_bytes", 48211}, {"expired", true}}}}};
+        QJsonArray{QJsonObject{{"id", 61}, {"name", "test-results"}, {"size_in_bytes", 1834221}, {"expired", false}},
+            QJsonObject{{"id", 62}, {"name", "coverage-html"}, {"size_in_bytes", 48211}, {"expired", true}}}}};
 }
 
 const QByteArray failingLog = "2026-01-01T11:43:15.0000000Z ##[group]Run ctest --output-on-failure\r\n"
@@ -110,11 +110,11 @@ protected:
 
     RunDetailView& show(const char* status = "in_progress")
     {
-        GHRepo repo {.fullName = fullName, .htmlUrl = QStringLiteral("https://github.com/") + fullName};
-        repo.permissions = GHRepo::Permissions {.push = true};
+        GHRepo repo{.fullName = fullName, .htmlUrl = QStringLiteral("https://github.com/") + fullName};
+        repo.permissions = GHRepo::Permissions{.push = true};
         const GHWorkflowRun run = decodeJsonValue<GHWorkflowRun>(runJson(status));
         view = new RunDetailView(services, repo, run,
-            {CrumbStep {QStringLiteral("Actions"), [] {}}, CrumbStep {QStringLiteral("CI"), [] {}}}, &window);
+            {CrumbStep{QStringLiteral("Actions"), [] {}}, CrumbStep{QStringLiteral("CI"), [] {}}}, &window);
         window.layout()->addWidget(view);
         view->show();
         window.show();
@@ -151,11 +151,11 @@ protected:
     QString fullName = QStringLiteral("octo/page-")
         + QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
     ManualClock clock;
-    Session session {clock, {}, {}, nullptr};
-    Overlays overlays {clock};
-    Repositories repositories {session, clock};
-    Attention attention {session, repositories, overlays, clock};
-    ActionsServices services {session, overlays, attention, clock};
+    Session session{clock, {}, {}, nullptr};
+    Overlays overlays{clock};
+    Repositories repositories{session, clock};
+    Attention attention{session, repositories, overlays, clock};
+    ActionsServices services{session, overlays, attention, clock};
     QWidget window;
     RunDetailView* view = nullptr;
 };
@@ -166,7 +166,7 @@ TEST_F(RunDetailPage, JobsUnfoldToTheirStepsAndTheLogOpensOnRequest)
         {StandIn::json(200, jobsJson({buildJob(), testJob()})),
             StandIn::json(200, jobsJson({buildJob(), testJob("2026-01-01T11:46:11Z")}))});
     apiStandIn().route(
-        "GET", QStringLiteral("/repos/%1/actions/jobs/502/logs").arg(fullName), StandInReply {200, {}, failingLog});
+        "GET", QStringLiteral("/repos/%1/actions/jobs/502/logs").arg(fullName), StandInReply{200, {}, failingLog});
     show();
 
     // The failed job arrived unfolded, the other folded.
@@ -215,13 +215,13 @@ TEST_F(RunDetailPage, JobsUnfoldToTheirStepsAndTheLogOpensOnRequest)
 TEST_F(RunDetailPage, TheHeaderOffersWhatTheRunAllowsAndActsOnIt)
 {
     serve({StandIn::json(200, runJson("in_progress"))},
-        {StandIn::json(200, jobsJson({QJsonObject {{"id", 700}, {"name", "deploy"}, {"status", "in_progress"}}}))});
+        {StandIn::json(200, jobsJson({QJsonObject{{"id", 700}, {"name", "deploy"}, {"status", "in_progress"}}}))});
     show();
-    EXPECT_EQ(offered(), (QStringList {QStringLiteral("Cancel run"), QStringLiteral("Open on GitHub")}));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Cancel run"), QStringLiteral("Open on GitHub")}));
     EXPECT_FALSE(inside<StyledButton>(QStringLiteral("job-700"), "rerunJob")->isVisibleTo(view));
 
-    apiStandIn().route("POST", QStringLiteral("/repos/%1/actions/runs/81/cancel").arg(fullName),
-        StandIn::statusOnly(202, "{}"));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/%1/actions/runs/81/cancel").arg(fullName), StandIn::statusOnly(202, "{}"));
     IconAction* cancel = view->findChild<IconAction*>(QStringLiteral("Cancel run"));
     click(cancel);
     ASSERT_TRUE(waitUntil([&] { return overlays.toast() == QStringLiteral("Cancelling run #214"); }));
@@ -229,16 +229,17 @@ TEST_F(RunDetailPage, TheHeaderOffersWhatTheRunAllowsAndActsOnIt)
     // After the action's wait the run has ended: the header and the job follow.
     serve({StandIn::json(200, runJson("completed", "cancelled"))},
         {StandIn::json(200,
-            jobsJson({QJsonObject {{"id", 700}, {"name", "deploy"}, {"status", "completed"}, {"conclusion", "cancelled"}}}))});
+            jobsJson({QJsonObject{
+                {"id", 700}, {"name", "deploy"}, {"status", "completed"}, {"conclusion", "cancelled"}}}))});
     clock.advance(RunDetail::actionSettleMs);
     ASSERT_TRUE(waitUntil([&] { return view->detail().run().status == QStringLiteral("completed"); }));
     ASSERT_TRUE(waitUntil([&] { return view->detail().jobs()[0].status == QStringLiteral("completed"); }));
     QApplication::processEvents();
-    EXPECT_EQ(offered(), (QStringList {QStringLiteral("Re-run all jobs"), QStringLiteral("Open on GitHub")}));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Re-run all jobs"), QStringLiteral("Open on GitHub")}));
     EXPECT_TRUE(inside<StyledButton>(QStringLiteral("job-700"), "rerunJob")->isVisibleTo(view));
 
-    apiStandIn().route("POST", QStringLiteral("/repos/%1/actions/jobs/700/rerun").arg(fullName),
-        StandIn::statusOnly(201));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/%1/actions/jobs/700/rerun").arg(fullName), StandIn::statusOnly(201));
     click(inside<StyledButton>(QStringLiteral("job-700"), "rerunJob"));
     ASSERT_TRUE(waitUntil([&] { return overlays.toast() == QStringLiteral("Re-running deploy"); }));
 }
@@ -298,8 +299,7 @@ TEST_F(RunDetailPage, ADownloadShowsASpinnerUntilItEnds)
     serve({StandIn::json(200, runJson("completed", "failure"))}, {StandIn::json(200, jobsJson({buildJob()}))});
     StandInGate gate;
     apiStandIn()
-        .route("GET", QStringLiteral("/repos/%1/actions/artifacts/61/zip").arg(fullName),
-            StandIn::statusOnly(500))
+        .route("GET", QStringLiteral("/repos/%1/actions/artifacts/61/zip").arg(fullName), StandIn::statusOnly(500))
         .holdUntil(gate);
     show();
     EXPECT_EQ(inside<StyledButton>(QStringLiteral("artifact-62"), "downloadArtifact"), nullptr);
