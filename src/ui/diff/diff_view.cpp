@@ -6,6 +6,7 @@
 #include "ui/diff/diff_hunk_row.h"
 #include "ui/diff/diff_line_row.h"
 #include "ui/diff/diff_row_text.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
@@ -549,11 +550,7 @@ void DiffView::paintEvent(QPaintEvent*)
     if (const int key = keyRow(); key >= 0 && hasFocus()) {
         const DiffLayoutItem& item = m_layout.items()[key];
         const QRectF rect = itemRect(item);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Palette::white(0.55), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF line(rect.left(), rect.top(), rect.width(), item.lineHeight());
-        painter.drawRoundedRect(line.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        paintKeyFocusRing(painter, QRectF(rect.left(), rect.top(), rect.width(), item.lineHeight()));
     }
 }
 
