@@ -19,6 +19,7 @@ class Walk:
 
     def step(self, name, run):
         log("— " + name)
+        started = time.monotonic()
         try:
             run()
             troubles = self.app.troubles()
@@ -31,6 +32,7 @@ class Walk:
             self.failures.append("%s: %r" % (name, failure))
             log("  FAILED: %r\n%s" % (failure, traceback.format_exc(limit=-3)))
         finally:
+            log("  %.1f s" % (time.monotonic() - started))
             self.app.shot(name.lower().replace(" ", "-").replace("›", "").replace("--", "-"))
 
     def find(self, role, name=None, contains=False, timeout=15):
