@@ -176,13 +176,24 @@ class App:
         subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
         time.sleep(0.2)
 
+    def move_to(self, x, y):
+        """xdotool's arguments that put the pointer on (x, y) and wait until it is
+        there. Its --sync waits for the pointer to leave where it stands, so on
+        the spot it already stands on it would wait out its own 15 s."""
+        x, y = int(x), int(y)
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+        here = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        if (here.get("X"), here.get("Y")) == (str(x), str(y)):
+            return ["mousemove", str(x), str(y)]
+        return ["mousemove", "--sync", str(x), str(y)]
+
     def click_at(self, x, y):
-        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", "1"], check=True)
+        subprocess.run(["xdotool", *self.move_to(x, y), "click", "1"], check=True)
         time.sleep(0.3)
 
     def scroll(self, x, y, clicks, down=True):
         """Turns the mouse wheel over (x, y)."""
-        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)),
+        subprocess.run(["xdotool", *self.move_to(x, y),
                         "click", "--repeat", str(clicks), "--delay", "30", "5" if down else "4"], check=True)
         time.sleep(0.3)
 

@@ -80,25 +80,27 @@ def name(node):
         return ""
 
 
-def find_all(app, role_name=None, name_text=None, contains=False):
-    found = []
+def matching(app, role_name=None, name_text=None, contains=False):
     for node in walk(app):
         if role_name and role(node) != role_name:
             continue
         text = name(node)
         if name_text is not None and not (name_text in text if contains else text == name_text):
             continue
-        found.append(node)
-    return found
+        yield node
+
+
+def find_all(app, role_name=None, name_text=None, contains=False):
+    return list(matching(app, role_name, name_text, contains))
 
 
 def find(app, role_name=None, name_text=None, contains=False, timeout=15):
     def first():
+        # Each node read is a round trip to the application: stop at the first match.
         try:
-            nodes = find_all(app, role_name, name_text, contains)
+            return next(matching(app, role_name, name_text, contains), None)
         except Exception:  # a node that went away while the tree was read
             return None
-        return nodes[0] if nodes else None
     return wait_for(first, "%s %r in the accessibility tree" % (role_name or "a node", name_text), timeout=timeout)
 
 

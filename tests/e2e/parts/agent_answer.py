@@ -13,7 +13,7 @@ COMMENT = "cassia-m: Nice win. Does the cache survive a restart of the watcher"
 def pointer_to(node, walk, wheel=0):
     """Moves the pointer over `node`, and turns the wheel down there."""
     x, y = walk.tree.centre(node)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
+    subprocess.run(["xdotool", *walk.app.move_to(x, y)], check=True)
     if wheel:
         subprocess.run(["xdotool", "click", "--repeat", str(wheel), "--delay", "40", "5"], check=True)
 

@@ -31,8 +31,16 @@ def width(walk, name):
 
 
 def sidebar_rows(walk):
-    return {walk.tree.name(node) for node in walk.tree.find_all(walk.root, "list item")
-            if walk.tree.extents(node)[0] < 500}
+    rows = set()
+    for node in walk.tree.find_all(walk.root, "list item"):
+        try:
+            if walk.tree.extents(node)[0] < 500:
+                # Title and number: a row's age turns into "draft" once a
+                # review is drafted for it in the background.
+                rows.add(", ".join(walk.tree.name(node).split(", ")[:2]))
+        except NotImplementedError:  # a row made anew while the list was read
+            continue
+    return rows
 
 
 def changed_region(before, after, x, y, w, h):
@@ -85,9 +93,21 @@ class MenuWalk:
         wait_for(lambda: width(self.walk, "Inbox") < self.text_width or None, "smaller text", timeout=5)
         self.walk.app.key("ctrl+0")
 
+    def settled_rows(self):
+        """The sidebar's rows once two reads agree: a list switching tabs fills
+        over a few frames."""
+        last = None
+        for _ in range(20):
+            rows = sidebar_rows(self.walk)
+            if rows == last:
+                return rows
+            last = rows
+            time.sleep(0.3)
+        raise StepFailed("the sidebar's rows kept changing")
+
     def inbox(self):
         self.walk.find("list item", "tidewater #", contains=True)
-        self.all_rows = sidebar_rows(self.walk)
+        self.all_rows = self.settled_rows()
 
     def missions(self):
         self.walk.find("push button", "Start a mission")
@@ -120,8 +140,10 @@ class MenuWalk:
 
     def tab(self, name):
         def check():
-            time.sleep(0.5)
-            rows = sidebar_rows(self.walk)
+            if self.all_rows is not None:
+                wait_for(lambda: sidebar_rows(self.walk) != self.all_rows or None,
+                         "the %s tab to show its own rows" % name, timeout=5)
+            rows = self.settled_rows()
             if self.all_rows is not None and rows == self.all_rows:
                 raise StepFailed("the %s tab shows the rows of all repositories" % name)
             if not rows:
@@ -129,9 +151,14 @@ class MenuWalk:
         return check
 
     def all_tab(self):
-        time.sleep(0.5)
-        if self.all_rows is not None and sidebar_rows(self.walk) != self.all_rows:
-            raise StepFailed("the all tab doesn't show the inbox's rows")
+        if self.all_rows is None:
+            return
+        try:
+            wait_for(lambda: sidebar_rows(self.walk) == self.all_rows or None, "the all tab", timeout=5)
+        except StepFailed:
+            rows = sidebar_rows(self.walk)
+            raise StepFailed("the all tab doesn't show the inbox's rows: missing %s, extra %s"
+                             % (sorted(self.all_rows - rows), sorted(rows - self.all_rows)))
 
     def new_mission(self):
         # The composer takes the keys as it does from its shortcut: typed
