@@ -1,6 +1,6 @@
-#include "remote/release.h"
+#include "services/app_release.h"
 
-#include "remote/app_version.h"
+#include "services/app_version.h"
 
 QList<Release> Release::upTo(const QString& version) { return upTo(version, all()); }
 

@@ -1,6 +1,6 @@
-#include "remote/release.h"
+#include "services/app_release.h"
 
-#include "remote/service_addresses.h"
+#include "services/service_addresses.h"
 
 namespace {
 

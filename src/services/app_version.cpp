@@ -1,4 +1,4 @@
-#include "remote/app_version.h"
+#include "services/app_version.h"
 
 #include "platform/bundle_info.h"
 

@@ -1,9 +1,9 @@
-#include "remote/beta_notes.h"
+#include "services/beta_notes.h"
 
-#include "remote/app_version.h"
-#include "remote/feed_fetch.h"
-#include "remote/release.h"
-#include "remote/release_feed.h"
+#include "services/app_version.h"
+#include "services/feed_fetch.h"
+#include "services/app_release.h"
+#include "services/feed_item.h"
 
 #include <QtConcurrent>
 

@@ -1,4 +1,4 @@
-#include "remote/beta_updates.h"
+#include "services/beta_updates.h"
 
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"

@@ -1,4 +1,4 @@
-#include "remote/capped_body.h"
+#include "services/capped_body.h"
 
 #include <QNetworkReply>
 

@@ -1,7 +1,7 @@
-#include "remote/feed_fetch.h"
+#include "services/feed_fetch.h"
 
-#include "remote/capped_body.h"
-#include "remote/service_addresses.h"
+#include "services/capped_body.h"
+#include "services/service_addresses.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

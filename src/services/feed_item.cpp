@@ -1,4 +1,4 @@
-#include "remote/release_feed.h"
+#include "services/feed_item.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

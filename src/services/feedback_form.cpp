@@ -1,12 +1,12 @@
-#include "remote/feedback_form.h"
+#include "services/feedback_form.h"
 
 #include "core/character_count.h"
 #include "core/spawn.h"
 #include "core/text_cutting.h"
 #include "model/overlays.h"
 #include "platform/url_opener.h"
-#include "remote/app_version.h"
-#include "remote/service_addresses.h"
+#include "services/app_version.h"
+#include "services/service_addresses.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

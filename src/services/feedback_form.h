@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/feedback_kind.h"
+#include "services/feedback_kind.h"
 
 #include <QObject>
 #include <QPointer>

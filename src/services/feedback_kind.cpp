@@ -1,4 +1,4 @@
-#include "remote/feedback_kind.h"
+#include "services/feedback_kind.h"
 
 QString feedbackKindName(FeedbackKind kind)
 {

@@ -1,6 +1,6 @@
-#include "remote/fresh_fetch.h"
+#include "services/fresh_fetch.h"
 
-#include "remote/capped_body.h"
+#include "services/capped_body.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "remote/github_status.h"
+#include "services/github_status.h"
 
 #include "core/spawn.h"
 #include "github/github_status_hook.h"
@@ -6,8 +6,8 @@
 #include "model/section_gate.h"
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
-#include "remote/fresh_fetch.h"
-#include "remote/notice_poll.h"
+#include "services/fresh_fetch.h"
+#include "services/notice_poll.h"
 
 #include <QHostAddress>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/status_summary.h"
+#include "services/status_summary.h"
 
 #include <QDateTime>
 #include <QList>

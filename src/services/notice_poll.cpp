@@ -1,4 +1,4 @@
-#include "remote/notice_poll.h"
+#include "services/notice_poll.h"
 
 #include "core/spawn.h"
 #include "platform/defaults.h"

@@ -1,4 +1,4 @@
-#include "remote/service_addresses.h"
+#include "services/service_addresses.h"
 
 #include "platform/bundle_info.h"
 

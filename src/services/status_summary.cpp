@@ -1,4 +1,4 @@
-#include "remote/status_summary.h"
+#include "services/status_summary.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

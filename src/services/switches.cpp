@@ -1,12 +1,12 @@
-#include "remote/switches.h"
+#include "services/switches.h"
 
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "platform/defaults.h"
-#include "remote/app_version.h"
-#include "remote/fresh_fetch.h"
-#include "remote/notice_poll.h"
-#include "remote/service_addresses.h"
+#include "services/app_version.h"
+#include "services/fresh_fetch.h"
+#include "services/notice_poll.h"
+#include "services/service_addresses.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

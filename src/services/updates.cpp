@@ -1,14 +1,14 @@
-#include "remote/updates.h"
+#include "services/updates.h"
 
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
 #include "platform/url_opener.h"
-#include "remote/app_version.h"
-#include "remote/beta_updates.h"
-#include "remote/feed_fetch.h"
-#include "remote/release_feed.h"
+#include "services/app_version.h"
+#include "services/beta_updates.h"
+#include "services/feed_fetch.h"
+#include "services/feed_item.h"
 
 #include <QtConcurrent>
 

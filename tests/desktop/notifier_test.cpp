@@ -1,4 +1,4 @@
-#include "system/notifier.h"
+#include "desktop/notifier.h"
 
 #include "agents/mission.h"
 #include "platform/defaults.h"

@@ -1,5 +1,5 @@
-#include "remote/app_version.h"
-#include "remote/release.h"
+#include "services/app_version.h"
+#include "services/app_release.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-namespace release_table_test {
+namespace app_release_table_test {
 
 std::optional<Release> row(const char* version)
 {
@@ -112,5 +112,5 @@ TEST(ReleaseTableTest, ReleasesUpToAVersion)
     EXPECT_TRUE(Release::upTo(QStringLiteral("0")).isEmpty());
 }
 
-} // namespace release_table_test
+} // namespace app_release_table_test
 } // namespace

@@ -1,5 +1,5 @@
-#include "remote/app_version.h"
-#include "remote/release.h"
+#include "services/app_version.h"
+#include "services/app_release.h"
 
 #include <gtest/gtest.h>
 

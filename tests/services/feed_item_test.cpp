@@ -1,14 +1,14 @@
 // Reading the release feed: its items, the beta notes kept from it and the
 // feeds refused outright.
 
-#include "remote/beta_notes.h"
-#include "remote/release.h"
-#include "remote/release_feed.h"
+#include "services/beta_notes.h"
+#include "services/app_release.h"
+#include "services/feed_item.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-namespace release_feed_test {
+namespace feed_item_test {
 
 struct Entry {
     QString version;
@@ -176,5 +176,5 @@ TEST(ReleaseFeedTest, CombinesBetasIntoOneEntry)
     EXPECT_FALSE(Release::combined(BetaNotes::parse(feedOf({{.version = QStringLiteral("1.0")}}))));
 }
 
-} // namespace release_feed_test
+} // namespace feed_item_test
 } // namespace

@@ -1,6 +1,6 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
-#include "remote/feedback_form.h"
+#include "services/feedback_form.h"
 #include "standin/stand_in_gate.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"

@@ -1,5 +1,5 @@
-#include "remote/feed_fetch.h"
-#include "remote/fresh_fetch.h"
+#include "services/feed_fetch.h"
+#include "services/fresh_fetch.h"
 
 #include "support/task_wait.h"
 

@@ -1,4 +1,4 @@
-#include "remote/github_status.h"
+#include "services/github_status.h"
 
 #include "github/github_status_hook.h"
 #include "model/test_section_switches.h"

@@ -1,4 +1,4 @@
-#include "remote/switches.h"
+#include "services/switches.h"
 
 #include "platform/defaults.h"
 #include "standin/github_stand_in.h"

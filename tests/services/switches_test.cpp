@@ -1,7 +1,7 @@
-#include "remote/switches.h"
+#include "services/switches.h"
 
 #include "platform/defaults.h"
-#include "remote/app_version.h"
+#include "services/app_version.h"
 #include "support/manual_clock.h"
 
 #include <QJsonObject>

@@ -2,9 +2,9 @@
 // that finds a newer version, one that fails, one that times out, the
 // schedule, and the beta notes read from the same feed.
 
-#include "remote/beta_notes.h"
-#include "remote/release.h"
-#include "remote/updates_fixture.h"
+#include "services/beta_notes.h"
+#include "services/app_release.h"
+#include "services/updates_fixture.h"
 #include "standin/github_stand_in.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"

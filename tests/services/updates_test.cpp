@@ -1,9 +1,9 @@
 // The updater's rules: which channel counts, which item is the update, and
 // what the organisation's keys and a build without a feed do.
 
-#include "remote/beta_updates.h"
-#include "remote/release_feed.h"
-#include "remote/updates_fixture.h"
+#include "services/beta_updates.h"
+#include "services/feed_item.h"
+#include "services/updates_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 
-#include "pulls/actions/number_text.h"
+#include "pulls/writes/number_text.h"
 
 #include <QJsonArray>
 

@@ -1,9 +1,9 @@
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 
 #include "core/spawn.h"
 #include "model/overlays.h"
-#include "pulls/actions/number_text.h"
-#include "pulls/actions/pull_mutations.h"
+#include "pulls/writes/number_text.h"
+#include "pulls/writes/pull_mutations.h"
 
 #include <QPointer>
 

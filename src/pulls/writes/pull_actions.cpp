@@ -1,4 +1,4 @@
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 
 #include "github/repo_name.h"
 #include "inbox/inbox.h"

@@ -8,7 +8,7 @@
 #include "github/pr_check.h"
 #include "records/conversation.h"
 #include "records/pending_comment.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 
 #include <QObject>
 #include <QString>

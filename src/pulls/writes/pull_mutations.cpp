@@ -1,4 +1,4 @@
-#include "pulls/actions/pull_mutations.h"
+#include "pulls/writes/pull_mutations.h"
 
 #include "github/json_codec.h"
 

@@ -1,4 +1,4 @@
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 
 #include "core/spawn.h"
 #include "github/github_error.h"
@@ -6,7 +6,7 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
-#include "pulls/actions/number_text.h"
+#include "pulls/writes/number_text.h"
 #include "pulls/pulls_log.h"
 
 #include <QPointer>

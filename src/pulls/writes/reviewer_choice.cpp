@@ -1,4 +1,4 @@
-#include "pulls/actions/reviewer_choice.h"
+#include "pulls/writes/reviewer_choice.h"
 
 #include "core/property.h"
 

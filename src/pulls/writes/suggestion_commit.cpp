@@ -1,11 +1,11 @@
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 
 #include "github/file_blob_text.h"
 #include "github/gh_content.h"
 #include "github/github_error.h"
 #include "github/repo_name.h"
-#include "pulls/actions/pull_mutations.h"
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/pull_mutations.h"
+#include "pulls/writes/suggestion.h"
 
 QCoro::Task<bool> PullActions::applySuggestion(std::optional<QString> label, Conversation conversation,
     QString headRepo, GHReviewComment comment, GHPull pull, qint64 first, qint64 last, QStringList replaced,

@@ -1,7 +1,7 @@
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 
 #include "core/spawn.h"
-#include "pulls/actions/number_text.h"
+#include "pulls/writes/number_text.h"
 
 #include <QJsonArray>
 #include <QPointer>

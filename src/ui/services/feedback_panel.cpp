@@ -1,6 +1,6 @@
-#include "ui/remote/feedback_panel.h"
+#include "ui/services/feedback_panel.h"
 
-#include "remote/feedback_form.h"
+#include "services/feedback_form.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/choice_chip.h"

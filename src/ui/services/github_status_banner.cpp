@@ -1,8 +1,8 @@
-#include "ui/remote/github_status_banner.h"
+#include "ui/services/github_status_banner.h"
 
 #include "model/showcase.h"
-#include "remote/github_status.h"
-#include "remote/switches.h"
+#include "services/github_status.h"
+#include "services/switches.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"

@@ -1,6 +1,6 @@
-#include "ui/remote/switches_banner.h"
+#include "ui/services/switches_banner.h"
 
-#include "remote/switches.h"
+#include "services/switches.h"
 
 SwitchesBanner::SwitchesBanner(Switches& switches, QWidget* parent)
     : NoticeBanner([&switches] { switches.dismiss(); }, parent)

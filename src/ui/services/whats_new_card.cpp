@@ -1,4 +1,4 @@
-#include "ui/remote/whats_new_card.h"
+#include "ui/services/whats_new_card.h"
 
 #include "settings/whats_new.h"
 #include "ui/kit/bare_box.h"

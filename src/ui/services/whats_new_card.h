@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/release.h"
+#include "services/app_release.h"
 
 #include <QWidget>
 

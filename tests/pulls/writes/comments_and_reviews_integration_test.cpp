@@ -1,6 +1,6 @@
 #include "pull_actions_fixture.h"
 
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/suggestion.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

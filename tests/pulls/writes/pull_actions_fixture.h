@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/opening_support.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "support/graphql_schema.h"
 
 #include <QJsonDocument>

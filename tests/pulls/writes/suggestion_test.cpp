@@ -1,4 +1,4 @@
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/suggestion.h"
 
 #include "github/github_error.h"
 

@@ -1,15 +1,15 @@
 // The feedback panel on its own: the prompt that follows the kind, the
 // disclosure line, Send's state and the panel without anywhere to send, with
-// PNG snapshots under the build folder (ui-snapshots/remote/feedback-*.png).
+// PNG snapshots under the build folder (ui-snapshots/services/feedback-*.png).
 
 #include "support/ui_snapshot.h"
 
 #include "model/overlays.h"
-#include "remote/feedback_form.h"
+#include "services/feedback_form.h"
 #include "support/manual_clock.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/text_block.h"
-#include "ui/remote/feedback_panel.h"
+#include "ui/services/feedback_panel.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,7 +58,7 @@ TEST_F(FeedbackPanelTest, ThePromptFollowsTheKindUntilSomethingIsTyped)
     // A screen reader hears the prompts, which it doesn't read from a placeholder.
     EXPECT_EQ(panel->messageBox()->accessibleName(), QStringLiteral("What's on your mind?"));
     EXPECT_EQ(panel->emailField()->accessibleName(), QStringLiteral("your email, if you'd like a reply"));
-    saveSnapshot(*panel, QStringLiteral("remote"), QStringLiteral("feedback-idle"));
+    saveSnapshot(*panel, QStringLiteral("services"), QStringLiteral("feedback-idle"));
 
     QTest::keyClicks(panel->messageBox(), QStringLiteral("ab"));
     EXPECT_FALSE(panel->sendButton()->isEnabled());
@@ -87,7 +87,7 @@ TEST_F(FeedbackPanelTest, WithNowhereToSendItSaysFeedbackIsUnavailable)
     QTest::keyClicks(panel->messageBox(), QStringLiteral("A long enough note"));
     EXPECT_FALSE(panel->sendButton()->isEnabled());
     EXPECT_EQ(disclosure(), QStringLiteral("Feedback isn't available in this build."));
-    saveSnapshot(*panel, QStringLiteral("remote"), QStringLiteral("feedback-unavailable"));
+    saveSnapshot(*panel, QStringLiteral("services"), QStringLiteral("feedback-unavailable"));
 
     QTest::keyClick(panel->messageBox(), Qt::Key_Escape);
     EXPECT_FALSE(overlays.showFeedback()) << "Escape still closes it";

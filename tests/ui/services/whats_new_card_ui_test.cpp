@@ -1,5 +1,5 @@
 // The what's-new card on its own: its rows, count line and keys, with PNG
-// snapshots under the build folder (ui-snapshots/remote/whats-new-*.png).
+// snapshots under the build folder (ui-snapshots/services/whats-new-*.png).
 
 #include "support/ui_snapshot.h"
 
@@ -10,7 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
-#include "ui/remote/whats_new_card.h"
+#include "ui/services/whats_new_card.h"
 
 #include <QTest>
 
@@ -83,13 +83,13 @@ TEST_F(WhatsNewCardTest, ShowsFourHighlightsAndShowMeOnlyWhereOneLeads)
     EXPECT_EQ(card->findChildren<QWidget*>(QStringLiteral("whatsNewHighlight")).size(), 4);
     EXPECT_FALSE(labels().contains(QStringLiteral("Feature 5")));
     EXPECT_EQ(card->showMeButtons().size(), 3);
-    saveSnapshot(*card, QStringLiteral("remote"), QStringLiteral("whats-new-five-highlights"));
+    saveSnapshot(*card, QStringLiteral("services"), QStringLiteral("whats-new-five-highlights"));
 
     // The largest text keeps the width; the details wrap onto more lines.
     TextSize::shared().setIndex(3);
     show(release(16, {highlight(1, true), highlight(2, false)}));
     EXPECT_EQ(card->width(), WhatsNewCard::cardWidth);
-    saveSnapshot(*card, QStringLiteral("remote"), QStringLiteral("whats-new-largest-text"));
+    saveSnapshot(*card, QStringLiteral("services"), QStringLiteral("whats-new-largest-text"));
     TextSize::shared().setIndex(TextSize::defaultIndex);
 }
 
