@@ -51,7 +51,7 @@ VIEW_FOLDERS = {
     "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},
     "ui/code": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/ask", "ui/timeline", "ui/replies", "ui/workflows", "ui/admin"},
     "ui/settings": {"ui/kit", "ui/shell", "ui/markdown"},
-    "ui/remote": {"ui/kit", "ui/shell", "ui/markdown"},
+    "ui/services": {"ui/kit", "ui/shell", "ui/markdown"},
     "ui/desktop": {"ui/kit", "ui/shell"},
     "ui/onboarding": {"ui/kit", "ui/shell"},
 }
@@ -75,13 +75,13 @@ STATE_FLOORS = [
     ("the bottom", {"core", "platform", "process", "github"}),
     ("records", {"records", "markdown"}),
     ("core state", {"model"}),
-    ("agents", {"agents", "system"}),
-    ("features", {"inbox", "missions", "attention", "pulls", "pulls/actions", "pulls/diff", "pulls/reviews",
+    ("agents", {"agents"}),
+    ("features", {"inbox", "missions", "attention", "pulls", "pulls/writes", "pulls/diff", "pulls/reviews",
                   "admin"}),
     ("opening", {"opening"}),
     ("what opens", {"palette", "composer", "onboarding", "compose", "pulls/replies", "pulls/timeline",
                     "pulls/page", "agenthelp", "code", "missions/page", "workingcopy", "selfreview",
-                    "changes", "settings", "remote", "desktop", "bulk", "workflows", "batches"}),
+                    "changes", "settings", "services", "desktop", "bulk", "workflows", "batches"}),
     ("the root", {"root"}),
 ]
 FLOOR = {folder: number for number, (_, folders) in enumerate(STATE_FLOORS) for folder in folders}

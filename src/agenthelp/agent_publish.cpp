@@ -5,7 +5,7 @@
 #include "missions/mission_page_texts.h"
 #include "missions/push_confirmation.h"
 #include "model/overlays.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "model/confirm_request.h"
 
 #include <QPointer>

@@ -13,7 +13,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "github/github_error.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/merge_choice.h"
 #include "pulls/merge_gate_loading.h"
 

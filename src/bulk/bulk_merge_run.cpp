@@ -7,10 +7,10 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/merge_choice.h"
 #include "pulls/merge_gate_loading.h"
-#include "remote/github_status.h"
+#include "services/github_status.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "core/spawn.h"
 #include "model/session.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 
 #include <QPointer>
 

@@ -6,8 +6,8 @@
 #include "platform/defaults.h"
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
-#include "remote/app_version.h"
-#include "remote/service_addresses.h"
+#include "services/app_version.h"
+#include "services/service_addresses.h"
 
 namespace {
 

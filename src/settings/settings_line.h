@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/release.h"
+#include "services/app_release.h"
 #include "settings/setting_item.h"
 #include "settings/shortcut_row.h"
 

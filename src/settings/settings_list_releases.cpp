@@ -1,11 +1,11 @@
 #include "settings/settings_list.h"
 
 #include "platform/defaults.h"
-#include "remote/app_version.h"
-#include "remote/beta_notes.h"
-#include "remote/beta_updates.h"
-#include "remote/release.h"
-#include "remote/updates.h"
+#include "services/app_version.h"
+#include "services/beta_notes.h"
+#include "services/beta_updates.h"
+#include "services/app_release.h"
+#include "services/updates.h"
 #include "settings/settings_store.h"
 
 #include <QPointer>

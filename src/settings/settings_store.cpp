@@ -16,8 +16,8 @@
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
 #include "pulls/replies/saved_replies.h"
-#include "remote/beta_updates.h"
-#include "remote/updates.h"
+#include "services/beta_updates.h"
+#include "services/updates.h"
 #include "records/settings_keys.h"
 
 #include <QClipboard>

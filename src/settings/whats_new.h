@@ -1,7 +1,7 @@
 #pragma once
 
-#include "remote/app_version.h"
-#include "remote/release.h"
+#include "services/app_version.h"
+#include "services/app_release.h"
 
 #include <QObject>
 #include <QString>

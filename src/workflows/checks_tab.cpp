@@ -5,8 +5,8 @@
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "model/session.h"
-#include "pulls/actions/pull_actions.h"
-#include "remote/github_status.h"
+#include "pulls/writes/pull_actions.h"
+#include "services/github_status.h"
 #include "workflows/check_detail.h"
 #include "workflows/fix_it_mission.h"
 

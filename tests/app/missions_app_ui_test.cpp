@@ -13,7 +13,7 @@
 #include "model/test_network_monitor.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
-#include "remote/app_version.h"
+#include "services/app_version.h"
 #include "settings/whats_new.h"
 #include "pulls/page/conversation_data.h"
 #include "support/api_stand_in.h"

@@ -2,8 +2,8 @@
 #include "app/main_view.h"
 #include "model/confirm_request.h"
 #include "ui/kit/plain_button.h"
-#include "ui/remote/github_status_banner.h"
-#include "ui/remote/switches_banner.h"
+#include "ui/services/github_status_banner.h"
+#include "ui/services/switches_banner.h"
 #include "ui/shell/top_bar.h"
 #include "support/ui_snapshot.h"
 

@@ -3,7 +3,7 @@
 #include "root/app_model.h"
 #include "model/test_section_switches.h"
 #include "platform/managed_defaults.h"
-#include "remote/github_status.h"
+#include "services/github_status.h"
 #include "platform/defaults.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"

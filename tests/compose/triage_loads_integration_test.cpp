@@ -1,7 +1,7 @@
 #include "compose/triage_issue_routes.h"
 #include "compose/triage_loads.h"
 #include "model/opening_support.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "support/wait.h"
 
 namespace {

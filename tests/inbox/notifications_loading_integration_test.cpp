@@ -6,7 +6,7 @@
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "platform/defaults.h"
-#include "system/notifier.h"
+#include "desktop/notifier.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 
 #include "settings/settings_fixture.h"
 
-#include "remote/release.h"
-#include "remote/updates.h"
+#include "services/app_release.h"
+#include "services/updates.h"
 #include "settings/settings_list.h"
 
 #include <gtest/gtest.h>

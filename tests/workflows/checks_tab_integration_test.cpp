@@ -5,7 +5,7 @@
 #include "model/overlays.h"
 #include "model/test_section_switches.h"
 #include "platform/managed_defaults.h"
-#include "remote/github_status.h"
+#include "services/github_status.h"
 #include "support/task_wait.h"
 #include "standin/stand_in_gate.h"
 

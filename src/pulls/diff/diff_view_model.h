@@ -5,7 +5,7 @@
 #include "records/pending_comment.h"
 #include "pulls/diff/comment_group.h"
 #include "pulls/diff/diff_file_block.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 
 #include <QHash>
 #include <QList>

@@ -13,7 +13,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/showcase.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/merge_controls.h"
 #include "pulls/page/page_choices.h"

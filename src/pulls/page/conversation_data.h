@@ -11,7 +11,7 @@
 #include "github/github.h"
 #include "github/pr_check.h"
 #include "records/conversation.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 #include "pulls/merge_gate.h"
 #include "pulls/reviews/dependency_review.h"
 #include "pulls/stack_pull.h"

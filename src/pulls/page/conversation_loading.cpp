@@ -9,7 +9,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/session.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/merge_gate_loading.h"
 #include "pulls/page/commit_checks.h"
 #include "pulls/page/preview_link.h"

@@ -2,8 +2,8 @@
 
 #include "github/gh_review.h"
 #include "github/github.h"
-#include "pulls/actions/review_thread.h"
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/review_thread.h"
+#include "pulls/writes/suggestion.h"
 
 #include <QObject>
 #include <QString>

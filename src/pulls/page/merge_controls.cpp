@@ -8,7 +8,7 @@
 #include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/diff/condensed_title.h"
 #include "pulls/merge_choice.h"
 #include "pulls/page/conversation_data.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pulls/actions/reviewer_choice.h"
+#include "pulls/writes/reviewer_choice.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "model/overlays.h"
 #include "model/session.h"
 #include "platform/defaults.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/reviews/copilot_review.h"
 

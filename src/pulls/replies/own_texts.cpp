@@ -4,8 +4,8 @@
 #include "core/spawn.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
-#include "pulls/actions/number_text.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/number_text.h"
+#include "pulls/writes/pull_actions.h"
 
 OwnTexts::OwnTexts(PullActions& actions, Overlays& overlays, Conversation item, Reload reload, QObject* parent)
     : QObject(parent)

@@ -7,7 +7,7 @@
 #include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/replies/agent_help.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/github.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "github/gh_review.h"
 #include "records/conversation.h"
 #include "records/senders.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "ui/diff/comment_row.h"
 
 #include "records/relative_time.h"
-#include "pulls/actions/reviewer_choice.h"
+#include "pulls/writes/reviewer_choice.h"
 #include "pulls/diff/comment_group.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/note_glyph.h"

@@ -2,7 +2,7 @@
 
 #include "github/diff_line.h"
 #include "github/gh_review.h"
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/suggestion.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "github/gh_review.h"
 #include "records/pending_comment.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 
 #include <QHash>
 #include <QList>

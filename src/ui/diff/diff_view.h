@@ -4,7 +4,7 @@
 #include "github/gh_review.h"
 #include "records/inbox_key.h"
 #include "records/pending_comment.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 #include "pulls/diff/diff_view_model.h"
 #include "pulls/diff/diff_view_state.h"
 #include "ui/diff/diff_file_header.h"

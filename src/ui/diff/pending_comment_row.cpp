@@ -1,6 +1,6 @@
 #include "ui/diff/pending_comment_row.h"
 
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/suggestion.h"
 #include "ui/diff/comment_row.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/note_glyph.h"

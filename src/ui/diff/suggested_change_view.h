@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/suggestion.h"
 
 #include <QStringList>
 #include <QWidget>

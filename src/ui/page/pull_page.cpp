@@ -18,7 +18,7 @@
 #include "model/session.h"
 #include "model/showcase.h"
 #include "platform/url_opener.h"
-#include "pulls/actions/pull_actions.h"
+#include "pulls/writes/pull_actions.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/merge_controls.h"
 #include "pulls/page/page_choices.h"

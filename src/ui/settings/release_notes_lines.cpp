@@ -1,6 +1,6 @@
 #include "ui/settings/release_notes_lines.h"
 
-#include "remote/release.h"
+#include "services/app_release.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"

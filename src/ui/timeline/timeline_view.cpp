@@ -5,7 +5,7 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/tip_state.h"
-#include "pulls/actions/suggestion.h"
+#include "pulls/writes/suggestion.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/timeline/agent_texts.h"
 #include "ui/diff/suggested_change_view.h"

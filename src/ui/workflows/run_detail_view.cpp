@@ -5,7 +5,7 @@
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "model/showcase.h"
-#include "remote/github_status.h"
+#include "services/github_status.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icon_action.h"

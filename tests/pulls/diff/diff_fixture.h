@@ -2,7 +2,7 @@
 
 #include "github/diff_parser.h"
 #include "github/gh_review.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 
 #include <QString>
 

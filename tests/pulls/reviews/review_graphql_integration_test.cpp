@@ -1,4 +1,4 @@
-#include "pulls/actions/pull_mutations.h"
+#include "pulls/writes/pull_mutations.h"
 #include "pulls/reviews/review_threads.h"
 #include "pulls/reviews/viewed_files.h"
 

@@ -9,7 +9,7 @@
 #include "github/diff_line.h"
 #include "github/gh_review.h"
 #include "records/pending_comment.h"
-#include "pulls/actions/review_thread.h"
+#include "pulls/writes/review_thread.h"
 #include "ui/diff/diff_view.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 
 #include "settings/settings_fixture.h"
 
-#include "remote/release.h"
+#include "services/app_release.h"
 #include "settings/settings_list.h"
 #include "support/accessibility_recorder.h"
 #include "ui/kit/kit_label.h"

@@ -1,0 +1,113 @@
+#include "services/feed_fetch.h"
+#include "services/fresh_fetch.h"
+
+#include "support/task_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+namespace {
+namespace fetch_caps_integration_test {
+
+constexpr qint64 mebibyte = 1 << 20;
+constexpr qint64 hugeBody = 100 * mebibyte;
+
+// Answers every GET with a 100 MiB body, streamed from a thread of its own
+// as fast as the client takes it, and counts what the client took.
+class HugeBodyServer {
+public:
+    explicit HugeBodyServer(bool declaresLength)
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, declaresLength] {
+                auto* server = new QTcpServer(&m_context);
+                server->listen(QHostAddress::LocalHost);
+                m_port = server->serverPort();
+                QObject::connect(server, &QTcpServer::newConnection, server,
+                    [this, server, declaresLength] { serve(server->nextPendingConnection(), declaresLength); });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~HugeBodyServer()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { qDeleteAll(m_context.children()); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/body").arg(m_port)); }
+    qint64 taken() const { return m_taken; }
+
+private:
+    void serve(QTcpSocket* socket, bool declaresLength)
+    {
+        auto answered = std::make_shared<bool>(false);
+        auto sent = std::make_shared<qint64>(0);
+        const QByteArray chunk(64 * 1024, 'x');
+        const auto more = [socket, sent, chunk] {
+            while (*sent < hugeBody && socket->bytesToWrite() < 4 * chunk.size()) {
+                socket->write(chunk);
+                *sent += chunk.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [=] {
+            if (*answered || !socket->readAll().contains("\r\n\r\n"))
+                return;
+            *answered = true;
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+            if (declaresLength)
+                head += "Content-Length: " + QByteArray::number(hugeBody) + "\r\n";
+            socket->write(head + "\r\n");
+            more();
+        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, more](qint64 written) {
+            m_taken += written;
+            more();
+            if (socket->bytesToWrite() == 0 && m_taken >= hugeBody)
+                socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    QThread m_thread;
+    QObject m_context; // lives in the thread
+    std::atomic<quint16> m_port{0};
+    std::atomic<qint64> m_taken{0};
+};
+
+struct Case {
+    const char* name;
+    qint64 cap;
+    std::function<QCoro::Task<std::optional<QByteArray>>(QUrl)> fetch;
+};
+
+TEST(FetchCaps, ABodyPastTheCapIsRefusedAndTheTransferStopsNearIt)
+{
+    const Case cases[] = {
+        {"switches and status", mebibyte, [](QUrl url) { return fetchFresh(url, 30000); }},
+        {"release feed", 4 * mebibyte, [](QUrl url) { return fetchFeed(url, std::chrono::seconds(30)); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool declaresLength : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (declaresLength ? ", length declared" : ", streamed"));
+            HugeBodyServer server(declaresLength);
+            const std::optional<QByteArray> body = finish(c.fetch(server.url()));
+            EXPECT_FALSE(body);
+            // What the sockets' buffers hold on top of the cap, never the whole body.
+            EXPECT_LT(server.taken(), c.cap + 24 * mebibyte) << server.taken();
+        }
+    }
+}
+
+}
+}
