@@ -18,6 +18,7 @@
 #include <optional>
 
 class ChangesRequests;
+class ChangesScreenState;
 class Overlays;
 class WorkingCopy;
 struct Agent;
@@ -65,9 +66,10 @@ public:
         std::function<std::optional<Agent>()> agent; // none: no agent can review
     };
 
-    ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop = {},
+    ChangesSplit(ChangesScreenState& screen, Overlays& overlays, ChangesRequests& requests, Desktop desktop = {},
         QObject* parent = nullptr);
 
+    ChangesScreenState& screen() const { return m_screen; }
     WorkingCopy& copy() const { return m_copy; }
 
     // The identity (GitChange::id) of the change the user picked; none at first.
@@ -185,6 +187,7 @@ private:
     std::optional<LocalApp> preferredApp() const;
     void followReview();
 
+    ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     Overlays& m_overlays;
     ChangesRequests& m_requests;

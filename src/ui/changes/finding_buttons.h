@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class ChangesScreenState;
 class QHBoxLayout;
 class WorkingCopy;
 
@@ -32,8 +33,8 @@ public:
         friend bool operator==(const Button&, const Button&) = default;
     };
 
-    ChangesFindingButtons(WorkingCopy& copy, SelfReview& review, const SelfReview::Finding& finding, bool inPane,
-        const ChangesServices& services, QWidget* parent = nullptr);
+    ChangesFindingButtons(ChangesScreenState& screen, SelfReview& review, const SelfReview::Finding& finding,
+        bool inPane, const ChangesServices& services, QWidget* parent = nullptr);
 
     // The buttons of `finding` in order, or none while it is being fixed.
     // `editor`: the name of the person's editor, if any.
