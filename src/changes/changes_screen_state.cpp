@@ -1,12 +1,12 @@
 #include "changes/changes_screen_state.h"
 
+#include "changes/review/changes_ask.h"
+#include "changes/review/self_review.h"
 #include "core/property.h"
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "process/shell_env.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/self_review.h"
 
 namespace {
 

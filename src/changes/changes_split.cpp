@@ -2,15 +2,15 @@
 
 #include "changes/changes_requests.h"
 #include "changes/changes_screen_state.h"
+#include "changes/review/changes_ask.h"
+#include "changes/review/command_suggestions.h"
+#include "changes/review/self_review.h"
 #include "core/property.h"
 #include "core/spawn.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "model/overlays.h"
 #include "platform/file_manager.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/command_suggestions.h"
-#include "selfreview/self_review.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 

@@ -2,7 +2,7 @@
 
 #include "agents/agent.h"
 #include "changes/changes_command.h"
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 #include "workingcopy/git_status.h"
 #include "workingcopy/local_app.h"
 

@@ -2,10 +2,10 @@
 
 #include "changes/changes_screen_state.h"
 #include "changes/changes_wording.h"
+#include "changes/review/changes_ask.h"
 #include "core/spawn.h"
 #include "model/overlays.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
 #include "ui/ask/code_answer_text.h"
 #include "ui/changes/changes_claude_line.h"
 #include "ui/kit/bare_box.h"

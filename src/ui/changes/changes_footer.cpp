@@ -2,12 +2,12 @@
 
 #include "agents/agent.h"
 #include "changes/changes_screen_state.h"
+#include "changes/changes_services.h"
 #include "changes/changes_split.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/self_review.h"
+#include "changes/review/changes_ask.h"
+#include "changes/review/self_review.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/changes/changes_answer.h"
-#include "changes/changes_services.h"
 #include "ui/kit/bind.h"
 #include "workingcopy/working_copy.h"
 

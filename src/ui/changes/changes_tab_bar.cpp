@@ -1,7 +1,7 @@
 #include "ui/changes/changes_tab_bar.h"
 
 #include "changes/changes_screen_state.h"
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "selfreview/self_review.h"
 #include "changes/changes_services.h"
+#include "changes/review/self_review.h"
 #include "ui/kit/mini_button_style.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "changes/hunk_texts.h"
-#include "selfreview/self_review.h"
 #include "changes/changes_services.h"
+#include "changes/hunk_texts.h"
+#include "changes/review/self_review.h"
 #include "ui/changes/finding_note.h"
 
 #include <QMap>

@@ -4,8 +4,8 @@
 #include "changes_window_fixture.h"
 
 #include "agents/agent.h"
+#include "changes/review/changes_ask.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "ui/changes/changes_answer.h"

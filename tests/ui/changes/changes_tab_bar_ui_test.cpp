@@ -2,7 +2,7 @@
 
 #include "agents/agent.h"
 #include "changes/changes_screen_state.h"
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"

@@ -1,9 +1,9 @@
 // A done self review's findings under their lines in both diff panes, with
 // the buttons that fix, open and set aside one finding.
 
+#include "changes/review/fake_review_agent.h"
+#include "changes/review/self_review.h"
 #include "model/overlays.h"
-#include "selfreview/fake_review_agent.h"
-#include "selfreview/self_review.h"
 #include "support/fake_login_shell.h"
 #include "support/ui_snapshot.h"
 #include "ui/changes/all_changes.h"

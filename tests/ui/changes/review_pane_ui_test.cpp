@@ -2,8 +2,8 @@
 
 #include "agents/agent.h"
 #include "changes/changes_screen_state.h"
+#include "changes/review/self_review.h"
 #include "root/app_model.h"
-#include "selfreview/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/wait.h"

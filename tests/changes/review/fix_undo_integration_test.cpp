@@ -3,8 +3,8 @@
 
 #include "agent_edit_fixture.h"
 
-#include "selfreview/fix_prompt.h"
-#include "selfreview/snapshot.h"
+#include "changes/review/fix_prompt.h"
+#include "changes/review/snapshot.h"
 #include "workingcopy/git.h"
 
 #include "platform/app_folders.h"

@@ -1,6 +1,6 @@
 #include "agents/agent.h"
-#include "selfreview/review_diff.h"
-#include "selfreview/self_review.h"
+#include "changes/review/review_diff.h"
+#include "changes/review/self_review.h"
 #include "workingcopy/git.h"
 
 #include "support/fake_login_shell.h"

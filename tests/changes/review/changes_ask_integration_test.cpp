@@ -3,10 +3,10 @@
 
 #include "agent_edit_fixture.h"
 
+#include "changes/review/changes_ask.h"
+#include "changes/review/snapshot.h"
 #include "model/overlays.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/snapshot.h"
 
 namespace {
 namespace changes_ask_integration_test {

@@ -4,8 +4,8 @@
 #include "agent_edit_fixture.h"
 #include "fake_review_agent.h"
 
+#include "changes/review/self_review.h"
 #include "model/overlays.h"
-#include "selfreview/self_review.h"
 
 #include "support/qt_printers.h"
 #include "support/wait.h"

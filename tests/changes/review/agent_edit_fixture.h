@@ -5,7 +5,7 @@
 #include "changes/changes_screen_fixture.h"
 
 #include "agents/agent.h"
-#include "selfreview/agent_edit.h"
+#include "changes/review/agent_edit.h"
 
 #include <QDirIterator>
 #include <QMap>

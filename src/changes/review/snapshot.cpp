@@ -1,4 +1,4 @@
-#include "selfreview/snapshot.h"
+#include "changes/review/snapshot.h"
 
 #include "platform/app_folders.h"
 #include "platform/trash.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "changes/review/snapshot.h"
 #include "core/change_coalescer.h"
 #include "core/task_slot.h"
-#include "selfreview/snapshot.h"
 
 #include <QDateTime>
 #include <QList>
