@@ -47,7 +47,7 @@ std::optional<QString> steppedSelection(const QList<GitChange>& order, const std
 // the clone is a WorkingCopy operation started and forgotten through
 // attempt(), which turns a failure into a toast of its text.
 //
-// GUI thread only. The copy, the overlays and the requests outlive it; the
+// GUI thread only. The screen's state, the overlays and the requests outlive it; the
 // operations it starts run to their end even when it is gone.
 class ChangesSplit final : public QObject {
     Q_OBJECT
@@ -178,7 +178,7 @@ Q_SIGNALS:
     // The commit key: the commit box's summary field should take the keyboard.
     void commitFocusWanted();
     void reviewHookChanged();
-    // The copy's review changed, or its state or findings did.
+    // The screen's review changed, or its state or findings did.
     void reviewChanged();
     void attemptsRunningChanged();
 
