@@ -80,7 +80,7 @@ STATE_FLOORS = [
                   "admin"}),
     ("opening", {"opening"}),
     ("what opens", {"palette", "composer", "onboarding", "compose", "pulls/replies", "pulls/timeline",
-                    "pulls/page", "agenthelp", "code", "missions/page", "workingcopy", "selfreview",
+                    "pulls/page", "agenthelp", "code", "missions/page", "workingcopy", "changes/review",
                     "changes", "settings", "services", "desktop", "bulk", "workflows", "batches"}),
     ("the root", {"root"}),
 ]
@@ -88,9 +88,7 @@ FLOOR = {folder: number for number, (_, folders) in enumerate(STATE_FLOORS) for 
 
 # Cycles of folders that are known and not yet taken apart. The check prints them; a cycle that is
 # not within one of these fails.
-KNOWN_CYCLES = [
-    {"selfreview", "workingcopy"},
-]
+KNOWN_CYCLES = []
 
 ROOT_MODEL = "root/app_model.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -16,7 +16,7 @@
 #include "root/app_model.h"
 #include "model/model_clock.h"
 #include "process/shell_env.h"
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 #include "changes/changes_services.h"
 #include "workingcopy/working_copy.h"
 

@@ -1,5 +1,6 @@
 #include "changes/changes_clone.h"
 
+#include "changes/changes_screen_state.h"
 #include "agents/clone_finder.h"
 #include "changes/folder_chooser.h"
 #include "core/spawn.h"
@@ -288,6 +289,7 @@ void ChangesClone::setCopy(WorkingCopy* copy)
     if (m_copy)
         m_copy->deleteLater();
     m_copy = copy;
+    m_screen = copy ? new ChangesScreenState(*copy, copy) : nullptr;
     Q_EMIT copyChanged();
 }
 

@@ -14,6 +14,7 @@
 class FolderChooser;
 class ModelClock;
 class Overlays;
+class ChangesScreenState;
 class Session;
 class WorkingCopy;
 
@@ -42,6 +43,8 @@ public:
     // The opened clone; none until one is opened. Replaced (the old one
     // deleted later) by every search and every opening.
     WorkingCopy* copy() const { return m_copy; }
+    // What the screen shows of the opened clone; made and dropped with it.
+    ChangesScreenState* screen() const { return m_screen; }
     bool looking() const { return m_looking; }
     bool cloning() const { return m_cloning; }
     bool copied() const { return m_copied; }
@@ -110,6 +113,7 @@ private:
     Services m_services;
     GHRepo m_repo;
     WorkingCopy* m_copy = nullptr;
+    ChangesScreenState* m_screen = nullptr; // a child of m_copy
     bool m_looking = true;
     bool m_cloning = false;
     bool m_copied = false;

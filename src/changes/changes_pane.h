@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workingcopy/changes_tab.h"
+#include "changes/changes_tab.h"
 
 #include <QString>
 

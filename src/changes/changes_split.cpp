@@ -1,15 +1,16 @@
 #include "changes/changes_split.h"
 
 #include "changes/changes_requests.h"
+#include "changes/changes_screen_state.h"
+#include "changes/review/changes_ask.h"
+#include "changes/review/command_suggestions.h"
+#include "changes/review/self_review.h"
 #include "core/property.h"
 #include "core/spawn.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "model/overlays.h"
 #include "platform/file_manager.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/command_suggestions.h"
-#include "selfreview/self_review.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 
@@ -109,13 +110,14 @@ std::optional<QString> steppedSelection(const QList<GitChange>& order, const std
 }
 
 ChangesSplit::ChangesSplit(
-    WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop, QObject* parent)
+    ChangesScreenState& screen, Overlays& overlays, ChangesRequests& requests, Desktop desktop, QObject* parent)
     : QObject(parent)
-    , m_copy(copy)
+    , m_screen(screen)
+    , m_copy(screen.copy())
     , m_overlays(overlays)
     , m_requests(requests)
     , m_desktop(std::move(desktop))
-    , m_lastStatus(copy.status())
+    , m_lastStatus(m_copy.status())
 {
     if (!m_desktop.preferred)
         m_desktop.preferred = [] { return LocalApp::preferred(); };
@@ -125,7 +127,7 @@ ChangesSplit::ChangesSplit(
         };
     if (!m_desktop.reveal)
         m_desktop.reveal = FileManager::showItem;
-    connect(&copy, &WorkingCopy::statusChanged, this, [this] {
+    connect(&m_copy, &WorkingCopy::statusChanged, this, [this] {
         const GitStatus previous = std::exchange(m_lastStatus, m_copy.status());
         // The lists first, so that the repaired selection finds its row.
         Q_EMIT changesChanged();
@@ -133,7 +135,7 @@ ChangesSplit::ChangesSplit(
     });
     connect(&requests, &ChangesRequests::commandChanged, this, &ChangesSplit::takeCommand);
     connect(&requests, &ChangesRequests::startReviewChanged, this, &ChangesSplit::startReviewOnRequest);
-    connect(&copy, &WorkingCopy::reviewChanged, this, &ChangesSplit::followReview);
+    connect(&screen, &ChangesScreenState::reviewChanged, this, &ChangesSplit::followReview);
     followReview();
 }
 
@@ -210,8 +212,8 @@ void ChangesSplit::handleKey(ChangesKey key)
 void ChangesSplit::select(const GitChange& change)
 {
     setSelected(change.id());
-    if (m_copy.tab() == ChangesTab::review)
-        m_copy.setTab(ChangesTab::file);
+    if (m_screen.tab() == ChangesTab::review)
+        m_screen.setTab(ChangesTab::file);
 }
 
 void ChangesSplit::toggle(const GitChange& change)
@@ -405,15 +407,15 @@ QString ChangesSplit::reviewLabel(std::optional<SelfReview::State::Kind> state, 
 
 QString ChangesSplit::reviewLabel() const
 {
-    const SelfReview* review = m_copy.review();
+    const SelfReview* review = m_screen.review();
     return review ? reviewLabel(review->state().kind, review->findings().size()) : reviewLabel(std::nullopt, 0);
 }
 
 QString ChangesSplit::reviewTip() const
 {
-    if (m_copy.review())
-        return m_copy.tab() == ChangesTab::review ? QStringLiteral("Back to the files")
-                                                  : QStringLiteral("Show the review");
+    if (m_screen.review())
+        return m_screen.tab() == ChangesTab::review ? QStringLiteral("Back to the files")
+                                                    : QStringLiteral("Show the review");
     const std::optional<Agent> agent = m_review.agent ? m_review.agent() : std::nullopt;
     return QStringLiteral("Have ") + (agent ? agent->name : QStringLiteral("your agent"))
         + QStringLiteral(" review what isn't on ") + m_copy.repo().defaultBranch + QStringLiteral(" yet");
@@ -421,26 +423,26 @@ QString ChangesSplit::reviewTip() const
 
 void ChangesSplit::startReview()
 {
-    if (m_copy.review()) {
-        if (m_copy.tab() != ChangesTab::review)
-            m_copy.setTab(ChangesTab::review);
+    if (m_screen.review()) {
+        if (m_screen.tab() != ChangesTab::review)
+            m_screen.setTab(ChangesTab::review);
         return;
     }
     if (!m_review.agent)
         return;
     if (const std::optional<Agent> agent = m_review.agent())
-        m_copy.startReview(*agent);
+        m_screen.startReview(*agent);
     else
         m_overlays.showToast(QStringLiteral("Install Claude Code, Codex or Gemini CLI to review your changes."));
 }
 
 void ChangesSplit::toggleReview()
 {
-    if (!m_copy.review()) {
+    if (!m_screen.review()) {
         startReview();
         return;
     }
-    m_copy.setTab(m_copy.tab() == ChangesTab::review ? ChangesTab::file : ChangesTab::review);
+    m_screen.setTab(m_screen.tab() == ChangesTab::review ? ChangesTab::file : ChangesTab::review);
 }
 
 void ChangesSplit::startReviewOnRequest()
@@ -450,13 +452,13 @@ void ChangesSplit::startReviewOnRequest()
     if (!m_review.agent || !wanted || *wanted != m_copy.repo().fullName)
         return;
     m_requests.setStartReview(std::nullopt);
-    if (const SelfReview* review = m_copy.review(); review && review->isWorking()) {
-        if (m_copy.tab() != ChangesTab::review)
-            m_copy.setTab(ChangesTab::review);
+    if (const SelfReview* review = m_screen.review(); review && review->isWorking()) {
+        if (m_screen.tab() != ChangesTab::review)
+            m_screen.setTab(ChangesTab::review);
         return;
     }
     if (const std::optional<Agent> agent = m_review.agent())
-        m_copy.startReview(*agent);
+        m_screen.startReview(*agent);
     else
         startReview();
 }
@@ -468,8 +470,8 @@ void ChangesSplit::openFinding(const SelfReview::Finding& finding)
         order.cbegin(), order.cend(), [&](const GitChange& change) { return change.path == finding.path; });
     if (found != order.cend()) {
         setSelected(found->id());
-        if (m_copy.tab() != ChangesTab::file)
-            m_copy.setTab(ChangesTab::file);
+        if (m_screen.tab() != ChangesTab::file)
+            m_screen.setTab(ChangesTab::file);
         return;
     }
     openInEditor(finding.path);
@@ -478,7 +480,7 @@ void ChangesSplit::openFinding(const SelfReview::Finding& finding)
 void ChangesSplit::followReview()
 {
     disconnect(m_reviewChanges);
-    if (SelfReview* review = m_copy.review())
+    if (SelfReview* review = m_screen.review())
         m_reviewChanges = connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesSplit::reviewChanged);
     Q_EMIT reviewChanged();
 }
@@ -495,8 +497,8 @@ QStringList ChangesSplit::reviewSuggestions(bool done, qsizetype shownFindings)
 
 QStringList ChangesSplit::askSuggestions(const std::optional<GitChange>& offered) const
 {
-    if (m_copy.tab() == ChangesTab::review) {
-        const SelfReview* review = m_copy.review();
+    if (m_screen.tab() == ChangesTab::review) {
+        const SelfReview* review = m_screen.review();
         const bool done = review && review->state().kind == SelfReview::State::Kind::done;
         return reviewSuggestions(done, done ? review->shownFindings().size() : 0);
     }
@@ -513,8 +515,8 @@ QStringList ChangesSplit::askSuggestions(const std::optional<GitChange>& offered
 
 QString ChangesSplit::askPrompt() const
 {
-    return m_copy.tab() == ChangesTab::review ? QStringLiteral("Ask about the review, or describe what to do…")
-                                              : QStringLiteral("Ask about your changes, or describe what to do…");
+    return m_screen.tab() == ChangesTab::review ? QStringLiteral("Ask about the review, or describe what to do…")
+                                                : QStringLiteral("Ask about your changes, or describe what to do…");
 }
 
 QString ChangesSplit::shellPrompt() const
@@ -530,10 +532,7 @@ QStringList ChangesSplit::askCommands(const std::optional<GitChange>& offered) c
 
 std::optional<Agent> ChangesSplit::askAgent() const { return m_review.agent ? m_review.agent() : std::nullopt; }
 
-void ChangesSplit::askNextStep(const QString& step)
-{
-    ChangesAsk::start(m_copy, step, std::nullopt, askAgent(), m_overlays);
-}
+void ChangesSplit::askNextStep(const QString& step) { m_screen.ask(step, std::nullopt, askAgent(), m_overlays); }
 
 void ChangesSplit::ask(const QString& text, const std::optional<GitChange>& offered)
 {
@@ -541,7 +540,7 @@ void ChangesSplit::ask(const QString& text, const std::optional<GitChange>& offe
     if (text == u"Check everything before I commit") {
         if (!agent)
             startReview();
-        else if (const std::optional<QString> refused = m_copy.startReview(*agent))
+        else if (const std::optional<QString> refused = m_screen.startReview(*agent))
             m_overlays.showToast(*refused);
     } else if (text == u"Undo my changes to this file") {
         if (offered) {
@@ -552,8 +551,7 @@ void ChangesSplit::ask(const QString& text, const std::optional<GitChange>& offe
         if (offered)
             unstageChange(*offered);
     } else {
-        const bool onFile = m_copy.tab() == ChangesTab::file && offered;
-        ChangesAsk::start(
-            m_copy, text, onFile ? std::optional<QString>(offered->path) : std::nullopt, agent, m_overlays);
+        const bool onFile = m_screen.tab() == ChangesTab::file && offered;
+        m_screen.ask(text, onFile ? std::optional<QString>(offered->path) : std::nullopt, agent, m_overlays);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "agents/agent.h"
 #include "changes/changes_command.h"
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 #include "workingcopy/git_status.h"
 #include "workingcopy/local_app.h"
 
@@ -18,6 +18,7 @@
 #include <optional>
 
 class ChangesRequests;
+class ChangesScreenState;
 class Overlays;
 class WorkingCopy;
 struct Agent;
@@ -46,7 +47,7 @@ std::optional<QString> steppedSelection(const QList<GitChange>& order, const std
 // the clone is a WorkingCopy operation started and forgotten through
 // attempt(), which turns a failure into a toast of its text.
 //
-// GUI thread only. The copy, the overlays and the requests outlive it; the
+// GUI thread only. The screen's state, the overlays and the requests outlive it; the
 // operations it starts run to their end even when it is gone.
 class ChangesSplit final : public QObject {
     Q_OBJECT
@@ -65,9 +66,10 @@ public:
         std::function<std::optional<Agent>()> agent; // none: no agent can review
     };
 
-    ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop = {},
+    ChangesSplit(ChangesScreenState& screen, Overlays& overlays, ChangesRequests& requests, Desktop desktop = {},
         QObject* parent = nullptr);
 
+    ChangesScreenState& screen() const { return m_screen; }
     WorkingCopy& copy() const { return m_copy; }
 
     // The identity (GitChange::id) of the change the user picked; none at first.
@@ -176,7 +178,7 @@ Q_SIGNALS:
     // The commit key: the commit box's summary field should take the keyboard.
     void commitFocusWanted();
     void reviewHookChanged();
-    // The copy's review changed, or its state or findings did.
+    // The screen's review changed, or its state or findings did.
     void reviewChanged();
     void attemptsRunningChanged();
 
@@ -185,6 +187,7 @@ private:
     std::optional<LocalApp> preferredApp() const;
     void followReview();
 
+    ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     Overlays& m_overlays;
     ChangesRequests& m_requests;

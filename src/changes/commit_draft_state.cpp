@@ -1,5 +1,6 @@
 #include "changes/commit_draft_state.h"
 
+#include "changes/changes_screen_state.h"
 #include "core/character_count.h"
 #include "core/text_shortening.h"
 #include "model/overlays.h"
@@ -24,9 +25,10 @@ QString files(qsizetype count)
 
 }
 
-CommitDraftState::CommitDraftState(WorkingCopy& copy, Overlays& overlays, QObject* parent)
+CommitDraftState::CommitDraftState(ChangesScreenState& screen, Overlays& overlays, QObject* parent)
     : QObject(parent)
-    , m_copy(copy)
+    , m_screen(screen)
+    , m_copy(screen.copy())
     , m_overlays(overlays)
 {
 }
@@ -184,11 +186,11 @@ void CommitDraftState::takeDraft()
 {
     if (m_amend)
         return;
-    const WorkingCopy::DraftFill fill = m_copy.commitDraftFill();
-    const std::optional<WorkingCopy::Draft> draft = m_copy.takeCommitDraft();
+    const ChangesScreenState::DraftFill fill = m_screen.commitDraftFill();
+    const std::optional<WorkingCopy::Draft> draft = m_screen.takeCommitDraft();
     if (!draft)
         return;
-    if (fill == WorkingCopy::DraftFill::untypedOnly && holdsTyped())
+    if (fill == ChangesScreenState::DraftFill::untypedOnly && holdsTyped())
         return;
     m_summary = draft->summary;
     m_details = draft->body;

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Overlays;
+class ChangesScreenState;
 class WorkingCopy;
 struct GitStatus;
 
@@ -23,7 +24,7 @@ struct GitStatus;
 // emptied only when it still holds what was committed.
 //
 // The task verbs never throw, for the view to spawn and for tests to await.
-// GUI thread only; the copy and the overlays outlive it.
+// GUI thread only; the screen's state and the overlays outlive it.
 class CommitDraftState final : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +35,7 @@ public:
         friend bool operator==(const Counter&, const Counter&) = default;
     };
 
-    CommitDraftState(WorkingCopy& copy, Overlays& overlays, QObject* parent = nullptr);
+    CommitDraftState(ChangesScreenState& screen, Overlays& overlays, QObject* parent = nullptr);
 
     WorkingCopy& copy() const { return m_copy; }
 
@@ -98,6 +99,7 @@ private:
 
     bool holdsTyped() const;
 
+    ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     Overlays& m_overlays;
     QString m_summary;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 #include "workingcopy/git_status.h"
 #include "workingcopy/working_copy.h"
 

@@ -4,10 +4,6 @@
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "platform/scratch_folder.h"
-#include "process/shell_env.h"
-#include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/snapshot.h"
 #include "workingcopy/folder_watcher.h"
 #include "workingcopy/git.h"
 
@@ -42,44 +38,6 @@ WorkingCopy::WorkingCopy(GHRepo repo, QString path, ModelClock& clock, QObject* 
 WorkingCopy::~WorkingCopy() = default;
 
 QString WorkingCopy::branchLabel() const { return ::branchLabel(m_status); }
-
-void WorkingCopy::setTab(ChangesTab tab) { assignProperty(this, m_tab, tab, &WorkingCopy::tabChanged); }
-
-void WorkingCopy::appendAsk(ChangesAsk* ask)
-{
-    ask->setParent(this);
-    m_asks.append(ask);
-    Q_EMIT asksChanged();
-}
-
-void WorkingCopy::runCommand(const QString& command)
-{
-    auto* run = new ShellRun(command, m_path, m_clock.now(), this);
-    m_shells.append(run);
-    Q_EMIT shellsChanged();
-    spawn(run->start(ShellEnv::loginShell()), run, QStringLiteral("running a typed command"));
-}
-
-namespace {
-
-QCoro::Task<> restoreInto(
-    std::shared_ptr<std::optional<QString>> keptAt, Snapshot snapshot, QStringList paths, QString folder)
-{
-    QCoro::Task<Snapshot::Restored> restoring = snapshot.restore(paths, folder, true);
-    *keptAt = (co_await std::move(restoring)).keptAt;
-}
-
-}
-
-QCoro::Task<std::optional<QString>> WorkingCopy::restoreSnapshot(QString word, QStringList paths, Snapshot snapshot)
-{
-    auto keptAt = std::make_shared<std::optional<QString>>();
-    const QString folder = m_path;
-    auto guarded = perform(
-        std::move(word), [keptAt, snapshot, paths, folder] { return restoreInto(keptAt, snapshot, paths, folder); });
-    co_await std::move(guarded);
-    co_return *keptAt;
-}
 
 void WorkingCopy::setStatus(const GitStatus& status)
 {
@@ -221,23 +179,6 @@ WorkingCopy::WatcherFactory WorkingCopy::folderWatcher(ModelClock& clock, int wa
 }
 
 void WorkingCopy::stopWatching() { delete m_watcher.data(); }
-
-void WorkingCopy::setCommitDraft(const QString& summary, const QString& body, DraftFill fill)
-{
-    m_commitDraft = Draft{summary, body};
-    m_commitDraftFill = fill;
-    Q_EMIT commitDraftChanged();
-    ++m_commitDraftTick;
-    Q_EMIT commitDraftTickChanged();
-}
-
-std::optional<WorkingCopy::Draft> WorkingCopy::takeCommitDraft()
-{
-    if (m_commitDraftTaken >= m_commitDraftTick || !m_commitDraft)
-        return std::nullopt;
-    m_commitDraftTaken = m_commitDraftTick;
-    return m_commitDraft;
-}
 
 WorkingCopy::RemovedAtEnd::~RemovedAtEnd() { QFile::remove(path); }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "github/gh_repo.h"
-#include "workingcopy/changes_tab.h"
 #include "workingcopy/git_status.h"
 
 #include <QDateTime>
@@ -18,18 +17,12 @@
 #include <memory>
 #include <optional>
 
-class ChangesAsk;
 class GitHub;
 class ModelClock;
-class SelfReview;
-struct Agent;
-class ShellRun;
-class Snapshot;
 
 // The observable model of the user's own clone of a repository: what was last
 // read from git (status, operation in progress, stashes), the operation that
-// runs now (`busy`), the branch's open pull request and the commit message an
-// agent suggested. Every change of the clone goes through the operations
+// runs now (`busy`) and the branch's open pull request. Every change of the clone goes through the operations
 // here, which run git with the Git runner (never with hooks off).
 //
 // Two rules keep the clone sane under many callers:
@@ -51,15 +44,12 @@ public:
         QString title;
         friend bool operator==(const Brief&, const Brief&) = default;
     };
-    // A commit message an agent suggested.
+    // A commit message: the last commit's, or one an agent suggested.
     struct Draft {
         QString summary;
         QString body;
         friend bool operator==(const Draft&, const Draft&) = default;
     };
-    // An answer the person asked for replaces what they typed; a message
-    // proposed on the side (a review's) only fills a box holding nothing typed.
-    enum class DraftFill { overTyped, untypedOnly };
     // One recent commit; `when` is git's relative committer date.
     struct Commit {
         QString sha;
@@ -88,11 +78,6 @@ public:
     const std::optional<QString>& busy() const { return m_busy; }
     const std::optional<Brief>& pull() const { return m_pull; }
     int tick() const { return m_tick; }
-    const std::optional<Draft>& commitDraft() const { return m_commitDraft; }
-    // Whether the posted draft may replace a message the person typed.
-    DraftFill commitDraftFill() const { return m_commitDraftFill; }
-    int commitDraftTick() const { return m_commitDraftTick; }
-    int commitDraftTaken() const { return m_commitDraftTaken; }
 
     // Written by the Changes view: the branch whose pull request was last
     // looked up (none forces a new lookup), and when the last fetch was.
@@ -101,31 +86,10 @@ public:
     const std::optional<QDateTime>& lastFetch() const { return m_lastFetch; }
     void setLastFetch(const std::optional<QDateTime>& when) { m_lastFetch = when; }
 
-    // The pane the Changes screen shows for this clone; outlives its views.
-    ChangesTab tab() const { return m_tab; }
-    void setTab(ChangesTab tab);
-
-    // The agent's review of the clone's changes, or none; the working copy owns it.
-    SelfReview* review() const;
-    // Replaces the review (ending the old one's agent) with a new one by
-    // `agent`, shows the review tab and starts it. Returns at once. While the
-    // review's fix runs it refuses, shows the review tab and returns why.
-    std::optional<QString> startReview(const Agent& agent);
-    // Ends the review and its agent, drops it and shows the file tab.
-    void stopReview();
-
     // The status's branch label ("detached at 1a2b3c4").
     QString branchLabel() const;
 
     ModelClock& clock() const { return m_clock; }
-
-    // --- questions and typed commands: only ever appended, owned here
-    const QList<ChangesAsk*>& asks() const { return m_asks; }
-    void appendAsk(ChangesAsk* ask);
-    const QList<ShellRun*>& shells() const { return m_shells; }
-    // Runs a typed command in the clone, in the person's login shell, and
-    // appends it to shells().
-    void runCommand(const QString& command);
 
     // --- refresh and the guard
     // One pass of re-reading the clone; never fails. A status listing that
@@ -161,10 +125,6 @@ public:
     QCoro::Task<> discard(QList<GitChange> changes);
     // Hunk `index` of `diffText` (as fileDiff gave it) through git apply.
     QCoro::Task<> moveHunk(QString diffText, qsizetype index, HunkMove move);
-    // Puts `paths` back as `snapshot` holds them under the busy guard (word),
-    // their current versions first sent to the Trash. Gives the folder that
-    // keeps those versions when they could not reach the Trash.
-    QCoro::Task<std::optional<QString>> restoreSnapshot(QString word, QStringList paths, Snapshot snapshot);
 
     // --- remote sync and stash (throw Git::Failure)
     QCoro::Task<> stash();
@@ -201,10 +161,6 @@ public:
     // git's diff of one change, whatever git's exit status.
     QCoro::Task<QString> fileDiff(GitChange change);
 
-    void setCommitDraft(const QString& summary, const QString& body, DraftFill fill = DraftFill::overTyped);
-    // The posted draft, once per post.
-    std::optional<Draft> takeCommitDraft();
-
     // Writes `text` to a new "quillmore-<UUID>-<ending>" file (0600) in the
     // private temporary folder; throws Git::Failure when it can't.
     static QString writeTempFile(const QString& text, const QString& ending);
@@ -219,12 +175,6 @@ Q_SIGNALS:
     void busyChanged();
     void pullChanged();
     void tickChanged();
-    void commitDraftChanged();
-    void commitDraftTickChanged();
-    void tabChanged();
-    void reviewChanged();
-    void asksChanged();
-    void shellsChanged();
 
 private:
     // Removes a temporary file when the operation that wrote it ends, however it ends.
@@ -258,14 +208,6 @@ private:
     std::optional<QString> m_busy;
     std::optional<Brief> m_pull;
     int m_tick = 0;
-    std::optional<Draft> m_commitDraft;
-    DraftFill m_commitDraftFill = DraftFill::overTyped;
-    int m_commitDraftTick = 0;
-    int m_commitDraftTaken = 0;
-    ChangesTab m_tab = ChangesTab::file;
-    QPointer<SelfReview> m_review; // a child of this object
-    QList<ChangesAsk*> m_asks;
-    QList<ShellRun*> m_shells;
 
     QPointer<QObject> m_watcher;
     bool m_refreshing = false;

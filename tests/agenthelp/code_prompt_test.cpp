@@ -1,6 +1,6 @@
 #include "agenthelp/code_prompt.h"
+#include "changes/review/parse_next_step.h"
 #include "records/line_span.h"
-#include "selfreview/parse_next_step.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>

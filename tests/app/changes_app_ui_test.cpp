@@ -4,10 +4,12 @@
 #include "app_shell_fixture.h"
 #include "changes/changes_clone.h"
 #include "changes/changes_requests.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
 #include "changes/diff_texts_load.h"
+#include "changes/review/changes_ask.h"
+#include "changes/review/self_review.h"
 #include "missions/mission_list.h"
-#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -15,14 +17,12 @@
 #include "model/test_section_switches.h"
 #include "platform/defaults.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/self_review.h"
+#include "root/app_model.h"
 #include "support/temp_repo.h"
 #include "support/ui_snapshot.h"
 #include "support/write_file.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/ask/code_ask_field.h"
-#include "ui/kit/styled_button.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/change_detail.h"
 #include "ui/changes/changes_answer.h"
@@ -35,6 +35,7 @@
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/styled_button.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/timeline/shell_block.h"
 #include "workingcopy/working_copy.h"
@@ -228,7 +229,7 @@ TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<AllChanges*>(split->pane()) && paneLoaded(); }));
     saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-all-changes"));
 
-    split->copy().setTab(ChangesTab::file);
+    split->screen().setTab(ChangesTab::file);
     press(Qt::Key_C);
     for (const QChar c : QStringLiteral("#42: keep the cache on disk"))
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
@@ -282,13 +283,13 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
     openChanges();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
-    WorkingCopy& copy = split->copy();
+    ChangesScreenState& screen = split->screen();
     ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
 
     press(Qt::Key_R);
-    ASSERT_NE(copy.review(), nullptr);
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
-    ASSERT_TRUE(waitUntil([&] { return copy.review()->state().is(SelfReview::State::Kind::reviewing); }));
+    ASSERT_NE(screen.review(), nullptr);
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
+    ASSERT_TRUE(waitUntil([&] { return screen.review()->state().is(SelfReview::State::Kind::reviewing); }));
     settleChanges();
     auto* pane = qobject_cast<ReviewPane*>(split->pane());
     ASSERT_NE(pane, nullptr);
@@ -302,9 +303,10 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
     saveSnapshot(*pane, QStringLiteral("self-review"), QStringLiteral("pane-reviewing"));
 
     writeFile(fakes.path() + QStringLiteral("/go"), "");
-    ASSERT_TRUE(waitUntil([&] { return !copy.review()->isWorking(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !screen.review()->isWorking(); }, 30000));
     settleChanges();
-    ASSERT_TRUE(copy.review()->state().is(SelfReview::State::Kind::done)) << copy.review()->state().text.toStdString();
+    ASSERT_TRUE(screen.review()->state().is(SelfReview::State::Kind::done))
+        << screen.review()->state().text.toStdString();
     pane = qobject_cast<ReviewPane*>(split->pane());
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(tabCount(), QStringLiteral("2"));
@@ -325,21 +327,21 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
 
     // The card's location shows the file on the file tab.
     click(card->findChild<PlainButton*>(QStringLiteral("findingLocation")));
-    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    EXPECT_EQ(screen.tab(), ChangesTab::file);
     EXPECT_EQ(split->split().selected(), QStringLiteral("w:notes/a.txt"));
 
     // Back on the review, review again, and stop it while the agent reads.
     press(Qt::Key_R);
-    ASSERT_EQ(copy.tab(), ChangesTab::review);
+    ASSERT_EQ(screen.tab(), ChangesTab::review);
     click(split->pane()->findChild<HoverIcon*>(QStringLiteral("reviewAgain")));
     ASSERT_TRUE(
-        waitUntil([&] { return copy.review() && copy.review()->state().is(SelfReview::State::Kind::reviewing); }));
+        waitUntil([&] { return screen.review() && screen.review()->state().is(SelfReview::State::Kind::reviewing); }));
     std::optional<qint64> sleeper;
     ASSERT_TRUE(waitUntil([&] { return (sleeper = fakes.grandchildPid(QStringLiteral("codex"))).has_value(); }));
     settleChanges();
     click(split->pane()->findChild<HoverIcon*>(QStringLiteral("stopReview")));
-    EXPECT_EQ(copy.review(), nullptr);
-    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    EXPECT_EQ(screen.review(), nullptr);
+    EXPECT_EQ(screen.tab(), ChangesTab::file);
     EXPECT_EQ(split->split().reviewLabel(), QStringLiteral("review"));
     EXPECT_EQ(qobject_cast<ReviewPane*>(split->pane()), nullptr);
     EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*sleeper); }, 30000));
@@ -363,10 +365,10 @@ TEST_F(ChangesAppTest, TheReviewKeyKeepsACommitSummaryThePersonTyped)
     click(split->pane());
     ASSERT_TRUE(waitUntil([&] { return !summary->hasFocus(); }));
     press(Qt::Key_R);
-    ASSERT_NE(split->copy().review(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !split->copy().review()->isWorking(); }, 30000));
+    ASSERT_NE(split->screen().review(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !split->screen().review()->isWorking(); }, 30000));
     settleChanges();
-    ASSERT_TRUE(split->copy().review()->state().is(SelfReview::State::Kind::done));
+    ASSERT_TRUE(split->screen().review()->state().is(SelfReview::State::Kind::done));
     EXPECT_EQ(summary->text(), QStringLiteral("Keep the notes")) << "the review proposed \"Add notes\"";
 }
 
@@ -380,18 +382,18 @@ TEST_F(ChangesAppTest, AReviewThatFailedSaysWhyAndOffersAnother)
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
     ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
 
-    QApplication::processEvents();
-    click(split->pane()->findChild<PlainButton*>(QStringLiteral("tab_review")));
-    WorkingCopy& copy = split->copy();
-    ASSERT_NE(copy.review(), nullptr) << overlays().toast().value_or(QString()).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !copy.review()->isWorking(); }, 30000));
     settleChanges();
-    ASSERT_TRUE(copy.review()->state().is(SelfReview::State::Kind::failed));
+    click(split->pane()->findChild<PlainButton*>(QStringLiteral("tab_review")));
+    ChangesScreenState& screen = split->screen();
+    ASSERT_NE(screen.review(), nullptr) << overlays().toast().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !screen.review()->isWorking(); }, 30000));
+    settleChanges();
+    ASSERT_TRUE(screen.review()->state().is(SelfReview::State::Kind::failed));
     auto* pane = qobject_cast<ReviewPane*>(split->pane());
     ASSERT_NE(pane, nullptr);
     QWidget* failure = pane->findChild<QWidget*>(QStringLiteral("reviewFailure"));
     ASSERT_NE(failure, nullptr);
-    EXPECT_TRUE(textsOf(failure).contains(copy.review()->state().text));
+    EXPECT_TRUE(textsOf(failure).contains(screen.review()->state().text));
     EXPECT_TRUE(pane->statsShown().contains(QStringLiteral("review done")));
     EXPECT_EQ(split->split().reviewLabel(), QStringLiteral("review !"));
     EXPECT_EQ(pane->findChild<ChangesTabBar*>()->countText(ChangesTab::review), QString());
@@ -416,9 +418,9 @@ TEST_F(ChangesAppTest, TheCleanCardOffersToReviewCommitsTheDefaultBranchLacks)
         [&] { return (offer = split->findChild<QAbstractButton*>(QStringLiteral("cleanReview"))) != nullptr; }));
     settleChanges();
     click(offer);
-    ASSERT_NE(split->copy().review(), nullptr);
-    EXPECT_EQ(split->copy().review()->agent().id, QStringLiteral("codex"));
-    EXPECT_EQ(split->copy().tab(), ChangesTab::review);
+    ASSERT_NE(split->screen().review(), nullptr);
+    EXPECT_EQ(split->screen().review()->agent().id, QStringLiteral("codex"));
+    EXPECT_EQ(split->screen().tab(), ChangesTab::review);
     settleChanges();
     EXPECT_NE(qobject_cast<ReviewPane*>(split->pane()), nullptr);
     EXPECT_EQ(split->findChild<QAbstractButton*>(QStringLiteral("cleanReview")), nullptr);
@@ -487,8 +489,8 @@ TEST_F(ChangesAskAppTest, AQuestionTypedInTheBoxIsAnsweredWithNextStepsAndItsEdi
     QTest::keyClicks(field(), QStringLiteral("What is a.txt for?"));
     press(Qt::Key_Return);
     EXPECT_TRUE(field()->toPlainText().isEmpty());
-    ASSERT_EQ(split->copy().asks().size(), 1);
-    ChangesAsk* ask = split->copy().asks().first();
+    ASSERT_EQ(split->screen().asks().size(), 1);
+    ChangesAsk* ask = split->screen().asks().first();
     EXPECT_EQ(ask->question(), QStringLiteral("What is a.txt for?"));
     ASSERT_TRUE(waitUntil([&] { return ask->state() != ChangesAsk::State::working; }, 30000));
     ASSERT_EQ(ask->state(), ChangesAsk::State::done) << ask->failure().toStdString();
@@ -504,7 +506,7 @@ TEST_F(ChangesAskAppTest, AQuestionTypedInTheBoxIsAnsweredWithNextStepsAndItsEdi
     for (StyledButton* chip : card()->findChildren<StyledButton*>(QStringLiteral("answerNext")))
         chips.append(chip->text());
     EXPECT_EQ(chips, (QStringList{QStringLiteral("Run the tests"), QStringLiteral("Push it")}));
-    EXPECT_EQ(split->copy().commitDraft().value_or(WorkingCopy::Draft{}).summary, QStringLiteral("Add a"));
+    EXPECT_EQ(split->screen().commitDraft().value_or(WorkingCopy::Draft{}).summary, QStringLiteral("Add a"));
     // The card faded in on a spring; played to its end, not waited for.
     for (auto* spring : card()->findChildren<QVariantAnimation*>(QStringLiteral("answerSpring")))
         spring->setCurrentTime(spring->duration());
@@ -535,9 +537,9 @@ TEST_F(ChangesAskAppTest, ATypedCommandRunsInTheCloneAndShowsItsOutput)
 
     typeIntoBox(QStringLiteral("$ ls"));
     press(Qt::Key_Return);
-    ASSERT_EQ(split->copy().shells().size(), 1);
-    EXPECT_TRUE(split->copy().asks().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return split->copy().shells().first()->exit().has_value(); }, 30000));
+    ASSERT_EQ(split->screen().shells().size(), 1);
+    EXPECT_TRUE(split->screen().asks().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return split->screen().shells().first()->exit().has_value(); }, 30000));
     ASSERT_TRUE(waitUntil([&] {
         const ShellBlock* block = card() ? card()->findChild<ShellBlock*>() : nullptr;
         return block && block->shownLines().contains(QStringLiteral("a.txt"));

@@ -1,9 +1,10 @@
 #include "agents/no_earlier_clones.h"
-#include "changes/diff_texts_load.h"
 #include "app_shell_fixture.h"
+#include "changes/changes_screen_state.h"
+#include "changes/diff_texts_load.h"
+#include "changes/review/fake_review_agent.h"
+#include "changes/review/self_review.h"
 #include "model/overlays.h"
-#include "selfreview/fake_review_agent.h"
-#include "selfreview/self_review.h"
 #include "support/temp_repo.h"
 #include "support/write_file.h"
 #include "ui/changes/change_detail.h"
@@ -70,12 +71,14 @@ TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
 
     click(window().findChild<QAbstractButton*>(QStringLiteral("tab.changes")));
     ASSERT_TRUE(waitUntil([&] { return window().findChild<ChangesSplitView*>() != nullptr; }));
-    WorkingCopy& copy = window().findChild<ChangesSplitView*>()->copy();
+    ChangesScreenState& screen = window().findChild<ChangesSplitView*>()->screen();
+    WorkingCopy& copy = screen.copy();
     ASSERT_TRUE(waitUntil([&] { return !copy.status().unstaged.isEmpty(); }));
-    copy.startReview(*Agent::find(QStringLiteral("claude")));
-    ASSERT_TRUE(waitUntil([&] { return copy.review() && !copy.review()->isWorking(); }, 30000));
-    ASSERT_TRUE(copy.review()->state().is(SelfReview::State::Kind::done)) << copy.review()->state().text.toStdString();
-    copy.setTab(ChangesTab::file);
+    screen.startReview(*Agent::find(QStringLiteral("claude")));
+    ASSERT_TRUE(waitUntil([&] { return screen.review() && !screen.review()->isWorking(); }, 30000));
+    ASSERT_TRUE(screen.review()->state().is(SelfReview::State::Kind::done))
+        << screen.review()->state().text.toStdString();
+    screen.setTab(ChangesTab::file);
     settleChanges();
 
     ChangeDetail* pane = nullptr;
@@ -90,10 +93,10 @@ TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
     EXPECT_EQ(document.noteLines(0), QList<qint64>{2});
 
     clickAt(document.viewport(), document.noteButtonArea(0, 2, {0, ChangesFindingButtons::Action::fix}));
-    EXPECT_TRUE(copy.review()->state().is(SelfReview::State::Kind::fixing));
+    EXPECT_TRUE(screen.review()->state().is(SelfReview::State::Kind::fixing));
     ASSERT_TRUE(
-        waitUntil([&] { return copy.review()->state().is(SelfReview::State::Kind::fixed) && !copy.busy(); }, 30000))
-        << copy.review()->state().text.toStdString();
+        waitUntil([&] { return screen.review()->state().is(SelfReview::State::Kind::fixed) && !copy.busy(); }, 30000))
+        << screen.review()->state().text.toStdString();
     EXPECT_EQ(overlays().toast(), QStringLiteral("Claude Code changed 1 file. Nothing is committed."));
     QFile notes(clonePath + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
@@ -101,7 +104,7 @@ TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
     notes.close();
 
     // The review pane offers the undo, named by what it says.
-    copy.setTab(ChangesTab::review);
+    screen.setTab(ChangesTab::review);
     settleChanges();
     QAbstractButton* undo = nullptr;
     ASSERT_TRUE(

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "workingcopy/clone_fixture.h"
+#include "changes/changes_screen_fixture.h"
 
 #include "changes/changes_services.h"
 #include "root/app_model.h"
 
 #include <memory>
 
-// A clone with its WorkingCopy (CloneFixture) and an application model whose
-// state objects the Changes screen's views take, all on the manual clock.
-class ChangesCopyFixture : public CloneFixture {
+// A clone with its WorkingCopy and screen state (ChangesScreenFixture) and an
+// application model whose state objects the Changes screen's views take, all
+// on the manual clock.
+class ChangesCopyFixture : public ChangesScreenFixture {
 protected:
     ChangesCopyFixture()
         : model(std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = QStringList{}}))

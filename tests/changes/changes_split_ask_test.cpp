@@ -3,10 +3,11 @@
 
 #include "agents/agent.h"
 #include "changes/changes_requests.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
+#include "changes/review/self_review.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
-#include "selfreview/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "workingcopy/working_copy.h"
@@ -42,9 +43,10 @@ protected:
 
     ManualClock clock;
     WorkingCopy copy;
+    ChangesScreenState screen{copy};
     Overlays overlays{clock};
     ChangesRequests requests;
-    ChangesSplit split{copy, overlays, requests};
+    ChangesSplit split{screen, overlays, requests};
 };
 
 class AskSuggestionsTest : public ChangesSplitAskTest, public ::testing::WithParamInterface<SuggestionCase> { };
@@ -52,7 +54,7 @@ class AskSuggestionsTest : public ChangesSplitAskTest, public ::testing::WithPar
 TEST_P(AskSuggestionsTest, ChipsFollowTheTabAndTheOfferedChange)
 {
     const SuggestionCase& c = GetParam();
-    copy.setTab(c.tab);
+    screen.setTab(c.tab);
     std::optional<GitChange> offered;
     if (c.offeredStaged)
         offered = change(QStringLiteral("src/a.txt"), *c.offeredStaged);
@@ -83,7 +85,7 @@ TEST(ChangesSplitReviewChips, FollowTheReviewsStateAndItsShownFindings)
 TEST_F(ChangesSplitAskTest, PromptsAndCommandsNameTheTabTheCloneAndTheFolder)
 {
     EXPECT_EQ(split.askPrompt(), QStringLiteral("Ask about your changes, or describe what to do…"));
-    copy.setTab(ChangesTab::review);
+    screen.setTab(ChangesTab::review);
     EXPECT_EQ(split.askPrompt(), QStringLiteral("Ask about the review, or describe what to do…"));
     EXPECT_EQ(split.shellPrompt(), QStringLiteral("a command to run in ~/code/site…"));
     EXPECT_EQ(split.askCommands(change(QStringLiteral("cmd/app/main.go"), false)).value(1),
@@ -107,7 +109,7 @@ TEST_F(ChangesSplitAskTest, TheFileChipsActOnTheOfferedChangeAndNothingWithout)
 
     split.ask(QStringLiteral("Leave this file out of the commit"), change(QStringLiteral("src/a.txt"), true));
     EXPECT_EQ(split.attemptsRunning(), 1);
-    EXPECT_EQ(copy.asks().size(), 0);
+    EXPECT_EQ(screen.asks().size(), 0);
 }
 
 TEST_F(ChangesSplitAskTest, CheckingEverythingReviewsAnewAndOtherWordsAreQuestions)
@@ -117,17 +119,17 @@ TEST_F(ChangesSplitAskTest, CheckingEverythingReviewsAnewAndOtherWordsAreQuestio
     // No agent: the check says what is missing, and so does a question.
     split.ask(check, std::nullopt);
     EXPECT_EQ(overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to review your changes."));
-    EXPECT_EQ(copy.review(), nullptr);
+    EXPECT_EQ(screen.review(), nullptr);
     split.ask(QStringLiteral("check everything before I commit"), std::nullopt);
     EXPECT_EQ(overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to ask about your changes."));
-    EXPECT_TRUE(copy.asks().isEmpty());
+    EXPECT_TRUE(screen.asks().isEmpty());
 
     agent = Agent::find(QStringLiteral("claude"));
     split.ask(check, std::nullopt);
-    ASSERT_NE(copy.review(), nullptr);
-    EXPECT_EQ(copy.review()->agent().id, QStringLiteral("claude"));
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
-    copy.stopReview();
+    ASSERT_NE(screen.review(), nullptr);
+    EXPECT_EQ(screen.review()->agent().id, QStringLiteral("claude"));
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
+    screen.stopReview();
 }
 
 }

@@ -1,19 +1,19 @@
 #include "changes/changes_requests.h"
+#include "changes/changes_screen_fixture.h"
 #include "changes/changes_split.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
-#include "workingcopy/clone_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The split over a real clone; no editor, no file manager.
-class ChangesSplitGitTest : public CloneFixture {
+class ChangesSplitGitTest : public ChangesScreenFixture {
 protected:
     ChangesSplitGitTest()
         : overlays(clock)
-        , split(*copy, overlays, requests,
+        , split(*screen, overlays, requests,
               {.preferred = [] { return std::optional<LocalApp>(); },
                   .open = {},
                   .reveal = [](const QString&, const QString&) {}})

@@ -1,10 +1,11 @@
 #include "agents/agent.h"
 #include "changes/changes_requests.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
+#include "changes/review/self_review.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "model/overlays.h"
-#include "selfreview/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "workingcopy/working_copy.h"
@@ -122,7 +123,7 @@ protected:
     ChangesSplitTest()
         : copy(Records::repo(QStringLiteral("octo/site")), QDir::homePath() + QStringLiteral("/code/site"), clock)
         , overlays(clock)
-        , split(copy, overlays, requests,
+        , split(screen, overlays, requests,
               {.preferred = [this] { return editor; },
                   .open =
                       [this](const LocalApp& app, const QString& folder, const QStringList& files) {
@@ -151,6 +152,7 @@ protected:
 
     ManualClock clock;
     WorkingCopy copy;
+    ChangesScreenState screen{copy};
     Overlays overlays;
     ChangesRequests requests;
     std::optional<LocalApp> editor;
@@ -242,9 +244,9 @@ TEST_F(ChangesSplitTest, CommandsAreTakenOnceEach)
 TEST_F(ChangesSplitTest, ReviewStartsWithTheHooksAgentAndThenOnlyShowsIt)
 {
     EXPECT_FALSE(split.canReview());
-    copy.setTab(ChangesTab::all);
+    screen.setTab(ChangesTab::all);
     split.startReview();
-    EXPECT_EQ(copy.review(), nullptr);
+    EXPECT_EQ(screen.review(), nullptr);
 
     std::optional<Agent> agent;
     split.setReviewHook({.agent = [&] { return agent; }});
@@ -253,35 +255,35 @@ TEST_F(ChangesSplitTest, ReviewStartsWithTheHooksAgentAndThenOnlyShowsIt)
         QStringLiteral("Have your agent review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
     requests.setCommand(ChangesCommand{ChangesKey::review});
     EXPECT_EQ(overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to review your changes."));
-    EXPECT_EQ(copy.review(), nullptr);
-    EXPECT_EQ(copy.tab(), ChangesTab::all);
+    EXPECT_EQ(screen.review(), nullptr);
+    EXPECT_EQ(screen.tab(), ChangesTab::all);
 
     agent = Agent::find(QStringLiteral("codex"));
     EXPECT_EQ(split.reviewTip(),
         QStringLiteral("Have Codex review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
     QSignalSpy reviews(&split, &ChangesSplit::reviewChanged);
     requests.setCommand(ChangesCommand{ChangesKey::review});
-    SelfReview* review = copy.review();
+    SelfReview* review = screen.review();
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->agent().id, QStringLiteral("codex"));
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
     EXPECT_GE(reviews.count(), 1);
     EXPECT_EQ(split.reviewTip(), QStringLiteral("Back to the files"));
 
     // The key never leaves the review; the button goes between it and the files.
     requests.setCommand(ChangesCommand{ChangesKey::review});
-    EXPECT_EQ(copy.review(), review);
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    EXPECT_EQ(screen.review(), review);
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
     split.toggleReview();
-    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    EXPECT_EQ(screen.tab(), ChangesTab::file);
     EXPECT_EQ(split.reviewTip(), QStringLiteral("Show the review"));
-    copy.setTab(ChangesTab::all);
+    screen.setTab(ChangesTab::all);
     split.toggleReview();
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
-    copy.setTab(ChangesTab::all);
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
+    screen.setTab(ChangesTab::all);
     split.startReview();
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
-    EXPECT_EQ(copy.review(), review);
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
+    EXPECT_EQ(screen.review(), review);
 }
 
 TEST_F(ChangesSplitTest, AReviewRequestIsServedOnlyForThisRepository)
@@ -292,16 +294,16 @@ TEST_F(ChangesSplitTest, AReviewRequestIsServedOnlyForThisRepository)
     EXPECT_EQ(requests.startReview(), QStringLiteral("octo/site"));
     split.setReviewHook({.agent = [] { return Agent::find(QStringLiteral("claude")); }});
     EXPECT_EQ(requests.startReview(), std::nullopt);
-    SelfReview* first = copy.review();
+    SelfReview* first = screen.review();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
 
     // A review that ended (this clone can't be read) is replaced.
     ASSERT_FALSE(first->isWorking());
-    copy.setTab(ChangesTab::file);
+    screen.setTab(ChangesTab::file);
     requests.setStartReview(QStringLiteral("octo/site"));
-    EXPECT_NE(copy.review(), first);
-    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    EXPECT_NE(screen.review(), first);
+    EXPECT_EQ(screen.tab(), ChangesTab::review);
     requests.setStartReview(QStringLiteral("octo/other"));
     EXPECT_EQ(requests.startReview(), QStringLiteral("octo/other"));
 }
@@ -352,14 +354,14 @@ TEST_F(ChangesSplitTest, OpeningTheCloneSaysWhereWithTheHomeAsTilde)
 
 TEST_F(ChangesSplitTest, PickingARowLeavesTheReviewTabOnly)
 {
-    copy.setTab(ChangesTab::review);
+    screen.setTab(ChangesTab::review);
     split.select(change(QStringLiteral("a.txt"), false));
     EXPECT_EQ(split.selected(), QStringLiteral("w:a.txt"));
-    EXPECT_EQ(copy.tab(), ChangesTab::file);
-    copy.setTab(ChangesTab::all);
+    EXPECT_EQ(screen.tab(), ChangesTab::file);
+    screen.setTab(ChangesTab::all);
     split.select(change(QStringLiteral("b.txt"), true));
     EXPECT_EQ(split.selected(), QStringLiteral("s:b.txt"));
-    EXPECT_EQ(copy.tab(), ChangesTab::all);
+    EXPECT_EQ(screen.tab(), ChangesTab::all);
 }
 
 }

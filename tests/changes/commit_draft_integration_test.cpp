@@ -9,7 +9,7 @@ namespace commit_draft_integration_test {
 class CommitDraft : public ChangesCopyFixture {
 protected:
     CommitDraft()
-        : box(*copy, model->overlays())
+        : box(*screen, model->overlays())
     {
     }
 
@@ -139,13 +139,13 @@ TEST_F(CommitDraft, AnAgentsDraftReplacesTheTextUnlessAmending)
 {
     box.setSummary(QStringLiteral("typed"));
     box.setDetails(QStringLiteral("typed body"));
-    copy->setCommitDraft(QStringLiteral("Suggested"), QString());
+    screen->setCommitDraft(QStringLiteral("Suggested"), QString());
     box.takeDraft();
     EXPECT_EQ(box.summary(), QStringLiteral("Suggested"));
     EXPECT_TRUE(box.details().isEmpty());
 
     finish(box.setAmend(true));
-    copy->setCommitDraft(QStringLiteral("Later"), QStringLiteral("body"));
+    screen->setCommitDraft(QStringLiteral("Later"), QStringLiteral("body"));
     box.takeDraft();
     EXPECT_EQ(box.summary(), QStringLiteral("Suggested"));
     finish(box.setAmend(false));
@@ -157,7 +157,7 @@ TEST_F(CommitDraft, AnAgentsDraftReplacesTheTextUnlessAmending)
 TEST_F(CommitDraft, AReviewsMessageFillsOnlyABoxHoldingNothingTyped)
 {
     const auto review = [this](const QString& summary, const QString& body) {
-        copy->setCommitDraft(summary, body, WorkingCopy::DraftFill::untypedOnly);
+        screen->setCommitDraft(summary, body, ChangesScreenState::DraftFill::untypedOnly);
         box.takeDraft();
     };
     struct Case {
@@ -178,7 +178,7 @@ TEST_F(CommitDraft, AReviewsMessageFillsOnlyABoxHoldingNothingTyped)
         review(QStringLiteral("Add notes"), QStringLiteral("Why."));
         EXPECT_EQ(box.summary(), c.kept ? c.summary : QStringLiteral("Add notes")) << c.what;
         EXPECT_EQ(box.details(), c.kept ? c.details : QStringLiteral("Why.")) << c.what;
-        EXPECT_EQ(copy->takeCommitDraft(), std::nullopt) << c.what << ": the draft was handed out either way";
+        EXPECT_EQ(screen->takeCommitDraft(), std::nullopt) << c.what << ": the draft was handed out either way";
     }
 
     // What a draft put there is no typing: the next review replaces it, until the person edits it.
@@ -193,7 +193,7 @@ TEST_F(CommitDraft, AReviewsMessageFillsOnlyABoxHoldingNothingTyped)
     EXPECT_EQ(box.summary(), QStringLiteral("Add the notes folder, tested"));
 
     // A message the person asked for replaces what they typed.
-    copy->setCommitDraft(QStringLiteral("Asked for"), QStringLiteral("body"));
+    screen->setCommitDraft(QStringLiteral("Asked for"), QStringLiteral("body"));
     box.takeDraft();
     EXPECT_EQ(box.summary(), QStringLiteral("Asked for"));
     EXPECT_EQ(box.details(), QStringLiteral("body"));

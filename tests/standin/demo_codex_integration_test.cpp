@@ -4,9 +4,9 @@
 
 #include "agenthelp/read_only_args.h"
 #include "agenthelp/review_answer.h"
+#include "changes/review/review_answer_format.h"
 #include "github/diff_parser.h"
 #include "pulls/diff/diff_anchor.h"
-#include "selfreview/review_answer_format.h"
 
 #include <gtest/gtest.h>
 

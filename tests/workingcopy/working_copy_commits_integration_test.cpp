@@ -141,19 +141,6 @@ TEST_F(WorkingCopyCommits, RecentCommitsAndAClonesWithoutCommits)
     EXPECT_EQ(finish(unborn.lastCommitMessage()), std::nullopt);
 }
 
-TEST(WorkingCopyDrafts, EachDraftIsHandedOutOnce)
-{
-    ManualClock clock;
-    WorkingCopy copy(Records::repo(QStringLiteral("octo/site")), QStringLiteral("/nowhere"), clock);
-    EXPECT_EQ(copy.takeCommitDraft(), std::nullopt);
-    copy.setCommitDraft(QStringLiteral("First"), QString());
-    copy.setCommitDraft(QStringLiteral("Second"), QStringLiteral("Body"));
-    EXPECT_EQ(copy.commitDraftTick(), 2);
-    EXPECT_EQ(copy.takeCommitDraft(), (WorkingCopy::Draft{QStringLiteral("Second"), QStringLiteral("Body")}));
-    EXPECT_EQ(copy.takeCommitDraft(), std::nullopt);
-    EXPECT_EQ(copy.commitDraftTaken(), 2);
-}
-
 class WorkingCopyBranches : public CloneFixture { };
 
 TEST_F(WorkingCopyBranches, OneBranchAndNoOtherWorktrees)

@@ -1,6 +1,7 @@
 #include "ui/changes/all_changes.h"
 
 #include "changes/change_words.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_wording.h"
 #include "changes/diff_texts_load.h"
 #include "changes/reported_operation.h"
@@ -8,6 +9,7 @@
 #include "ui/changes/finding_notes.h"
 #include "ui/changes/hunk_document.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -18,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -41,9 +45,9 @@ public:
 }
 
 AllChanges::AllChanges(
-    WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent)
+    ChangesScreenState& screen, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
+    , m_copy(screen.copy())
     , m_services(services)
 {
     auto* countRow = new CountRow(this);
@@ -66,7 +70,7 @@ AllChanges::AllChanges(
     m_document = new HunkDocument(this);
     outer->addLayout(m_document->framedWith(bar, footer), 1);
 
-    m_findings = new ChangesFindingNotes(m_copy, m_services, this);
+    m_findings = new ChangesFindingNotes(screen, m_services, this);
     connect(m_findings, &ChangesFindingNotes::changed, this, &AllChanges::showChanges);
     connect(m_findings, &ChangesFindingNotes::buttonsChanged, m_document->viewport(), qOverload<>(&QWidget::update));
 
@@ -75,7 +79,7 @@ AllChanges::AllChanges(
         parseTexts();
         showChanges();
     });
-    connect(&m_copy, &WorkingCopy::statusChanged, this, &AllChanges::showChanges);
+    watch(this, screen.changes(), Change::status, [this] { showChanges(); });
     followWording(this, [this] { showChanges(); });
     showChanges();
 }

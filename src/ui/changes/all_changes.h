@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QWidget>
 
+class ChangesScreenState;
 class ChangeCountStat;
 class ChangesFindingNotes;
 class DiffTextsLoad;
@@ -28,8 +29,8 @@ struct GitChange;
 class AllChanges final : public QWidget {
     Q_OBJECT
 public:
-    AllChanges(
-        WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent = nullptr);
+    AllChanges(ChangesScreenState& screen, const ChangesServices& services, QWidget* bar, QWidget* footer,
+        QWidget* parent = nullptr);
     ~AllChanges() override;
 
     bool plain() const;

@@ -1,8 +1,10 @@
 #include "ui/changes/branch_bar.h"
 
 #include "changes/branch_bar_state.h"
+#include "changes/changes_screen_state.h"
 #include "core/spawn.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -21,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -66,10 +70,10 @@ PlainButton* branchFace(const BranchBarState& state)
 
 }
 
-BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget* parent)
+BranchBar::BranchBar(ChangesScreenState& screen, const ChangesServices& services, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
-    , m_state(new BranchBarState(copy, services, this))
+    , m_copy(screen.copy())
+    , m_state(new BranchBarState(screen.copy(), services, this))
 {
     setObjectName(QStringLiteral("branchBar"));
     auto* column = new QVBoxLayout(this);
@@ -155,9 +159,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     pullRow->addStretch(1);
     column->addWidget(m_pullRow);
 
-    connect(&copy, &WorkingCopy::statusChanged, this, &BranchBar::redraw);
-    connect(&copy, &WorkingCopy::busyChanged, this, &BranchBar::redraw);
-    connect(&copy, &WorkingCopy::pullChanged, this, &BranchBar::redraw);
+    watch(this, screen.changes(), Change::status | Change::busy | Change::pull, [this] { redraw(); });
     redraw();
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class ChangesScreenState;
 class BranchBarState;
 struct ChangesServices;
 class Dropdown;
@@ -23,7 +24,7 @@ class WorkingCopy;
 class BranchBar final : public QWidget {
     Q_OBJECT
 public:
-    BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget* parent = nullptr);
+    BranchBar(ChangesScreenState& screen, const ChangesServices& services, QWidget* parent = nullptr);
 
     BranchBarState& state() const { return *m_state; }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/icon_action.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
+#include "changes/changes_screen_state.h"
 #include "workingcopy/local_app.h"
 
 #include <QHBoxLayout>
@@ -32,10 +33,10 @@ constexpr double messageSpace = 8;
 
 }
 
-ChangeDetail::ChangeDetail(WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar,
+ChangeDetail::ChangeDetail(ChangesScreenState& screen, GitChange change, const ChangesServices& services, QWidget* bar,
     QWidget* footer, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
+    , m_copy(screen.copy())
     , m_change(std::move(change))
     , m_services(services)
 {
@@ -51,7 +52,7 @@ ChangeDetail::ChangeDetail(WorkingCopy& copy, GitChange change, const ChangesSer
     m_document = new HunkDocument(this);
     outer->addLayout(m_document->framedWith(bar, footer), 1);
 
-    m_findings = new ChangesFindingNotes(m_copy, m_services, this);
+    m_findings = new ChangesFindingNotes(screen, m_services, this);
     connect(m_findings, &ChangesFindingNotes::changed, this, [this] { showContent(); });
     connect(m_findings, &ChangesFindingNotes::buttonsChanged, m_document->viewport(), qOverload<>(&QWidget::update));
 

@@ -11,6 +11,7 @@
 
 class ChangeDetailTitle;
 class ChangesFindingNotes;
+class ChangesScreenState;
 class DiffTextsLoad;
 class HunkDocument;
 class QHBoxLayout;
@@ -31,8 +32,8 @@ class QHBoxLayout;
 class ChangeDetail final : public QWidget {
     Q_OBJECT
 public:
-    ChangeDetail(WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* footer,
-        QWidget* parent = nullptr);
+    ChangeDetail(ChangesScreenState& screen, GitChange change, const ChangesServices& services, QWidget* bar,
+        QWidget* footer, QWidget* parent = nullptr);
     ~ChangeDetail() override;
 
     const GitChange& change() const { return m_change; }

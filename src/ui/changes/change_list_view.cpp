@@ -1,8 +1,10 @@
 #include "ui/changes/change_list_view.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
 #include "model/drop_state.h"
 #include "ui/changes/change_row.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/list_rows.h"
@@ -19,6 +21,8 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -193,11 +197,11 @@ private:
     WorkingCopy& m_copy;
 };
 
-ChangeListView::ChangeListView(ChangesSplit& split, WorkingCopy& copy, QWidget* parent)
+ChangeListView::ChangeListView(ChangesSplit& split, ChangesScreenState& screen, QWidget* parent)
     : PaintedList(parent)
     , m_split(split)
-    , m_copy(copy)
-    , m_rows(std::make_unique<Rows>(m_entries, split, copy))
+    , m_copy(screen.copy())
+    , m_rows(std::make_unique<Rows>(m_entries, split, screen.copy()))
 {
     setObjectName(QStringLiteral("changeList"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -207,9 +211,9 @@ ChangeListView::ChangeListView(ChangesSplit& split, WorkingCopy& copy, QWidget* 
     setMargins({.spacing = rowGap, .bottom = listBottom});
     setRows(m_rows.get());
     connect(&split, &ChangesSplit::changesChanged, this, &ChangeListView::rebuild);
-    connect(&copy, &WorkingCopy::loadedChanged, this, &ChangeListView::rebuild);
+    watch(this, screen.changes(), Change::loaded, [this] { rebuild(); });
     // Only the section buttons read it.
-    connect(&copy, &WorkingCopy::busyChanged, viewport(), qOverload<>(&QWidget::update));
+    watch(viewport(), screen.changes(), Change::busy, [v = viewport()] { v->update(); });
     connect(&split, &ChangesSplit::selectedChanged, this, [this] { showSelection(true); });
     rebuild();
 }

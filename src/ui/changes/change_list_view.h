@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ChangesScreenState;
 class ChangesSplit;
 class QVariantAnimation;
 class WorkingCopy;
@@ -32,7 +33,7 @@ public:
         QString button; // a header's button
     };
 
-    ChangeListView(ChangesSplit& split, WorkingCopy& copy, QWidget* parent = nullptr);
+    ChangeListView(ChangesSplit& split, ChangesScreenState& screen, QWidget* parent = nullptr);
     ~ChangeListView() override;
 
     const QList<Entry>& entries() const { return m_entries; }

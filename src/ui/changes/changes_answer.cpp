@@ -1,19 +1,21 @@
 #include "ui/changes/changes_answer.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/changes_wording.h"
+#include "changes/review/changes_ask.h"
 #include "core/spawn.h"
 #include "model/overlays.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
-#include "ui/kit/bare_box.h"
-#include "ui/kit/styled_button.h"
 #include "ui/ask/code_answer_text.h"
 #include "ui/changes/changes_claude_line.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/spring.h"
+#include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
@@ -29,6 +31,8 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -84,9 +88,10 @@ QCoro::Task<> undoing(QPointer<ChangesAsk> ask, QPointer<WorkingCopy> copy, Over
 }
 
 ChangesAnswer::ChangesAnswer(
-    WorkingCopy& copy, Overlays& overlays, std::function<void(const QString&)> nextStep, QWidget* parent)
+    ChangesScreenState& screen, Overlays& overlays, std::function<void(const QString&)> nextStep, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
+    , m_screen(screen)
+    , m_copy(screen.copy())
     , m_overlays(overlays)
     , m_nextStep(std::move(nextStep))
     , m_scroll(new QScrollArea(this))
@@ -104,8 +109,7 @@ ChangesAnswer::ChangesAnswer(
     outer->addWidget(m_scroll);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    connect(&copy, &WorkingCopy::asksChanged, this, &ChangesAnswer::follow);
-    connect(&copy, &WorkingCopy::shellsChanged, this, &ChangesAnswer::follow);
+    watch(this, screen.changes(), Change::asks | Change::shells, [this] { follow(); });
     followWording(this, [this] { follow(); });
     follow();
 }
@@ -176,7 +180,7 @@ void ChangesAnswer::fade(double from, double to, std::function<void()> done)
 void ChangesAnswer::follow()
 {
     // The end of a run may take it off the card.
-    ShellRun* last = m_copy.shells().isEmpty() ? nullptr : m_copy.shells().last();
+    ShellRun* last = m_screen.shells().isEmpty() ? nullptr : m_screen.shells().last();
     if (last != m_watchedRun) {
         if (m_watchedRun)
             m_watchedRun->disconnect(this);
@@ -184,7 +188,7 @@ void ChangesAnswer::follow()
         if (last)
             connect(last, &ShellRun::changed, this, &ChangesAnswer::follow);
     }
-    const Item item = current(m_copy.asks(), m_copy.shells(), !plainWording(), m_hidden);
+    const Item item = current(m_screen.asks(), m_screen.shells(), !plainWording(), m_hidden);
     if (item == m_item && m_content)
         return;
     m_item = item;

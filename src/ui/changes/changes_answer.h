@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ChangesScreenState;
 class ChangesAsk;
 class Overlays;
 class QGraphicsOpacityEffect;
@@ -22,7 +23,7 @@ class WorkingCopy;
 // "show commands" is on, the latest typed command with its output when that
 // came later; while it is off, only a command that still runs. "dismiss"
 // hides the item shown until a new one comes; with nothing to show the card
-// is hidden. GUI thread; the copy and the overlays outlive it.
+// is hidden. GUI thread; the screen's state and the overlays outlive it.
 class ChangesAnswer final : public QWidget {
     Q_OBJECT
 public:
@@ -34,8 +35,8 @@ public:
     };
 
     // `nextStep`: asks a next step's text as a new question.
-    ChangesAnswer(
-        WorkingCopy& copy, Overlays& overlays, std::function<void(const QString&)> nextStep, QWidget* parent = nullptr);
+    ChangesAnswer(ChangesScreenState& screen, Overlays& overlays, std::function<void(const QString&)> nextStep,
+        QWidget* parent = nullptr);
 
     // The last question unless dismissed and the last command unless
     // dismissed, or finished while not `showCommands`; of both the later (the
@@ -75,6 +76,7 @@ private:
     void undo(ChangesAsk& ask);
     void fade(double from, double to, std::function<void()> done);
 
+    ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     Overlays& m_overlays;
     std::function<void(const QString&)> m_nextStep;

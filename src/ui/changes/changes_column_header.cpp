@@ -1,7 +1,9 @@
 #include "ui/changes/changes_column_header.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
@@ -10,6 +12,8 @@
 
 #include <QHBoxLayout>
 
+using Change = ChangesScreenState::Change;
+
 namespace {
 
 constexpr double labelSize = 11.5;
@@ -17,15 +21,16 @@ constexpr int afterReview = 10;
 
 }
 
-ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy, QWidget* parent)
-    : ChangesColumnHeader(split, copy, new QWidget, parent)
+ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, ChangesScreenState& screen, QWidget* parent)
+    : ChangesColumnHeader(split, screen, new QWidget, parent)
 {
 }
 
-ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy, QWidget* trailing, QWidget* parent)
+ChangesColumnHeader::ChangesColumnHeader(
+    ChangesSplit& split, ChangesScreenState& screen, QWidget* trailing, QWidget* parent)
     : ListHeader({}, trailing, parent)
     , m_split(split)
-    , m_copy(copy)
+    , m_screen(screen)
     , m_review(new PlainButton(0))
     , m_reviewLabel(new KitLabel(split.reviewLabel(), {.size = labelSize, .colour = Palette::dim}))
     , m_open(new PlainButton(0))
@@ -48,8 +53,7 @@ ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy,
     connect(m_open, &QAbstractButton::clicked, &split, &ChangesSplit::openClone);
     row->addWidget(m_open);
 
-    connect(&copy, &WorkingCopy::statusChanged, this, &ChangesColumnHeader::refresh);
-    connect(&copy, &WorkingCopy::tabChanged, this, &ChangesColumnHeader::refresh);
+    watch(this, screen.changes(), Change::status | Change::tab, [this] { refresh(); });
     connect(&split, &ChangesSplit::reviewHookChanged, this, &ChangesColumnHeader::refresh);
     connect(&split, &ChangesSplit::reviewChanged, this, &ChangesColumnHeader::refresh);
     refresh();
@@ -58,7 +62,7 @@ ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy,
 void ChangesColumnHeader::refresh()
 {
     m_reviewLabel->setText(m_split.reviewLabel());
-    m_reviewLabel->setColour(m_copy.tab() == ChangesTab::review ? Palette::text : Palette::dim);
+    m_reviewLabel->setColour(m_screen.tab() == ChangesTab::review ? Palette::text : Palette::dim);
     m_reviewTip->setText(m_split.reviewTip());
     m_review->setVisible(m_split.canReview());
     const int files = m_split.fileCount();

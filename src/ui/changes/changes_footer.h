@@ -8,14 +8,14 @@
 
 class ChangesAnswer;
 class ChangesSplit;
+class ChangesScreenState;
 class CodeAskBox;
-class WorkingCopy;
 struct ChangesServices;
 
 // What sits under each pane of the Changes screen: the card of the latest
 // question or command above the ask box, whose chips follow the tab, the
 // review's state and the offered change. A new question fades the card in.
-// GUI thread; the split, the copy and the services outlive it.
+// GUI thread; the split, the screen's state and the services outlive it.
 class ChangesFooter final : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ private:
     void followReview();
 
     ChangesSplit& m_split;
-    WorkingCopy& m_copy;
+    ChangesScreenState& m_screen;
     std::optional<GitChange> m_offered;
     ChangesAnswer* m_answer;
     CodeAskBox* m_box;

@@ -2,6 +2,7 @@
 
 #include "changes/changes_clone.h"
 #include "changes/changes_requests.h"
+#include "changes/changes_screen_state.h"
 #include "ui/changes/changes_split_view.h"
 #include "ui/changes/folder_dialog.h"
 #include "ui/changes/no_clone_card.h"
@@ -106,7 +107,7 @@ void ChangesScreen::showContent()
     delete m_content;
     switch (shown) {
     case Shown::copy:
-        m_content = new ChangesSplitView(m_services, *copy);
+        m_content = new ChangesSplitView(m_services, *m_clone->screen());
         break;
     case Shown::looking:
         m_content = lookingView(m_clone->repo().name);

@@ -2,6 +2,7 @@
 
 #include "agenthelp/review_drafts.h"
 #include "agents/agent.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
 #include "changes/clean_card_state.h"
 #include "missions/mission_list.h"
@@ -16,17 +17,21 @@
 #include "ui/changes/commit_box.h"
 #include "ui/changes/in_progress_banner.h"
 #include "ui/changes/review_pane.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/shell/split_screen.h"
 #include "workingcopy/working_copy.h"
-#include "ui/kit/bare_box.h"
 
 #include <QVBoxLayout>
 
-ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy& copy, QWidget* parent)
+using Change = ChangesScreenState::Change;
+
+ChangesSplitView::ChangesSplitView(const ChangesServices& services, ChangesScreenState& screen, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_copy(copy)
-    , m_split(new ChangesSplit(copy, services.overlays, services.requests, {}, this))
+    , m_screen(screen)
+    , m_copy(screen.copy())
+    , m_split(new ChangesSplit(screen, services.overlays, services.requests, {}, this))
 {
     setObjectName(QStringLiteral("changesSplit"));
     const auto hook = [split = m_split, drafts = &services.reviewDrafts] {
@@ -38,14 +43,14 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
 
     auto* column = new QWidget;
     auto* stack = bareColumn(column, 0);
-    stack->addWidget(new ChangesColumnHeader(*m_split, copy, column));
-    stack->addWidget(new BranchBar(copy, services, column));
-    auto* banner = new InProgressBanner(copy, column);
+    stack->addWidget(new ChangesColumnHeader(*m_split, screen, column));
+    stack->addWidget(new BranchBar(screen, services, column));
+    auto* banner = new InProgressBanner(screen, column);
     stack->addWidget(banner);
     stack->addSpacing(0);
-    m_list = new ChangeListView(*m_split, copy, column);
+    m_list = new ChangeListView(*m_split, screen, column);
     stack->addWidget(m_list, 1);
-    m_commitBox = new CommitBox(copy, services, column);
+    m_commitBox = new CommitBox(screen, services, column);
     stack->addWidget(m_commitBox);
     connect(m_split, &ChangesSplit::commitFocusWanted, m_commitBox, &CommitBox::focusSummary);
 
@@ -57,16 +62,14 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
     layout->addWidget(
         new SplitScreen(services.repositories, services.navigation, services.missions, false, column, detail, this));
 
-    // After the split, which repairs the selection on the same signal.
-    connect(&copy, &WorkingCopy::statusChanged, this, &ChangesSplitView::showPane);
     connect(m_split, &ChangesSplit::selectedChanged, this, &ChangesSplitView::showPane);
-    connect(&copy, &WorkingCopy::loadedChanged, this, &ChangesSplitView::showPane);
-    connect(&copy, &WorkingCopy::tabChanged, this, &ChangesSplitView::showPane);
-    // A new review gets a new pane; the clean card's offer comes and goes with it.
-    connect(&copy, &WorkingCopy::reviewChanged, this, [this] {
-        if (m_shown.kind == ChangesPane::Kind::review || m_shown.kind == ChangesPane::Kind::clean)
+    connect(&screen.changes(), &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
+        // A new review gets a new pane; the clean card's offer comes and goes with it.
+        if (flags & ChangeCoalescer::flagsOf(Change::review)
+            && (m_shown.kind == ChangesPane::Kind::review || m_shown.kind == ChangesPane::Kind::clean))
             m_hasPane = false;
-        showPane();
+        if (flags & ChangeCoalescer::flagsOf(Change::status | Change::loaded | Change::tab | Change::review))
+            showPane();
     });
     showPane();
 }
@@ -76,7 +79,7 @@ ChangesSplitView::~ChangesSplitView() = default;
 ChangesPane ChangesSplitView::currentPane() const
 {
     const std::optional<GitChange> shown = m_split->selectedChange();
-    return changesPane(!m_split->changes().isEmpty(), m_copy.loaded(), m_copy.tab(), m_copy.review() != nullptr,
+    return changesPane(!m_split->changes().isEmpty(), m_copy.loaded(), m_screen.tab(), m_screen.review() != nullptr,
         shown ? shown->id() : QString());
 }
 
@@ -95,12 +98,12 @@ void ChangesSplitView::showPane()
 QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
 {
     if (pane.kind == ChangesPane::Kind::clean) {
-        auto* card = new CleanCard(m_copy, m_services, this);
+        auto* card = new CleanCard(m_screen, m_services, this);
         // The agents may be found after the card shows, or change.
         const auto offer = [this, state = &card->state()] {
-            const std::optional<Agent> agent = m_copy.review() ? std::nullopt : m_services.reviewDrafts.reviewAgent();
-            state->setReviewOffer(agent ? std::optional(CleanCardState::ReviewOffer{
-                                      agent->name, [copy = &m_copy, agent = *agent] { copy->startReview(agent); }})
+            const std::optional<Agent> agent = m_screen.review() ? std::nullopt : m_services.reviewDrafts.reviewAgent();
+            state->setReviewOffer(agent ? std::optional(CleanCardState::ReviewOffer{agent->name,
+                                      [screen = &m_screen, agent = *agent] { screen->startReview(agent); }})
                                         : std::nullopt);
         };
         connect(&m_services.missions, &MissionList::agentsChanged, card, offer);
@@ -109,17 +112,17 @@ QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
         return card;
     }
     auto* bar = new ChangesTabBar(
-        m_copy, m_split->fileCount(), [split = m_split] { split->startReview(); }, this);
-    connect(&m_copy, &WorkingCopy::statusChanged, bar, [this, bar] { bar->setFiles(m_split->fileCount()); });
+        m_screen, m_split->fileCount(), [split = m_split] { split->startReview(); }, this);
+    watch(bar, m_screen.changes(), Change::status, [this, bar] { bar->setFiles(m_split->fileCount()); });
     if (pane.kind == ChangesPane::Kind::review) {
         auto* review = new ReviewPane(
-            m_copy, *m_copy.review(), m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
+            m_screen, *m_screen.review(), m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
         connect(review, &ReviewPane::openRequested, m_split, &ChangesSplit::openFinding);
         return review;
     }
     if (pane.kind == ChangesPane::Kind::all)
-        return new AllChanges(m_copy, m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
+        return new AllChanges(m_screen, m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
     const std::optional<GitChange> shown = m_split->selectedChange();
     return new ChangeDetail(
-        m_copy, shown.value_or(GitChange{}), m_services, bar, new ChangesFooter(*m_split, m_services, shown), this);
+        m_screen, shown.value_or(GitChange{}), m_services, bar, new ChangesFooter(*m_split, m_services, shown), this);
 }

@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class ChangesScreenState;
 class ChangeListView;
 class ChangesSplit;
 class CommitBox;
+class ChangesScreenState;
 class QVBoxLayout;
 class WorkingCopy;
 
@@ -17,13 +19,14 @@ class WorkingCopy;
 // commit box) beside the pane of the current tab, remade whenever what it
 // shows changes (a tab, the shown change, the clone turning clean, a new
 // review). Every pane but the clean card carries the tab bar. GUI thread; the
-// copy and the services outlive it.
+// screen's state and the services outlive it.
 class ChangesSplitView final : public QWidget {
     Q_OBJECT
 public:
-    ChangesSplitView(const ChangesServices& services, WorkingCopy& copy, QWidget* parent = nullptr);
+    ChangesSplitView(const ChangesServices& services, ChangesScreenState& screen, QWidget* parent = nullptr);
     ~ChangesSplitView() override;
 
+    ChangesScreenState& screen() const { return m_screen; }
     WorkingCopy& copy() const { return m_copy; }
     ChangesSplit& split() const { return *m_split; }
     ChangeListView* list() const { return m_list; }
@@ -38,6 +41,7 @@ private:
     QWidget* makePane(const ChangesPane& pane);
 
     ChangesServices m_services;
+    ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     ChangesSplit* m_split;
     ChangeListView* m_list = nullptr;

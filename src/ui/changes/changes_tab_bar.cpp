@@ -1,8 +1,10 @@
 #include "ui/changes/changes_tab_bar.h"
 
-#include "selfreview/self_review.h"
+#include "changes/changes_screen_state.h"
+#include "changes/review/self_review.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -16,6 +18,8 @@
 
 #include <cmath>
 
+using Change = ChangesScreenState::Change;
+
 namespace {
 
 constexpr int barHeight = 28;
@@ -26,9 +30,9 @@ QFont tabFont() { return monoFont(12.5); }
 
 }
 
-ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()> startReview, QWidget* parent)
+ChangesTabBar::ChangesTabBar(ChangesScreenState& screen, int files, std::function<void()> startReview, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
+    , m_screen(screen)
     , m_files(files)
     , m_startReview(std::move(startReview))
 {
@@ -51,13 +55,13 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
         m_review = makeTab(ChangesTab::review, QStringLiteral("review"), reviewTip());
         m_reviewTip = m_review->findChild<TipHover*>();
         row->addWidget(m_review);
-        connect(&copy, &WorkingCopy::reviewChanged, this, &ChangesTabBar::followReview);
+        watch(this, screen.changes(), Change::review, [this] { followReview(); });
         followReview();
     }
     row->addStretch(1);
     row->addWidget(new ShowCommandsSwitch(QString::fromLatin1(ShowCommandsSwitch::codeKey), this));
 
-    connect(&copy, &WorkingCopy::tabChanged, this, [this] {
+    watch(this, screen.changes(), Change::tab, [this] {
         for (PlainButton* tab : {m_file, m_all, m_review})
             if (tab)
                 tab->update();
@@ -90,7 +94,7 @@ PlainButton* ChangesTabBar::button(ChangesTab tab) const
 QString ChangesTabBar::countText(ChangesTab tab) const
 {
     if (tab == ChangesTab::review)
-        return reviewCount(m_copy.review());
+        return reviewCount(m_screen.review());
     return tab == ChangesTab::all && m_files >= 1 ? QString::number(m_files) : QString();
 }
 
@@ -108,13 +112,13 @@ QString ChangesTabBar::reviewCount(const SelfReview* review)
 
 QString ChangesTabBar::reviewTip() const
 {
-    return m_copy.review() ? QStringLiteral("The review") : QStringLiteral("Have your agent review your changes");
+    return m_screen.review() ? QStringLiteral("The review") : QStringLiteral("Have your agent review your changes");
 }
 
 void ChangesTabBar::followReview()
 {
     disconnect(m_reviewChanges);
-    if (SelfReview* review = m_copy.review())
+    if (SelfReview* review = m_screen.review())
         m_reviewChanges = connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesTabBar::showReview);
     showReview();
 }
@@ -133,7 +137,7 @@ void ChangesTabBar::choose(ChangesTab tab)
         m_startReview();
         return;
     }
-    m_copy.setTab(tab);
+    m_screen.setTab(tab);
 }
 
 PlainButton* ChangesTabBar::makeTab(ChangesTab tab, const QString& name, const QString& tip)
@@ -149,7 +153,7 @@ PlainButton* ChangesTabBar::makeTab(ChangesTab tab, const QString& name, const Q
     auto* button = new PlainButton(
         size,
         [this, tab, name](QPainter& painter, const QRectF& rect) {
-            const bool current = m_copy.tab() == tab;
+            const bool current = m_screen.tab() == tab;
             const QFont font = tabFont();
             const QFontMetricsF metrics(font);
             painter.setFont(font);

@@ -1,29 +1,29 @@
 #pragma once
 
-#include "workingcopy/changes_tab.h"
+#include "changes/changes_tab.h"
 
 #include <QWidget>
 
 #include <functional>
 
+class ChangesScreenState;
 class PlainButton;
 class SelfReview;
 class TipHover;
-class WorkingCopy;
 
 // The tabs over the Changes screen's right pane: "file", "all changes" with
 // the number of changed files, and "review"; at the end the "show commands"
-// switch. Choosing a tab sets the copy's tab (the current one again changes
-// nothing); the bar redraws whenever the copy's tab or its review changes,
+// switch. Choosing a tab sets the screen's tab (the current one again changes
+// nothing); the bar redraws whenever the screen's tab or its review changes,
 // wherever it was changed.
 //
 // The review tab shows only with a `startReview`, which is called when that
 // tab is chosen: it starts a review, or shows the one there is. GUI thread;
-// the copy outlives the bar.
+// the screen's state outlives the bar.
 class ChangesTabBar final : public QWidget {
     Q_OBJECT
 public:
-    ChangesTabBar(WorkingCopy& copy, int files, std::function<void()> startReview, QWidget* parent = nullptr);
+    ChangesTabBar(ChangesScreenState& screen, int files, std::function<void()> startReview, QWidget* parent = nullptr);
 
     void setFiles(int files);
     int files() const { return m_files; }
@@ -43,7 +43,7 @@ private:
     void followReview();
     void showReview();
 
-    WorkingCopy& m_copy;
+    ChangesScreenState& m_screen;
     int m_files;
     std::function<void()> m_startReview;
     PlainButton* m_file = nullptr;

@@ -1,9 +1,11 @@
 #include "ui/changes/clean_card.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/changes_services.h"
 #include "changes/clean_card_state.h"
 #include "ui/changes/changes_pill.h"
 #include "ui/changes/clean_card_commits.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
@@ -21,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -71,10 +75,10 @@ QWidget* centredRow(std::initializer_list<QWidget*> items, int spacing, int abov
 
 }
 
-CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget* parent)
+CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
-    , m_state(new CleanCardState(copy, services.overlays, services.session, services.opener, this))
+    , m_copy(screen.copy())
+    , m_state(new CleanCardState(screen.copy(), services.overlays, services.session, services.opener, this))
 {
     setObjectName(QStringLiteral("cleanCard"));
 
@@ -99,12 +103,12 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     stack->setSpacing(10);
 
     auto* title = new KitLabel(QStringLiteral("changes"), ListHeading::style(Palette::faint));
-    stack->addWidget(centredRow({title, label(copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
+    stack->addWidget(centredRow({title, label(m_copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
 
-    auto* prompt = new KitLabel(QFileInfo(copy.path()).fileName() + QStringLiteral(" $ git status"),
+    auto* prompt = new KitLabel(QFileInfo(m_copy.path()).fileName() + QStringLiteral(" $ git status"),
         KitLabel::Style{.size = 15, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
     prompt->setObjectName(QStringLiteral("cleanPrompt"));
-    attachTip(prompt, CleanCardState::shownPath(copy.path()), std::nullopt, false);
+    attachTip(prompt, CleanCardState::shownPath(m_copy.path()), std::nullopt, false);
     stack->addWidget(prompt, 0, Qt::AlignHCenter);
 
     m_reading = label(QStringLiteral("reading your clone…"), 13.5, Palette::faint, m_panel);
@@ -144,9 +148,7 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     m_watching = centredRow({new WatchDot(nullptr), watchingText}, 6, 14, m_panel);
     stack->addWidget(m_watching);
 
-    connect(&copy, &WorkingCopy::statusChanged, this, &CleanCard::refresh);
-    connect(&copy, &WorkingCopy::loadedChanged, this, &CleanCard::refresh);
-    connect(&copy, &WorkingCopy::busyChanged, this, &CleanCard::refresh);
+    watch(this, screen.changes(), Change::status | Change::loaded | Change::busy, [this] { refresh(); });
     connect(m_state, &CleanCardState::factsChanged, this, &CleanCard::refresh);
     refresh();
 }

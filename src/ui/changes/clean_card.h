@@ -7,6 +7,7 @@
 #include <optional>
 
 struct ChangesServices;
+class ChangesScreenState;
 class CleanCardCommits;
 class CleanCardState;
 class KitLabel;
@@ -27,7 +28,7 @@ class WorkingCopy;
 class CleanCard final : public QWidget {
     Q_OBJECT
 public:
-    CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget* parent = nullptr);
+    CleanCard(ChangesScreenState& screen, const ChangesServices& services, QWidget* parent = nullptr);
     ~CleanCard() override;
 
     CleanCardState& state() const { return *m_state; }

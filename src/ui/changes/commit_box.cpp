@@ -1,9 +1,11 @@
 #include "ui/changes/commit_box.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/changes_services.h"
 #include "changes/commit_draft_state.h"
 #include "core/spawn.h"
 #include "ui/changes/grained_fill.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/caption_line.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
@@ -34,6 +36,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -179,9 +183,9 @@ private:
 
 }
 
-CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget* parent)
+CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services, QWidget* parent)
     : QWidget(parent)
-    , m_state(new CommitDraftState(copy, services.overlays, this))
+    , m_state(new CommitDraftState(screen, services.overlays, this))
 {
     setObjectName(QStringLiteral("commitBox"));
     auto* column = new QVBoxLayout(this);
@@ -287,9 +291,8 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
         if (m_summary->hasFocus() || m_details->hasFocus())
             QApplication::focusWidget()->clearFocus();
     });
-    connect(&copy, &WorkingCopy::statusChanged, this, &CommitBox::redraw);
-    connect(&copy, &WorkingCopy::busyChanged, this, &CommitBox::redraw);
-    connect(&copy, &WorkingCopy::commitDraftTickChanged, m_state, &CommitDraftState::takeDraft);
+    watch(this, screen.changes(), Change::status | Change::busy, [this] { redraw(); });
+    connect(&screen, &ChangesScreenState::commitDraftPosted, m_state, &CommitDraftState::takeDraft);
     connect(qApp, &QApplication::focusChanged, this, &CommitBox::followFocus);
 
     spawn(m_state->loadCandidates(), m_state, QStringLiteral("reading the co-author candidates"));

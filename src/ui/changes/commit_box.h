@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class ChangesScreenState;
 class CommitDraftState;
 struct ChangesServices;
 class KitLabel;
@@ -19,12 +20,12 @@ class WorkingCopy;
 // details, the co-author menu and chips, and the commit button (Ctrl+Return
 // anywhere in the box). Both fields are text fields, so the screen's
 // single-letter keys stay off while they have the keyboard. Picks up the
-// agent's commit message whenever one is posted. GUI thread; the copy and
+// agent's commit message whenever one is posted. GUI thread; the screen's state and
 // the services outlive it.
 class CommitBox final : public QWidget {
     Q_OBJECT
 public:
-    CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget* parent = nullptr);
+    CommitBox(ChangesScreenState& screen, const ChangesServices& services, QWidget* parent = nullptr);
     ~CommitBox() override;
 
     CommitDraftState& state() const { return *m_state; }

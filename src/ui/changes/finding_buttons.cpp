@@ -1,5 +1,6 @@
 #include "ui/changes/finding_buttons.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/changes_wording.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
@@ -15,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+using Change = ChangesScreenState::Change;
+
 namespace {
 
 constexpr int buttonGap = 14;
@@ -28,10 +31,10 @@ MiniButtonStyle ChangesFindingButtons::styleOf(Action action)
     return MiniButtonStyle{action == Action::fix ? MiniButtonStyle::Tone::go : MiniButtonStyle::Tone::plain};
 }
 
-ChangesFindingButtons::ChangesFindingButtons(WorkingCopy& copy, SelfReview& review, const SelfReview::Finding& finding,
-    bool inPane, const ChangesServices& services, QWidget* parent)
+ChangesFindingButtons::ChangesFindingButtons(ChangesScreenState& screen, SelfReview& review,
+    const SelfReview::Finding& finding, bool inPane, const ChangesServices& services, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
+    , m_copy(screen.copy())
     , m_review(&review)
     , m_finding(finding)
     , m_inPane(inPane)
@@ -39,7 +42,7 @@ ChangesFindingButtons::ChangesFindingButtons(WorkingCopy& copy, SelfReview& revi
 {
     m_row = bareRow(this, buttonGap);
     bind(this, review.changes(), ~ChangeCoalescer::Flags(0), [this] { rebuild(); });
-    connect(&m_copy, &WorkingCopy::busyChanged, this, &ChangesFindingButtons::rebuild);
+    watch(this, screen.changes(), Change::busy, [this] { rebuild(); });
     followWording(this, [this] { rebuild(); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "selfreview/self_review.h"
 #include "changes/changes_services.h"
+#include "changes/review/self_review.h"
 #include "ui/kit/mini_button_style.h"
 
 #include <QList>
@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class ChangesScreenState;
 class QHBoxLayout;
 class WorkingCopy;
 
@@ -32,8 +33,8 @@ public:
         friend bool operator==(const Button&, const Button&) = default;
     };
 
-    ChangesFindingButtons(WorkingCopy& copy, SelfReview& review, const SelfReview::Finding& finding, bool inPane,
-        const ChangesServices& services, QWidget* parent = nullptr);
+    ChangesFindingButtons(ChangesScreenState& screen, SelfReview& review, const SelfReview::Finding& finding,
+        bool inPane, const ChangesServices& services, QWidget* parent = nullptr);
 
     // The buttons of `finding` in order, or none while it is being fixed.
     // `editor`: the name of the person's editor, if any.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 #include "ui/changes/finding_buttons.h"
 
 #include <QList>

@@ -1,23 +1,27 @@
 #include "ui/changes/finding_notes.h"
 
+#include "changes/changes_screen_state.h"
 #include "ui/kit/bind.h"
 #include "workingcopy/local_app.h"
 #include "workingcopy/working_copy.h"
 
-ChangesFindingNotes::ChangesFindingNotes(WorkingCopy& copy, const ChangesServices& services, QObject* parent)
+using Change = ChangesScreenState::Change;
+
+ChangesFindingNotes::ChangesFindingNotes(ChangesScreenState& screen, const ChangesServices& services, QObject* parent)
     : QObject(parent)
-    , m_copy(copy)
+    , m_screen(screen)
+    , m_copy(screen.copy())
     , m_services(services)
 {
-    connect(&m_copy, &WorkingCopy::reviewChanged, this, &ChangesFindingNotes::follow);
-    connect(&m_copy, &WorkingCopy::busyChanged, this, &ChangesFindingNotes::buttonsChanged);
+    watch(this, screen.changes(), Change::review, [this] { follow(); });
+    watch(this, screen.changes(), Change::busy, [this] { buttonsChanged(); });
     follow();
 }
 
 void ChangesFindingNotes::follow()
 {
     disconnect(m_watch);
-    m_review = m_copy.review();
+    m_review = m_screen.review();
     if (m_review) {
         m_watch = watch(this, m_review->changes(),
             ChangeCoalescer::flagsOf(SelfReview::Change::state) | ChangeCoalescer::flagsOf(SelfReview::Change::answer)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "changes/hunk_texts.h"
-#include "selfreview/self_review.h"
 #include "changes/changes_services.h"
+#include "changes/hunk_texts.h"
+#include "changes/review/self_review.h"
 #include "ui/changes/finding_note.h"
 
 #include <QMap>
@@ -11,19 +11,20 @@
 
 #include <optional>
 
+class ChangesScreenState;
 class WorkingCopy;
 
 // What the diff panes show of the clone's self review: the notes under the
 // lines of a file, the review's word on the file and its parts, and what a
-// press on a note's button does. Follows the working copy's review:
+// press on a note's button does. Follows the screen's review:
 // `changed` when the notes or the words may have changed (a new review, its
 // state, its answer, a finding ignored), `buttonsChanged` when only the
 // buttons' state may have (the clone became busy or idle). GUI thread; the
-// copy and the services outlive it.
+// screen's state and the services outlive it.
 class ChangesFindingNotes final : public QObject {
     Q_OBJECT
 public:
-    ChangesFindingNotes(WorkingCopy& copy, const ChangesServices& services, QObject* parent = nullptr);
+    ChangesFindingNotes(ChangesScreenState& screen, const ChangesServices& services, QObject* parent = nullptr);
 
     // The review, when it is done; nothing shows of a review at work.
     const SelfReview* doneReview() const;
@@ -57,6 +58,7 @@ private:
     void follow();
     void noteChange();
 
+    ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     ChangesServices m_services;
     QPointer<SelfReview> m_review;

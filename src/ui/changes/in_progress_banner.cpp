@@ -1,6 +1,8 @@
 #include "ui/changes/in_progress_banner.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -11,6 +13,8 @@
 #include <QPainter>
 
 #include <cmath>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -25,16 +29,15 @@ QFont bannerFont() { return monoFont(11.5); }
 
 }
 
-InProgressBanner::InProgressBanner(WorkingCopy& copy, QWidget* parent)
+InProgressBanner::InProgressBanner(ChangesScreenState& screen, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
+    , m_copy(screen.copy())
 {
     setObjectName(QStringLiteral("inProgressBanner"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(&copy, &WorkingCopy::inProgressChanged, this, &InProgressBanner::apply);
-    connect(&copy, &WorkingCopy::statusChanged, this, &InProgressBanner::apply);
+    watch(this, screen.changes(), Change::inProgress | Change::status, [this] { apply(); });
     followTextSize(this);
     apply();
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ChangesScreenState;
 class ChangesSplit;
 class WorkingCopy;
 
@@ -12,7 +13,7 @@ class WorkingCopy;
 class InProgressBanner final : public QWidget {
     Q_OBJECT
 public:
-    explicit InProgressBanner(WorkingCopy& copy, QWidget* parent = nullptr);
+    explicit InProgressBanner(ChangesScreenState& screen, QWidget* parent = nullptr);
 
     // The sentence shown; empty while hidden.
     QString text() const;

@@ -1,15 +1,17 @@
 #include "ui/changes/review_pane.h"
 
 #include "agenthelp/review_drafts.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_wording.h"
+#include "changes/review/changes_ask.h"
 #include "changes/review_pane_texts.h"
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
-#include "selfreview/changes_ask.h"
-#include "ui/changes/header_icon_plate.h"
 #include "ui/changes/finding_buttons.h"
+#include "ui/changes/header_icon_plate.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/header_stat.h"
@@ -34,6 +36,8 @@
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
+
+using Change = ChangesScreenState::Change;
 
 namespace {
 
@@ -243,10 +247,11 @@ private:
     QList<ReviewPaneTexts::Stat> m_stats;
 };
 
-ReviewPane::ReviewPane(WorkingCopy& copy, SelfReview& review, const ChangesServices& services, QWidget* bar,
+ReviewPane::ReviewPane(ChangesScreenState& screen, SelfReview& review, const ChangesServices& services, QWidget* bar,
     QWidget* footer, QWidget* parent)
     : QWidget(parent)
-    , m_copy(copy)
+    , m_screen(screen)
+    , m_copy(screen.copy())
     , m_review(&review)
     , m_services(services)
     , m_stats(new ReviewPaneStats(this))
@@ -280,12 +285,8 @@ ReviewPane::ReviewPane(WorkingCopy& copy, SelfReview& review, const ChangesServi
         showContent();
     };
     connect(&review.changes(), &ChangeCoalescer::changed, this, redraw);
-    connect(&copy, &WorkingCopy::statusChanged, this, &ReviewPane::showContent);
-    connect(&copy, &WorkingCopy::pullChanged, this, &ReviewPane::showContent);
-    connect(&copy, &WorkingCopy::busyChanged, this, [this] {
-        showIcon();
-        showContent();
-    });
+    watch(this, screen.changes(), Change::status | Change::pull | Change::busy, [this] { showContent(); });
+    watch(this, screen.changes(), Change::busy, [this] { showIcon(); });
     followWording(this, [this] { showContent(); });
     // The "updated" age moves on by itself.
     new Ticker(m_stats, 30'000, [this](const QDateTime&) { showStats(); });
@@ -298,12 +299,12 @@ bool ReviewPane::showCommands() const { return !plainWording(); }
 
 QStringList ReviewPane::statsShown() const { return m_stats->shown(); }
 
-void ReviewPane::stop() { m_copy.stopReview(); }
+void ReviewPane::stop() { m_screen.stopReview(); }
 
 void ReviewPane::reviewAgain()
 {
     if (const std::optional<Agent> agent = m_services.reviewDrafts.reviewAgent()) {
-        if (const std::optional<QString> refused = m_copy.startReview(*agent))
+        if (const std::optional<QString> refused = m_screen.startReview(*agent))
             m_services.overlays.showToast(*refused);
     }
 }
@@ -492,7 +493,7 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     KitLabel* words = prose(ReviewPaneTexts::explanation(finding, commands), Palette::soft, card);
     words->setObjectName(QStringLiteral("findingText"));
     inner->addWidget(words);
-    auto* buttons = new ChangesFindingButtons(m_copy, *m_review, finding, true, m_services, card);
+    auto* buttons = new ChangesFindingButtons(m_screen, *m_review, finding, true, m_services, card);
     connect(buttons, &ChangesFindingButtons::showRequested, this, [this, finding] { Q_EMIT openRequested(finding); });
     inner->addWidget(buttons);
     layout->addLayout(inner);
@@ -624,5 +625,5 @@ void ReviewPane::stageRest(const QList<GitChange>& rest)
 
 void ReviewPane::ask(const QString& question)
 {
-    ChangesAsk::start(m_copy, question, std::nullopt, m_services.reviewDrafts.reviewAgent(), m_services.overlays);
+    m_screen.ask(question, std::nullopt, m_services.reviewDrafts.reviewAgent(), m_services.overlays);
 }

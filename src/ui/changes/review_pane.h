@@ -1,12 +1,13 @@
 #pragma once
 
-#include "selfreview/self_review.h"
 #include "changes/changes_services.h"
+#include "changes/review/self_review.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class ChangesScreenState;
 class PlainButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -21,14 +22,14 @@ struct GitChange;
 // state, the progress line, the failure, the findings as cards, the fix with
 // its outcome, the verdict with the agent's summary and the "before you
 // commit" checklist; then the host's footer. It keeps no state of its own:
-// it redraws from the review, the copy and the wording switch, and only calls
-// their operations. GUI thread; the copy and the services outlive it, the
+// it redraws from the review, the screen's state and the wording switch, and only calls
+// their operations. GUI thread; the screen's state and the services outlive it, the
 // review may go first (the host then replaces the pane).
 class ReviewPane final : public QWidget {
     Q_OBJECT
 public:
-    ReviewPane(WorkingCopy& copy, SelfReview& review, const ChangesServices& services, QWidget* bar, QWidget* footer,
-        QWidget* parent = nullptr);
+    ReviewPane(ChangesScreenState& screen, SelfReview& review, const ChangesServices& services, QWidget* bar,
+        QWidget* footer, QWidget* parent = nullptr);
     ~ReviewPane() override;
 
     // Whether the pane shows git's words (`code.showCommands`).
@@ -61,6 +62,7 @@ private:
     void stageRest(const QList<GitChange>& rest);
     void ask(const QString& question);
 
+    ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     QPointer<SelfReview> m_review;
     ChangesServices m_services;

@@ -12,7 +12,7 @@ class AllChangesTest : public DiffPaneFixture {
 protected:
     std::unique_ptr<AllChanges> open(int width = 900)
     {
-        auto pane = std::make_unique<AllChanges>(*copy, services, nullptr, nullptr);
+        auto pane = std::make_unique<AllChanges>(*screen, services, nullptr, nullptr);
         pane->resize(width, 640);
         pane->show();
         EXPECT_TRUE(waitUntil([&] {

@@ -15,7 +15,7 @@ class BranchBarView : public ChangesWindowFixture {
 protected:
     void showBar()
     {
-        bar = new BranchBar(*copy, services);
+        bar = new BranchBar(*screen, services);
         place(bar);
         ASSERT_TRUE(waitUntil([&] { return !bar->state().branches().isEmpty(); }));
     }
@@ -51,12 +51,14 @@ TEST_F(BranchBarView, ANameTypedIntoTheMenuCreatesTheBranchToPublish)
     type(QStringLiteral("try this out"));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return copy->status().branch == QStringLiteral("try-this-out"); }));
+    settleChanges();
     EXPECT_EQ(currentBranch(), QStringLiteral("try-this-out"));
     EXPECT_EQ(remote()->text(), QStringLiteral("publish branch"));
     saveSnapshot(*bar, QStringLiteral("changes"), QStringLiteral("branch-bar-publish"));
 
     click(remote());
     ASSERT_TRUE(waitUntil([&] { return copy->status().upstream.has_value() && !copy->busy(); }));
+    settleChanges();
     EXPECT_EQ(model->overlays().toast(), std::nullopt);
     EXPECT_TRUE(part("branchOpenPull")->isVisible());
     saveSnapshot(*bar, QStringLiteral("changes"), QStringLiteral("branch-bar-open-pull"));
@@ -83,11 +85,12 @@ TEST_F(BranchBarView, AheadAndBehindShowBothCountsAndOfferThePull)
     write(QStringLiteral("src/app.txt"), "changed\n");
     refresh();
     auto staging = copy->stage(copy->status().unstaged);
-    QApplication::processEvents();
+    settleChanges();
     EXPECT_FALSE(remote()->isVisible());
     EXPECT_TRUE(part("branchBusy")->isVisible());
     saveSnapshot(*bar, QStringLiteral("changes"), QStringLiteral("branch-bar-busy"));
     finish(std::move(staging));
+    settleChanges();
     EXPECT_TRUE(remote()->isVisible());
 }
 

@@ -20,7 +20,7 @@ class ChangeDetailTest : public DiffPaneFixture {
 protected:
     std::unique_ptr<ChangeDetail> open(const GitChange& change, int width = 900)
     {
-        auto pane = std::make_unique<ChangeDetail>(*copy, change, services, nullptr, nullptr);
+        auto pane = std::make_unique<ChangeDetail>(*screen, change, services, nullptr, nullptr);
         pane->resize(width, 560);
         pane->show();
         EXPECT_TRUE(waitUntil([&] { return pane->load().text().has_value(); }));
@@ -229,7 +229,7 @@ TEST_F(ChangeDetailTest, TheFileIconsStageAndUnstageTheWholeFile)
 TEST_F(ChangeDetailTest, AConflictedChangeOffersNoStaging)
 {
     const GitChange conflicted{QStringLiteral("src/app.txt"), std::nullopt, GitChange::Kind::conflicted, false};
-    auto pane = std::make_unique<ChangeDetail>(*copy, conflicted, services, nullptr, nullptr);
+    auto pane = std::make_unique<ChangeDetail>(*screen, conflicted, services, nullptr, nullptr);
     EXPECT_EQ(pane->iconHelps().size(), 2);
     EXPECT_EQ(pane->iconHelps().first(), QStringLiteral("Undo: put the file back as it was"));
 }

@@ -9,7 +9,7 @@
 #include "ui/changes/in_progress_banner.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/plain_button.h"
-#include "workingcopy/clone_fixture.h"
+#include "changes/changes_screen_fixture.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -21,11 +21,11 @@
 namespace {
 
 // The file column as the split view stacks it, over a real clone.
-class ChangeListUiTest : public CloneFixture {
+class ChangeListUiTest : public ChangesScreenFixture {
 protected:
     ChangeListUiTest()
         : overlays(clock)
-        , split(*copy, overlays, requests,
+        , split(*screen, overlays, requests,
               {.preferred = [] { return std::optional<LocalApp>(); },
                   .open = {},
                   .reveal = [](const QString&, const QString&) {}})
@@ -34,9 +34,9 @@ protected:
         // The split view's column gives its parts room at the sides.
         column->setContentsMargins(10, 0, 10, 0);
         column->setSpacing(0);
-        header = new ChangesColumnHeader(split, *copy);
-        banner = new InProgressBanner(*copy);
-        list = new ChangeListView(split, *copy);
+        header = new ChangesColumnHeader(split, *screen);
+        banner = new InProgressBanner(*screen);
+        list = new ChangeListView(split, *screen);
         column->addWidget(header);
         column->addWidget(banner);
         column->addWidget(list, 1);
@@ -220,7 +220,7 @@ TEST_F(ChangeListUiTest, TheBannerAndHeaderFollowTheClone)
     EXPECT_EQ(banner->text(), ChangesSplit::inProgressText(QStringLiteral("merging"), 1));
     saveSnapshot(window, QStringLiteral("changes"), QStringLiteral("conflict_banner"));
     // A banner made during the merge shows with the column it joins, not as a window.
-    auto* late = new InProgressBanner(*copy);
+    auto* late = new InProgressBanner(*screen);
     EXPECT_FALSE(late->isVisible());
     window.layout()->addWidget(late);
     EXPECT_TRUE(late->isVisible());

@@ -4,8 +4,8 @@
 #include "changes_window_fixture.h"
 
 #include "agents/agent.h"
+#include "changes/review/changes_ask.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "ui/changes/changes_answer.h"
@@ -62,7 +62,7 @@ protected:
     ChangesAsk* askNow(const QString& question)
     {
         auto* ask = new ChangesAsk(question, *Agent::find(QStringLiteral("claude")), clock.now());
-        copy->appendAsk(ask);
+        screen->appendAsk(ask);
         QApplication::processEvents();
         return ask;
     }
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ChangesAnswerTest, AWorkingQuestionCountsItsSecondsStopsAndIsDismissed)
 {
-    card = new ChangesAnswer(*copy, model->overlays(), [this](const QString& step) { steps.append(step); });
+    card = new ChangesAnswer(*screen, model->overlays(), [this](const QString& step) { steps.append(step); });
     place(card);
     EXPECT_FALSE(card->isVisible());
 
@@ -112,7 +112,7 @@ TEST_F(ChangesAnswerTest, AWorkingQuestionCountsItsSecondsStopsAndIsDismissed)
     EXPECT_EQ(card->graphicsEffect(), nullptr);
     askNow(QStringLiteral("And now?"));
     EXPECT_TRUE(card->isVisible());
-    EXPECT_EQ(card->shown().ask, copy->asks().last());
+    EXPECT_EQ(card->shown().ask, screen->asks().last());
 }
 
 // A fake claude on the login shell's PATH that edits the clone and then
@@ -136,11 +136,11 @@ protected:
 
 TEST_F(StoppedEditTest, AStoppedQuestionThatEditedFilesOffersItsUndo)
 {
-    card = new ChangesAnswer(*copy, model->overlays(), [](const QString&) {});
+    card = new ChangesAnswer(*screen, model->overlays(), [](const QString&) {});
     place(card);
     const QByteArray before = appText();
-    ChangesAsk* asked = ChangesAsk::start(
-        *copy, QStringLiteral("Edit slowly"), std::nullopt, *Agent::find(QStringLiteral("claude")), model->overlays());
+    ChangesAsk* asked = screen->ask(
+        QStringLiteral("Edit slowly"), std::nullopt, *Agent::find(QStringLiteral("claude")), model->overlays());
     ASSERT_TRUE(asked);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(fakes.path() + QStringLiteral("/edited")); }, 30000));
 
@@ -160,14 +160,14 @@ TEST_F(StoppedEditTest, AStoppedQuestionThatEditedFilesOffersItsUndo)
 
 TEST_F(ChangesAnswerTest, ACommandTypedWithCommandsHiddenShowsWhileItRunsAndCanBeStopped)
 {
-    card = new ChangesAnswer(*copy, model->overlays(), [](const QString&) {});
+    card = new ChangesAnswer(*screen, model->overlays(), [](const QString&) {});
     place(card);
     const QByteArray shell = qgetenv("SHELL");
     qputenv("SHELL", "/bin/sh");
-    copy->runCommand(QStringLiteral("sleep 30"));
+    screen->runCommand(QStringLiteral("sleep 30"));
     qputenv("SHELL", shell);
-    ASSERT_EQ(copy->shells().size(), 1);
-    ShellRun* run = copy->shells().first();
+    ASSERT_EQ(screen->shells().size(), 1);
+    ShellRun* run = screen->shells().first();
     QApplication::processEvents();
 
     ASSERT_TRUE(card->isVisible());

@@ -1,10 +1,12 @@
 #include "ui/changes/changes_tab_bar.h"
 
 #include "agents/agent.h"
-#include "selfreview/self_review.h"
+#include "changes/changes_screen_state.h"
+#include "changes/review/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
+#include "support/wait.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
 #include "workingcopy/working_copy.h"
@@ -18,7 +20,7 @@ class ChangesTabBarTest : public ::testing::Test {
 protected:
     ChangesTabBar& bar(int files, std::function<void()> start = {})
     {
-        made = std::make_unique<ChangesTabBar>(copy, files, std::move(start));
+        made = std::make_unique<ChangesTabBar>(screen, files, std::move(start));
         made->resize(520, made->sizeHint().height());
         made->show();
         QCoreApplication::processEvents();
@@ -28,19 +30,23 @@ protected:
 
     ManualClock clock;
     WorkingCopy copy{Records::repo(QStringLiteral("octo/site")), QStringLiteral("/nowhere"), clock};
+    ChangesScreenState screen{copy};
     std::unique_ptr<ChangesTabBar> made;
 };
 
 TEST_F(ChangesTabBarTest, ClickingATabSwitchesTheCopysPane)
 {
     bar(3);
-    QSignalSpy switched(&copy, &WorkingCopy::tabChanged);
+    QSignalSpy switched(&screen.changes(), &ChangeCoalescer::changed);
     click(ChangesTab::all);
-    EXPECT_EQ(copy.tab(), ChangesTab::all);
+    settleChanges();
+    EXPECT_EQ(screen.tab(), ChangesTab::all);
     click(ChangesTab::all);
+    settleChanges();
     EXPECT_EQ(switched.count(), 1);
     click(ChangesTab::file);
-    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    settleChanges();
+    EXPECT_EQ(screen.tab(), ChangesTab::file);
     EXPECT_EQ(switched.count(), 2);
 }
 
@@ -70,7 +76,7 @@ TEST_F(ChangesTabBarTest, TheReviewTabShowsOnlyWithAWayToStartOne)
     click(ChangesTab::review);
     EXPECT_EQ(started, 1);
     // Starting a review is what moves to its tab.
-    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    EXPECT_EQ(screen.tab(), ChangesTab::file);
 }
 
 TEST_F(ChangesTabBarTest, TheBarFollowsATabChosenElsewhere)
@@ -78,7 +84,7 @@ TEST_F(ChangesTabBarTest, TheBarFollowsATabChosenElsewhere)
     bar(12, [] {});
     saveSnapshot(*made, QStringLiteral("changes"), QStringLiteral("tab-bar"));
     const QImage before = made->grab().toImage();
-    copy.setTab(ChangesTab::all);
+    screen.setTab(ChangesTab::all);
     QCoreApplication::processEvents();
     EXPECT_NE(made->grab().toImage(), before);
     saveSnapshot(*made, QStringLiteral("changes"), QStringLiteral("tab-bar-all"));
@@ -92,11 +98,13 @@ TEST_F(ChangesTabBarTest, TheReviewTabsTipAndCountFollowTheReview)
     EXPECT_EQ(tip->text(), QStringLiteral("Have your agent review your changes"));
     EXPECT_EQ(made->countText(ChangesTab::review), QString());
     // This copy can't be read, so the review fails at once: no count.
-    copy.startReview(*Agent::find(QStringLiteral("claude")));
-    ASSERT_TRUE(copy.review()->state().is(SelfReview::State::Kind::failed));
+    screen.startReview(*Agent::find(QStringLiteral("claude")));
+    ASSERT_TRUE(screen.review()->state().is(SelfReview::State::Kind::failed));
+    settleChanges();
     EXPECT_EQ(tip->text(), QStringLiteral("The review"));
     EXPECT_EQ(made->countText(ChangesTab::review), QString());
-    copy.stopReview();
+    screen.stopReview();
+    settleChanges();
     EXPECT_EQ(tip->text(), QStringLiteral("Have your agent review your changes"));
 }
 

@@ -13,7 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
-#include "workingcopy/clone_fixture.h"
+#include "changes/changes_screen_fixture.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -25,7 +25,7 @@ namespace {
 // The card of a clean clone over real git, offscreen, with the application's
 // state objects; web pages land in `browser`, and the only editor on the PATH
 // is a fake one.
-class CleanCardTest : public CloneFixture {
+class CleanCardTest : public ChangesScreenFixture {
 protected:
     CleanCardTest()
     {
@@ -37,7 +37,7 @@ protected:
 
     CleanCard& show()
     {
-        card = std::make_unique<CleanCard>(*copy, services);
+        card = std::make_unique<CleanCard>(*screen, services);
         card->resize(680, 560);
         card->show();
         settle();
@@ -92,7 +92,9 @@ protected:
 
 TEST_F(CleanCardTest, BeforeTheFirstStatusTheCardOnlySaysItIsReading)
 {
+    screen.reset();
     copy = std::make_unique<WorkingCopy>(repo, clonePath, clock);
+    screen = std::make_unique<ChangesScreenState>(*copy);
     show();
     EXPECT_TRUE(shows("cleanReading"));
     EXPECT_EQ(text("cleanReading")->givenText(), "reading your clone…");
@@ -150,7 +152,9 @@ public:
         const QString empty = repos.root() + QStringLiteral("/empty");
         QDir().mkpath(empty);
         git({"init", "-q", "-b", "main", empty});
+        screen.reset();
         copy = std::make_unique<WorkingCopy>(repo, empty, clock);
+        screen = std::make_unique<ChangesScreenState>(*copy);
     }
 };
 
@@ -219,7 +223,7 @@ TEST_F(CleanCardTest, PushingFromTheCardShowsTheBusyWordThenTheButtonsComeBack)
     EXPECT_EQ(commits().tipOf(0), "Only on this computer until you push");
 
     QTest::mouseClick(pill("cleanStep"), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    settleChanges();
     ASSERT_TRUE(shows("cleanBusy"));
     EXPECT_EQ(text("cleanBusy")->givenText(), "pushing…");
     EXPECT_EQ(pills(), QStringList{});

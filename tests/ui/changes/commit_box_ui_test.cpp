@@ -17,7 +17,7 @@ class CommitBoxView : public ChangesWindowFixture {
 protected:
     void showBox()
     {
-        box = new CommitBox(*copy, services);
+        box = new CommitBox(*screen, services);
         place(box);
     }
     QLineEdit* summary() const { return box->findChild<QLineEdit*>(QStringLiteral("commitSummary")); }
@@ -105,10 +105,10 @@ TEST_F(CommitBoxView, TheHeaderTheCounterAndTheAmendSwitchFollowTheBox)
 
 TEST_F(CommitBoxView, AnAgentsDraftFillsTheFields)
 {
-    copy->setCommitDraft(QStringLiteral("Waiting draft"), QString());
+    screen->setCommitDraft(QStringLiteral("Waiting draft"), QString());
     showBox();
     EXPECT_EQ(summary()->text(), QStringLiteral("Waiting draft"));
-    copy->setCommitDraft(QStringLiteral("Use the cache"), QStringLiteral("Reads once per session."));
+    screen->setCommitDraft(QStringLiteral("Use the cache"), QStringLiteral("Reads once per session."));
     EXPECT_EQ(summary()->text(), QStringLiteral("Use the cache"));
     EXPECT_EQ(details()->toPlainText(), QStringLiteral("Reads once per session."));
 }

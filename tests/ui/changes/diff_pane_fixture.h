@@ -4,14 +4,14 @@
 #include "root/app_model.h"
 #include "platform/defaults.h"
 #include "ui/changes/hunk_document.h"
-#include "workingcopy/clone_fixture.h"
+#include "changes/changes_screen_fixture.h"
 
 #include <QScrollBar>
 #include <QTest>
 
 // A clone with its working copy (CloneFixture), the application's state
 // objects the Changes panes take, and clicks into a pane's painted document.
-class DiffPaneFixture : public CloneFixture {
+class DiffPaneFixture : public ChangesScreenFixture {
 protected:
     ~DiffPaneFixture() override { Defaults::shared().remove(QStringLiteral("code.showCommands")); }
 

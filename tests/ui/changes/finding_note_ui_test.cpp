@@ -1,9 +1,9 @@
 // A done self review's findings under their lines in both diff panes, with
 // the buttons that fix, open and set aside one finding.
 
+#include "changes/review/fake_review_agent.h"
+#include "changes/review/self_review.h"
 #include "model/overlays.h"
-#include "selfreview/fake_review_agent.h"
-#include "selfreview/self_review.h"
 #include "support/fake_login_shell.h"
 #include "support/ui_snapshot.h"
 #include "ui/changes/all_changes.h"
@@ -62,10 +62,10 @@ protected:
                         QJsonArray{QJsonObject{{QStringLiteral("line"), 30},
                             {QStringLiteral("title"), QStringLiteral("the thirtieth")}}}}}}}};
         fakes.add(fakeReviewAgent(answer, edit));
-        copy->startReview(*Agent::find(QStringLiteral("claude")));
-        ASSERT_TRUE(waitUntil([this] { return !copy->review()->isWorking(); }, 30000));
-        ASSERT_EQ(copy->review()->state(), SelfReview::State::of(Kind::done))
-            << copy->review()->state().text.toStdString();
+        screen->startReview(*Agent::find(QStringLiteral("claude")));
+        ASSERT_TRUE(waitUntil([this] { return !screen->review()->isWorking(); }, 30000));
+        ASSERT_EQ(screen->review()->state(), SelfReview::State::of(Kind::done))
+            << screen->review()->state().text.toStdString();
         settleChanges();
     }
 
@@ -75,7 +75,7 @@ protected:
         for (const GitChange& each : copy->status().unstaged)
             if (each.path == path)
                 change = each;
-        auto pane = std::make_unique<ChangeDetail>(*copy, change, services, nullptr, nullptr);
+        auto pane = std::make_unique<ChangeDetail>(*screen, change, services, nullptr, nullptr);
         pane->resize(900, 640);
         pane->show();
         EXPECT_TRUE(waitUntil([&] { return pane->load().text().has_value(); }));
@@ -168,7 +168,7 @@ TEST_F(FindingNotesTest, IgnoringHidesAFindingAndTheNoteWithItsLast)
     const ChangesFindingNote& left = document.pieces()[card].card->notes[30];
     ASSERT_EQ(left.findings.size(), 1);
     EXPECT_EQ(left.findings[0].body, QStringLiteral("And it is lower case."));
-    EXPECT_EQ(copy->review()->ignored().size(), 2);
+    EXPECT_EQ(screen->review()->ignored().size(), 2);
 }
 
 TEST_F(FindingNotesTest, TabReachesANotesButtonsWithARingAndSpacePressesThem)
@@ -228,7 +228,7 @@ TEST_F(FindingNotesTest, TabReachesANotesButtonsWithARingAndSpacePressesThem)
     ASSERT_NE(ignore, actions.cend()) << actions.join(QStringLiteral(" | ")).toStdString();
     noteRow->doAction(*ignore);
     settleChanges();
-    ASSERT_EQ(copy->review()->ignored().size(), 2);
+    ASSERT_EQ(screen->review()->ignored().size(), 2);
 }
 
 TEST_F(FindingNotesTest, FixItRunsTheAgentOnThatFindingAloneAndTheDiffShowsItsEdit)
@@ -237,7 +237,7 @@ TEST_F(FindingNotesTest, FixItRunsTheAgentOnThatFindingAloneAndTheDiffShowsItsEd
     const auto pane = openFile(QStringLiteral("src/long.txt"));
     HunkDocument& document = *pane->document();
     click(document, document.noteButtonArea(cardOf(document), 2, {0, Action::fix}));
-    SelfReview* review = copy->review();
+    SelfReview* review = screen->review();
     EXPECT_EQ(review->state(), SelfReview::State::of(Kind::fixing));
     EXPECT_EQ(review->sentToFix(), QSet<int>{0});
     settleChanges();
@@ -279,9 +279,9 @@ TEST_F(FindingNotesTest, WhileTheCloneIsBusyFixItIsDisabledButIgnoreWorks)
     EXPECT_FALSE(two.buttonsOf(two.findings[0]).value(0).enabled);
     const QRect fix = document.noteButtonArea(card, 2, {0, Action::fix});
     QTest::mouseClick(document.viewport(), Qt::LeftButton, {}, fix.center());
-    EXPECT_EQ(copy->review()->state(), SelfReview::State::of(Kind::done));
+    EXPECT_EQ(screen->review()->state(), SelfReview::State::of(Kind::done));
     click(document, document.noteButtonArea(card, 2, {0, Action::ignore}));
-    EXPECT_TRUE(copy->review()->ignored().contains(0));
+    EXPECT_TRUE(screen->review()->ignored().contains(0));
     release->finish();
     EXPECT_TRUE(waitUntil([&] { return !copy->busy(); }));
 }
@@ -289,7 +289,7 @@ TEST_F(FindingNotesTest, WhileTheCloneIsBusyFixItIsDisabledButIgnoreWorks)
 TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindings)
 {
     reviewedChanges();
-    auto pane = std::make_unique<AllChanges>(*copy, services, nullptr, nullptr);
+    auto pane = std::make_unique<AllChanges>(*screen, services, nullptr, nullptr);
     pane->resize(900, 640);
     pane->show();
     ASSERT_TRUE(waitUntil([&] { return pane->load().texts().size() == 2; }));
@@ -306,7 +306,7 @@ TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindi
     EXPECT_TRUE(notes.contains(QList<qint64>{1}));
     EXPECT_TRUE(notes.contains((QList<qint64>{2, 30})));
 
-    copy->stopReview();
+    screen->stopReview();
     settleChanges();
     EXPECT_NE(document.texts().value(0), QStringLiteral("Renames two lines."));
     for (int p = 0; p < document.pieces().size(); ++p)
@@ -316,10 +316,10 @@ TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindi
 TEST_F(FindingNotesTest, ThePanesButtonsShowTheLinesAndGiveWayToFixingWhileTheirFindingIsFixed)
 {
     reviewedChanges("while [ ! -f \"$FAKE_DIR/go\" ]; do sleep 0.05; done\nprintf 'x\\n' > notes.txt");
-    SelfReview& review = *copy->review();
+    SelfReview& review = *screen->review();
     const QList<SelfReview::Finding> findings = review.findings();
-    ChangesFindingButtons first(*copy, review, findings[0], true, services);
-    ChangesFindingButtons second(*copy, review, findings[1], true, services);
+    ChangesFindingButtons first(*screen, review, findings[0], true, services);
+    ChangesFindingButtons second(*screen, review, findings[1], true, services);
     EXPECT_EQ(
         first.labels(), (QStringList{QStringLiteral("Fix it"), QStringLiteral("show me"), QStringLiteral("ignore")}));
     QStringList names;

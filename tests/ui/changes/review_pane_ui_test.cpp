@@ -1,8 +1,9 @@
 #include "ui/changes/review_pane.h"
 
 #include "agents/agent.h"
+#include "changes/changes_screen_state.h"
+#include "changes/review/self_review.h"
 #include "root/app_model.h"
-#include "selfreview/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/wait.h"
@@ -59,8 +60,9 @@ protected:
     ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
         model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
     WorkingCopy copy{Records::repo(QStringLiteral("octo/site")), QStringLiteral("/nowhere"), clock};
+    ChangesScreenState screen{copy};
     SelfReview review{*Agent::find(QStringLiteral("gemini")), clock};
-    ReviewPane pane{copy, review, services, nullptr, nullptr};
+    ReviewPane pane{screen, review, services, nullptr, nullptr};
 };
 
 TEST_F(ReviewPaneTest, EachStateShowsItsLineStatisticAndIcon)
@@ -118,7 +120,7 @@ TEST_F(ReviewPaneTest, ReviewingAgainWithoutAnAgentDoesNothing)
     review.setState(SelfReview::State::of(Kind::done));
     settle();
     pane.reviewAgain();
-    EXPECT_EQ(copy.review(), nullptr);
+    EXPECT_EQ(screen.review(), nullptr);
     EXPECT_EQ(model.overlays().toast(), std::nullopt);
 }
 
@@ -135,7 +137,7 @@ TEST_F(ReviewPaneCloneTest, AddingTheRestPutsTheLeftOutFilesIntoTheCommit)
         model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
     SelfReview review(*Agent::find(QStringLiteral("codex")), clock);
     review.setState(SelfReview::State::of(Kind::done));
-    ReviewPane pane(*copy, review, services, nullptr, nullptr);
+    ReviewPane pane(*screen, review, services, nullptr, nullptr);
     pane.resize(900, 600);
     pane.show();
     settleChanges();

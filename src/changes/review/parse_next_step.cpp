@@ -1,4 +1,4 @@
-#include "selfreview/parse_next_step.h"
+#include "changes/review/parse_next_step.h"
 
 namespace {
 

@@ -22,8 +22,9 @@ struct GitStatus;
 // One question or request about the uncommitted work of the user's clone,
 // answered by the review agent inside the clone: it reads a diff of the work
 // and may edit files (never commit, stage or run commands) after a snapshot,
-// so that whatever it changed can be put back with undo(). The working copy
-// keeps every question (WorkingCopy::asks); the answer card shows the last.
+// so that whatever it changed can be put back with undo(). The Changes
+// screen's state keeps every question (ChangesScreenState::asks); the answer
+// card shows the last.
 //
 // A question leaves `working` once: to `done`, or to `failed` with a line
 // for the user ("Stopped." after stop()). The files the agent changed are
@@ -57,10 +58,10 @@ public:
 
     // The Changes view's ask. Without an `agent` that can edit files, shows
     // "Install Claude Code, Codex or Gemini CLI to ask about your changes."
-    // and gives none; else appends a new question to the working copy's asks
-    // and starts it. `file`: the file the person looks at, if any.
+    // and gives none; else starts a new question, a child of `owner`.
+    // `file`: the file the person looks at, if any.
     static ChangesAsk* start(WorkingCopy& copy, const QString& question, const std::optional<QString>& file,
-        const std::optional<Agent>& agent, Overlays& overlays);
+        const std::optional<Agent>& agent, Overlays& overlays, QObject* owner);
 
     QUuid id() const { return m_id; }
     const QString& question() const { return m_question; }

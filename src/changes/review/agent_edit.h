@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/agent.h"
-#include "selfreview/snapshot.h"
+#include "changes/review/snapshot.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "selfreview/review_diff.h"
+#include "changes/review/review_diff.h"
 
+#include "changes/review/self_review.h"
 #include "core/character_count.h"
-#include "selfreview/self_review.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 

@@ -1,4 +1,4 @@
-#include "selfreview/review_answer_format.h"
+#include "changes/review/review_answer_format.h"
 #include "workingcopy/git.h"
 
 #include "support/qt_printers.h"

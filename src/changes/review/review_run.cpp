@@ -1,9 +1,9 @@
-#include "selfreview/review_run.h"
+#include "changes/review/review_run.h"
 
 #include "agenthelp/agent_run.h"
 #include "agenthelp/read_only_args.h"
 #include "agenthelp/review_answer.h"
-#include "selfreview/review_answer_format.h"
+#include "changes/review/review_answer_format.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 

@@ -1,7 +1,7 @@
 #include "agenthelp/read_only_args.h"
 #include "agents/agent.h"
-#include "selfreview/review_diff.h"
-#include "selfreview/self_review.h"
+#include "changes/review/review_diff.h"
+#include "changes/review/self_review.h"
 
 #include "support/manual_clock.h"
 #include "support/qt_printers.h"

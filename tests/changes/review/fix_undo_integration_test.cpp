@@ -3,8 +3,8 @@
 
 #include "agent_edit_fixture.h"
 
-#include "selfreview/fix_prompt.h"
-#include "selfreview/snapshot.h"
+#include "changes/review/fix_prompt.h"
+#include "changes/review/snapshot.h"
 #include "workingcopy/git.h"
 
 #include "platform/app_folders.h"
@@ -202,7 +202,7 @@ TEST_F(FixUndo, UndoWaitsForABusyWorkingCopy)
         committed = true;
     }(*copy, release->future(), committed);
     const Git::Failure refused = failureOf<Git::Failure>(
-        copy->restoreSnapshot(QStringLiteral("undoing the fix"), outcome.changed, *edit->snapshot()));
+        Snapshot::restoreGuarded(*copy, QStringLiteral("undoing the fix"), outcome.changed, *edit->snapshot()));
     EXPECT_EQ(refused.message(), QStringLiteral("Wait for committing to finish."));
     EXPECT_EQ(read(QStringLiteral("src/app.txt")), "fixed\n");
     release->finish();

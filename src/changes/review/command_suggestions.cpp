@@ -1,4 +1,4 @@
-#include "selfreview/command_suggestions.h"
+#include "changes/review/command_suggestions.h"
 
 namespace {
 

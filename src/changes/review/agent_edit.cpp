@@ -1,4 +1,4 @@
-#include "selfreview/agent_edit.h"
+#include "changes/review/agent_edit.h"
 
 #include "agenthelp/agent_run.h"
 #include "agenthelp/read_only_args.h"

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QTemporaryDir;
+class WorkingCopy;
 
 // What the user's clone held just before an agent edited it, so that exactly
 // the files the agent changed can be put back. Tracked files live in a commit
@@ -53,6 +54,12 @@ public:
     // made (then nothing is put back), or when a file can't be put back (those
     // handled before stay put back).
     QCoro::Task<Restored> restore(QStringList paths, QString folder, bool trashFirst) const;
+
+    // restore of `paths` into `copy`'s clone, under its busy guard (`word`),
+    // the current versions first sent to the Trash. Gives the folder that
+    // keeps those versions when they could not reach the Trash.
+    static QCoro::Task<std::optional<QString>> restoreGuarded(
+        WorkingCopy& copy, QString word, QStringList paths, Snapshot snapshot);
 
     // The Trash step of restore on its own: copies the current versions of
     // `paths` in the clone `folder` and sends the copies to the Trash.

@@ -1,13 +1,13 @@
 #include "agents/agent.h"
-#include "selfreview/review_diff.h"
-#include "selfreview/self_review.h"
+#include "changes/review/review_diff.h"
+#include "changes/review/self_review.h"
 #include "workingcopy/git.h"
 
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/qt_printers.h"
 #include "support/wait.h"
-#include "workingcopy/clone_fixture.h"
+#include "changes/changes_screen_fixture.h"
 
 #include <QFileInfo>
 
@@ -16,7 +16,7 @@ namespace self_review_integration_test {
 
 using Kind = SelfReview::State::Kind;
 
-class SelfReviewTest : public CloneFixture {
+class SelfReviewTest : public ChangesScreenFixture {
 protected:
     SelfReviewTest()
         : shell(fakes)
@@ -28,8 +28,8 @@ protected:
     // Waits for the review of the clone to come to rest.
     SelfReview* reviewAtRest()
     {
-        EXPECT_TRUE(waitUntil([this] { return copy->review() && !copy->review()->isWorking(); }, 30000));
-        return copy->review();
+        EXPECT_TRUE(waitUntil([this] { return screen->review() && !screen->review()->isWorking(); }, 30000));
+        return screen->review();
     }
 
     QByteArray fakeFile(const QString& name) const
@@ -89,8 +89,8 @@ TEST_F(SelfReviewTest, ReviewsUnpushedAndUncommittedWorkWithFindingsOnTheirLines
                   "stat -c %a . | save_file \"$FAKE_DIR/mode\"\n"
                   "pwd | save_file \"$FAKE_DIR/where\"\n"});
 
-    copy->startReview(*Agent::find(QStringLiteral("codex")));
-    EXPECT_EQ(copy->tab(), ChangesTab::review);
+    screen->startReview(*Agent::find(QStringLiteral("codex")));
+    EXPECT_EQ(screen->tab(), ChangesTab::review);
     SelfReview* review = reviewAtRest();
     ASSERT_TRUE(review);
     ASSERT_EQ(review->state(), SelfReview::State::of(Kind::done)) << review->state().text.toStdString();
@@ -113,7 +113,7 @@ TEST_F(SelfReviewTest, ReviewsUnpushedAndUncommittedWorkWithFindingsOnTheirLines
     EXPECT_EQ(review->shownFindings().size(), 3);
     EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt"))[4].size(), 2);
     EXPECT_EQ(review->files().value(QStringLiteral("src/app.txt")).parts.value(3), QStringLiteral("more numbers"));
-    EXPECT_EQ(copy->takeCommitDraft(),
+    EXPECT_EQ(screen->takeCommitDraft(),
         (WorkingCopy::Draft{QStringLiteral("Move the guide"), QStringLiteral("It is a guide.")}));
 
     // The agent read the work, and only in a private folder that is gone now.
@@ -209,7 +209,7 @@ TEST_F(SelfReviewTest, UntrackedFilesStopOncePastTheLimit)
     EXPECT_FALSE(diff.text.contains(QStringLiteral("b-small.txt")));
 
     // Too big to review: refused before any agent runs.
-    copy->startReview(*Agent::find(QStringLiteral("codex")));
+    screen->startReview(*Agent::find(QStringLiteral("codex")));
     SelfReview* review = reviewAtRest();
     ASSERT_TRUE(review);
     EXPECT_TRUE(review->state().text.startsWith(QStringLiteral("The changes are too big to review in one go (150 KB)")))
@@ -219,7 +219,7 @@ TEST_F(SelfReviewTest, UntrackedFilesStopOncePastTheLimit)
 
 TEST_F(SelfReviewTest, FailuresEndInOneLine)
 {
-    copy->startReview(*Agent::find(QStringLiteral("codex")));
+    screen->startReview(*Agent::find(QStringLiteral("codex")));
     SelfReview* review = reviewAtRest();
     ASSERT_TRUE(review);
     EXPECT_EQ(review->state(),
@@ -246,7 +246,7 @@ TEST_F(SelfReviewTest, FailuresEndInOneLine)
     for (const auto& entry : cases) {
         fakes.add(entry.program);
         const Agent agent = *Agent::find(QString::fromUtf8(entry.agent));
-        copy->startReview(agent);
+        screen->startReview(agent);
         review = reviewAtRest();
         ASSERT_TRUE(review);
         EXPECT_EQ(review->state(), SelfReview::State::failed(QString::fromUtf8(entry.failure))) << entry.failure;
@@ -267,7 +267,7 @@ TEST_F(SelfReviewTest, AFailingMainDiffFailsTheReviewWithGitsWords)
             + git.toUtf8() + "' \"$@\"\n");
     QFile::setPermissions(fakes.path() + QStringLiteral("/git"),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    copy->startReview(*Agent::find(QStringLiteral("codex")));
+    screen->startReview(*Agent::find(QStringLiteral("codex")));
     SelfReview* review = reviewAtRest();
     ASSERT_TRUE(review);
     EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Bad object 1234")));
@@ -281,14 +281,14 @@ TEST_F(SelfReviewTest, ClaudesEnvelopeGivesTheAnswerAndItsCost)
     fakes.add(FakeProgram{.name = QStringLiteral("claude"),
         .standardOutput =
             R"({"type":"result","total_cost_usd":0.42,"result":"```json\n{\"summary\": \"Fine.\", \"findings\": [{\"path\": \"src/app.txt\", \"line\": 1, \"body\": \"Say more.\"}]}\n```"})"});
-    copy->startReview(*Agent::find(QStringLiteral("claude")));
+    screen->startReview(*Agent::find(QStringLiteral("claude")));
     SelfReview* review = reviewAtRest();
     ASSERT_TRUE(review);
     ASSERT_EQ(review->state(), SelfReview::State::of(Kind::done)) << review->state().text.toStdString();
     EXPECT_DOUBLE_EQ(review->cost(), 0.42);
     EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), QList<int>{1});
     // No message: the commit box keeps what it had.
-    EXPECT_FALSE(copy->takeCommitDraft());
+    EXPECT_FALSE(screen->takeCommitDraft());
 }
 
 TEST_F(SelfReviewTest, StopEndsTheAgentsGroupAndKeepsWhatItSpent)
@@ -296,12 +296,12 @@ TEST_F(SelfReviewTest, StopEndsTheAgentsGroupAndKeepsWhatItSpent)
     write(QStringLiteral("src/app.txt"), "changed\n");
     refresh();
     writeWaitingAgent(QStringLiteral("claude"), R"(printf "{\"total_cost_usd\": 0.25, \"result\": \"\"}\n"; exit 143)");
-    copy->startReview(*Agent::find(QStringLiteral("claude")));
+    screen->startReview(*Agent::find(QStringLiteral("claude")));
     ASSERT_TRUE(
         waitUntil([this] { return pidIn(QStringLiteral("agent")) > 0 && pidIn(QStringLiteral("child")) > 0; }, 30000));
     const qint64 agent = pidIn(QStringLiteral("agent"));
     const qint64 child = pidIn(QStringLiteral("child"));
-    QPointer<SelfReview> review = copy->review();
+    QPointer<SelfReview> review = screen->review();
     ASSERT_TRUE(review);
     EXPECT_EQ(review->state(), SelfReview::State::of(Kind::reviewing));
 
@@ -313,9 +313,9 @@ TEST_F(SelfReviewTest, StopEndsTheAgentsGroupAndKeepsWhatItSpent)
     EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Stopped.")));
     EXPECT_TRUE(review->findings().isEmpty());
 
-    copy->stopReview();
-    EXPECT_EQ(copy->review(), nullptr);
-    EXPECT_EQ(copy->tab(), ChangesTab::file);
+    screen->stopReview();
+    EXPECT_EQ(screen->review(), nullptr);
+    EXPECT_EQ(screen->tab(), ChangesTab::file);
     // Gone once its agent is: deleted later, which a test's loop does by hand.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -330,14 +330,14 @@ TEST_F(SelfReviewTest, AnAgentDeafToTheStopIsKilledAfterTheGrace)
     write(QStringLiteral("src/app.txt"), "changed\n");
     refresh();
     writeWaitingAgent(QStringLiteral("codex"), "");
-    copy->startReview(*Agent::find(QStringLiteral("codex")));
+    screen->startReview(*Agent::find(QStringLiteral("codex")));
     ASSERT_TRUE(
         waitUntil([this] { return pidIn(QStringLiteral("agent")) > 0 && pidIn(QStringLiteral("child")) > 0; }, 30000));
     const qint64 agent = pidIn(QStringLiteral("agent"));
     const qint64 child = pidIn(QStringLiteral("child"));
 
     // Replacing the review stops the old one's agent the same way.
-    copy->startReview(*Agent::find(QStringLiteral("aider")));
+    screen->startReview(*Agent::find(QStringLiteral("aider")));
     EXPECT_TRUE(FakePrograms::isRunning(agent));
     clock.advance(SelfReview::killGraceMs);
     ASSERT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(agent) && !FakePrograms::isRunning(child); }, 30000));
@@ -361,13 +361,13 @@ TEST_F(SelfReviewTest, TheDemosAgentsReviewTheChanges)
     ShellEnv::shared().forgetForTesting();
     for (const QString& name : {QStringLiteral("codex"), QStringLiteral("claude")}) {
         SCOPED_TRACE(name.toStdString());
-        copy->startReview(*Agent::find(name));
+        screen->startReview(*Agent::find(name));
         SelfReview* review = reviewAtRest();
         ASSERT_TRUE(review);
         ASSERT_EQ(review->state(), SelfReview::State::of(Kind::done)) << review->state().text.toStdString();
         EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), QList<int>{3});
         EXPECT_EQ(review->files().value(QStringLiteral("src/app.txt")).parts.keys(), QList<int>{3});
-        EXPECT_TRUE(copy->takeCommitDraft());
+        EXPECT_TRUE(screen->takeCommitDraft());
     }
     qunsetenv("QUILLMORE_DEMO_AGENT_SECONDS");
     ShellEnv::shared().forgetForTesting();

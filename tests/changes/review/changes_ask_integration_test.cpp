@@ -3,10 +3,10 @@
 
 #include "agent_edit_fixture.h"
 
+#include "changes/review/changes_ask.h"
+#include "changes/review/snapshot.h"
 #include "model/overlays.h"
 #include "process/shell_run.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/snapshot.h"
 
 namespace {
 namespace changes_ask_integration_test {
@@ -17,7 +17,7 @@ class ChangesAskRun : public AgentEditFixture {
 protected:
     ChangesAsk* ask(const QString& question, const std::optional<QString>& file = std::nullopt)
     {
-        return ChangesAsk::start(*copy, question, file, claude(), overlays);
+        return screen->ask(question, file, claude(), overlays);
     }
     static bool ended(const ChangesAsk* ask) { return ask->state() != State::working; }
     qint64 pidIn(const QString& name) const
@@ -41,7 +41,7 @@ TEST_F(ChangesAskRun, AQuestionEditsAnswersSuggestsACommitAndCanBeUndone)
         "next: run the tests.\\nNext: push it\\nnext: third");
     ChangesAsk* asked = ask(QStringLiteral("Use Spanish numbers"), QStringLiteral("src/app.txt"));
     ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(copy->asks(), QList<ChangesAsk*>{asked});
+    EXPECT_EQ(screen->asks(), QList<ChangesAsk*>{asked});
     EXPECT_EQ(asked->state(), State::working);
     ASSERT_TRUE(waitUntil([&] { return ended(asked); }, 30000));
 
@@ -51,7 +51,7 @@ TEST_F(ChangesAskRun, AQuestionEditsAnswersSuggestsACommitAndCanBeUndone)
     const ChangesAsk::Message message{
         QStringLiteral("Name the numbers in Spanish"), QStringLiteral("They read better.")};
     EXPECT_EQ(asked->message(), message);
-    EXPECT_EQ(copy->commitDraft(), (WorkingCopy::Draft{message.summary, message.body}));
+    EXPECT_EQ(screen->commitDraft(), (WorkingCopy::Draft{message.summary, message.body}));
     EXPECT_DOUBLE_EQ(asked->cost(), 0.25);
     EXPECT_EQ(asked->changed(), QStringList{QStringLiteral("src/app.txt")});
 
@@ -101,7 +101,7 @@ TEST_F(ChangesAskRun, AStoppedQuestionEndsItsAgentAndItsEditsCanBeUndone)
     EXPECT_FALSE(QFileInfo::exists(clonePath + QStringLiteral("/late.txt")));
     EXPECT_EQ(asked->failure(), QStringLiteral("Stopped."));
     EXPECT_TRUE(asked->answer().isEmpty());
-    EXPECT_EQ(copy->commitDraft(), std::nullopt);
+    EXPECT_EQ(screen->commitDraft(), std::nullopt);
 
     finish(asked->undo(*copy));
     EXPECT_TRUE(asked->undone());
@@ -132,11 +132,11 @@ TEST_F(ChangesAskRun, WithoutAnAgentThatEditsNothingIsAsked)
 {
     for (const std::optional<Agent>& agent : {std::optional<Agent>(), Agent::find(QStringLiteral("aider"))}) {
         overlays.dismissToast();
-        EXPECT_EQ(ChangesAsk::start(*copy, QStringLiteral("Why?"), std::nullopt, agent, overlays), nullptr);
+        EXPECT_EQ(screen->ask(QStringLiteral("Why?"), std::nullopt, agent, overlays), nullptr);
         EXPECT_EQ(
             overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to ask about your changes."));
     }
-    EXPECT_TRUE(copy->asks().isEmpty());
+    EXPECT_TRUE(screen->asks().isEmpty());
 }
 
 TEST_F(ChangesAskRun, TheDiffLeavesBinaryFilesOutAndStopsAtItsLimit)
@@ -179,19 +179,19 @@ TEST_F(ChangesAskRun, BeforeTheFirstCommitTheDiffIsTheIndex)
     EXPECT_TRUE(finish(ChangesAsk::collectDiff(fresh, unborn.status())).contains(QStringLiteral("+first\n")));
 }
 
-class TypedCommands : public CloneFixture { };
+class TypedCommands : public ChangesScreenFixture { };
 
 TEST_F(TypedCommands, RunInTheCloneInTheLoginShellAndStayListed)
 {
     const QByteArray shell = qgetenv("SHELL");
     qputenv("SHELL", "/bin/sh");
-    copy->runCommand(QStringLiteral("pwd; exit 3"));
-    copy->runCommand(QStringLiteral("true"));
+    screen->runCommand(QStringLiteral("pwd; exit 3"));
+    screen->runCommand(QStringLiteral("true"));
     qputenv("SHELL", shell);
-    ASSERT_EQ(copy->shells().size(), 2);
-    const ShellRun* run = copy->shells().first();
+    ASSERT_EQ(screen->shells().size(), 2);
+    const ShellRun* run = screen->shells().first();
     EXPECT_EQ(run->command(), QStringLiteral("pwd; exit 3"));
-    ASSERT_TRUE(waitUntil([&] { return run->exit() && copy->shells().last()->exit(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return run->exit() && screen->shells().last()->exit(); }, 30000));
     EXPECT_EQ(run->exit(), 3);
     EXPECT_EQ(run->output(), QStringList{QFileInfo(clonePath).canonicalFilePath()});
 }

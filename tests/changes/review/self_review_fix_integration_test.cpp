@@ -4,8 +4,8 @@
 #include "agent_edit_fixture.h"
 #include "fake_review_agent.h"
 
+#include "changes/review/self_review.h"
 #include "model/overlays.h"
-#include "selfreview/self_review.h"
 
 #include "support/qt_printers.h"
 #include "support/wait.h"
@@ -40,9 +40,9 @@ protected:
         write(QStringLiteral("src/app.txt"), "one\ntwo\nthree\n");
         write(QStringLiteral("notes/todo.txt"), "remember\n");
         refresh();
-        copy->startReview(claude());
-        EXPECT_TRUE(waitUntil([this] { return copy->review() && !copy->review()->isWorking(); }, 30000));
-        SelfReview* review = copy->review();
+        screen->startReview(claude());
+        EXPECT_TRUE(waitUntil([this] { return screen->review() && !screen->review()->isWorking(); }, 30000));
+        SelfReview* review = screen->review();
         EXPECT_EQ(review->state(), SelfReview::State::of(Kind::done)) << review->state().text.toStdString();
         return review;
     }
@@ -182,11 +182,11 @@ TEST_F(SelfReviewFix, ANewReviewWhileAFixRunsIsRefusedAndTheFixKeepsItsUndo)
     const QMap<QString, QByteArray> before = tree();
     review->fixOne(0, *copy, *overlays);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(fakes.path() + QStringLiteral("/started")); }, 30000));
-    copy->setTab(ChangesTab::file);
+    screen->setTab(ChangesTab::file);
 
-    EXPECT_EQ(copy->startReview(claude()), QStringLiteral("Wait for the fix to finish before a new review."));
-    EXPECT_EQ(copy->review(), review);
-    EXPECT_EQ(copy->tab(), ChangesTab::review);
+    EXPECT_EQ(screen->startReview(claude()), QStringLiteral("Wait for the fix to finish before a new review."));
+    EXPECT_EQ(screen->review(), review);
+    EXPECT_EQ(screen->tab(), ChangesTab::review);
     EXPECT_TRUE(review->state().is(Kind::fixing));
 
     writeFile(fakes.path() + QStringLiteral("/go"), "");

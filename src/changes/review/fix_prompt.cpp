@@ -1,4 +1,4 @@
-#include "selfreview/fix_prompt.h"
+#include "changes/review/fix_prompt.h"
 
 #include <QStringList>
 

@@ -2,19 +2,19 @@
 
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
-#include "workingcopy/clone_fixture.h"
+#include "changes/changes_screen_fixture.h"
 
 #include "agents/agent.h"
-#include "selfreview/agent_edit.h"
+#include "changes/review/agent_edit.h"
 
 #include <QDirIterator>
 #include <QMap>
 
 #include <memory>
 
-// The user's clone (CloneFixture) and a fake "claude" on the login shell's
+// The user's clone and its screen state (ChangesScreenFixture) and a fake "claude" on the login shell's
 // PATH: a script the test writes, run in the clone as the agent would be.
-class AgentEditFixture : public CloneFixture {
+class AgentEditFixture : public ChangesScreenFixture {
 protected:
     AgentEditFixture()
         : shell(fakes)
@@ -71,7 +71,7 @@ protected:
 
     std::optional<QString> undo(const AgentEdit& edit, const QStringList& paths)
     {
-        return finish(copy->restoreSnapshot(QStringLiteral("undoing the fix"), paths, *edit.snapshot()));
+        return finish(Snapshot::restoreGuarded(*copy, QStringLiteral("undoing the fix"), paths, *edit.snapshot()));
     }
 
     FakePrograms fakes;

@@ -1,4 +1,4 @@
-#include "selfreview/snapshot.h"
+#include "changes/review/snapshot.h"
 
 #include "platform/app_folders.h"
 #include "platform/trash.h"
@@ -340,4 +340,26 @@ QCoro::Task<Snapshot::Restored> Snapshot::restoreIn(
         co_await std::move(restoring);
     }
     co_return restored;
+}
+
+namespace {
+
+QCoro::Task<> restoreInto(
+    std::shared_ptr<std::optional<QString>> keptAt, Snapshot snapshot, QStringList paths, QString folder)
+{
+    QCoro::Task<Snapshot::Restored> restoring = snapshot.restore(paths, folder, true);
+    *keptAt = (co_await std::move(restoring)).keptAt;
+}
+
+}
+
+QCoro::Task<std::optional<QString>> Snapshot::restoreGuarded(
+    WorkingCopy& copy, QString word, QStringList paths, Snapshot snapshot)
+{
+    auto keptAt = std::make_shared<std::optional<QString>>();
+    const QString folder = copy.path();
+    auto guarded = copy.perform(
+        std::move(word), [keptAt, snapshot, paths, folder] { return restoreInto(keptAt, snapshot, paths, folder); });
+    co_await std::move(guarded);
+    co_return *keptAt;
 }

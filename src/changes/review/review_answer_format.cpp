@@ -1,4 +1,4 @@
-#include "selfreview/review_answer_format.h"
+#include "changes/review/review_answer_format.h"
 
 #include "agenthelp/review_answer.h"
 #include "core/text_cutting.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "changes/review/self_review.h"
 #include "process/shell.h"
-#include "selfreview/self_review.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,16 +1,16 @@
-#include "selfreview/self_review.h"
+#include "changes/review/self_review.h"
 
 #include "agenthelp/read_only_args.h"
+#include "changes/review/agent_edit.h"
+#include "changes/review/fix_prompt.h"
+#include "changes/review/review_answer_format.h"
+#include "changes/review/review_diff.h"
+#include "changes/review/review_run.h"
 #include "core/character_count.h"
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "process/child_process.h"
-#include "selfreview/agent_edit.h"
-#include "selfreview/fix_prompt.h"
-#include "selfreview/review_answer_format.h"
-#include "selfreview/review_diff.h"
-#include "selfreview/review_run.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 
@@ -180,7 +180,7 @@ QCoro::Task<> SelfReview::review(WorkingCopy* copy, Cancellation cancelled)
         const Result result = readSelfReviewRun(m_agent, run);
         if (!guardedCopy)
             co_return;
-        apply(result, *copy);
+        apply(result);
     } catch (const Git::Failure& failure) {
         if (self && !cancelled.isCancelled())
             setState(State::failed(failure.message()));
@@ -197,7 +197,7 @@ void SelfReview::deleteWhenIdle()
         deleteLater();
 }
 
-void SelfReview::apply(const Result& result, WorkingCopy& copy)
+void SelfReview::apply(const Result& result)
 {
     const ChangeCoalescer::Quiet quiet = m_changes.quiet();
     m_summary = result.summary;
@@ -206,7 +206,7 @@ void SelfReview::apply(const Result& result, WorkingCopy& copy)
     m_message = result.message;
     note(Change::answer);
     if (result.message)
-        copy.setCommitDraft(result.message->summary, result.message->body, WorkingCopy::DraftFill::untypedOnly);
+        Q_EMIT messageProposed();
     setCost(result.cost);
     QSet<int> all;
     for (const Finding& finding : m_findings)
@@ -368,7 +368,7 @@ QCoro::Task<> SelfReview::undoing(QPointer<WorkingCopy> copy, QPointer<Overlays>
         if (!copy)
             co_return;
         QCoro::Task<std::optional<QString>> restoring =
-            copy->restoreSnapshot(QStringLiteral("undoing the fix"), files, snapshot);
+            Snapshot::restoreGuarded(*copy, QStringLiteral("undoing the fix"), files, snapshot);
         keptAt = co_await std::move(restoring);
     } catch (const Git::Failure& failure) {
         if (overlays)

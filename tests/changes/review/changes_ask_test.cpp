@@ -2,9 +2,9 @@
 // lists, the suggested commands, the edit arguments and the fix's words.
 
 #include "agenthelp/read_only_args.h"
-#include "selfreview/changes_ask.h"
-#include "selfreview/command_suggestions.h"
-#include "selfreview/fix_prompt.h"
+#include "changes/review/changes_ask.h"
+#include "changes/review/command_suggestions.h"
+#include "changes/review/fix_prompt.h"
 #include "workingcopy/git_status.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "changes/review/snapshot.h"
 #include "core/change_coalescer.h"
 #include "core/task_slot.h"
-#include "selfreview/snapshot.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,13 +27,13 @@ class WorkingCopy;
 
 // One read-only review, by a coding agent, of the work in the user's clone
 // that is not yet committed or not yet pushed. It belongs to the clone's
-// WorkingCopy (WorkingCopy::review) and carries the review through its
+// Changes screen's state (ChangesScreenState::review) and carries the review through its
 // states, what the agent answered, the person's choices about the findings
 // and what the review and its fixes cost. The agent reads a copy of the diff
 // in a private temporary folder, never the clone.
 //
 // GUI thread only. One task at a time runs in `task()`; replacing a review is
-// the working copy's job (WorkingCopy::startReview).
+// the screen state's job (ChangesScreenState::startReview).
 class SelfReview : public QObject {
     Q_OBJECT
 public:
@@ -141,8 +141,8 @@ public:
 
     // Starts the review of `copy`'s changes (which must outlive the task) and
     // returns at once: reading, the diff and its checks, reviewing, the
-    // agent's run, then done with the answer and the commit message handed to
-    // the commit box, or failed with one line.
+    // agent's run, then done with the answer (messageProposed when it holds a
+    // commit message), or failed with one line.
     void start(WorkingCopy& copy);
     // Ends the running task and the agent's whole process group (SIGTERM,
     // then SIGKILL after the grace), keeps what the agent reported spending
@@ -186,10 +186,14 @@ public:
     // The files' last path components: "a, b, c", or "a, b and 2 more" from four on.
     static QString fileList(const QStringList& paths);
 
+Q_SIGNALS:
+    // The answer brought a commit message (message()), for the commit box.
+    void messageProposed();
+
 private:
     void note(Change change);
     QCoro::Task<> review(WorkingCopy* copy, Cancellation cancelled);
-    void apply(const Result& result, WorkingCopy& copy);
+    void apply(const Result& result);
     QCoro::Task<> runFix(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays, QString prompt);
     // How a fix's agent run ended, once it ran.
     struct FixRun;

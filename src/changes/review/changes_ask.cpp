@@ -1,13 +1,13 @@
-#include "selfreview/changes_ask.h"
+#include "changes/review/changes_ask.h"
 
 #include "agenthelp/read_only_args.h"
+#include "changes/review/agent_edit.h"
+#include "changes/review/parse_next_step.h"
+#include "changes/review/snapshot.h"
 #include "core/property.h"
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
-#include "selfreview/agent_edit.h"
-#include "selfreview/parse_next_step.h"
-#include "selfreview/snapshot.h"
 #include "workingcopy/git.h"
 #include "workingcopy/git_status.h"
 #include "workingcopy/working_copy.h"
@@ -59,14 +59,13 @@ ChangesAsk::ChangesAsk(QString question, Agent agent, QDateTime started, QObject
 ChangesAsk::~ChangesAsk() = default;
 
 ChangesAsk* ChangesAsk::start(WorkingCopy& copy, const QString& question, const std::optional<QString>& file,
-    const std::optional<Agent>& agent, Overlays& overlays)
+    const std::optional<Agent>& agent, Overlays& overlays, QObject* owner)
 {
     if (!agent || !editArgs(agent->id, QString())) {
         overlays.showToast(QStringLiteral("Install Claude Code, Codex or Gemini CLI to ask about your changes."));
         return nullptr;
     }
-    auto* ask = new ChangesAsk(question, *agent, copy.clock().now());
-    copy.appendAsk(ask);
+    auto* ask = new ChangesAsk(question, *agent, copy.clock().now(), owner);
     spawn(ask->run(&copy, file), ask, QStringLiteral("answering a question about local changes"));
     return ask;
 }
@@ -128,8 +127,6 @@ QCoro::Task<> ChangesAsk::run(QPointer<WorkingCopy> copy, std::optional<QString>
     m_next = reading.next;
     m_message = reading.message;
     Q_EMIT answerChanged();
-    if (m_message && copy)
-        copy->setCommitDraft(m_message->summary, m_message->body);
     setState(State::done);
 }
 
@@ -141,7 +138,8 @@ QCoro::Task<std::optional<QString>> ChangesAsk::undoIn(QPointer<WorkingCopy> cop
     if (!copy || !taken || m_changed.isEmpty() || m_undone)
         co_return std::nullopt;
     QPointer<ChangesAsk> self(this);
-    QCoro::Task<std::optional<QString>> restoring = copy->restoreSnapshot(QStringLiteral("undoing"), m_changed, *taken);
+    QCoro::Task<std::optional<QString>> restoring =
+        Snapshot::restoreGuarded(*copy, QStringLiteral("undoing"), m_changed, *taken);
     const std::optional<QString> keptAt = co_await std::move(restoring);
     if (self)
         assignProperty(this, m_undone, true, &ChangesAsk::undoneChanged);
