@@ -43,6 +43,8 @@ def files(walk):
     walk.press("heading", "src/pages/front-matter.js, 15 added, 0 removed", contains=True)
     walk.find("list item", "line 15 added: export function cachedFrontMatter(path, read) {")
     walk.find("list item", "line 16 added:", contains=True)
+    # The review thread under line 18 is read as a row of the diff.
+    walk.find("list item", "cassia-m: Is the size needed too?", contains=True)
     painted(walk, "files")
 
 
@@ -73,6 +75,7 @@ def line_comment(walk):
     walk.gone("label", "1 line comment", timeout=20)
     if walk.tree.find_all(walk.root, "label", "pending"):
         raise StepFailed("the posted comment still shows as pending")
+    walk.find("list item", "you: " + LINE_NOTE, timeout=20)
     painted(walk, "line-comment")
 
 
