@@ -181,34 +181,46 @@ TEST_F(FindingNotesTest, IgnoringFoldsTheNoteAwayOnASpringUnlessMotionIsReduced)
     reviewedChanges();
     const auto pane = openFile(QStringLiteral("src/long.txt"));
     HunkDocument& document = *pane->document();
-    int card = cardOf(document);
     const auto spring = [&document] { return document.findChild<QVariantAnimation*>(QStringLiteral("ignoreSpring")); };
+    Defaults::shared().set(ReduceMotion::settingKey(), false);
+
+    // One of line 30's two findings folds its entry away; line 2's only
+    // finding folds the whole note.
+    struct Case {
+        qint64 line;
+        int finding; // its id
+        QList<qint64> notesLeft;
+    };
+    for (const Case& c : {Case{30, 1, {2, 30}}, Case{2, 0, {30}}}) {
+        SCOPED_TRACE(c.line);
+        int card = cardOf(document);
+        const double before = document.contentHeight();
+        click(document, document.noteButtonArea(card, c.line, {0, Action::ignore}));
+        settleChanges();
+        EXPECT_TRUE(copy->review()->ignored().contains(c.finding)) << "the review sets it aside at once";
+        card = cardOf(document);
+        EXPECT_EQ(document.noteLines(card), c.notesLeft);
+        ASSERT_TRUE(spring());
+        EXPECT_EQ(document.contentHeight(), before) << "it starts where it stood";
+        spring()->setCurrentTime(spring()->duration() / 5);
+        const double folding = document.contentHeight();
+        EXPECT_LT(folding, before);
+        spring()->setCurrentTime(spring()->duration());
+        EXPECT_LT(document.contentHeight(), folding);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(spring());
+        const auto fresh = openFile(QStringLiteral("src/long.txt"));
+        EXPECT_EQ(document.contentHeight(), fresh->document()->contentHeight()) << "it ends as if never there";
+    }
+    EXPECT_TRUE(document.noteButtonArea(cardOf(document), 2, {0, Action::ignore}).isEmpty());
 
     Defaults::shared().set(ReduceMotion::settingKey(), true);
-    double before = document.contentHeight();
-    click(document, document.noteButtonArea(card, 30, {0, Action::ignore}));
+    const double before = document.contentHeight();
+    click(document, document.noteButtonArea(cardOf(document), 30, {0, Action::ignore}));
     settleChanges();
-    EXPECT_FALSE(spring()) << "reduced motion sets it aside at once";
+    EXPECT_FALSE(spring()) << "with motion reduced it goes at once";
     EXPECT_LT(document.contentHeight(), before);
-
-    Defaults::shared().set(ReduceMotion::settingKey(), false);
-    card = cardOf(document);
-    before = document.contentHeight();
-    click(document, document.noteButtonArea(card, 2, {0, Action::ignore}));
-    settleChanges();
-    EXPECT_TRUE(copy->review()->ignored().contains(0)) << "the review forgets it at once; only the view folds";
-    card = cardOf(document);
-    EXPECT_EQ(document.noteLines(card), QList<qint64>{30}) << "a note on its way out is no note";
-    ASSERT_TRUE(spring());
-    EXPECT_EQ(document.contentHeight(), before);
-    EXPECT_TRUE(document.noteButtonArea(card, 2, {0, Action::ignore}).isEmpty());
-    spring()->setCurrentTime(spring()->duration() / 5);
-    const double folding = document.contentHeight();
-    EXPECT_LT(folding, before);
-    spring()->setCurrentTime(spring()->duration());
-    EXPECT_LT(document.contentHeight(), folding);
-    const auto fresh = openFile(QStringLiteral("src/long.txt"));
-    EXPECT_EQ(document.contentHeight(), fresh->document()->contentHeight()) << "it ends as if it had never been";
+    EXPECT_TRUE(document.noteLines(cardOf(document)).isEmpty());
     Defaults::shared().remove(ReduceMotion::settingKey());
 }
 
