@@ -347,22 +347,30 @@ QList<DiffView::ReaderRow> DiffView::readerRows() const
     QList<ReaderRow> rows;
     rows.reserve(items.size());
     for (int i = 0; i < items.size(); ++i) {
-        rows.append(ReaderRow{i});
         const DiffLayoutItem& item = items[i];
+        const ReaderRow itemRow{.item = i, .kind = item.kind, .block = item.block, .row = item.row};
+        rows.append(itemRow);
         if (item.kind != DiffLayoutItem::Kind::line || item.note <= 0 || item.block < 0 || item.row < 0)
             continue;
         const QString& anchor = m_model.rowAnchors[item.block][item.row];
         const auto groups = m_model.groups.constFind(anchor);
         if (groups != m_model.groups.cend()) {
             for (int g = 0; g < groups->size(); ++g) {
-                for (int c = 0; c < (*groups)[g].comments.size(); ++c)
-                    rows.append(ReaderRow{i, g, c});
+                for (int c = 0; c < (*groups)[g].comments.size(); ++c) {
+                    ReaderRow comment = itemRow;
+                    comment.group = g;
+                    comment.comment = c;
+                    rows.append(comment);
+                }
             }
         }
         const auto pending = m_model.pending.constFind(anchor);
         if (pending != m_model.pending.cend()) {
-            for (int p = 0; p < pending->size(); ++p)
-                rows.append(ReaderRow{i, -1, -1, p});
+            for (int p = 0; p < pending->size(); ++p) {
+                ReaderRow comment = itemRow;
+                comment.pending = p;
+                rows.append(comment);
+            }
         }
     }
     return rows;

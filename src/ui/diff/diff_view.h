@@ -234,6 +234,10 @@ private:
         int group = -1;
         int comment = -1;
         int pending = -1;
+        // Which item it is: a fold can put other items at the same indices.
+        DiffLayoutItem::Kind kind = DiffLayoutItem::Kind::line;
+        int block = -1;
+        int row = -1;
         bool isItem() const { return group < 0 && pending < 0; }
         friend bool operator==(const ReaderRow&, const ReaderRow&) = default;
     };
