@@ -151,7 +151,7 @@ public:
             return {entry.title.simplified(), RowAccess::Role::heading, {{buttonPart, entry.button}}};
         case Entry::Kind::row:
             return {changeRowSpokenText(entry.change), RowAccess::Role::item,
-                {{changeRowCheck, changeCheckTip(entry.change.staged)}}};
+                {{changeRowCheck, changeCheckLabel(entry.change)}}};
         case Entry::Kind::empty:
             break;
         }

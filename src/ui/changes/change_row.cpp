@@ -57,6 +57,11 @@ QString changeCheckText(bool staged) { return staged ? QStringLiteral("[x]") : Q
 
 QString changeCheckTip(bool staged) { return staged ? QStringLiteral("Unstage") : QStringLiteral("Stage"); }
 
+QString changeCheckLabel(const GitChange& change)
+{
+    return changeCheckTip(change.staged) + u' ' + fileName(change.path);
+}
+
 ChangeRowFrames changeRowFrames(const GitChange& change, const QRectF& rect)
 {
     const QFontMetricsF metrics(monoFont(textSize));

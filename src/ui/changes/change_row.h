@@ -29,6 +29,8 @@ ChangeKindMark changeKindMark(GitChange::Kind kind);
 QString changeCheckText(bool staged);
 // The check box's tip.
 QString changeCheckTip(bool staged);
+// What a screen reader calls the check box: the tip and the file's name.
+QString changeCheckLabel(const GitChange& change);
 
 // The parts of a row at `rect`, laid out left to right.
 struct ChangeRowFrames {

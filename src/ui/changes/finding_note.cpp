@@ -52,16 +52,23 @@ QString ChangesFindingNote::explanation(const SelfReview::Finding& finding) cons
     return plain && !finding.plain.isEmpty() ? finding.plain : finding.body;
 }
 
-QList<ChangesFindingNote::Entry> ChangesFindingNote::entries(double width) const
+double ChangesFindingNote::textLeft() const
+{
+    return gutter + blockLeft + barWidth + padX + QFontMetricsF(noteFont()).horizontalAdvance(speaker) + speakerGap;
+}
+
+QList<ChangesFindingNote::Entry> ChangesFindingNote::entries(double width, double* end) const
 {
     const QFont font = noteFont();
-    const double nameWidth = QFontMetricsF(font).horizontalAdvance(speaker);
     const double left = gutter + blockLeft + barWidth + padX;
-    const double textWidth = width - padX - left - nameWidth - speakerGap;
+    const double textWidth = width - padX - textLeft();
     const double buttonHeight = MiniButtonStyle{}.look({}).height;
+    // The only finding of a note leaves with the whole note instead.
+    const int folding = findings.size() > 1 ? leaving : -1;
     QList<Entry> entries;
     double y = outerSpace + padY;
-    for (const SelfReview::Finding& finding : findings) {
+    for (int e = 0; e < findings.size(); ++e) {
+        const SelfReview::Finding& finding = findings[e];
         Entry entry;
         entry.top = y;
         QTextLayout layout(explanation(finding), font);
@@ -79,20 +86,26 @@ QList<ChangesFindingNote::Entry> ChangesFindingNote::entries(double width) const
             }
             y += buttonHeight;
         }
-        entries.append(entry);
         y += entryGap;
+        entry.band = y - entry.top;
+        if (e == folding) {
+            entry.band *= std::clamp(remains, 0.0, 1.0);
+            y = entry.top + entry.band;
+        }
+        entries.append(entry);
     }
+    if (end)
+        *end = y;
     return entries;
 }
 
 double ChangesFindingNote::height(double width) const
 {
-    const QList<Entry> all = entries(width);
-    if (all.isEmpty())
+    double end = 0;
+    if (entries(width, &end).isEmpty())
         return 0;
-    const Entry& last = all.last();
-    const double bottom = last.buttonRects.isEmpty() ? last.top + last.textHeight : last.buttonRects.last().bottom();
-    return bottom + padY + outerSpace;
+    const double full = end - entryGap + padY + outerSpace;
+    return findings.size() == 1 && leaving == 0 ? full * std::clamp(remains, 0.0, 1.0) : full;
 }
 
 QRectF ChangesFindingNote::buttonRect(const QRectF& rect, const Hit& hit) const
@@ -157,9 +170,51 @@ QString ChangesFindingNote::nameOf(const Hit& hit) const
     return {};
 }
 
-void ChangesFindingNote::paint(
-    QPainter& painter, const QRectF& rect, const std::optional<Hit>& hover, const std::optional<Hit>& pressed) const
+std::optional<TextSpot> ChangesFindingNote::textSpotAt(const QRectF& rect, QPointF point, bool nearest) const
 {
+    const QList<Entry> all = entries(rect.width());
+    if (all.isEmpty())
+        return std::nullopt;
+    const QPointF local = point - rect.topLeft();
+    const double left = textLeft();
+    const double textWidth = rect.width() - padX - left;
+    int e = 0;
+    while (e + 1 < all.size() && local.y() >= all[e + 1].top)
+        ++e;
+    const Entry& entry = all[e];
+    const bool onText = local.y() >= entry.top && local.y() < entry.top + entry.textHeight && local.x() >= left
+        && local.x() <= left + textWidth;
+    if (!onText && !nearest)
+        return std::nullopt;
+    const QString text = explanation(findings[e]);
+    if (local.y() < entry.top)
+        return TextSpot{e, 0};
+    if (local.y() >= entry.top + entry.textHeight)
+        return TextSpot{e, text.size()};
+    QTextLayout layout(text, noteFont());
+    wrap(layout, textWidth);
+    for (int l = 0; l < layout.lineCount(); ++l) {
+        const QTextLine line = layout.lineAt(l);
+        if (l + 1 == layout.lineCount() || local.y() - entry.top < line.y() + line.height())
+            return TextSpot{e, line.xToCursor(local.x() - left)};
+    }
+    return TextSpot{e, 0};
+}
+
+QString ChangesFindingNote::selectedText(const PaintedSelection& selection) const
+{
+    return selection.text(
+        [this](int entry) { return entry >= 0 && entry < findings.size() ? explanation(findings[entry]) : QString(); });
+}
+
+void ChangesFindingNote::paint(QPainter& painter, const QRectF& rect, const std::optional<Hit>& hover,
+    const std::optional<Hit>& pressed, const PaintedSelection* selection) const
+{
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    const bool wholeLeaves = findings.size() == 1 && leaving == 0;
+    if (wholeLeaves)
+        painter.setOpacity(std::clamp(remains, 0.0, 1.0));
     painter.fillRect(rect, noteFill);
     const QList<Entry> all = entries(rect.width());
     const double blockX = rect.left() + gutter + blockLeft;
@@ -169,20 +224,37 @@ void ChangesFindingNote::paint(
 
     const QFont font = noteFont();
     const QFontMetricsF metrics(font);
-    const double nameWidth = metrics.horizontalAdvance(speaker);
     const double left = blockX + barWidth + padX;
-    const double textLeft = left + nameWidth + speakerGap;
-    const double textWidth = rect.right() - padX - textLeft;
+    const double textLeftX = rect.left() + textLeft();
+    const double textWidth = rect.right() - padX - textLeftX;
     painter.setFont(font);
     for (int e = 0; e < all.size(); ++e) {
         const Entry& entry = all[e];
         const double top = rect.top() + entry.top;
+        const bool folding = e == leaving && !wholeLeaves;
+        if (folding) {
+            painter.save();
+            painter.setClipRect(QRectF(rect.left(), top, rect.width(), entry.band), Qt::IntersectClip);
+            painter.setOpacity(std::clamp(remains, 0.0, 1.0));
+        }
         painter.setPen(Palette::good);
         painter.drawText(QPointF(left, top + metrics.ascent()), speaker);
-        QTextLayout layout(explanation(findings[e]), font);
+        const QString text = explanation(findings[e]);
+        QTextLayout layout(text, font);
         wrap(layout, textWidth);
+        QList<QTextLayout::FormatRange> selected;
+        if (selection) {
+            if (const auto columns = selection->columnsOf(e, text.size())) {
+                QTextLayout::FormatRange range;
+                range.start = int(columns->first);
+                range.length = int(columns->second - columns->first);
+                range.format.setBackground(Palette::selection);
+                range.format.setForeground(Palette::bright);
+                selected.append(range);
+            }
+        }
         painter.setPen(Palette::soft);
-        layout.draw(&painter, QPointF(textLeft, top));
+        layout.draw(&painter, QPointF(textLeftX, top), selected);
         for (qsizetype b = 0; b < entry.buttons.size(); ++b) {
             const ChangesFindingButtons::Button& button = entry.buttons[b];
             const Hit hit{e, button.action};
@@ -191,5 +263,8 @@ void ChangesFindingNote::paint(
                 ButtonState{hover == hit, pressed == hit, button.enabled});
         }
         painter.setFont(font);
+        if (folding)
+            painter.restore();
     }
+    painter.restore();
 }

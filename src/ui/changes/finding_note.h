@@ -2,6 +2,7 @@
 
 #include "changes/review/self_review.h"
 #include "ui/changes/finding_buttons.h"
+#include "ui/kit/painted_selection.h"
 
 #include <QList>
 #include <QRectF>
@@ -26,6 +27,10 @@ struct ChangesFindingNote {
     // The buttons of a finding as they stand now (they follow the review's
     // and the clone's state without a new layout).
     std::function<QList<ChangesFindingButtons::Button>(const SelfReview::Finding&)> buttonsOf;
+    // A finding being set aside: its entry (the whole note, when it is the
+    // only one) folds away and fades as `remains` goes from 1 to 0.
+    int leaving = -1;
+    double remains = 1;
 
     struct Hit {
         int entry = -1; // index into `findings`
@@ -47,15 +52,25 @@ struct ChangesFindingNote {
     // What a screen reader calls a button: its label, and which finding it
     // acts on when the note holds more than one.
     QString nameOf(const Hit& hit) const;
+    // Where `point` falls in the explanations of a note drawn at `rect`: the
+    // entry as the line and the character offset into its explanation. Off
+    // the text, none; with `nearest`, the nearest place (a drag that left it).
+    std::optional<TextSpot> textSpotAt(const QRectF& rect, QPointF point, bool nearest) const;
+    // The selected text of `selection`, whose lines are entries.
+    QString selectedText(const PaintedSelection& selection) const;
     void paint(QPainter& painter, const QRectF& rect, const std::optional<Hit>& hover,
-        const std::optional<Hit>& pressed) const;
+        const std::optional<Hit>& pressed, const PaintedSelection* selection = nullptr) const;
 
 private:
     struct Entry {
         double top = 0; // from the note's top
+        double band = 0; // its room, to the next entry's top, as it folds away
         double textHeight = 0;
         QList<ChangesFindingButtons::Button> buttons;
         QList<QRectF> buttonRects; // relative to the note's top left
     };
-    QList<Entry> entries(double width) const;
+    // The entries laid out, and where the last one's room ends.
+    QList<Entry> entries(double width, double* end = nullptr) const;
+    // Where the explanations start, from the note's left edge.
+    double textLeft() const;
 };

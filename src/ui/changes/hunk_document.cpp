@@ -1,11 +1,13 @@
 #include "ui/changes/hunk_document.h"
 
+#include "platform/reduce_motion.h"
 #include "ui/changes/hunk_header.h"
 #include "ui/diff/diff_metrics.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
 
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +46,14 @@ double speakerIndent(const HunkPiece& piece)
 }
 
 struct HunkDocument::Item {
-    enum class Kind { piece, header, line, note, cardEnd };
+    // leaving: a note folding away where no note is left.
+    enum class Kind { piece, header, line, note, leaving, cardEnd };
     Kind kind = Kind::piece;
     int piece = 0;
     int row = -1; // the card's row, for headers, lines and the notes under lines
     double top = 0;
     double height = 0;
+    bool leaving = false; // drawn as the leaving note
 };
 
 struct HunkDocument::Card {
@@ -157,6 +162,9 @@ void HunkDocument::setPieces(QList<HunkPiece> pieces, double top, double bottom)
     m_pressed = {};
     m_selection.clear();
     m_selecting = false;
+    m_noteSelection.clear();
+    m_noteSelectionItem = -1;
+    m_selectingNote = false;
     m_plainLengths.clear();
     m_plainLengths.resize(m_pieces.size());
     for (qsizetype p = 0; p < m_pieces.size(); ++p) {
@@ -203,7 +211,7 @@ qsizetype HunkDocument::rowCount() const
     return rows;
 }
 
-void HunkDocument::relayout()
+void HunkDocument::relayout(bool tell)
 {
     const double width = viewport()->width();
     m_laidOutWidth = width;
@@ -253,8 +261,14 @@ void HunkDocument::relayout()
                     m_items.append(Item{Item::Kind::line, p, r, y, height});
                     y += height;
                     if (line.newLine > 0 && line.kind != DiffKind::del) {
-                        const auto note = diff.notes.constFind(line.newLine);
-                        if (note != diff.notes.cend()) {
+                        const auto found = diff.notes.constFind(line.newLine);
+                        const ChangesFindingNote* note = found == diff.notes.cend() ? nullptr : &*found;
+                        if (isLeavingAt(p, line.newLine, note)) {
+                            const double noteHeight = m_leaving->note.height(width);
+                            m_items.append(
+                                Item{note ? Item::Kind::note : Item::Kind::leaving, p, r, y, noteHeight, true});
+                            y += noteHeight;
+                        } else if (note) {
                             const double noteHeight = note->height(width);
                             m_items.append(Item{Item::Kind::note, p, r, y, noteHeight});
                             y += noteHeight;
@@ -273,7 +287,8 @@ void HunkDocument::relayout()
     }
     m_height = y + m_bottom;
     updateScrollRange();
-    tellRows();
+    if (tell)
+        tellRows();
 }
 
 void HunkDocument::tellRows()
@@ -285,7 +300,7 @@ void HunkDocument::tellRows()
     m_told.clear();
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
-        if (it.kind == Item::Kind::cardEnd)
+        if (it.kind == Item::Kind::cardEnd || it.kind == Item::Kind::leaving)
             continue;
         m_told.append(Told{i, -1});
         if (it.kind == Item::Kind::header) {
@@ -323,6 +338,7 @@ QString HunkDocument::itemText(int item) const
             texts.append(finding.headline() + QStringLiteral(": ") + note->explanation(finding));
         return note->speaker + QStringLiteral(": ") + texts.join(u' ');
     }
+    case Item::Kind::leaving:
     case Item::Kind::cardEnd:
         return {};
     case Item::Kind::piece:
@@ -377,6 +393,7 @@ RowAccess::Role HunkDocument::accessibleRowRole(qsizetype row) const
     case Item::Kind::line:
         return RowAccess::Role::item;
     case Item::Kind::note:
+    case Item::Kind::leaving:
     case Item::Kind::cardEnd:
         return RowAccess::Role::text;
     case Item::Kind::piece:
@@ -416,6 +433,69 @@ const ChangesFindingNote* HunkDocument::noteOf(int item) const
     const HunkDiff& diff = *m_pieces[it.piece].card;
     const auto note = diff.notes.constFind(diff.lines[m_cards[it.piece].rows[it.row].offset].newLine);
     return note == diff.notes.cend() ? nullptr : &*note;
+}
+
+bool HunkDocument::isLeavingAt(int piece, qint64 line, const ChangesFindingNote* shown) const
+{
+    if (!m_leaving || m_leaving->piece != piece || m_leaving->line != line)
+        return false;
+    const QList<SelfReview::Finding>& was = m_leaving->note.findings;
+    QList<int> all;
+    QList<int> kept;
+    for (int e = 0; e < was.size(); ++e) {
+        all.append(was[e].id);
+        if (e != m_leaving->note.leaving)
+            kept.append(was[e].id);
+    }
+    QList<int> now;
+    if (shown) {
+        for (const SelfReview::Finding& finding : shown->findings)
+            now.append(finding.id);
+    }
+    return now == all || now == kept;
+}
+
+void HunkDocument::startLeaving(int item, int entry)
+{
+    const ChangesFindingNote* note = noteOf(item);
+    if (!note || ReduceMotion::shared().on())
+        return;
+    if (m_leaving && m_leaving->spring)
+        m_leaving->spring->stop();
+    const Item& it = m_items[item];
+    Leaving leaving;
+    leaving.piece = it.piece;
+    leaving.line = m_pieces[it.piece].card->lines[m_cards[it.piece].rows[it.row].offset].newLine;
+    leaving.note = *note;
+    leaving.note.leaving = entry;
+    m_leaving = std::move(leaving);
+    // The rows stay the same through the fold: only their places move.
+    QVariantAnimation* spring = Motion::spring(
+        this, Springs::quick,
+        [this](double at) {
+            if (!m_leaving)
+                return;
+            m_leaving->note.remains = 1 - at;
+            relayout(false);
+            viewport()->update();
+        },
+        QStringLiteral("ignoreSpring"));
+    m_leaving->spring = spring;
+    connect(spring, &QVariantAnimation::finished, this, [this, spring] {
+        if (!m_leaving || m_leaving->spring != spring)
+            return;
+        m_leaving.reset();
+        relayout();
+        viewport()->update();
+    });
+}
+
+std::optional<TextSpot> HunkDocument::noteSpotAt(int item, QPointF point, bool nearest) const
+{
+    if (item < 0 || item >= m_items.size() || m_items[item].leaving)
+        return std::nullopt;
+    const ChangesFindingNote* note = noteOf(item);
+    return note ? note->textSpotAt(itemRect(item), point, nearest) : std::nullopt;
 }
 
 int HunkDocument::noteItem(int piece, qint64 line) const
@@ -490,6 +570,8 @@ HunkDocument::Target HunkDocument::targetAt(QPointF point) const
     if (item < 0)
         return {};
     const Item& it = m_items[item];
+    if (it.leaving)
+        return {};
     const QRectF rect = itemRect(item);
     if (it.kind == Item::Kind::header) {
         const std::optional<WorkingCopy::HunkMove> move = headerOf(item).buttonAt(rect, point);
@@ -534,6 +616,13 @@ void HunkDocument::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
+    if (m_selectingNote && event->buttons().testFlag(Qt::LeftButton)) {
+        if (const std::optional<TextSpot> spot = noteSpotAt(m_noteSelectionItem, point, true)) {
+            m_noteSelection.extend(*spot);
+            viewport()->update();
+        }
+        return;
+    }
     const int item = itemAt(point.y() + verticalScrollBar()->value());
     Target target = targetAt(point);
     if (target.item >= 0 && !target.move && m_items[target.item].kind == Item::Kind::header)
@@ -544,7 +633,8 @@ void HunkDocument::mouseMoveEvent(QMouseEvent* event)
 void HunkDocument::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        if (spotAt(event->position()))
+        const int under = itemAt(event->position().y() + verticalScrollBar()->value());
+        if (spotAt(event->position()) || noteSpotAt(under, event->position(), false))
             PaintedSelection::openMenu(viewport(), event->position(), selectedText());
         return;
     }
@@ -555,10 +645,17 @@ void HunkDocument::mousePressEvent(QMouseEvent* event)
         target = {};
     m_pressed = target;
     m_selection.clear();
+    m_noteSelection.clear();
+    m_noteSelectionItem = -1;
     if (target.item < 0) {
+        const int under = itemAt(event->position().y() + verticalScrollBar()->value());
         if (const std::optional<TextSpot> spot = spotAt(event->position())) {
             m_selection.start(*spot);
             m_selecting = true;
+        } else if (const std::optional<TextSpot> noteSpot = noteSpotAt(under, event->position(), false)) {
+            m_noteSelectionItem = under;
+            m_noteSelection.start(*noteSpot);
+            m_selectingNote = true;
         }
     }
     viewport()->update();
@@ -569,6 +666,7 @@ void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_selecting = false;
+    m_selectingNote = false;
     const Target pressed = m_pressed;
     m_pressed = {};
     viewport()->update();
@@ -585,8 +683,11 @@ void HunkDocument::press(const Target& pressed)
         // The press may lead to a new layout: act on copies.
         const SelfReview::Finding finding = note->findings.value(pressed.note->entry);
         const auto onNote = piece.card->onNote;
-        if (onNote)
-            onNote(finding, pressed.note->action);
+        if (!onNote)
+            return;
+        if (pressed.note->action == ChangesFindingButtons::Action::ignore)
+            startLeaving(pressed.item, pressed.note->entry);
+        onNote(finding, pressed.note->action);
     } else if (pressed.move) {
         const HunkDiff& diff = *piece.card;
         const int hunk = m_cards[m_items[pressed.item].piece].rows[m_items[pressed.item].row].hunk;
@@ -764,13 +865,19 @@ std::optional<TextSpot> HunkDocument::spotAt(QPointF point) const
 
 QString HunkDocument::selectedText() const
 {
+    if (!m_noteSelection.isEmpty()) {
+        const ChangesFindingNote* note =
+            m_noteSelectionItem >= 0 && m_noteSelectionItem < m_items.size() ? noteOf(m_noteSelectionItem) : nullptr;
+        return note ? note->selectedText(m_noteSelection) : QString();
+    }
     // A note between two selected lines is no line of the code: it is marked
     // and dropped, so the copy has no blank line where it sat. A selection
     // starts and ends on code lines, so a mark is never cut.
     const QString noteMark(1, QChar(0xFFFF));
     bool notes = false;
     const QString text = m_selection.text([this, &noteMark, &notes](int item) {
-        if (item >= 0 && item < m_items.size() && m_items[item].kind == Item::Kind::note) {
+        if (item >= 0 && item < m_items.size()
+            && (m_items[item].kind == Item::Kind::note || m_items[item].kind == Item::Kind::leaving)) {
             notes = true;
             return noteMark;
         }
@@ -886,7 +993,8 @@ void HunkDocument::paintEvent(QPaintEvent*)
     int clippedPiece = -1;
     for (int i = begin; i < end; ++i) {
         const Item& it = m_items[i];
-        const bool row = it.kind == Item::Kind::header || it.kind == Item::Kind::line || it.kind == Item::Kind::note;
+        const bool row = it.kind == Item::Kind::header || it.kind == Item::Kind::line || it.kind == Item::Kind::note
+            || it.kind == Item::Kind::leaving;
         const int wanted = row ? it.piece : -1;
         if (wanted != clippedPiece) {
             if (clippedPiece >= 0)
@@ -932,9 +1040,13 @@ void HunkDocument::paintItem(QPainter& painter, int item, const QRectF& rect) co
         headerOf(item).paint(painter, rect);
         return;
     case Item::Kind::note:
-        if (const ChangesFindingNote* note = noteOf(item))
+    case Item::Kind::leaving:
+        if (it.leaving && m_leaving)
+            m_leaving->note.paint(painter, rect, std::nullopt, std::nullopt);
+        else if (const ChangesFindingNote* note = noteOf(item))
             note->paint(painter, rect, m_hover.item == item ? m_hover.note : std::nullopt,
-                m_pressed.item == item ? m_pressed.note : std::nullopt);
+                m_pressed.item == item ? m_pressed.note : std::nullopt,
+                item == m_noteSelectionItem ? &m_noteSelection : nullptr);
         return;
     case Item::Kind::line: {
         const Card& card = m_cards[it.piece];

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@
 
 struct HunkHeader;
 class QVBoxLayout;
+class QVariantAnimation;
 class TipRegion;
 
 // One thing a diff pane shows in its scrolling column, top to bottom.
@@ -56,8 +58,9 @@ struct HunkPiece {
 // hunk cards laid out as one painted document. Only the rows in view are
 // painted, and hunk and header buttons are found by position, so a diff of
 // tens of thousands of lines makes no widget per row. The code is
-// selectable: a drag selects across lines, Ctrl+C or the right-click menu
-// copies it. The scroll bar is hidden; the wheel scrolls. Tab steps through
+// selectable, and so is a note's explanation: a drag selects across lines,
+// Ctrl+C or the right-click menu copies it. A finding set aside folds its
+// note away on a spring, unless motion is reduced. The scroll bar is hidden; the wheel scrolls. Tab steps through
 // the painted buttons (hunks', change headers' and notes'), ringed while the
 // keyboard stands on one, and Return or Space presses it. A screen reader
 // reads each painted row and finds the buttons where they are painted. GUI
@@ -81,7 +84,8 @@ public:
     // The texts shown, in order: messages, commands ("$ " first), change
     // paths, hunk headers; for tests and the eye.
     QStringList texts() const;
-    // The selected code as copied: each line's selected part, one a line.
+    // The selected code as copied: each line's selected part, one a line; or
+    // the selected part of a note's explanations.
     QString selectedText() const;
 
     // Rows laid out (headers and lines of all cards).
@@ -139,6 +143,16 @@ private:
         friend bool operator==(const Target&, const Target&) = default;
     };
 
+    // A note folding away after one of its findings was set aside: until its
+    // spring ends it stands in for the note at its line (or for none, when
+    // it was the last finding there), drawn but not pressed or read.
+    struct Leaving {
+        int piece = -1;
+        qint64 line = 0;
+        ChangesFindingNote note;
+        QPointer<QVariantAnimation> spring;
+    };
+
     // What a screen reader is told of: an item, or one of its buttons (the
     // hunk buttons by index, a change header's one button as 0).
     struct Told {
@@ -146,7 +160,9 @@ private:
         int button = -1;
     };
 
-    void relayout();
+    // Lays the items out; `tell`: and tells a reader the rows anew, which a
+    // spring's frames, moving rows without changing them, leave out.
+    void relayout(bool tell = true);
     void tellRows();
     QString itemText(int item) const;
     void updateScrollRange();
@@ -154,6 +170,13 @@ private:
     QRectF itemRect(int item) const;
     HunkHeader headerOf(int item) const;
     const ChangesFindingNote* noteOf(int item) const;
+    // Whether the note drawn at `line` of `piece` is the leaving one: the
+    // note shown there now is it without its leaving finding, or is it still.
+    bool isLeavingAt(int piece, qint64 line, const ChangesFindingNote* shown) const;
+    bool isLeavingItem(int item) const;
+    void startLeaving(int item, int entry);
+    // Where a viewport point falls in the explanation of a note; none elsewhere.
+    std::optional<TextSpot> noteSpotAt(int item, QPointF viewportPoint, bool nearest) const;
     int noteItem(int piece, qint64 line) const;
     Target targetAt(QPointF viewportPoint) const;
     // Where a viewport point falls in the code of a line row; none elsewhere.
@@ -191,5 +214,10 @@ private:
     // Lines are numbered by their item's index.
     PaintedSelection m_selection;
     bool m_selecting = false;
+    // A selection in a note's explanations: the note's item, entries as lines.
+    int m_noteSelectionItem = -1;
+    PaintedSelection m_noteSelection;
+    bool m_selectingNote = false;
+    std::optional<Leaving> m_leaving;
     TipRegion* m_tips;
 };

@@ -39,7 +39,7 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
     m_labels = labels;
     // A click on a chip may be what changed the list: the old chips go once
     // it is handled.
-    for (QWidget* chip : std::as_const(m_chips)) {
+    for (PlainButton* chip : std::as_const(m_chips)) {
         chip->hide();
         chip->deleteLater();
     }
@@ -64,6 +64,7 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
             [toggle = m_toggle, name = label.name] { toggle(name); }, this);
         // The reader hears the label; its description is the hover tip's.
         chip->setAccessibleName(label.name);
+        chip->setSelected(m_picked(label.name));
         if (label.description && !label.description->isEmpty())
             attachTip(chip, *label.description, std::nullopt, false);
         chip->show();
@@ -75,8 +76,10 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
 
 void LabelChips::refreshLooks()
 {
-    for (QWidget* chip : std::as_const(m_chips))
-        chip->update();
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+        m_chips[i]->setSelected(m_picked(m_labels[i].name));
+        m_chips[i]->update();
+    }
 }
 
 QList<QRectF> LabelChips::framesAt(double width) const

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class PlainButton;
+
 // The label chips of the new-thread panel, wrapped into lines: a dot in the
 // label's colour and its name, brighter and outlined when picked, with the
 // label's description as its tip. A click on a chip hands its name to
@@ -18,7 +20,7 @@ public:
 
     void setLabels(const QList<GHLabelInfo>& labels);
     // The chip of the i-th label, for tests.
-    QWidget* chip(qsizetype i) const { return m_chips.value(i); }
+    PlainButton* chip(qsizetype i) const { return m_chips.value(i); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -37,5 +39,5 @@ private:
     std::function<bool(const QString&)> m_picked;
     std::function<void(const QString&)> m_toggle;
     QList<GHLabelInfo> m_labels;
-    QList<QWidget*> m_chips;
+    QList<PlainButton*> m_chips;
 };

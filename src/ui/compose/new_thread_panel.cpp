@@ -7,6 +7,7 @@
 #include "ui/compose/label_chips.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
+#include "ui/kit/decoration_accessible.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
@@ -152,6 +153,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         [] {});
     escBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
     escBadge->unsetCursor();
+    escBadge->setFocusPolicy(Qt::NoFocus);
+    DecorationAccessible::markAsDecoration(escBadge);
     prompt->addWidget(escBadge);
     column->addLayout(prompt);
     column->addWidget(new Hairline(Palette::white(0.06)));
@@ -431,8 +434,12 @@ void NewThreadPanel::refresh()
             child->updateGeometry();
         picker->update();
     }
-    for (PlainButton* choice : std::as_const(m_choices))
-        choice->update();
+    // The row's two choices stand for false and true of one setting.
+    const bool secondOn = m_form->kind().isPull() ? m_form->draft() : m_form->assignMe();
+    for (qsizetype i = 0; i < m_choices.size(); ++i) {
+        m_choices[i]->setSelected((i == 1) == secondOn);
+        m_choices[i]->update();
+    }
     if (!m_form->kind().isPull())
         m_choices.at(1)->setVisible(m_form->offersMe());
     m_submit->setText(m_form->submitTitle());

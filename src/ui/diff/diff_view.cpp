@@ -2,6 +2,7 @@
 
 #include "model/model_clock.h"
 #include "pulls/diff/diff_anchor.h"
+#include "ui/diff/comment_row.h"
 #include "ui/diff/diff_file_index.h"
 #include "ui/diff/diff_hunk_row.h"
 #include "ui/diff/diff_line_row.h"
@@ -333,31 +334,105 @@ void DiffView::relayout()
 void DiffView::tellItems()
 {
     // Animation steps move the items; only another set of them is news.
-    size_t items = 0;
-    for (const DiffLayoutItem& item : m_layout.items())
-        items = qHashMulti(items, int(item.kind), item.block, item.row);
-    if (items == m_toldItems)
+    QList<ReaderRow> rows = readerRows();
+    if (rows == m_readerRows)
         return;
-    m_toldItems = items;
+    m_readerRows = std::move(rows);
     rowsChanged();
+}
+
+QList<DiffView::ReaderRow> DiffView::readerRows() const
+{
+    const QList<DiffLayoutItem>& items = m_layout.items();
+    QList<ReaderRow> rows;
+    rows.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        const DiffLayoutItem& item = items[i];
+        const ReaderRow itemRow{.item = i, .kind = item.kind, .block = item.block, .row = item.row};
+        rows.append(itemRow);
+        if (item.kind != DiffLayoutItem::Kind::line || item.note <= 0 || item.block < 0 || item.row < 0)
+            continue;
+        const QString& anchor = m_model.rowAnchors[item.block][item.row];
+        const auto groups = m_model.groups.constFind(anchor);
+        if (groups != m_model.groups.cend()) {
+            for (int g = 0; g < groups->size(); ++g) {
+                for (int c = 0; c < (*groups)[g].comments.size(); ++c) {
+                    ReaderRow comment = itemRow;
+                    comment.group = g;
+                    comment.comment = c;
+                    rows.append(comment);
+                }
+            }
+        }
+        const auto pending = m_model.pending.constFind(anchor);
+        if (pending != m_model.pending.cend()) {
+            for (int p = 0; p < pending->size(); ++p) {
+                ReaderRow comment = itemRow;
+                comment.pending = p;
+                rows.append(comment);
+            }
+        }
+    }
+    return rows;
+}
+
+bool DiffView::isReaderRow(qsizetype row) const
+{
+    // The rows are told after a layout; a reader asking during one finds none of the moved.
+    return row >= 0 && row < m_readerRows.size() && m_readerRows[row].item < m_layout.items().size();
+}
+
+QString DiffView::commentText(const ReaderRow& row) const
+{
+    const DiffLayoutItem& item = m_layout.items()[row.item];
+    const QString anchor = m_model.rowAnchors.value(item.block).value(item.row);
+    if (row.pending >= 0) {
+        const PendingComment comment = m_model.pending.value(anchor).value(row.pending);
+        const QString& badge = m_inputs.notes.words.badge;
+        return (badge.isEmpty() ? QStringLiteral("you") : QStringLiteral("you, ") + badge) + QStringLiteral(": ")
+            + comment.body;
+    }
+    const GHReviewComment comment = m_model.groups.value(anchor).value(row.group).comments.value(row.comment);
+    return commentAuthor(comment, m_inputs.notes.me).name + QStringLiteral(": ") + comment.body;
 }
 
 QString DiffView::accessibleRowText(qsizetype row) const
 {
-    const DiffLayoutItem& item = m_layout.items()[row];
+    if (!isReaderRow(row))
+        return {};
+    const ReaderRow& told = m_readerRows[row];
+    if (!told.isItem())
+        return commentText(told);
+    const DiffLayoutItem& item = m_layout.items()[told.item];
     return diffRowText(item, m_model, item.block >= 0 ? header(item.block) : DiffFileHeader{});
 }
 
 QRect DiffView::accessibleRowRect(qsizetype row) const
 {
-    const QRectF content = itemRect(m_layout.items()[row]);
+    if (!isReaderRow(row))
+        return {};
+    const ReaderRow& told = m_readerRows[row];
+    const DiffLayoutItem& item = m_layout.items()[told.item];
+    QRectF content = itemRect(item);
+    if (!told.isItem()) {
+        // The comments are found where their line's notes are.
+        content = QRectF(content.left(), item.top + item.lineHeight(), content.width(), item.note);
+        const QString anchor = m_model.rowAnchors.value(item.block).value(item.row);
+        if (const DiffNoteArea* area = m_notes.value(anchor); area && area->isVisible())
+            return area->geometry().translated(viewport()->pos());
+    }
     const QPointF shift(sideInset(), -verticalScrollBar()->value());
     return content.translated(shift + QPointF(viewport()->pos())).toAlignedRect();
 }
 
 RowAccess::Role DiffView::accessibleRowRole(qsizetype row) const
 {
-    switch (m_layout.items()[row].kind) {
+    if (!isReaderRow(row))
+        return RowAccess::Role::text;
+    const ReaderRow& told = m_readerRows[row];
+    if (!told.isItem())
+        return RowAccess::Role::item;
+    switch (m_layout.items()[told.item].kind) {
     case DiffLayoutItem::Kind::header:
         return RowAccess::Role::heading;
     case DiffLayoutItem::Kind::index:
@@ -378,7 +453,15 @@ const QString rangeAction = QStringLiteral("Comment on the lines up to here");
 
 QStringList DiffView::accessibleRowActions(qsizetype row) const
 {
-    const DiffLayoutItem& item = m_layout.items()[row];
+    if (!isReaderRow(row))
+        return {};
+    const ReaderRow& told = m_readerRows[row];
+    return told.isItem() ? itemActions(told.item) : QStringList();
+}
+
+QStringList DiffView::itemActions(int index) const
+{
+    const DiffLayoutItem& item = m_layout.items()[index];
     switch (item.kind) {
     case DiffLayoutItem::Kind::line:
         if (takesComments() && item.block >= 0 && item.row >= 0)
@@ -402,7 +485,12 @@ QStringList DiffView::accessibleRowActions(qsizetype row) const
 
 void DiffView::accessibleRowAction(qsizetype row, const QString& action)
 {
-    const DiffLayoutItem item = m_layout.items()[row];
+    if (!isReaderRow(row))
+        return;
+    const ReaderRow told = m_readerRows[row];
+    if (!told.isItem() || !itemActions(told.item).contains(action))
+        return;
+    const DiffLayoutItem item = m_layout.items()[told.item];
     if (item.kind == DiffLayoutItem::Kind::line) {
         commentOn(item.block, item.row, action == rangeAction);
         return;
@@ -633,8 +721,14 @@ int DiffView::keyRow() const
 
 std::optional<qsizetype> DiffView::accessibleFocusRow() const
 {
-    const int row = keyRow();
-    return row >= 0 ? std::optional<qsizetype>(row) : std::nullopt;
+    const int item = keyRow();
+    if (item < 0)
+        return std::nullopt;
+    for (qsizetype row = 0; row < m_readerRows.size(); ++row) {
+        if (m_readerRows[row].item == item && m_readerRows[row].isItem())
+            return row;
+    }
+    return std::nullopt;
 }
 
 void DiffView::moveKeyRow(int step)
@@ -646,7 +740,7 @@ void DiffView::moveKeyRow(int step)
         at = step > 0 ? std::max(0, m_layout.itemAt(viewTop())) - 1
                       : std::max(0, m_layout.itemAt(viewTop() + viewHeight() - 1)) + 1;
     for (int i = at + step; i >= 0 && i < items.size(); i += step) {
-        if (accessibleRowActions(i).isEmpty())
+        if (itemActions(i).isEmpty())
             continue;
         m_keyItem = items[i];
         const DiffLayoutItem& item = items[i];

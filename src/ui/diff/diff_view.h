@@ -105,7 +105,9 @@ public:
     // The selected code as copied: the lines' selected parts, one a line.
     QString selectedText() const;
 
-    qsizetype accessibleRowCount() const override { return m_layout.items().size(); }
+    // A reader's rows: the layout's items, each line followed by the review
+    // comments and pending comments under it, named by author and body.
+    qsizetype accessibleRowCount() const override { return m_readerRows.size(); }
     QString accessibleRowText(qsizetype row) const override;
     QRect accessibleRowRect(qsizetype row) const override;
     RowAccess::Role accessibleRowRole(qsizetype row) const override;
@@ -225,5 +227,24 @@ private:
     std::optional<DiffNav::Kind> m_nav;
     bool m_shown = false;
     std::optional<std::pair<int, int>> m_outer; // top and height the page shows
-    size_t m_toldItems = 0; // the items a screen reader was last told of, hashed
+    // A reader's row: an item of the layout, or one comment under its line
+    // (of a thread group, or pending).
+    struct ReaderRow {
+        int item = -1;
+        int group = -1;
+        int comment = -1;
+        int pending = -1;
+        // Which item it is: a fold can put other items at the same indices.
+        DiffLayoutItem::Kind kind = DiffLayoutItem::Kind::line;
+        int block = -1;
+        int row = -1;
+        bool isItem() const { return group < 0 && pending < 0; }
+        friend bool operator==(const ReaderRow&, const ReaderRow&) = default;
+    };
+    QList<ReaderRow> readerRows() const;
+    bool isReaderRow(qsizetype row) const;
+    QString commentText(const ReaderRow& row) const;
+    QStringList itemActions(int item) const;
+
+    QList<ReaderRow> m_readerRows; // as a screen reader was last told of them
 };

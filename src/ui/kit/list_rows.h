@@ -34,6 +34,7 @@ struct RowAccess {
     Role role = Role::item;
     QList<Part> parts; // pressed as actions of the row
     std::optional<bool> checked; // a row that ticks on and off
+    bool chosen = false; // told as selected: a ticked option of a picker
 };
 
 // The rows of a PaintedList, given as data by the screen that shows them:

@@ -79,10 +79,12 @@ QAccessible::State PaintedRowAccessible::state() const
         state.invalid = true;
         return state;
     }
-    if (const std::optional<bool> checked = m_list->rows()->access(m_row, m_list->now()).checked) {
+    const RowAccess access = m_list->rows()->access(m_row, m_list->now());
+    if (access.checked) {
         state.checkable = true;
-        state.checked = *checked;
+        state.checked = *access.checked;
     }
+    state.selected = access.chosen;
     const auto [first, end] = m_list->visibleRange();
     if (!m_list->isVisible() || m_row < first || m_row >= end)
         state.invisible = true;

@@ -71,7 +71,7 @@ public:
         const TriageChoice::Option& option = m_shown[row];
         const QString text =
             option.note && !option.note->isEmpty() ? option.name + QStringLiteral(", ") + *option.note : option.name;
-        return {text, RowAccess::Role::item, {}, m_choice.picked().contains(option.id)};
+        return {text, RowAccess::Role::item, {}, std::nullopt, m_choice.picked().contains(option.id)};
     }
 
     void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override

@@ -149,6 +149,21 @@ def self_review(walk):
     walk.count("changes-review")
 
 
+def finding_in_the_diff(walk):
+    """The finding also sits under its line in the file's diff, as a note a
+    reader hears whole, with the explanation the review pane shows."""
+    walk.press("push button", "file")
+    walk.find(None, "No test covers this: This new part is not checked by any test yet.", contains=True,
+              timeout=10)
+    walk.find(None, "line 1 added:", contains=True)
+    no_error_line(walk)
+    walk.app.shot("changes-finding-note")
+    walk.dump("changes-finding-note")
+    walk.count("changes-finding-note")
+    walk.press("push button", "review")
+    walk.find("push button", "Fix it")
+
+
 def fix_and_undo(walk, clone, state):
     state["before"] = clone.read("src/build.js")
     walk.dump("changes-fix")
@@ -186,6 +201,7 @@ def steps(walk):
         ("Changes › stage a hunk", lambda: stage_a_hunk(walk, clone)),
         ("Changes › commit", lambda: commit(walk, clone)),
         ("Changes › self review", lambda: self_review(walk)),
+        ("Changes › the finding in the diff", lambda: finding_in_the_diff(walk)),
         ("Changes › fix", lambda: fix_and_undo(walk, clone, state)),
         ("Changes › undo the fix", lambda: undo(walk, clone, state)),
     ]

@@ -5,7 +5,7 @@ the conflict line of a pull request in conflict, and a merge."""
 
 import time
 
-from desktop import StepFailed
+from desktop import StepFailed, wait_for
 
 # A comment written on a line of #17's diff, and the review it goes with.
 LINE_NOTE = "Worth a test that edits a page twice within one second."
@@ -43,6 +43,8 @@ def files(walk):
     walk.press("heading", "src/pages/front-matter.js, 15 added, 0 removed", contains=True)
     walk.find("list item", "line 15 added: export function cachedFrontMatter(path, read) {")
     walk.find("list item", "line 16 added:", contains=True)
+    # The review thread under line 18 is read as a row of the diff.
+    walk.find("list item", "cassia-m: Is the size needed too?", contains=True)
     painted(walk, "files")
 
 
@@ -73,6 +75,7 @@ def line_comment(walk):
     walk.gone("label", "1 line comment", timeout=20)
     if walk.tree.find_all(walk.root, "label", "pending"):
         raise StepFailed("the posted comment still shows as pending")
+    walk.find("list item", "you: " + LINE_NOTE, timeout=20)
     painted(walk, "line-comment")
 
 
@@ -117,7 +120,14 @@ def triage(walk):
     walk.find("list item", "good first issue", contains=True)
     time.sleep(0.8)
     painted(walk, "triage-labels")
+    # A reader hears the ticked labels as selected, the others as nothing.
+    if not walk.tree.selected(walk.find("list item", "performance")):
+        raise StepFailed("the ticked label performance is not read as selected")
+    docs = walk.find("list item", "documentation, Docs, guides and examples")
+    if walk.tree.selected(docs):
+        raise StepFailed("the unticked label documentation is read as selected")
     walk.press("list item", "documentation, Docs, guides and examples")
+    wait_for(lambda: walk.tree.selected(docs), "documentation read as selected once ticked", timeout=5)
     walk.press("push button", "save")
     walk.gone("dialog", "Labels on #17")
     walk.find("push button", "labels: performance, cache, documentation", timeout=20)

@@ -11,6 +11,8 @@
 #include "ui/kit/plain_button.h"
 #include "changes/changes_screen_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -112,6 +114,31 @@ TEST_F(ChangeListUiTest, ClickingARowShowsItAndItsCheckBoxStagesIt)
     click(list->sectionButtonFrame(true).center());
     settle();
     EXPECT_EQ(copy->status().staged.size(), 0);
+}
+
+TEST_F(ChangeListUiTest, AReaderStagesARowByItsCheckBoxNamedForTheFile)
+{
+    write(QStringLiteral("README.md"), "# Site, edited\n");
+    write(QStringLiteral("src/app.txt"), "one\n");
+    refresh();
+    QApplication::processEvents();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(list);
+    const auto rowOf = [&](const QString& id) { return reader->child(int(list->rowOfKey(id).value_or(-1))); };
+    QAccessibleInterface* app = rowOf(QStringLiteral("w:src/app.txt"));
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(app->actionInterface()->actionNames().contains(QStringLiteral("Stage app.txt")))
+        << app->actionInterface()->actionNames().join(u'|').toStdString();
+    EXPECT_FALSE(app->state().selected);
+    app->actionInterface()->doAction(QStringLiteral("Stage app.txt"));
+    settle();
+    EXPECT_EQ(ids(copy->status().staged), QStringList{QStringLiteral("s:src/app.txt")});
+
+    split.setSelected(QStringLiteral("s:src/app.txt"));
+    QApplication::processEvents();
+    QAccessibleInterface* staged = rowOf(QStringLiteral("s:src/app.txt"));
+    ASSERT_TRUE(staged);
+    EXPECT_TRUE(staged->actionInterface()->actionNames().contains(QStringLiteral("Unstage app.txt")));
+    EXPECT_TRUE(staged->state().selected) << "the shown change";
 }
 
 TEST_F(ChangeListUiTest, ARightClickOpensTheRowMenu)

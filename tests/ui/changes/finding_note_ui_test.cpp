@@ -12,13 +12,18 @@
 #include "ui/changes/finding_buttons.h"
 
 #include "changes/diff_texts_load.h"
+#include "platform/reduce_motion.h"
+#include "ui/kit/fonts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QPromise>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <QCoro/QCoroFuture>
 
@@ -169,6 +174,93 @@ TEST_F(FindingNotesTest, IgnoringHidesAFindingAndTheNoteWithItsLast)
     ASSERT_EQ(left.findings.size(), 1);
     EXPECT_EQ(left.findings[0].body, QStringLiteral("And it is lower case."));
     EXPECT_EQ(screen->review()->ignored().size(), 2);
+}
+
+TEST_F(FindingNotesTest, IgnoringFoldsTheNoteAwayOnASpringUnlessMotionIsReduced)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    const auto spring = [&document] { return document.findChild<QVariantAnimation*>(QStringLiteral("ignoreSpring")); };
+    Defaults::shared().set(ReduceMotion::settingKey(), false);
+
+    // One of line 30's two findings folds its entry away; line 2's only
+    // finding folds the whole note.
+    struct Case {
+        qint64 line;
+        int finding; // its id
+        QList<qint64> notesLeft;
+    };
+    for (const Case& c : {Case{30, 1, {2, 30}}, Case{2, 0, {30}}}) {
+        SCOPED_TRACE(c.line);
+        int card = cardOf(document);
+        const double before = document.contentHeight();
+        click(document, document.noteButtonArea(card, c.line, {0, Action::ignore}));
+        settleChanges();
+        EXPECT_TRUE(copy->review()->ignored().contains(c.finding)) << "the review sets it aside at once";
+        card = cardOf(document);
+        EXPECT_EQ(document.noteLines(card), c.notesLeft);
+        ASSERT_TRUE(spring());
+        EXPECT_EQ(document.contentHeight(), before) << "it starts where it stood";
+        spring()->setCurrentTime(spring()->duration() / 5);
+        const double folding = document.contentHeight();
+        EXPECT_LT(folding, before);
+        spring()->setCurrentTime(spring()->duration());
+        EXPECT_LT(document.contentHeight(), folding);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(spring());
+        const auto fresh = openFile(QStringLiteral("src/long.txt"));
+        EXPECT_EQ(document.contentHeight(), fresh->document()->contentHeight()) << "it ends as if never there";
+    }
+    EXPECT_TRUE(document.noteButtonArea(cardOf(document), 2, {0, Action::ignore}).isEmpty());
+
+    Defaults::shared().set(ReduceMotion::settingKey(), true);
+    const double before = document.contentHeight();
+    click(document, document.noteButtonArea(cardOf(document), 30, {0, Action::ignore}));
+    settleChanges();
+    EXPECT_FALSE(spring()) << "with motion reduced it goes at once";
+    EXPECT_LT(document.contentHeight(), before);
+    EXPECT_TRUE(document.noteLines(cardOf(document)).isEmpty());
+    Defaults::shared().remove(ReduceMotion::settingKey());
+}
+
+TEST_F(FindingNotesTest, ANotesExplanationsAreSelectedByADragAndCopied)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    const int card = cardOf(document);
+    const ChangesFindingNote& thirty = document.pieces()[card].card->notes[30];
+    const QFontMetricsF metrics(monoFont(12.5));
+    const QRect note = document.noteArea(card, 30);
+    // The explanations start after the speaker's name, inside the block's padding.
+    const double textLeft = note.left() + thirty.gutter + 4 + 2 + 14 + metrics.horizontalAdvance(thirty.speaker) + 10;
+    const int firstLine = note.top() + 6 + 12 + int(metrics.height() / 2);
+    const QPoint start(int(std::ceil(textLeft)) + 1, firstLine);
+    const QPoint ninth(int(textLeft + 9.2 * metrics.horizontalAdvance(u'x')), firstLine);
+    document.viewport()->repaint();
+    const QImage unselected = document.viewport()->grab().toImage().copy(note);
+
+    QTest::mousePress(document.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(document.viewport(), ninth);
+    QTest::mouseRelease(document.viewport(), Qt::LeftButton, {}, ninth);
+    EXPECT_EQ(document.selectedText(), QStringLiteral("Thirtieth"));
+    document.viewport()->repaint();
+    EXPECT_NE(document.viewport()->grab().toImage().copy(note), unselected) << "the selection shows";
+    QTest::keyClick(&document, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Thirtieth"));
+
+    // Down past the last explanation: both, one a line.
+    const QPoint end = note.bottomRight() - QPoint(4, 4);
+    QTest::mousePress(document.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(document.viewport(), end);
+    QTest::mouseRelease(document.viewport(), Qt::LeftButton, {}, end);
+    EXPECT_EQ(document.selectedText(), QStringLiteral("Thirtieth is spelled out.\nAnd it is lower case."));
+
+    // A click elsewhere lets it go.
+    const QRect line = document.lineArea(card, offsetOf(document, card, 3));
+    QTest::mouseClick(document.viewport(), Qt::LeftButton, {}, line.center());
+    EXPECT_TRUE(document.selectedText().isEmpty());
 }
 
 TEST_F(FindingNotesTest, TabReachesANotesButtonsWithARingAndSpacePressesThem)

@@ -22,6 +22,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/shell/shell_fixture.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -280,6 +281,60 @@ TEST_F(ComposeViewsTest, WithoutASignedInLoginOnlyNobodyIsOffered)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->choice(0)->isVisible());
     EXPECT_FALSE(panel->choice(1)->isVisible());
+}
+
+bool readerSelected(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->state().selected; }
+
+TEST_F(ComposeViewsTest, AReaderHearsWhichChipsAndChoicesArePicked)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"),
+        StandIn::json(200,
+            QJsonArray{label(QStringLiteral("bug"), QStringLiteral("d73a4a")),
+                label(QStringLiteral("docs"), QStringLiteral("0075ca"))}));
+    NewThreadPanel* panel = openPanel(NewThread::issue());
+    ASSERT_TRUE(waitUntil([panel] { return panel->form().labels().size() == 2; }));
+    QApplication::processEvents();
+    EXPECT_FALSE(readerSelected(panel->chips()->chip(0)));
+    EXPECT_TRUE(readerSelected(panel->choice(0))) << "nobody is the first choice";
+    EXPECT_FALSE(readerSelected(panel->choice(1)));
+
+    click(panel->chips()->chip(1));
+    click(panel->choice(1));
+    EXPECT_FALSE(readerSelected(panel->chips()->chip(0)));
+    EXPECT_TRUE(readerSelected(panel->chips()->chip(1)));
+    EXPECT_FALSE(readerSelected(panel->choice(0)));
+    EXPECT_TRUE(readerSelected(panel->choice(1)));
+    click(panel->chips()->chip(1));
+    EXPECT_FALSE(readerSelected(panel->chips()->chip(1)));
+}
+
+TEST_F(ComposeViewsTest, TheDraftChoiceIsSelectedForAReader)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"), StandIn::json(200, QJsonArray{}));
+    NewThreadPanel* panel = openPanel(NewThread::pull());
+    ASSERT_TRUE(panel);
+    click(panel->choice(1));
+    EXPECT_FALSE(readerSelected(panel->choice(0)));
+    EXPECT_TRUE(readerSelected(panel->choice(1)));
+}
+
+TEST_F(ComposeViewsTest, TabGoesFromFieldToControlAndPassesTheHeadLine)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray{}));
+    NewThreadPanel* panel = openPanel(NewThread::issue());
+    ASSERT_TRUE(panel);
+    // Every stop of the panel's focus chain is a control a reader can name.
+    QWidget* at = panel->titleField();
+    QStringList stops;
+    do {
+        if (at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus) && panel->isAncestorOf(at)) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(at);
+            EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << at->metaObject()->className();
+            stops.append(reader->text(QAccessible::Name));
+        }
+        at = at->nextInFocusChain();
+    } while (at != panel->titleField());
+    EXPECT_TRUE(stops.contains(QStringLiteral("cancel")));
 }
 
 TEST_F(ComposeViewsTest, TheSameKindKeepsThePanelAnotherReplacesItAndTheCoverCloses)

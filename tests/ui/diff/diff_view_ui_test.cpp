@@ -353,6 +353,56 @@ TEST(DiffViewUi, AReaderPressesTheGuttersCommentAndTheHeadersFoldAndViewedBox)
     EXPECT_NE(f.view.layout().blocks()[1].folded, folded);
 }
 
+GHReviewComment commentOnLine(qint64 id, const QString& login, qint64 line, const QString& body)
+{
+    GHReviewComment comment;
+    comment.id = id;
+    comment.user = GHUser{login, std::nullopt};
+    comment.path = QStringLiteral("f0.c");
+    comment.line = line;
+    comment.side = QStringLiteral("RIGHT");
+    comment.body = body;
+    return comment;
+}
+
+TEST(DiffViewUi, AReaderFindsTheCommentsUnderALineAsRowsAfterIt)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(1, 10);
+    in.notes.me = QStringLiteral("ann");
+    in.notes.takesComments = true;
+    in.reviewComments = {commentOnLine(4, QStringLiteral("bob"), 5, QStringLiteral("Why five?")),
+        commentOnLine(5, QStringLiteral("ann"), 5, QStringLiteral("Because."))};
+    Fixture f(in);
+    PendingComment pending;
+    pending.path = QStringLiteral("f0.c");
+    pending.line = 7;
+    pending.side = QStringLiteral("RIGHT");
+    pending.body = QStringLiteral("And seven?");
+    f.view.setPending({pending});
+    f.view.show();
+    f.view.relayout();
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&f.view);
+    QStringList names;
+    for (int i = 0; i < f.view.accessibleRowCount(); ++i)
+        names.append(list->child(i)->text(QAccessible::Name));
+    const qsizetype first = names.indexOf(QStringLiteral("bob: Why five?"));
+    ASSERT_GT(first, 0) << names.join(u'|').toStdString();
+    EXPECT_TRUE(names[first - 1].startsWith(QStringLiteral("line 5"))) << names[first - 1].toStdString();
+    EXPECT_EQ(names.value(first + 1), QStringLiteral("you: Because.")) << "the signed-in user is you";
+    const qsizetype mine = names.indexOf(QStringLiteral("you: And seven?"));
+    ASSERT_GT(mine, 0) << "a pending comment is read too";
+    EXPECT_TRUE(names[mine - 1].startsWith(QStringLiteral("line 7"))) << names[mine - 1].toStdString();
+
+    // Found where the notes are painted, under their line, and nothing to press.
+    QAccessibleInterface* comment = list->child(int(first));
+    EXPECT_GE(comment->rect().top(), list->child(int(first - 1))->rect().bottom());
+    EXPECT_EQ(list->childAt(comment->rect().center().x(), comment->rect().center().y())->text(QAccessible::Name),
+        QStringLiteral("bob: Why five?"));
+    EXPECT_TRUE(comment->actionInterface()->actionNames().isEmpty());
+}
+
 TEST(DiffViewUi, ARequestMadeBeforeShowingRunsOnShowWithItsDelaysAndHighlight)
 {
     const DiffView::Inputs in = ReviewedDiff::inputs(1000, 2);

@@ -8,6 +8,8 @@
 #include "support/wait.h"
 #include "ui/kit/painted_list.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -139,6 +141,27 @@ TEST_F(TriagePickerTest, ClickingRowsTicksOneMilestoneOrManyLabels)
     clickRow(QStringLiteral("2"));
     EXPECT_EQ(many.picked(), QSet<QString>({"1"}));
     EXPECT_FALSE(many.changed()) << "ticked twice is as it was";
+}
+
+TEST_F(TriagePickerTest, AReaderHearsTickedRowsAsSelectedAndTicksByAction)
+{
+    TriageChoice many(numbered(2), {QStringLiteral("1")}, false, QStringLiteral("find a label…"));
+    show(many);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker->list());
+    ASSERT_EQ(list->childCount(), 2);
+    const auto rowOf = [&](const QString& id) { return list->child(int(*picker->list()->rowOfKey(id))); };
+    const QAccessible::State ticked = rowOf(QStringLiteral("1"))->state();
+    EXPECT_TRUE(ticked.selected);
+    EXPECT_FALSE(ticked.checkable);
+    const QAccessible::State unticked = rowOf(QStringLiteral("2"))->state();
+    EXPECT_FALSE(unticked.selected) << "an unticked row carries no trait";
+    EXPECT_FALSE(unticked.checkable);
+
+    QAccessibleActionInterface* actions = rowOf(QStringLiteral("2"))->actionInterface();
+    ASSERT_TRUE(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(many.picked(), QSet<QString>({"1", "2"}));
+    EXPECT_TRUE(rowOf(QStringLiteral("2"))->state().selected);
 }
 
 TEST_F(TriagePickerTest, ShownItGivesItsSearchFieldTheKeyboard)
