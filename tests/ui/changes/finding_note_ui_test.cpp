@@ -197,7 +197,7 @@ TEST_F(FindingNotesTest, IgnoringFoldsTheNoteAwayOnASpringUnlessMotionIsReduced)
         const double before = document.contentHeight();
         click(document, document.noteButtonArea(card, c.line, {0, Action::ignore}));
         settleChanges();
-        EXPECT_TRUE(copy->review()->ignored().contains(c.finding)) << "the review sets it aside at once";
+        EXPECT_TRUE(screen->review()->ignored().contains(c.finding)) << "the review sets it aside at once";
         card = cardOf(document);
         EXPECT_EQ(document.noteLines(card), c.notesLeft);
         ASSERT_TRUE(spring());
