@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -224,6 +225,9 @@ TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
 class DiffBlock : public QWidget {
 public:
     QSize sizeHint() const override { return {400, 300}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x3a, 0x5a, 0x8c)); }
 };
 
 QVariantAnimation* runningSpring(const QObject& owner)
@@ -277,6 +281,7 @@ TEST_F(TimelineViewTest, AnAnswersDiffOpensAndClosesOnASpring)
     view.setAnswerDiff("a", diff);
     drive(halfWay);
     expectHalfway(diff, 0, 1);
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("answer-diff-opening"));
     drive(1);
     EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed + full);
     EXPECT_TRUE(diff->mask().isEmpty());
