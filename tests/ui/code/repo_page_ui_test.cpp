@@ -187,6 +187,29 @@ TEST_F(RepoPageTest, TheContentsSidesFollowTheHeaders)
     view->setParent(nullptr);
 }
 
+// A page is built before it is put in its card: once shown there, the header
+// takes the card's sides, as the tab bar under it does.
+TEST_F(RepoPageTest, TheHeaderTakesTheSidesOfTheCardItShowsIn)
+{
+    detail().setLoaded(true);
+    for (const bool tight : {false, true}) {
+        SCOPED_TRACE(tight ? "tight" : "roomy");
+        view = std::make_unique<RepoPage>(page().release());
+        QWidget holder;
+        CardEnvironment::set(&holder, tight, true);
+        view->setParent(&holder);
+        holder.resize(900, 600);
+        holder.show();
+        settleChanges();
+        auto* header = view->findChild<PanelHeader*>();
+        ASSERT_NE(header, nullptr);
+        const QMargins margins = header->layout()->contentsMargins();
+        EXPECT_EQ((QPair<int, int>(margins.left(), margins.right())), PanelHeader::insets(tight, true));
+        EXPECT_EQ(margins.right(), view->tabBar()->parentWidget()->layout()->contentsMargins().right());
+        view->setParent(nullptr);
+    }
+}
+
 TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
 {
     detail().setLoaded(true);
