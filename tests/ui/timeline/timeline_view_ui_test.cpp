@@ -299,6 +299,25 @@ TEST_F(TimelineViewTest, AnAnswersDiffOpensAndClosesOnASpring)
     EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed);
     EXPECT_DOUBLE_EQ(view.frameOf(next)->top(), nextTop);
 
+    // Opened again while it closes: the new diff takes the old one's place and
+    // grows on from the height reached, without a jump.
+    auto* first = new DiffBlock;
+    view.setAnswerDiff("a", first);
+    drive(1);
+    const QPointer<QWidget> leaving(first);
+    view.setAnswerDiff("a", nullptr);
+    drive(halfWay);
+    const double reached = view.frameOf("msg-a")->height();
+    auto* again = new DiffBlock;
+    view.setAnswerDiff("a", again);
+    EXPECT_FALSE(leaving);
+    EXPECT_NEAR(view.frameOf("msg-a")->height(), reached, 0.5);
+    drive(1);
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed + full);
+    EXPECT_EQ(view.answerDiff("a"), again);
+    view.setAnswerDiff("a", nullptr);
+    drive(1);
+
     // With reduced motion it opens and closes at once.
     Defaults::shared().set(ReduceMotion::settingKey(), true);
     QApplication::processEvents();
