@@ -976,9 +976,10 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     actions->diffButton()->click();
     EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("hide diff"));
     QWidget* diff = nullptr;
+    // It opens on a spring: cut to the growing entry until it has opened.
     ASSERT_TRUE(waitUntil([&] {
         diff = page()->timeline()->answerDiff(latestAnswer);
-        return diff && diff->isVisible() && diff->height() > 20;
+        return diff && diff->isVisible() && diff->height() > 20 && diff->mask().isEmpty();
     }));
     const std::optional<QRectF> entry = page()->timeline()->frameOf(QStringLiteral("msg-") + latestAnswer);
     ASSERT_TRUE(entry);

@@ -16,6 +16,7 @@
 #include "model/repositories.h"
 #include "model/showcase.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/card_environment.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/icons.h"
@@ -348,11 +349,10 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     setObjectName(QStringLiteral("securityTab"));
     store->setParent(this);
     m_rows->mayChange = SecurityListing::canChange(page.repo());
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-
     auto* top = new QWidget;
     auto* topColumn = new QVBoxLayout(top);
-    topColumn->setContentsMargins(insets.first, 4, insets.second, 0);
+    topColumn->setContentsMargins(0, 4, 0, 0);
+    m_topColumn = topColumn;
     topColumn->setSpacing(0);
     auto* trailing = new QWidget;
     auto* trailingRow = new QHBoxLayout(trailing);
@@ -405,7 +405,7 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     m_state = new QWidget;
     m_state->setObjectName(QStringLiteral("securityState"));
     m_stateColumn = new QVBoxLayout(m_state);
-    m_stateColumn->setContentsMargins(insets.first, 0, insets.second, 24);
+    m_stateColumn->setContentsMargins(0, 0, 0, 24);
     // The list sizes the state at its layout's request, once its new content has measured itself.
     m_state->installEventFilter(this);
 
@@ -413,14 +413,13 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     m_list->setObjectName(QStringLiteral("securityRows"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setKeyboardSelection(false);
-    m_list->setMargins(
-        {.top = 0, .left = double(insets.first), .right = double(insets.second), .spacing = 0, .bottom = 0});
     m_list->setHeader(top);
     m_list->setFooter(m_state);
     m_list->setRows(m_rows.get());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_list);
+    applySides();
 
     using Change = SecurityStore::Change;
     bind(this, store->changes(),
@@ -437,6 +436,31 @@ SecurityTab::~SecurityTab()
 {
     // The list paints from the rows until it goes.
     delete m_list;
+}
+
+bool SecurityTab::event(QEvent* event)
+{
+    const int type = event->type();
+    if (type == CardEnvironment::changedEvent() || type == QEvent::ParentChange || type == QEvent::Show)
+        applySides();
+    return QWidget::event(event);
+}
+
+void SecurityTab::applySides()
+{
+    if (!m_topColumn)
+        return;
+    // The repository page's header sets the sides the tab lines up with.
+    const QPair<int, int> sides = PanelHeader::insets(CardEnvironment::tight(this), CardEnvironment::rightmost(this));
+    if (sides == m_sides)
+        return;
+    m_sides = sides;
+    for (QLayout* layout : {static_cast<QLayout*>(m_topColumn), static_cast<QLayout*>(m_stateColumn)}) {
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(sides.first, margins.top(), sides.second, margins.bottom());
+    }
+    m_list->setMargins(
+        {.top = 0, .left = double(sides.first), .right = double(sides.second), .spacing = 0, .bottom = 0});
 }
 
 bool SecurityTab::eventFilter(QObject* watched, QEvent* event)

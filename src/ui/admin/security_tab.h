@@ -35,6 +35,7 @@ public:
     void setShowClosed(bool value);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -45,6 +46,8 @@ private:
     bool showState();
     void reportOpenCount();
     void openDismissMenu(qsizetype row);
+    // The sides of the page's header, for the card this tab shows in.
+    void applySides();
 
     RepoDetail& m_page;
     SecurityStore* m_store;
@@ -57,6 +60,8 @@ private:
     QWidget* m_packageLine;
     QAbstractButton* m_packageChip;
     QWidget* m_state;
-    QVBoxLayout* m_stateColumn;
+    QVBoxLayout* m_topColumn = nullptr;
+    QVBoxLayout* m_stateColumn = nullptr;
+    QPair<int, int> m_sides{-1, -1};
     QString m_stateKey;
 };

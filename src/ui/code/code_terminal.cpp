@@ -12,6 +12,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/card_environment.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -80,9 +81,7 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
         empty->addWidget(line);
     }
 
-    // The page's own side insets, so the chat lines up with the tab bar above.
-    const QPair<int, int> sides = PanelHeader::insets(false, true);
-    m_column->setContentsMargins(sides.first, 24, sides.second, 20);
+    m_column->setContentsMargins(0, 24, 0, 20);
     m_column->setSpacing(14);
     m_column->addStretch(1);
     m_column->addWidget(m_empty);
@@ -93,7 +92,10 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
 
     auto* layout = bareColumn(this, 0);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(framed(m_box, QMargins(sides.first, 0, sides.second, 20)));
+    QWidget* boxFrame = framed(m_box, QMargins(0, 0, 0, 20));
+    m_boxRow = boxFrame->layout();
+    layout->addWidget(boxFrame);
+    applySides();
 
     // Opens on the newest items and follows them, unless the person scrolled up.
     QScrollBar* bar = m_scroll->verticalScrollBar();
@@ -112,6 +114,26 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
             refresh();
     });
     followMission();
+}
+
+bool CodeTerminal::event(QEvent* event)
+{
+    const int type = event->type();
+    if (type == CardEnvironment::changedEvent() || type == QEvent::ParentChange || type == QEvent::Show)
+        applySides();
+    return QWidget::event(event);
+}
+
+void CodeTerminal::applySides()
+{
+    if (!m_boxRow)
+        return;
+    // The page's header sets the sides, so the chat lines up with the tab bar above.
+    const QPair<int, int> sides = PanelHeader::insets(CardEnvironment::tight(this), CardEnvironment::rightmost(this));
+    for (QLayout* layout : {static_cast<QLayout*>(m_column), m_boxRow}) {
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(sides.first, margins.top(), sides.second, margins.bottom());
+    }
 }
 
 QList<AgentEntry> CodeTerminal::shownItems(const QList<AgentEntry>& entries, const QString& fullName, bool live)

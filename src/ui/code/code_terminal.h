@@ -14,6 +14,7 @@
 class CodeAskBox;
 class KitLabel;
 class Mission;
+class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 struct AgentEntry;
@@ -52,6 +53,9 @@ public:
     CodeAskBox* askBox() const { return m_box; }
     QScrollArea* scrollArea() const { return m_scroll; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     struct Item {
         QPointer<QWidget> view;
@@ -67,6 +71,8 @@ private:
     QWidget* makeItem(const AgentEntry& entry);
     void updateItem(Item& item, const AgentEntry& entry);
     void placeItems();
+    // The sides of the page's header, for the card this tab shows in.
+    void applySides();
 
     GHRepo m_repo;
     CodeServices m_services;
@@ -78,6 +84,7 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_content;
     QVBoxLayout* m_column;
+    QLayout* m_boxRow = nullptr;
     QWidget* m_empty;
     KitLabel* m_invite;
     KitLabel* m_promise;

@@ -42,6 +42,7 @@ public:
     void setRows(ListRows* rows);
     ListRows* rows() const { return m_rows; }
     void setMargins(const Margins& margins);
+    const Margins& margins() const { return m_margins; }
     // The rows changed (their count, keys or heights): lays them out again and
     // finds the selected key again. Hover and press start over.
     void reload();

@@ -30,7 +30,9 @@ QPair<int, int> PanelHeader::insets(bool tight, bool rightmost)
 
 bool PanelHeader::event(QEvent* event)
 {
-    if (event->type() == CardEnvironment::changedEvent() || event->type() == QEvent::ParentChange)
+    // A page built before it was put in its card reads the card's values once it shows.
+    const int type = event->type();
+    if (type == CardEnvironment::changedEvent() || type == QEvent::ParentChange || type == QEvent::Show)
         applyInsets();
     return QWidget::event(event);
 }

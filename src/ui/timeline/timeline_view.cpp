@@ -7,12 +7,14 @@
 #include "model/tip_state.h"
 #include "pulls/writes/suggestion.h"
 #include "pulls/replies/own_texts.h"
+#include "platform/reduce_motion.h"
 #include "pulls/timeline/agent_texts.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
@@ -34,7 +36,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
@@ -361,14 +365,58 @@ void TimelineView::setAnswerDiff(const QString& id, QWidget* view)
     QWidget* old = m_answerDiffs.value(id);
     if (old == view)
         return;
-    delete old;
+    const double from = old || m_closingDiffs.contains(id) ? diffReveal(id) : 0;
     m_answerDiffs.remove(id);
     if (view) {
+        // A new diff takes the place of the one there, or of one still closing.
+        delete old;
+        delete m_closingDiffs.take(id);
         view->setParent(viewport());
         view->installEventFilter(this);
         m_answerDiffs.insert(id, view);
+        if (!old)
+            springDiff(id, from, 1);
+    } else if (old) {
+        // It stays until it has closed.
+        m_closingDiffs.insert(id, old);
+        springDiff(id, from, 0);
     }
     relayout();
+}
+
+QWidget* TimelineView::shownDiff(const QString& id) const
+{
+    QWidget* open = m_answerDiffs.value(id);
+    return open ? open : m_closingDiffs.value(id);
+}
+
+double TimelineView::diffReveal(const QString& id) const { return m_diffReveals.value(id, 1.0); }
+
+void TimelineView::springDiff(const QString& id, double from, double to)
+{
+    if (QVariantAnimation* running = m_diffSprings.take(id))
+        running->stop();
+    const auto settle = [this, id, to] {
+        m_diffSprings.remove(id);
+        m_diffReveals.remove(id);
+        if (to == 0)
+            delete m_closingDiffs.take(id);
+        relayout();
+    };
+    if (ReduceMotion::shared().on()) {
+        settle();
+        return;
+    }
+    m_diffReveals.insert(id, from);
+    QVariantAnimation* spring = Motion::spring(
+        this, Springs::quick,
+        [this, id, from, to](double position) {
+            m_diffReveals.insert(id, from + (to - from) * position);
+            relayout();
+        },
+        QStringLiteral("answerDiffSpring"));
+    connect(spring, &QAbstractAnimation::finished, this, settle);
+    m_diffSprings.insert(id, spring);
 }
 
 void TimelineView::setAgentChips(QHash<QString, AgentChip> chips)
@@ -786,8 +834,9 @@ void TimelineView::layoutAgent(Entry& entry, double width)
     entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide,
         content + 2 * (ChatRowLook::padding + Metric::cardEnd));
     entry.height = entry.card.height() + 2 * Metric::cardSpace;
-    if (const QWidget* diff = m_answerDiffs.value(item.id))
-        entry.height += Metric::answerDiffGap + diff->sizeHint().height();
+    // While the diff opens or closes the entry makes room for the part shown.
+    if (const QWidget* diff = shownDiff(item.id))
+        entry.height += std::max(0.0, diffReveal(item.id)) * (Metric::answerDiffGap + diff->sizeHint().height());
 }
 
 ChatRowLook TimelineView::answerLook(const AgentEntry& answer)
@@ -1020,12 +1069,28 @@ void TimelineView::syncBodies()
                                          .toAlignedRect());
                 actions->show();
             }
-            if (QWidget* diff = m_answerDiffs.value(m_agent.at(entry.index).id)) {
+            const QString& id = m_agent.at(entry.index).id;
+            if (QWidget* diff = shownDiff(id)) {
                 const QRectF& card = entry.card;
                 const double top = entry.top - offset + card.bottom() + Metric::answerDiffGap;
-                diff->setGeometry(
-                    QRectF(columnLeft() + card.left(), top, card.width(), diff->sizeHint().height()).toAlignedRect());
-                diff->show();
+                const int height = diff->sizeHint().height();
+                // Whole pixels from a top the spring leaves between them, at the height it asks.
+                QRect frame = QRectF(columnLeft() + card.left(), top, card.width(), height).toAlignedRect();
+                frame.moveTop(int(std::lround(top)));
+                frame.setHeight(height);
+                diff->setGeometry(frame);
+                // Cut at the entry's moving bottom, so it neither covers nor takes the clicks of what follows.
+                const double reveal = std::max(0.0, diffReveal(id));
+                const int shown = int(std::lround(reveal * (Metric::answerDiffGap + height) - Metric::answerDiffGap));
+                if (shown >= height) {
+                    diff->clearMask();
+                    diff->show();
+                } else if (shown > 0) {
+                    diff->setMask(QRegion(0, 0, diff->width(), shown));
+                    diff->show();
+                } else {
+                    diff->hide();
+                }
             }
         }
         if (entry.kind == Entry::Kind::headRow && m_headRow)

@@ -35,6 +35,7 @@ class TipRegion;
 class AgentWorkBlock;
 class SendToAgentChip;
 class Mission;
+class QVariantAnimation;
 
 // The conversation tab of a pull request's or issue's page as one painted,
 // scrolling widget: the head (title, author, opened, branch), what waits on
@@ -79,7 +80,8 @@ public:
     void setAnswerFooter(AnswerFooter make);
     // A view shown 12 points under the card of the answer with this entry id,
     // as wide as the card and as tall as it asks (the mission's diff); null
-    // takes the one there away. The timeline owns it from here.
+    // takes the one there away. It opens and closes on a spring ("answerDiffSpring"),
+    // at once with reduced motion. The timeline owns it from here.
     void setAnswerDiff(const QString& id, QWidget* view);
     QWidget* answerDiff(const QString& id) const { return m_answerDiffs.value(id); }
     // The time relative ages are counted from. Repaints the ages; lays the
@@ -247,6 +249,11 @@ private:
     static void addMarkTip(Entry& entry, const ChatRowLook& look);
     // The time and "only you can see this" at the foot of an answer's card.
     QString answerFooterText(const AgentEntry& answer) const;
+    // The answer's diff, open or still closing.
+    QWidget* shownDiff(const QString& id) const;
+    // How much of it shows, 0 to 1 (a spring may swing a little past either end).
+    double diffReveal(const QString& id) const;
+    void springDiff(const QString& id, double from, double to);
     void layoutShell(Entry& entry, double width);
     void layoutWork(Entry& entry, double width);
     void layoutAsked(Entry& entry, double width);
@@ -309,6 +316,9 @@ private:
     void hoverRow(const QString& messageId);
     AnswerFooter m_answerFooter;
     QHash<QString, QWidget*> m_answerDiffs; // by entry id
+    QHash<QString, QWidget*> m_closingDiffs; // by entry id, until their spring ends
+    QHash<QString, double> m_diffReveals; // by entry id, while a spring moves it
+    QHash<QString, QPointer<QVariantAnimation>> m_diffSprings;
     QHash<QString, QWidget*> m_answerActions; // by entry id; null: the maker gave none
     QLabel* m_title; // a label, so that the title can be selected and copied
     TipRegion* m_tip;

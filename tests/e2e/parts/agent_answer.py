@@ -38,8 +38,12 @@ def send_comment(walk):
     pointer_to(walk.find("list item", COMMENT, contains=True), walk)
     walk.press("push button", "▶ send to claude")
     walk.find("label", "finished · 2 files changed", contains=True, timeout=120)
-    walk.find("push button", "Post it as your comment")
+    # Read by their labels, their tips after them.
+    post = walk.find("push button", "post to thread ↗")
+    if post.description != "Post it as your comment":
+        raise StepFailed("the post action describes itself as %r" % post.description)
     on_screen(walk, "push button", "view diff", ("list item", COMMENT, True))
+    walk.app.shot("answer")
     walk.dump("answer")
     walk.count("answer")
 
@@ -52,6 +56,7 @@ def view_diff(walk):
     walk.press("heading", "src/build.js, 2 added, 1 removed, folded")
     walk.find("heading", "src/build.js, 2 added, 1 removed", timeout=10)
     walk.find("list item", "line 1: export function build(pages) {", contains=True, timeout=10)
+    walk.app.shot("answer-diff")
     walk.dump("answer-diff")
     walk.count("answer-diff")
 
@@ -60,6 +65,7 @@ def hide_diff(walk):
     walk.press("push button", "hide diff")
     walk.find("push button", "view diff")
     walk.gone(None, "The agent's changes")
+    walk.app.shot("answer-diff-hidden")
 
 
 def diff_keys(walk):

@@ -2,6 +2,8 @@
 history and a commit, releases and the new-release panel, members, Security
 and the terminal. Actions has a part of its own (actions.py)."""
 
+import json
+import os
 import pyatspi
 import subprocess
 import time
@@ -176,6 +178,59 @@ def terminal(walk):
     painted(walk, "code-terminal", ["package.json", "README.md", "src"], timeout=60)
 
 
+def stored(walk, key):
+    path = os.path.join(walk.app.desktop.home, "config", "Quillmore", "defaults.json")
+    try:
+        with open(path) as text:
+            return json.load(text).get(key)
+    except (OSError, ValueError):
+        return None
+
+
+def right_edge(walk, role, name, contains=False):
+    x, _, w, _ = walk.tree.extents(walk.find(role, name, contains=contains))
+    return x + w
+
+
+def beside_missions(walk):
+    """With the missions panel beside the page, the Security and Terminal tabs
+    keep the header's trailing inset, as the other tabs do."""
+    alone = right_edge(walk, "push button", "Open on GitHub")
+    # Missions beside each repository: "Missions in one place" off, in the settings' missions pane.
+    walk.app.key("ctrl+comma")
+    walk.find("label", "Open at login", timeout=20)
+    walk.app.key("4")
+    # A click on the line switches it.
+    walk.app.click_at(*walk.tree.centre(walk.find("label", "Missions in one place").parent))
+    wait_for(lambda: stored(walk, "missionsInOnePlace") is False, "missionsInOnePlace stored as off")
+    walk.app.key("ctrl+3")
+    walk.find("list item", "tidewater", contains=True)
+    painted(walk, "code-readme-beside", ["README.md"])
+    # The panel shows beside the page from then on.
+    wait_for(lambda: right_edge(walk, "push button", "Open on GitHub") < alone - 200, "the missions panel to open")
+    time.sleep(0.5)
+    header = right_edge(walk, "push button", "Open on GitHub")
+    open_tab(walk, "security")
+    painted(walk, "code-security-beside", ["5 open · 1 critical, 2 high"])
+    link = right_edge(walk, "push button", "on github", contains=True)
+    walk.app.shot("code-security-beside")
+    # The narrower tab row hides its last words; the wheel over it brings them in.
+    x, y = walk.tree.centre(walk.find("page tab", "members", contains=True))
+    subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
+    subprocess.run(["xdotool", "click", "--repeat", "5", "--delay", "40", "5"], check=True)
+    wait_for(lambda: walk.tree.showing(walk.find("page tab", "terminal", contains=True)),
+             "the terminal tab to come into the row")
+    time.sleep(0.5)
+    open_tab(walk, "terminal")
+    painted(walk, "code-terminal-beside", ["package.json"])
+    ask = right_edge(walk, "push button", "ask")
+    walk.app.shot("code-terminal-beside")
+    print("right edges: header %d, security %d, terminal %d" % (header, link, ask))
+    for what, edge, slack in (("the Security tab's header", link, 8), ("the Terminal's ask box", ask, 12)):
+        if abs(edge - header) > slack:
+            raise StepFailed("%s ends at %d, the page's header at %d" % (what, edge, header))
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
@@ -191,4 +246,5 @@ def steps(walk):
         ("Code › members", lambda: members(walk)),
         ("Code › security", lambda: security(walk)),
         ("Code › terminal", lambda: terminal(walk)),
+        ("Code beside the missions panel", lambda: beside_missions(walk)),
     ]

@@ -2,9 +2,11 @@
 
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
+#include "ui/ask/code_ask_box.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/admin/members_tab.h"
 #include "ui/admin/security_tab.h"
+#include "ui/code/code_terminal.h"
 #include "ui/code/empty_repo_card.h"
 #include "ui/code/files_tab.h"
 #include "ui/code/repo_page.h"
@@ -13,6 +15,7 @@
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/painted_list.h"
 #include "ui/kit/panel_header.h"
 #include "ui/workflows/repo_actions_view.h"
 
@@ -150,7 +153,61 @@ TEST_F(RepoPageTest, TheContentsSidesFollowTheHeaders)
     auto* workflows = view->content()->findChild<QScrollArea*>(QStringLiteral("workflowsPage"));
     ASSERT_NE(workflows, nullptr);
     EXPECT_EQ(workflows->widget()->layout()->contentsMargins().right(), header.second);
+
+    // So do the Terminal's chat and ask box, and the Security tab's rows and lines.
+    const auto sidesOf = [](const QLayout* layout) {
+        const QMargins margins = layout->contentsMargins();
+        return QPair<int, int>(margins.left(), margins.right());
+    };
+    detail().setTab(QStringLiteral("terminal"));
+    settleChanges();
+    auto* terminal = qobject_cast<CodeTerminal*>(view->content());
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(sidesOf(terminal->scrollArea()->widget()->layout()), header);
+    EXPECT_EQ(sidesOf(terminal->askBox()->parentWidget()->layout()), header);
+    CardEnvironment::set(&holder, true, false);
+    settleChanges();
+    EXPECT_EQ(sidesOf(terminal->askBox()->parentWidget()->layout()), PanelHeader::insets(true, false));
+
+    CardEnvironment::set(&holder, false, false);
+    detail().setTab(QStringLiteral("security"));
+    settleChanges();
+    auto* security = view->content()->findChild<SecurityTab*>();
+    ASSERT_NE(security, nullptr);
+    EXPECT_EQ(security->list().margins().left, header.first);
+    EXPECT_EQ(security->list().margins().right, header.second);
+    auto* packageLine = security->findChild<QWidget*>(QStringLiteral("packageLine"));
+    auto* state = security->findChild<QWidget*>(QStringLiteral("securityState"));
+    ASSERT_TRUE(packageLine && state);
+    EXPECT_EQ(sidesOf(packageLine->parentWidget()->layout()), header) << "the tab's header";
+    EXPECT_EQ(sidesOf(state->layout()), header) << "the empty, loading or failure state";
+    CardEnvironment::set(&holder, true, true);
+    settleChanges();
+    EXPECT_EQ(security->list().margins().right, PanelHeader::insets(true, true).second);
     view->setParent(nullptr);
+}
+
+// A page is built before it is put in its card: once shown there, the header
+// takes the card's sides, as the tab bar under it does.
+TEST_F(RepoPageTest, TheHeaderTakesTheSidesOfTheCardItShowsIn)
+{
+    detail().setLoaded(true);
+    for (const bool tight : {false, true}) {
+        SCOPED_TRACE(tight ? "tight" : "roomy");
+        view = std::make_unique<RepoPage>(page().release());
+        QWidget holder;
+        CardEnvironment::set(&holder, tight, true);
+        view->setParent(&holder);
+        holder.resize(900, 600);
+        holder.show();
+        settleChanges();
+        auto* header = view->findChild<PanelHeader*>();
+        ASSERT_NE(header, nullptr);
+        const QMargins margins = header->layout()->contentsMargins();
+        EXPECT_EQ((QPair<int, int>(margins.left(), margins.right())), PanelHeader::insets(tight, true));
+        EXPECT_EQ(margins.right(), view->tabBar()->parentWidget()->layout()->contentsMargins().right());
+        view->setParent(nullptr);
+    }
 }
 
 TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)

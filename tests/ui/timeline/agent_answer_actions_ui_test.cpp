@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 
 namespace {
@@ -150,6 +151,40 @@ TEST(AnswerDiff, IsOfferedUnderTheLatestAnswerOfAStoppedMissionWithChanges)
         actions.setDiffShown(true);
         EXPECT_EQ(actions.diffButton()->text(), QStringLiteral("hide diff"));
     }
+}
+
+// A screen reader reads each action by the words it shows, the tip after them.
+TEST(AnswerActions, AreReadByTheirLabelsWithTheTipAsTheirDescription)
+{
+    ManualClock clock;
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    auto m = mission(MissionTarget{QStringLiteral("feature"), 12, {}, std::nullopt});
+    MissionAccess(m).setStatus(Mission::Status::of(Kind::done));
+    MissionAccess(m).setChangedFiles(files);
+    AgentAnswerActions actions(m.get(), model.agentPublish(),
+        {.answer = QStringLiteral("Done."), .item = Records::pull("octo/site", 3), .last = true, .canPush = true});
+    actions.show();
+    const auto read = [](QWidget* button, QAccessible::Text what) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        return face ? face->text(what) : QString();
+    };
+    const struct {
+        StyledButton* button;
+        QString name;
+        QString description;
+    } cases[]{
+        {actions.diffButton(), QStringLiteral("view diff"), QStringLiteral("1 file changed on this computer")},
+        {actions.pushButton(), QStringLiteral("push to #12"), QStringLiteral("Asks first")},
+        {actions.postButton(), QStringLiteral("post to thread ↗"), QStringLiteral("Post it as your comment")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(c.button->isVisible());
+        EXPECT_EQ(read(c.button, QAccessible::Name), c.name);
+        EXPECT_EQ(read(c.button, QAccessible::Description), c.description);
+    }
+    actions.setDiffShown(true);
+    EXPECT_EQ(read(actions.diffButton(), QAccessible::Name), QStringLiteral("hide diff"));
 }
 
 } // namespace agent_answer_actions_ui_test

@@ -4,6 +4,9 @@
 #include "ui/replies/own_text_menu.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
+#include "platform/defaults.h"
+#include "platform/reduce_motion.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/text_size.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/markdown/markdown_view.h"
@@ -12,9 +15,11 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +219,114 @@ TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
     EXPECT_TRUE(asked->contains(QStringLiteral("\u201cwhy?\u201d"))) << asked->toStdString();
     EXPECT_FALSE(heard.contains(QStringLiteral("claude: why?")));
     EXPECT_TRUE(heard.contains(QStringLiteral("claude: Done.")));
+}
+
+// A stand-in for the mission's diff: a block of a known height.
+class DiffBlock : public QWidget {
+public:
+    QSize sizeHint() const override { return {400, 300}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x3a, 0x5a, 0x8c)); }
+};
+
+QVariantAnimation* runningSpring(const QObject& owner)
+{
+    for (auto* spring : owner.findChildren<QVariantAnimation*>(QStringLiteral("answerDiffSpring")))
+        if (spring->state() != QAbstractAnimation::Stopped)
+            return spring;
+    return nullptr;
+}
+
+// The diff under an answer opens and closes on a spring: the answer's entry
+// grows and shrinks with it, what follows moves along, and the diff shows, and
+// takes clicks, only above the entry's moving bottom.
+TEST_F(TimelineViewTest, AnAnswersDiffOpensAndClosesOnASpring)
+{
+    Defaults::shared().set(ReduceMotion::settingKey(), false);
+    open(TimelineSample::conversation(3));
+    view.setAgentEntries({AgentEntry{.id = "a",
+        .at = TimelineSample::now.addDays(-30),
+        .kind = AgentEntry::Kind::answer,
+        .agent = "claude",
+        .text = "Done."}});
+    const QString next = QStringLiteral("msg-") + view.messages().at(1).id;
+    const double closed = view.frameOf("msg-a")->height();
+    const double nextTop = view.frameOf(next)->top();
+    const double full = 12 + 300;
+
+    const auto drive = [&](double progress) {
+        QVariantAnimation* spring = runningSpring(view);
+        ASSERT_NE(spring, nullptr);
+        spring->pause();
+        spring->setCurrentTime(int(spring->duration() * progress));
+    };
+    // A spring covers half its way in the first fifth of its time.
+    constexpr double halfWay = 0.2;
+    const auto expectHalfway = [&](QWidget* diff, double from, double to) {
+        const double height = view.frameOf("msg-a")->height();
+        EXPECT_NEAR(height, closed + (from + (to - from) * Springs::quick.position(halfWay)) * full, 0.5);
+        EXPECT_GT(height, closed + 50);
+        EXPECT_LT(height, closed + full - 50);
+        EXPECT_NEAR(view.frameOf(next)->top() - nextTop, height - closed, 0.01) << "what follows moves along";
+        ASSERT_TRUE(diff->isVisible());
+        const QRect shown = diff->mask().boundingRect();
+        EXPECT_NEAR(diff->y() + shown.height(), view.frameOf("msg-a")->bottom() - 4, 1) << "cut at the entry's bottom";
+        const QPoint below(diff->x() + 20, diff->y() + shown.height() + 20);
+        ASSERT_LT(below.y(), diff->geometry().bottom());
+        EXPECT_NE(view.viewport()->childAt(below), diff) << "the part not shown takes no clicks";
+    };
+
+    auto* diff = new DiffBlock;
+    view.setAnswerDiff("a", diff);
+    drive(halfWay);
+    expectHalfway(diff, 0, 1);
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("answer-diff-opening"));
+    drive(1);
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed + full);
+    EXPECT_TRUE(diff->mask().isEmpty());
+    EXPECT_EQ(diff->height(), 300);
+
+    // Closing: the diff is no longer the answer's, but stays until it has closed.
+    const QPointer<QWidget> closing(diff);
+    view.setAnswerDiff("a", nullptr);
+    EXPECT_EQ(view.answerDiff("a"), nullptr);
+    drive(halfWay);
+    ASSERT_TRUE(closing);
+    expectHalfway(diff, 1, 0);
+    drive(1);
+    EXPECT_FALSE(closing);
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed);
+    EXPECT_DOUBLE_EQ(view.frameOf(next)->top(), nextTop);
+
+    // Opened again while it closes: the new diff takes the old one's place and
+    // grows on from the height reached, without a jump.
+    auto* first = new DiffBlock;
+    view.setAnswerDiff("a", first);
+    drive(1);
+    const QPointer<QWidget> leaving(first);
+    view.setAnswerDiff("a", nullptr);
+    drive(halfWay);
+    const double reached = view.frameOf("msg-a")->height();
+    auto* again = new DiffBlock;
+    view.setAnswerDiff("a", again);
+    EXPECT_FALSE(leaving);
+    EXPECT_NEAR(view.frameOf("msg-a")->height(), reached, 0.5);
+    drive(1);
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed + full);
+    EXPECT_EQ(view.answerDiff("a"), again);
+    view.setAnswerDiff("a", nullptr);
+    drive(1);
+
+    // With reduced motion it opens and closes at once.
+    Defaults::shared().set(ReduceMotion::settingKey(), true);
+    QApplication::processEvents();
+    view.setAnswerDiff("a", new DiffBlock);
+    EXPECT_EQ(runningSpring(view), nullptr);
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed + full);
+    view.setAnswerDiff("a", nullptr);
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-a")->height(), closed);
+    Defaults::shared().remove(ReduceMotion::settingKey());
 }
 
 QCoro::Task<bool> refused() { co_return false; }
