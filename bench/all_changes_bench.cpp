@@ -11,6 +11,7 @@
 #include "bench_clone.h"
 #include "bench_home.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/diff_texts_load.h"
 #include "github/gh_repo.h"
 #include "root/app_model.h"
@@ -70,10 +71,11 @@ struct Scene {
         model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(),
         model.reviewDrafts()};
     WorkingCopy copy{GHRepo{}, clone(), ModelClock::system()};
+    ChangesScreenState screen{copy};
 
     Scene() { QCoro::waitFor(copy.refresh()); }
 
-    std::unique_ptr<AllChanges> open() { return openAllChanges(copy, services, files); }
+    std::unique_ptr<AllChanges> open() { return openAllChanges(screen, services, files); }
 };
 
 void BM_FirstPaint(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "wheel_scroll.h"
 
+#include "changes/changes_screen_state.h"
 #include "changes/diff_texts_load.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/hunk_document.h"
@@ -18,9 +19,10 @@
 // benchmarks share. GUI thread.
 
 // The pane shown at 1000 × 900 with the diffs of all `changes` loaded.
-inline std::unique_ptr<AllChanges> openAllChanges(WorkingCopy& copy, const ChangesServices& services, qsizetype changes)
+inline std::unique_ptr<AllChanges> openAllChanges(
+    ChangesScreenState& screen, const ChangesServices& services, qsizetype changes)
 {
-    auto pane = std::make_unique<AllChanges>(copy, services, nullptr, nullptr);
+    auto pane = std::make_unique<AllChanges>(screen, services, nullptr, nullptr);
     pane->resize(1000, 900);
     pane->show();
     while (pane->load().texts().size() < changes)

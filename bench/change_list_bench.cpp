@@ -14,6 +14,7 @@
 #include "bench_home.h"
 #include "busy_time.h"
 #include "changes/changes_requests.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_split.h"
 #include "github/gh_repo.h"
 #include "model/model_clock.h"
@@ -76,8 +77,9 @@ const QString& clone()
 // The file column as the split view stacks it.
 struct Column {
     explicit Column(WorkingCopy& copy)
-        : overlays(clock)
-        , split(copy, overlays, requests,
+        : screen(copy)
+        , overlays(clock)
+        , split(screen, overlays, requests,
               {.preferred = [] { return std::optional<LocalApp>(); },
                   .open = {},
                   .reveal = [](const QString&, const QString&) {}})
@@ -85,15 +87,16 @@ struct Column {
         auto* stack = new QVBoxLayout(&window);
         stack->setContentsMargins(10, 0, 10, 0);
         stack->setSpacing(0);
-        stack->addWidget(new ChangesColumnHeader(split, copy));
-        stack->addWidget(new InProgressBanner(copy));
-        list = new ChangeListView(split, copy);
+        stack->addWidget(new ChangesColumnHeader(split, screen));
+        stack->addWidget(new InProgressBanner(screen));
+        list = new ChangeListView(split, screen);
         stack->addWidget(list, 1);
         window.resize(400, 800);
         window.show();
         QApplication::processEvents();
     }
 
+    ChangesScreenState screen;
     ManualClock clock;
     Overlays overlays;
     ChangesRequests requests;

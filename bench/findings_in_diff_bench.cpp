@@ -17,6 +17,7 @@
 #include "model/model_clock.h"
 #include "process/shell_env.h"
 #include "changes/review/self_review.h"
+#include "changes/changes_screen_state.h"
 #include "changes/changes_services.h"
 #include "workingcopy/working_copy.h"
 
@@ -88,6 +89,7 @@ struct Scene {
         model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(),
         model.reviewDrafts()};
     std::unique_ptr<WorkingCopy> copy;
+    std::unique_ptr<ChangesScreenState> screen;
 
     Scene()
     {
@@ -102,20 +104,21 @@ struct Scene {
             BenchClone::writeFile(fileName(root, f), lines(10, "old") + lines(1, "new"));
         copy = std::make_unique<WorkingCopy>(GHRepo{}, root, ModelClock::system());
         QCoro::waitFor(copy->refresh());
+        screen = std::make_unique<ChangesScreenState>(*copy);
 
         fakeReviewer(programs.path());
-        copy->startReview(*Agent::find(QStringLiteral("claude")));
-        while (copy->review()->isWorking())
+        screen->startReview(*Agent::find(QStringLiteral("claude")));
+        while (screen->review()->isWorking())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        if (!copy->review()->state().is(SelfReview::State::Kind::done))
-            qFatal("the review failed: %s", qPrintable(copy->review()->state().text));
+        if (!screen->review()->state().is(SelfReview::State::Kind::done))
+            qFatal("the review failed: %s", qPrintable(screen->review()->state().text));
 
         for (int f = 0; f < files; ++f)
             BenchClone::writeFile(fileName(root, f), lines(10, "old") + lines(linesPerFile, "new"));
         QCoro::waitFor(copy->refresh());
     }
 
-    std::unique_ptr<AllChanges> open() { return openAllChanges(*copy, services, files); }
+    std::unique_ptr<AllChanges> open() { return openAllChanges(*screen, services, files); }
 };
 
 int notesOf(const HunkDocument& document)
