@@ -177,6 +177,14 @@ class MenuWalk:
                 self.walk.find(None, text)
         return check
 
+    def shortcuts(self):
+        self.settings_pane("Keyboard shortcuts", "EVERYWHERE")()
+        # The pane opens at its top: its header shows whole in the list's view.
+        header = self.walk.find("filler", "shortcuts")
+        view = header.parent.parent.parent
+        wait_for(lambda: self.walk.tree.extents(header)[1] >= self.walk.tree.extents(view)[1] or None,
+                 "the shortcuts pane's header to show whole above its lines", timeout=3)
+
     def welcome(self):
         self.walk.find("label", "1 / 4", contains=True)
         time.sleep(0.6)  # the slide's fade
@@ -231,7 +239,7 @@ def steps(walk):
         "New Mission": menu.new_mission,
         "Open on GitHub": menu.opened("/juniper-hale/tidewater"),
         "Quillmore Tour": menu.tour,
-        "Keyboard Shortcuts": menu.settings_pane("Keyboard shortcuts", "EVERYWHERE"),
+        "Keyboard Shortcuts": menu.shortcuts,
         "Documentation": menu.opened("/docs"),
         "What's New": menu.settings_pane("Check automatically", "v0.5.1"),
         "Welcome to Quillmore": menu.welcome,
