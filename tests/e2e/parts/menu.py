@@ -50,6 +50,27 @@ class MenuWalk:
         self.text_width = None
         self.all_rows = None
 
+    def menu_tip(self):
+        """The Menu button's tip shows, and leaves the banners under the top
+        bar readable: no banner's words change under it."""
+        walk = self.walk
+        words = [walk.find("label", "Dismissing security alerts", contains=True),
+                 walk.find("label", "GitHub is having trouble", contains=True)]
+        x, y, w, h = walk.tree.extents(walk.find("push button", "Menu"))
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
+        time.sleep(0.6)
+        before = walk.app.shot("menu-tip-before")
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + h / 2))], check=True)
+        time.sleep(1.2)  # the wait and the fade
+        after = walk.app.shot("menu-tip")
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
+        if changed_region(before, after, int(x - 60), int(y - 10), int(w + 200), int(h + 60)) < 0.02:
+            raise StepFailed("no tip showed by the Menu button")
+        for label in words:
+            lx, ly, lw, lh = walk.tree.extents(label)
+            if changed_region(before, after, int(lx), int(ly), int(lw), int(lh)) > 0.005:
+                raise StepFailed("the Menu button's tip covers the banner %r" % walk.tree.name(label))
+
     def entry(self, title, check):
         def run():
             if check == self.bigger:
@@ -263,7 +284,8 @@ def steps(walk):
             raise StepFailed("the menus in code and the walk's checks differ: unchecked %s, gone %s"
                              % (unchecked, gone))
 
-    out = [("Reach the inbox", walk.reach_inbox), ("The menus in code have a check each", agree)]
+    out = [("Reach the inbox", walk.reach_inbox), ("The menus in code have a check each", agree),
+           ("The Menu button's tip leaves the banners readable", menu.menu_tip)]
     out += [("Menu › " + title, menu.entry(title, check)) for title, check in checks.items() if title in in_code]
     out += [("Menu › " + title, run) for title, run in own.items() if title in in_code]
     return out
