@@ -3,6 +3,8 @@ a person uses, each shown to do its job. The key paths come from the menus
 as the code builds them (window_menu.py); an entry without a check here
 fails the walk."""
 
+import json
+import os
 import pyatspi
 import subprocess
 import time
@@ -33,6 +35,15 @@ def width(walk, name):
 def sidebar_rows(walk):
     return {walk.tree.name(node) for node in walk.tree.find_all(walk.root, "list item")
             if walk.tree.extents(node)[0] < 500}
+
+
+def stored_setting(walk, key):
+    path = os.path.join(walk.app.desktop.home, "config", "Quillmore", "defaults.json")
+    try:
+        with open(path) as text:
+            return json.load(text).get(key)
+    except (OSError, ValueError):
+        return None
 
 
 def changed_region(before, after, x, y, w, h):
@@ -227,6 +238,38 @@ class MenuWalk:
         # No window manager gives the new window the keys.
         app.activate()
 
+    def one_place(self, on):
+        """Settings › missions: the "Missions in one place" switch, set to
+        `on` with a click on its side of the switch."""
+        walk = self.walk
+        walk.app.key("ctrl+comma")
+        walk.find("push button", "missions", timeout=20)
+        walk.app.key("4")
+        row = walk.find("list item", "Missions in one place", contains=True)
+        # Its switch is the line's last part: "on" on the left, "off" on the right.
+        x, y, w, h = walk.tree.extents(row.getChildAtIndex(row.childCount - 1))
+        walk.app.click_at(x + (w / 4 if on else 3 * w / 4), y + h / 2)
+        wait_for(lambda: stored_setting(walk, "missionsInOnePlace") is on or None,
+                 "missionsInOnePlace stored as %s" % on, timeout=5)
+        walk.app.key("ctrl+1")
+        walk.find("list item", "tidewater #", contains=True)
+
+    def missions_panel(self):
+        """With missions beside each repository, which brings the panel
+        back, the menu hides the repository's missions panel and shows it
+        again, the same entry both ways."""
+        self.one_place(False)
+        try:
+            self.walk.find(None, "Missions panel")
+            choose(self.walk, self.menus, "Show Missions Panel")
+            self.walk.gone(None, "Missions panel")
+            choose(self.walk, self.menus, "Show Missions Panel")
+            self.walk.find(None, "Missions panel")
+            self.walk.app.shot("menu-missions-panel")
+        finally:
+            self.one_place(True)
+        self.walk.count("menu Show Missions Panel")
+
     def quit(self):
         choose(self.walk, self.shown_menus, "Quit Quillmore")
         wait_for(lambda: self.walk.app.process.poll() is not None or None, "quillmore to quit", timeout=20)
@@ -267,14 +310,11 @@ def steps(walk):
         "Close Window": menu.close_window,
     }
     # Quitting leaves the window; it chooses its entry itself.
-    own = {"Quit Quillmore": menu.quit}
+    own = {"Show Missions Panel": menu.missions_panel, "Quit Quillmore": menu.quit}
     # Not walked here: the feedback panel is walked from this menu in
-    # first_run; the missions panel's entry is hidden while missions are in
-    # one place, as the demo keeps them, and with them beside each
-    # repository the walk finds no node that tells the panel shown from
-    # hidden; minimising needs a window manager, which the walk's display
+    # first_run; minimising needs a window manager, which the walk's display
     # has none of, so the window stays as it was.
-    unwalked = {"Send Feedback…", "Show Missions Panel", "Minimize"}
+    unwalked = {"Send Feedback…", "Minimize"}
     in_code = [title for _, entries in menu.menus for title in entries]
     unchecked = [title for title in in_code if title not in checks and title not in own and title not in unwalked]
     gone = [title for title in list(checks) + list(own) + list(unwalked) if title not in in_code]

@@ -5,7 +5,7 @@ the conflict line of a pull request in conflict, and a merge."""
 
 import time
 
-from desktop import StepFailed
+from desktop import StepFailed, wait_for
 
 # A comment written on a line of #17's diff, and the review it goes with.
 LINE_NOTE = "Worth a test that edits a page twice within one second."
@@ -88,10 +88,18 @@ def focused_row(walk):
 def keyboard_row(walk):
     """The arrow keys walk the diff's rows; the page scrolls each clear of
     its faded bottom edge, above the reply box, where its ring shows whole."""
-    walk.app.key("d")
-    walk.find("heading", "src/pages/front-matter.js", contains=True)
-    if walk.tree.find_all(walk.root, "heading", "src/pages/front-matter.js, 15 added, 0 removed, folded"):
-        walk.press("heading", "src/pages/front-matter.js", contains=True)
+    header = "src/pages/front-matter.js"
+
+    def folded():
+        return any("folded" in walk.tree.name(node)
+                   for node in walk.tree.find_all(walk.root, "heading", header, contains=True)) or None
+
+    # A click on the file's header gives the diff the keyboard; the file ends unfolded.
+    if not folded():
+        walk.press("heading", header, contains=True)
+        wait_for(folded, "the file to fold", timeout=5)
+    walk.press("heading", header, contains=True)
+    wait_for(lambda: not folded(), "the file to unfold", timeout=5)
     walk.find("list item", "line 15 added:", contains=True)
     reply_top = walk.tree.extents(walk.find("text", "reply", contains=True))[1]
     walk.app.key("Down")
