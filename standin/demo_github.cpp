@@ -209,6 +209,7 @@ void DemoGitHub::serveConversation(const DemoConversation& c)
                 return StandIn::errorReply(422, QStringLiteral("Body cannot be blank"));
             found.comments.append({m_sample.login, body, 0, m_clock()});
             found.updatedHoursAgo = 0;
+            found.touchedAt = m_clock();
             const QJsonArray all = commentsJson(found);
             return StandIn::json(201, all.last());
         });
@@ -336,6 +337,7 @@ void DemoGitHub::servePull(const DemoConversation& pull)
                 found.lineComments.append({found.reviews.size() - 1, comment[QStringLiteral("path")].toString(),
                     comment[QStringLiteral("line")].toInt(), comment[QStringLiteral("body")].toString()});
             found.updatedHoursAgo = 0;
+            found.touchedAt = m_clock();
             const QJsonArray all = reviewsJson(found);
             return StandIn::json(200, all.last());
         });
@@ -722,7 +724,7 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
         {QStringLiteral("state"), c.open ? QStringLiteral("open") : QStringLiteral("closed")},
         {QStringLiteral("comments"), c.comments.size()},
         {QStringLiteral("created_at"), at(c.createdHoursAgo, c.madeAt)},
-        {QStringLiteral("updated_at"), at(c.updatedHoursAgo, c.madeAt)},
+        {QStringLiteral("updated_at"), at(c.updatedHoursAgo, c.touchedAt.isValid() ? c.touchedAt : c.madeAt)},
         {QStringLiteral("closed_at"), c.open ? QJsonValue(QJsonValue::Null) : QJsonValue(at(c.updatedHoursAgo))},
         {QStringLiteral("html_url"), QStringLiteral("%1%2/%3/%4").arg(web, c.repo, kind).arg(c.number)},
         {QStringLiteral("labels"), labels},

@@ -99,6 +99,7 @@ struct DemoConversation {
     QList<DemoLineComment> lineComments;
     qint64 milestone = 0; // the number of its repository's milestone; 0 for none
     QDateTime madeAt; // opened during the run: its own time, not hours before the start
+    QDateTime touchedAt; // last changed during the run (a comment, a review, a triage edit)
 
     // "changes_requested" when someone's latest verdict asks for changes,
     // else "approved" when someone approved, else empty.

@@ -146,6 +146,10 @@ TEST_F(DemoComposeTest, WhatIsMadeDuringTheRunCarriesTheTimeItWasMade)
         api("GET", QStringLiteral("/pulls/%1").arg(decodeJson<GHCreated>(pull.body).number)).body)
                                    .object();
     made(pulled, "created_at");
+
+    // A conversation of the sample's, changed now, was updated now.
+    ASSERT_EQ(api("POST", QStringLiteral("/issues/19/comments"), {{"body", "Still happens on main."}}).status, 201);
+    made(QJsonDocument::fromJson(api("GET", QStringLiteral("/issues/19")).body).object(), "updated_at");
 }
 
 } // namespace demo_compose_integration_test
