@@ -175,7 +175,8 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
             .number = nextNumber(),
             .title = title,
             .body = sent.value(QStringLiteral("body")).toString(),
-            .author = m_sample.login};
+            .author = m_sample.login,
+            .madeAt = m_clock()};
         for (const QJsonValue& label : sent.value(QStringLiteral("labels")).toArray())
             issue.labels.append(label.toString());
         for (const QJsonValue& login : sent.value(QStringLiteral("assignees")).toArray())
@@ -222,7 +223,8 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
                 .checks = QStringLiteral("success"),
                 .branch = head,
                 .base = into,
-                .diff = diff};
+                .diff = diff,
+                .madeAt = m_clock()};
             m_sample.conversations.append(pull);
             serveConversation(pull);
             servePull(pull);

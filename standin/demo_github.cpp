@@ -207,8 +207,9 @@ void DemoGitHub::serveConversation(const DemoConversation& c)
                 QJsonDocument::fromJson(request.body).object().value(QStringLiteral("body")).toString();
             if (body.trimmed().isEmpty())
                 return StandIn::errorReply(422, QStringLiteral("Body cannot be blank"));
-            found.comments.append({m_sample.login, body, 0});
+            found.comments.append({m_sample.login, body, 0, m_clock()});
             found.updatedHoursAgo = 0;
+            found.touchedAt = m_clock();
             const QJsonArray all = commentsJson(found);
             return StandIn::json(201, all.last());
         });
@@ -223,8 +224,8 @@ QJsonArray DemoGitHub::commentsJson(const DemoConversation& c) const
             {QStringLiteral("id"), numberOf(conversationKey(c)) * 100 + i},
             {QStringLiteral("user"), user(comment.author)},
             {QStringLiteral("body"), comment.body},
-            {QStringLiteral("created_at"), at(comment.hoursAgo)},
-            {QStringLiteral("updated_at"), at(comment.hoursAgo)},
+            {QStringLiteral("created_at"), at(comment.hoursAgo, comment.madeAt)},
+            {QStringLiteral("updated_at"), at(comment.hoursAgo, comment.madeAt)},
             {QStringLiteral("html_url"),
                 QStringLiteral("%1%2/issues/%3#issuecomment-%4")
                     .arg(web, c.repo)
@@ -336,6 +337,7 @@ void DemoGitHub::servePull(const DemoConversation& pull)
                 found.lineComments.append({found.reviews.size() - 1, comment[QStringLiteral("path")].toString(),
                     comment[QStringLiteral("line")].toInt(), comment[QStringLiteral("body")].toString()});
             found.updatedHoursAgo = 0;
+            found.touchedAt = m_clock();
             const QJsonArray all = reviewsJson(found);
             return StandIn::json(200, all.last());
         });
@@ -659,6 +661,11 @@ QString DemoGitHub::at(int hoursAgo) const
     return m_started.addSecs(-3600LL * hoursAgo).toUTC().toString(Qt::ISODate);
 }
 
+QString DemoGitHub::at(int hoursAgo, const QDateTime& madeAt) const
+{
+    return madeAt.isValid() ? madeAt.toUTC().toString(Qt::ISODate) : at(hoursAgo);
+}
+
 QString DemoGitHub::apiUrl(const QString& path) const { return m_server.baseUrl() + path; }
 
 QJsonObject DemoGitHub::user(const QString& login) const
@@ -716,8 +723,8 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
         {QStringLiteral("user"), user(c.author)},
         {QStringLiteral("state"), c.open ? QStringLiteral("open") : QStringLiteral("closed")},
         {QStringLiteral("comments"), c.comments.size()},
-        {QStringLiteral("created_at"), at(c.createdHoursAgo)},
-        {QStringLiteral("updated_at"), at(c.updatedHoursAgo)},
+        {QStringLiteral("created_at"), at(c.createdHoursAgo, c.madeAt)},
+        {QStringLiteral("updated_at"), at(c.updatedHoursAgo, c.touchedAt.isValid() ? c.touchedAt : c.madeAt)},
         {QStringLiteral("closed_at"), c.open ? QJsonValue(QJsonValue::Null) : QJsonValue(at(c.updatedHoursAgo))},
         {QStringLiteral("html_url"), QStringLiteral("%1%2/%3/%4").arg(web, c.repo, kind).arg(c.number)},
         {QStringLiteral("labels"), labels},

@@ -132,6 +132,8 @@ private:
     StandInReply storeRedirect(const QString& path, const QByteArray& contentType, const QByteArray& body);
 
     QString at(int hoursAgo) const;
+    // `madeAt` when something was made during the run, else `at(hoursAgo)`.
+    QString at(int hoursAgo, const QDateTime& madeAt) const;
     QString apiUrl(const QString& path) const;
     QJsonObject user(const QString& login) const;
     QJsonObject repoJson(const DemoRepo& repo) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@ struct DemoComment {
     QString author;
     QString body;
     int hoursAgo = 0;
+    QDateTime madeAt; // posted during the run: its own time, not hours before the start
 };
 
 struct DemoReview {
@@ -96,6 +98,8 @@ struct DemoConversation {
     QList<DemoReview> reviews;
     QList<DemoLineComment> lineComments;
     qint64 milestone = 0; // the number of its repository's milestone; 0 for none
+    QDateTime madeAt; // opened during the run: its own time, not hours before the start
+    QDateTime touchedAt; // last changed during the run (a comment, a review, a triage edit)
 
     // "changes_requested" when someone's latest verdict asks for changes,
     // else "approved" when someone approved, else empty.

@@ -106,6 +106,7 @@ void DemoGitHub::serveTriageEdits(const DemoConversation& conversation)
         DemoConversation* item = conversationNamed(repo, number);
         item->labels = kept;
         item->updatedHoursAgo = 0;
+        item->touchedAt = m_clock();
         QJsonArray labels;
         for (const QString& label : std::as_const(kept))
             labels.append(labelJson(repo, label));
@@ -126,6 +127,7 @@ void DemoGitHub::serveTriageEdits(const DemoConversation& conversation)
                 item->assignees.append(login);
         }
         item->updatedHoursAgo = 0;
+        item->touchedAt = m_clock();
         return StandIn::json(adding ? 201 : 200, issueJson(*item));
     };
     serve("POST", base + QStringLiteral("/assignees"),
@@ -151,6 +153,7 @@ void DemoGitHub::serveTriageEdits(const DemoConversation& conversation)
             }
         }
         item->updatedHoursAgo = 0;
+        item->touchedAt = m_clock();
         return StandIn::json(200, issueJson(*item));
     });
 }

@@ -286,9 +286,16 @@ void MainView::showSheets()
     });
     present(m_missionSheet, m_model.composer().showSheet(), [this] {
         const Repositories& repositories = m_model.repositories();
+        // Over an inbox page the sheet is for the page's repository, so that
+        // its picker and the page's own start choice name the same one.
+        const Navigation& navigation = m_model.navigation();
+        const std::optional<Navigation::OnScreen>& shown = navigation.onScreen();
+        const std::optional<QString> wanted = navigation.section() == AppSection::inbox && shown
+            ? std::optional<QString>(shown->repo.fullName)
+            : repositories.selectedRepo();
         GHRepo repo = repositories.repos().value(0);
         for (const GHRepo& candidate : repositories.repos()) {
-            if (repositories.selectedRepo() == candidate.fullName)
+            if (wanted == candidate.fullName)
                 repo = candidate;
         }
         const ComposerServices services{m_model.session(), m_model.repositories(), m_model.navigation(),

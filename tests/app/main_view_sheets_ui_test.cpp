@@ -1,13 +1,17 @@
 #include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 
+#include "composer/mission_composer.h"
 #include "model/fresh_stored_state.h"
+#include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
 #include "support/records.h"
 #include "ui/inbox/new_repo_panel.h"
 #include "ui/inbox/search_sheet.h"
+#include "ui/missions/composer_view.h"
+#include "ui/missions/mission_sheet.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QLineEdit>
@@ -90,6 +94,36 @@ TEST_F(MainViewSheetsTest, TheNewRepositoryPanelOpensCentredAndClosesWithItsStat
     settled<NewRepoPanel>(view->newRepoSheet());
     model.overlays().setShowNewRepo(false);
     EXPECT_TRUE(view->newRepoSheet()->isLeaving());
+}
+
+TEST_F(MainViewSheetsTest, TheMissionSheetOverAnInboxPageIsForThePagesRepository)
+{
+    const QString lamp = QStringLiteral("octo/lamp");
+    model.repositories().setRepos({Records::repo(site), Records::repo(lamp)});
+    Navigation& navigation = model.navigation();
+    navigation.setSection(AppSection::inbox);
+    navigation.setOnScreen(
+        Navigation::OnScreen{Records::repo(lamp), Records::pull(lamp, 41), QStringLiteral("flush"), false});
+
+    model.composer().setShowSheet(true);
+    auto* sheet = settled<MissionSheet>(view->missionSheet());
+    ASSERT_NE(sheet, nullptr);
+    ComposerState& state = sheet->composer()->state();
+    // The picker, the fresh start and the page's pull request all name lamp.
+    EXPECT_EQ(state.repoPickerName(), QStringLiteral("lamp"));
+    const QList<MissionStart> starts = state.starts();
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts.first().repo.fullName, lamp);
+    EXPECT_EQ(starts.first().target.branch, QStringLiteral("flush"));
+    EXPECT_EQ(starts.last().repo.fullName, lamp);
+
+    // Away from the inbox the page's repository counts no more.
+    model.composer().setShowSheet(false);
+    navigation.setSection(AppSection::code);
+    model.composer().setShowSheet(true);
+    sheet = settled<MissionSheet>(view->missionSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->composer()->state().repoPickerName(), QStringLiteral("site"));
 }
 
 } // namespace main_view_sheets_ui_test

@@ -9,6 +9,7 @@
 #include "standin/github_stand_in.h"
 #include "support/wait.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -111,6 +112,44 @@ TEST_F(DemoComposeTest, ACreatedIssueAndPullRequestAreListedAndOpen)
                   {{"title", "Nothing"}, {"head", "next"}, {"base", "main"}, {"body", ""}, {"draft", false}})
                   .status,
         422);
+}
+
+TEST_F(DemoComposeTest, WhatIsMadeDuringTheRunCarriesTheTimeItWasMade)
+{
+    // The sample's own times count back from the demo's start, two days ago.
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const Reply issue = api("POST", QStringLiteral("/issues"), {{"title", "Footnotes lose their numbers"}});
+    ASSERT_EQ(issue.status, 201);
+    const qint64 number = decodeJson<GHCreated>(issue.body).number;
+    ASSERT_EQ(
+        api("POST", QStringLiteral("/issues/%1/comments").arg(number), {{"body", "Seen on the guide too."}}).status,
+        201);
+    const Reply pull = api("POST", QStringLiteral("/pulls"),
+        {{"title", "Incremental render cache"}, {"head", "feature/incremental-render-cache"}, {"base", "main"},
+            {"body", ""}, {"draft", false}});
+    ASSERT_EQ(pull.status, 201);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+
+    const auto made = [&](const QJsonObject& record, const char* field) {
+        const QDateTime at = QDateTime::fromString(record.value(QLatin1String(field)).toString(), Qt::ISODate);
+        EXPECT_TRUE(at >= before && at <= after) << field << " " << at.toString(Qt::ISODate).toStdString();
+    };
+    const QJsonObject opened =
+        QJsonDocument::fromJson(api("GET", QStringLiteral("/issues/%1").arg(number)).body).object();
+    made(opened, "created_at");
+    made(opened, "updated_at");
+    const QJsonArray comments =
+        QJsonDocument::fromJson(api("GET", QStringLiteral("/issues/%1/comments").arg(number)).body).array();
+    ASSERT_EQ(comments.size(), 1);
+    made(comments.first().toObject(), "created_at");
+    const QJsonObject pulled = QJsonDocument::fromJson(
+        api("GET", QStringLiteral("/pulls/%1").arg(decodeJson<GHCreated>(pull.body).number)).body)
+                                   .object();
+    made(pulled, "created_at");
+
+    // A conversation of the sample's, changed now, was updated now.
+    ASSERT_EQ(api("POST", QStringLiteral("/issues/19/comments"), {{"body", "Still happens on main."}}).status, 201);
+    made(QJsonDocument::fromJson(api("GET", QStringLiteral("/issues/19")).body).object(), "updated_at");
 }
 
 } // namespace demo_compose_integration_test

@@ -744,12 +744,14 @@ void DiffView::moveKeyRow(int step)
             continue;
         m_keyItem = items[i];
         const DiffLayoutItem& item = items[i];
+        const int above = int(std::ceil(m_keyInsetTop));
+        const int below = int(std::ceil(m_keyInsetBottom));
         const int top = viewTop();
         std::optional<int> target;
-        if (item.top < top)
-            target = int(std::floor(item.top));
-        else if (item.top + item.lineHeight() > top + viewHeight())
-            target = int(std::ceil(item.top + item.lineHeight())) - viewHeight();
+        if (item.top < top + above)
+            target = int(std::floor(item.top)) - above;
+        else if (item.top + item.lineHeight() > top + viewHeight() - below)
+            target = int(std::ceil(item.top + item.lineHeight())) + below - viewHeight();
         if (target && m_outer)
             Q_EMIT scrollRequested(*target, false);
         else if (target)
@@ -1044,6 +1046,12 @@ void DiffView::setVisiblePart(double top, double height)
     if (!m_inLayout && placeNotes())
         relayout();
     viewport()->update();
+}
+
+void DiffView::setKeyInsets(double top, double bottom)
+{
+    m_keyInsetTop = top;
+    m_keyInsetBottom = bottom;
 }
 
 int DiffView::viewTop() const { return m_outer ? m_outer->first : verticalScrollBar()->value(); }

@@ -101,6 +101,9 @@ public:
     // and the view's own scrolls become scrollRequested. Without a call the
     // view scrolls itself.
     void setVisiblePart(double top, double height) override;
+    // The outer area fades its edges over `top` and `bottom` points: the
+    // arrow keys scroll their row that far inside them, where it shows whole.
+    void setKeyInsets(double top, double bottom);
 
     // The selected code as copied: the lines' selected parts, one a line.
     QString selectedText() const;
@@ -217,6 +220,8 @@ private:
     bool m_relayoutQueued = false;
     int m_hoverItem = -1;
     std::optional<DiffLayoutItem> m_keyItem; // the row the arrow keys stand on
+    double m_keyInsetTop = 0;
+    double m_keyInsetBottom = 0;
     TipRegion* m_tip = nullptr;
     PaintedSelection m_selection;
     bool m_selecting = false;

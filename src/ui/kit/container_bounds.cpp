@@ -1,5 +1,6 @@
 #include "ui/kit/container_bounds.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -16,6 +17,12 @@ QWidget* innermost(const QWidget* widget, const char* property)
     return nullptr;
 }
 
+QList<QPointer<QWidget>>& notices()
+{
+    static QList<QPointer<QWidget>> marked;
+    return marked;
+}
+
 }
 
 void ContainerBounds::keepTipsInside(QWidget* container) { container->setProperty(tipsProperty, true); }
@@ -25,3 +32,19 @@ void ContainerBounds::keepDropdownsInside(QWidget* container) { container->setPr
 QWidget* ContainerBounds::tipContainer(const QWidget* widget) { return innermost(widget, tipsProperty); }
 
 QWidget* ContainerBounds::dropContainer(const QWidget* widget) { return innermost(widget, dropsProperty); }
+
+void ContainerBounds::keepTipsClear(QWidget* notice)
+{
+    notices().removeAll(nullptr);
+    notices().append(notice);
+}
+
+QList<QWidget*> ContainerBounds::tipClearNotices()
+{
+    QList<QWidget*> alive;
+    for (const QPointer<QWidget>& notice : std::as_const(notices())) {
+        if (notice)
+            alive.append(notice);
+    }
+    return alive;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
 
 #include <optional>
@@ -18,5 +19,11 @@ void keepDropdownsInside(QWidget* container);
 // The innermost marked container of `widget`, if any.
 QWidget* tipContainer(const QWidget* widget);
 QWidget* dropContainer(const QWidget* widget);
+
+// A notice (a banner under the top bar) whose text hover tips leave readable:
+// a tip that would cover it opens on another side of its control.
+void keepTipsClear(QWidget* notice);
+// The marked notices that still exist, in any window.
+QList<QWidget*> tipClearNotices();
 
 }

@@ -12,6 +12,9 @@ class FadeEdges : public QGraphicsEffect {
 public:
     FadeEdges(QWidget* view, double top, double bottom);
 
+    double top() const { return m_top; }
+    double bottom() const { return m_bottom; }
+
 protected:
     void draw(QPainter* painter) override;
 

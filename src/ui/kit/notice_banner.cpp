@@ -1,5 +1,6 @@
 #include "ui/kit/notice_banner.h"
 
+#include "ui/kit/container_bounds.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
@@ -92,6 +93,7 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
     m_text->setWordWrap(true);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_row->addWidget(m_text, 1, Qt::AlignTop);
+    ContainerBounds::keepTipsClear(m_text);
 
     m_hide = new PlainButton([] { return QSize(18, 18); },
         [](QPainter& painter, const QRectF& box) {

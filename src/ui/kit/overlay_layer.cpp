@@ -79,8 +79,13 @@ std::optional<QRectF> OverlayLayer::dropBoundsOf(const QWidget* widget) const
 void OverlayLayer::refresh()
 {
     const bool blocking = m_state.dropdown() || m_state.confirm();
+    QList<QRectF> notices;
+    for (const QWidget* notice : ContainerBounds::tipClearNotices()) {
+        if (notice->window() == m_window && notice->isVisible())
+            notices.append(frameOf(notice));
+    }
     // No tip is drawn over an open dropdown or card.
-    m_tip->showTip(blocking ? nullptr : m_state.tip(), frameOf(this).topLeft());
+    m_tip->showTip(blocking ? nullptr : m_state.tip(), frameOf(this).topLeft(), notices);
     // Always shown, but clicks pass through unless a backdrop is up.
     setAttribute(Qt::WA_TransparentForMouseEvents, !blocking);
     raise();

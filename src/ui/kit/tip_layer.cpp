@@ -49,9 +49,10 @@ TipLayer::TipLayer(QWidget* parent)
     hide();
 }
 
-void TipLayer::showTip(std::shared_ptr<const TipState> tip, QPointF origin)
+void TipLayer::showTip(std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices)
 {
     m_origin = origin;
+    m_notices = std::move(notices);
     if (!tip) {
         if (!m_shown)
             return;
@@ -101,7 +102,10 @@ void TipLayer::layOut()
     const QSizeF text = TextPainting::measure(tip.text, tipText(), m_textWidth);
     const double rowHeight = std::max(text.height(), QFontMetricsF(monoFont(11.5)).height());
     const QSizeF box(padX + m_textWidth + (keys ? gap + *keys : 0) + padX, std::max(24.0, rowHeight + 2 * padY));
-    m_box = QRectF(TipPlacement::origin(layer, tip.anchor.translated(-m_origin), area, box), box);
+    QList<QRectF> notices;
+    for (const QRectF& notice : std::as_const(m_notices))
+        notices.append(notice.translated(-m_origin));
+    m_box = QRectF(TipPlacement::origin(layer, tip.anchor.translated(-m_origin), area, box, notices), box);
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/tip_state.h"
 
+#include <QList>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -16,8 +17,9 @@ class TipLayer : public QWidget {
 public:
     explicit TipLayer(QWidget* parent);
 
-    // Shows `tip` (none hides it); `origin` is this layer's place in window coordinates.
-    void showTip(std::shared_ptr<const TipState> tip, QPointF origin);
+    // Shows `tip` (none hides it); `origin` is this layer's place in window
+    // coordinates, `notices` the frames there of notices the box must not cover.
+    void showTip(std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices = {});
 
     // The box as drawn, in the layer's coordinates; empty while no tip shows.
     QRectF box() const { return m_box; }
@@ -36,6 +38,7 @@ private:
 
     std::shared_ptr<const TipState> m_shown;
     QPointF m_origin;
+    QList<QRectF> m_notices; // in window coordinates
     QRectF m_box;
     double m_textWidth = 0;
     double m_visibility = 0;

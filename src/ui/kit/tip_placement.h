@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -27,6 +28,9 @@ double textWidthLimit(const Area& area, std::optional<double> shortcutWidth);
 // The box's top left: 6 below the anchor when it ends more than 8 above the
 // layer's bottom, else 6 above it but never above the layer's 8-point margin;
 // centred on the anchor and kept inside the area, the right edge winning.
-QPointF origin(QSizeF layer, const QRectF& anchor, const Area& area, QSizeF box);
+// A box that would cover one of the `notices` takes the first of these that
+// covers none: the other side when it fits, 6 right of the anchor, 6 left of
+// it (centred on it vertically); with none clear it stays where it was.
+QPointF origin(QSizeF layer, const QRectF& anchor, const Area& area, QSizeF box, const QList<QRectF>& notices = {});
 
 }

@@ -71,6 +71,8 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     , m_services(services)
 {
     setObjectName(QStringLiteral("missionPanel"));
+    // A reader, and the walk, tell the panel shown from hidden by it.
+    setAccessibleName(QStringLiteral("Missions panel"));
     m_column = bareColumn(this, 0);
 
     auto* top = new PanelTop(this);

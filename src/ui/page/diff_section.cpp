@@ -13,10 +13,12 @@
 #include "ui/diff/diff_view.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/fade_edges.h"
 #include "ui/kit/visible_part.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPointer>
@@ -159,7 +161,13 @@ void DiffSection::refreshDeps()
     m_deps->setOpen(m_choices.depsOpen());
 }
 
-void DiffSection::followVisiblePart(QAbstractScrollArea* outer) { new VisiblePartFollower(outer, m_view, *m_view); }
+void DiffSection::followVisiblePart(QAbstractScrollArea* outer)
+{
+    new VisiblePartFollower(outer, m_view, *m_view);
+    // The keyboard's row stays clear of the page's faded edges.
+    if (const auto* fade = dynamic_cast<const FadeEdges*>(outer->graphicsEffect()))
+        m_view->setKeyInsets(fade->top(), fade->bottom());
+}
 
 void DiffSection::fitHeight() { fitDiffHeight(*m_view, DiffFit::Whole); }
 

@@ -118,6 +118,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // Before the content, whose diff keeps its keyboard row clear of the fades.
+    fadeEdges(m_scroll, 22, 32);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
@@ -133,7 +135,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     stack->addWidget(checks);
     stack->addStretch(1);
     m_scroll->setWidget(content);
-    fadeEdges(m_scroll, 22, 32);
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, &PullPage::keepJump);
     connect(bar, &QScrollBar::valueChanged, this, [this](int value) {

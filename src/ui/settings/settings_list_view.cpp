@@ -311,6 +311,15 @@ void SettingsListView::openRepoMenu()
 void SettingsListView::followCursor()
 {
     const int cursor = m_list.cursor();
+    if (m_followedPane != m_list.pane()) {
+        // A pane shown anew starts at its top: its view may not have its
+        // height yet, and a line centred in a smaller one stays scrolled.
+        m_followedPane = m_list.pane();
+        m_followed = cursor;
+        delete m_glide;
+        m_scroll->verticalScrollBar()->setValue(0);
+        return;
+    }
     if (cursor == m_followed)
         return;
     m_followed = cursor;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "settings/settings_pane.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QScrollArea;
 class QVariantAnimation;
@@ -60,6 +64,7 @@ private:
     QHash<QString, QPointer<SettingsEditLine>> m_editors;
     bool m_pending = false;
     int m_followed = -1;
+    std::optional<SettingsPane> m_followedPane; // the pane whose cursor m_followed is
     QPointer<QVariantAnimation> m_glide; // the scroll to the cursor under way
     int m_repoMenu = 0; // the list's last request to open the repository dropdown
     double m_drawnWidth = -1;

@@ -238,6 +238,11 @@ def new_issue(walk):
     walk.press("push button", "Open issue", contains=True)
     gone(walk, "label", "gh issue create")
     page_title(walk, ISSUE)
+    # Filed a moment ago, however long the demo has run: the page and its row say so.
+    walk.find("label", "just now")
+    row = walk.find("list item", ISSUE, contains=True)
+    if not walk.tree.name(row).endswith(", now"):
+        raise StepFailed("the new issue's row reads %r, not filed now" % walk.tree.name(row))
     settle(walk, "new-issue-opened")
 
 def guarded(walk, run):

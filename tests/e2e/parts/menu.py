@@ -3,6 +3,8 @@ a person uses, each shown to do its job. The key paths come from the menus
 as the code builds them (window_menu.py); an entry without a check here
 fails the walk."""
 
+import json
+import os
 import pyatspi
 import subprocess
 import time
@@ -43,6 +45,15 @@ def sidebar_rows(walk):
     return rows
 
 
+def stored_setting(walk, key):
+    path = os.path.join(walk.app.desktop.home, "config", "Quillmore", "defaults.json")
+    try:
+        with open(path) as text:
+            return json.load(text).get(key)
+    except (OSError, ValueError):
+        return None
+
+
 def changed_region(before, after, x, y, w, h):
     out = subprocess.run(["/usr/bin/compare", "-metric", "RMSE", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                           before, after, "null:"], capture_output=True, text=True)
@@ -57,6 +68,27 @@ class MenuWalk:
                             for menu, entries in self.menus]
         self.text_width = None
         self.all_rows = None
+
+    def menu_tip(self):
+        """The Menu button's tip shows, and leaves the banners under the top
+        bar readable: no banner's words change under it."""
+        walk = self.walk
+        words = [walk.find("label", "Dismissing security alerts", contains=True),
+                 walk.find("label", "GitHub is having trouble", contains=True)]
+        x, y, w, h = walk.tree.extents(walk.find("push button", "Menu"))
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
+        time.sleep(0.6)
+        before = walk.app.shot("menu-tip-before")
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + h / 2))], check=True)
+        time.sleep(1.2)  # the wait and the fade
+        after = walk.app.shot("menu-tip")
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
+        if changed_region(before, after, int(x - 60), int(y - 10), int(w + 200), int(h + 60)) < 0.02:
+            raise StepFailed("no tip showed by the Menu button")
+        for label in words:
+            lx, ly, lw, lh = walk.tree.extents(label)
+            if changed_region(before, after, int(lx), int(ly), int(lw), int(lh)) > 0.005:
+                raise StepFailed("the Menu button's tip covers the banner %r" % walk.tree.name(label))
 
     def entry(self, title, check):
         def run():
@@ -204,6 +236,14 @@ class MenuWalk:
                 self.walk.find(None, text)
         return check
 
+    def shortcuts(self):
+        self.settings_pane("Keyboard shortcuts", "EVERYWHERE")()
+        # The pane opens at its top: its header shows whole in the list's view.
+        header = self.walk.find("filler", "shortcuts")
+        view = header.parent.parent.parent
+        wait_for(lambda: self.walk.tree.extents(header)[1] >= self.walk.tree.extents(view)[1] or None,
+                 "the shortcuts pane's header to show whole above its lines", timeout=3)
+
     def welcome(self):
         self.walk.find("label", "1 / 4", contains=True)
         time.sleep(0.6)  # the slide's fade
@@ -224,6 +264,38 @@ class MenuWalk:
         self.walk.find("push button", "Inbox", contains=True, timeout=60)
         # No window manager gives the new window the keys.
         app.activate()
+
+    def one_place(self, on):
+        """Settings › missions: the "Missions in one place" switch, set to
+        `on` with a click on its side of the switch."""
+        walk = self.walk
+        walk.app.key("ctrl+comma")
+        walk.find("push button", "missions", timeout=20)
+        walk.app.key("4")
+        row = walk.find("list item", "Missions in one place", contains=True)
+        # Its switch is the line's last part: "on" on the left, "off" on the right.
+        x, y, w, h = walk.tree.extents(row.getChildAtIndex(row.childCount - 1))
+        walk.app.click_at(x + (w / 4 if on else 3 * w / 4), y + h / 2)
+        wait_for(lambda: stored_setting(walk, "missionsInOnePlace") is on or None,
+                 "missionsInOnePlace stored as %s" % on, timeout=5)
+        walk.app.key("ctrl+1")
+        walk.find("list item", "tidewater #", contains=True)
+
+    def missions_panel(self):
+        """With missions beside each repository, which brings the panel
+        back, the menu hides the repository's missions panel and shows it
+        again, the same entry both ways."""
+        self.one_place(False)
+        try:
+            self.walk.find(None, "Missions panel")
+            choose(self.walk, self.menus, "Show Missions Panel")
+            self.walk.gone(None, "Missions panel")
+            choose(self.walk, self.menus, "Show Missions Panel")
+            self.walk.find(None, "Missions panel")
+            self.walk.app.shot("menu-missions-panel")
+        finally:
+            self.one_place(True)
+        self.walk.count("menu Show Missions Panel")
 
     def quit(self):
         choose(self.walk, self.shown_menus, "Quit Quillmore")
@@ -258,21 +330,18 @@ def steps(walk):
         "New Mission": menu.new_mission,
         "Open on GitHub": menu.opened("/juniper-hale/tidewater"),
         "Quillmore Tour": menu.tour,
-        "Keyboard Shortcuts": menu.settings_pane("Keyboard shortcuts", "EVERYWHERE"),
+        "Keyboard Shortcuts": menu.shortcuts,
         "Documentation": menu.opened("/docs"),
         "What's New": menu.settings_pane("Check automatically", "v0.5.1"),
         "Welcome to Quillmore": menu.welcome,
         "Close Window": menu.close_window,
     }
     # Quitting leaves the window; it chooses its entry itself.
-    own = {"Quit Quillmore": menu.quit}
+    own = {"Show Missions Panel": menu.missions_panel, "Quit Quillmore": menu.quit}
     # Not walked here: the feedback panel is walked from this menu in
-    # first_run; the missions panel's entry is hidden while missions are in
-    # one place, as the demo keeps them, and with them beside each
-    # repository the walk finds no node that tells the panel shown from
-    # hidden; minimising needs a window manager, which the walk's display
+    # first_run; minimising needs a window manager, which the walk's display
     # has none of, so the window stays as it was.
-    unwalked = {"Send Feedback…", "Show Missions Panel", "Minimize"}
+    unwalked = {"Send Feedback…", "Minimize"}
     in_code = [title for _, entries in menu.menus for title in entries]
     unchecked = [title for title in in_code if title not in checks and title not in own and title not in unwalked]
     gone = [title for title in list(checks) + list(own) + list(unwalked) if title not in in_code]
@@ -282,7 +351,8 @@ def steps(walk):
             raise StepFailed("the menus in code and the walk's checks differ: unchecked %s, gone %s"
                              % (unchecked, gone))
 
-    out = [("Reach the inbox", walk.reach_inbox), ("The menus in code have a check each", agree)]
+    out = [("Reach the inbox", walk.reach_inbox), ("The menus in code have a check each", agree),
+           ("The Menu button's tip leaves the banners readable", menu.menu_tip)]
     out += [("Menu › " + title, menu.entry(title, check)) for title, check in checks.items() if title in in_code]
     out += [("Menu › " + title, run) for title, run in own.items() if title in in_code]
     return out

@@ -134,6 +134,21 @@ def push(walk):
     walk.count("pushed")
 
 
+def pull_files(walk):
+    """The pull request's files tab: its two files start folded, as several
+    files do in the compact diff, and each unfolds to the lines the agent
+    changed, which the demo's GitHub serves."""
+    walk.app.key("d")
+    walk.find("heading", "src/pages/slug.js, 2 added, 1 removed, folded")
+    walk.find("heading", "test/slug.test.js", contains=True)
+    walk.press("heading", "src/pages/slug.js", contains=True)
+    walk.find("heading", "src/pages/slug.js, 2 added, 1 removed")
+    walk.find("list item", "line 3 added:", contains=True)
+    no_error_line(walk)
+    walk.dump("pull-request-files")
+    walk.count("pull-request-files")
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
@@ -144,4 +159,5 @@ def steps(walk):
         ("A follow-up", lambda: follow_up(walk)),
         ("Approval of a command", lambda: approval(walk)),
         ("The push to a pull request", lambda: push(walk)),
+        ("The pull request's files", lambda: pull_files(walk)),
     ]

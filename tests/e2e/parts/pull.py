@@ -79,6 +79,48 @@ def line_comment(walk):
     painted(walk, "line-comment")
 
 
+def focused_row(walk):
+    import pyatspi
+    for role in ("list item", "heading"):
+        for node in walk.tree.find_all(walk.root, role):
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+    return None
+
+
+def keyboard_row(walk):
+    """The arrow keys walk the diff's rows; the page scrolls each clear of
+    its faded bottom edge, above the reply box, where its ring shows whole."""
+    header = "src/pages/front-matter.js"
+
+    def folded():
+        return any("folded" in walk.tree.name(node)
+                   for node in walk.tree.find_all(walk.root, "heading", header, contains=True)) or None
+
+    # A click on the file's header gives the diff the keyboard; the file ends unfolded.
+    if not folded():
+        walk.press("heading", header, contains=True)
+        wait_for(folded, "the file to fold", timeout=5)
+    walk.press("heading", header, contains=True)
+    wait_for(lambda: not folded(), "the file to unfold", timeout=5)
+    walk.find("list item", "line 15 added:", contains=True)
+    reply_top = walk.tree.extents(walk.find("text", "reply", contains=True))[1]
+    walk.app.key("Down")
+    for step in range(24):
+        walk.app.key("Down")
+        time.sleep(0.5)  # the page's scroll
+        row = focused_row(walk)
+        if row is None:
+            raise StepFailed("no row of the diff has the keyboard")
+        _, y, _, h = walk.tree.extents(row)
+        # The page fades its last 32 points, and the scroll area ends above the reply box's line.
+        if y + h > reply_top - 32:
+            walk.app.shot("keyboard-row-hidden")
+            raise StepFailed("the keyboard's row %r sits in the faded edge above the reply box"
+                             % walk.tree.name(row))
+    painted(walk, "keyboard-row")
+
+
 def checks(walk):
     open_pull(walk, "quarry-cli #88", "Add --json output to `quarry jobs list`")
     walk.press("push button", "checks ✕ 1 failing")
@@ -197,6 +239,7 @@ def steps(walk):
         ("Its files", guarded(walk, files)),
         ("A file marked viewed", guarded(walk, viewed)),
         ("A line comment posted", guarded(walk, line_comment)),
+        ("The diff's keyboard row", guarded(walk, keyboard_row)),
         ("Checks with a failure card", guarded(walk, checks)),
         ("Merge", guarded(walk, merge)),
         ("Conflict of a pull request", guarded(walk, conflict)),

@@ -38,6 +38,30 @@ TEST(TipPlacement, ATipAboveItsAnchorStaysInsideTheWindow)
     EXPECT_EQ(origin(layer, QRectF(100, 10, 40, 40), area(layer, std::nullopt), QSizeF(120, 24)), QPointF(60, 8));
 }
 
+TEST(TipPlacement, ABoxThatWouldCoverANoticeTakesAnotherSideOfItsControl)
+{
+    const QSizeF layer(800, 600);
+    const Area window = area(layer, std::nullopt);
+    const QSizeF box(60, 24);
+    // A banner's text under a top bar, and one across the middle.
+    const QRectF underBar(20, 50, 760, 14);
+    const QRectF middle(20, 300, 760, 14);
+    const struct {
+        const char* what;
+        QRectF anchor;
+        QList<QRectF> notices;
+        QPointF origin;
+    } cases[] = {
+        {"clear below", {100, 100, 40, 20}, {middle}, {90, 126}},
+        {"beside on the right, centred on it", {80, 10, 22, 22}, {underBar}, {108, 9}},
+        {"beside on the left at the window's right end", {740, 10, 22, 22}, {underBar}, {674, 9}},
+        {"above when it fits there", {100, 276, 40, 20}, {middle}, {90, 246}},
+        {"nowhere clear: where it would be", {8, 10, 784, 22}, {underBar}, {370, 38}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(origin(layer, c.anchor, window, box, c.notices), c.origin) << c.what;
+}
+
 TEST(TipPlacement, APanelNarrowsTheAreaOnlyWhenMoreThan120PointsAreLeft)
 {
     const QSizeF layer(800, 600);

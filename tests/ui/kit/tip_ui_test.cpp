@@ -3,6 +3,7 @@
 #include "model/drop_state.h"
 #include "model/tip_state.h"
 #include "ui/kit/container_bounds.h"
+#include "ui/kit/notice_banner.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/tip_layer.h"
 #include "model/tip_state.h"
@@ -105,6 +106,26 @@ TEST_F(TipTest, ShowsAfterTheWaitBelowItsControlAndHidesOnAnyPress)
     EXPECT_TRUE(state.tip());
     click(QPoint(900, 600));
     EXPECT_FALSE(state.tip());
+}
+
+TEST_F(TipTest, ATipLeavesABannersTextReadable)
+{
+    auto* banner = new NoticeBanner([] {}, &window);
+    banner->setGeometry(0, 130, 1000, 60);
+    banner->present(QStringLiteral("GitHub is having trouble: Actions is slow."));
+    banner->show();
+    QApplication::processEvents();
+    const QWidget* text = banner->findChild<QWidget*>(QStringLiteral("noticeText"));
+    ASSERT_NE(text, nullptr);
+    const QRectF words(text->mapTo(&window, QPointF(0, 0)), text->size());
+
+    hover(refresh);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    QApplication::processEvents();
+    const QRectF box = layer->tipLayer()->box();
+    EXPECT_FALSE(box.intersects(words)) << "the tip opens clear of the banner's words";
+    EXPECT_FALSE(box.intersects(QRectF(200, 100, 80, 26))) << "nor over its control";
 }
 
 TEST_F(TipTest, APressDuringTheWaitOrJustBeforeItMeansNoTip)

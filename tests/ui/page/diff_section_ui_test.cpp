@@ -15,12 +15,15 @@
 #include "support/ui_snapshot.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/fade_edges.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,42 @@ TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
     ASSERT_TRUE(fileTop);
     EXPECT_EQ(asked.last(), view().y() + int(std::round(*fileTop)));
     EXPECT_EQ(view().verticalScrollBar()->value(), 0);
+}
+
+TEST_F(DiffSectionTest, TheArrowKeysKeepTheirRowClearOfThePagesFadedEdges)
+{
+    // Set in a page that fades its top 22 and bottom 32 points, as the pull request's does.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    page.resize(900, 400);
+    fadeEdges(&page, 22, 32);
+    auto* content = new QWidget;
+    (new QVBoxLayout(content))->addWidget(section);
+    page.setWidget(content);
+    section->followVisiblePart(&page);
+    QObject::connect(section, &DiffSection::scrollRequested, &page,
+        [&](int top, bool) { page.verticalScrollBar()->setValue(section->mapTo(content, QPoint(0, top)).y()); });
+    detail.data().setDiff(longFile(60));
+    page.show();
+    QApplication::processEvents();
+    view().setFocus();
+
+    int scrolled = 0;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(&view(), Qt::Key_Down);
+        QApplication::processEvents();
+        const std::optional<qsizetype> row = view().accessibleFocusRow();
+        ASSERT_TRUE(row);
+        const DiffLayoutItem& item = view().layout().items()[*row];
+        const int top = view().mapTo(page.viewport(), QPoint(0, int(item.top))).y();
+        const int bottom = top + int(std::ceil(item.lineHeight()));
+        EXPECT_LE(bottom, page.viewport()->height() - 32) << "step " << step;
+        if (page.verticalScrollBar()->value() > 0) {
+            ++scrolled;
+            EXPECT_GE(top, 22) << "step " << step;
+        }
+    }
+    EXPECT_GT(scrolled, 0) << "the rows went past the page's bottom";
 }
 
 TEST_F(DiffSectionTest, ThePageKeysMoveTheView)

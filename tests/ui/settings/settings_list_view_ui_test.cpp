@@ -199,6 +199,30 @@ TEST_F(SettingsListViewTest, TheListGlidesToCentreTheCursorsLine)
     EXPECT_EQ(bar->value(), 0);
 }
 
+TEST_F(SettingsListViewTest, APaneMadeBeforeTheViewHasItsHeightOpensAtItsTop)
+{
+    // As the screen makes it: the list draws once at the view's first size.
+    list = std::make_unique<SettingsList>(*s.store, SettingsPane::shortcuts);
+    view = std::make_unique<SettingsListView>(*list);
+    settle();
+    if (auto* glide = view->findChild<QVariantAnimation*>(QStringLiteral("settingsScroll")))
+        glide->setCurrentTime(glide->duration());
+    view->resize(900, 240);
+    view->show();
+    settle();
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the lines overflow the view";
+    EXPECT_EQ(bar->value(), 0) << "the pane's header and first line show whole";
+
+    // Another pane starts at its top too, wherever the last one was.
+    bar->setValue(bar->maximum());
+    list->setPane(SettingsPane::missions);
+    settle();
+    list->setPane(SettingsPane::shortcuts);
+    settle();
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(SettingsListViewTest, AnEditorGrowsWithItsLinesUpToSix)
 {
     show(SettingsPane::github, 900);
