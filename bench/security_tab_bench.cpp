@@ -83,7 +83,7 @@ void BM_SecurityTabWithAThousandAlerts(benchmark::State& state)
         const CodeServices services{model.session(), model.repositories(), model.navigation(), model.overlays(),
             model.opener(), model.attention(), model.codeAsks(), model.missions(), model.agentHelp(),
             model.agentPublish(), model.featureGate(), model.clock(), model.batches(), model.newRelease(),
-            model.inbox()};
+            model.inbox(), model.actionsTabs()};
         auto page = std::make_unique<RepoDetail>(repo, services);
         // Filled as a load leaves it; without a client the tab's own loads send nothing.
         auto* store =
