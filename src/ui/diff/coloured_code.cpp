@@ -1,10 +1,28 @@
 #include "ui/diff/coloured_code.h"
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QRectF>
 
 #include <algorithm>
+
+namespace {
+
+// The pieces' widths in one font: a piece is measured once, not again on
+// every frame that shows its line.
+QHash<QString, double>& widthsIn(const QFont& font)
+{
+    static QHash<QString, QHash<QString, double>> widths;
+    QHash<QString, double>& inFont = widths[font.key()];
+    // Some screens of lines; beyond that the measuring starts again.
+    if (inFont.size() > 20000)
+        inFont.clear();
+    return inFont;
+}
+
+}
 
 QList<CodeRun> shownCodeRuns(const ColouredLine& line, int tabWidth, qsizetype shownSize)
 {
@@ -26,6 +44,7 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
     qsizetype from, qsizetype to, const QColor& plain)
 {
     const QFontMetricsF metrics(painter.font());
+    QHash<QString, double>& widths = widthsIn(painter.font());
     const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     const double right = painter.hasClipping() ? painter.clipBoundingRect().right() : rect.right();
     double x = rect.left();
@@ -36,7 +55,10 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
         const QString piece = shown.mid(at, end - at);
         painter.setPen(colour);
         painter.drawText(QPointF(x, baseline), piece);
-        x += metrics.horizontalAdvance(piece);
+        auto width = widths.constFind(piece);
+        if (width == widths.cend())
+            width = widths.insert(piece, metrics.horizontalAdvance(piece));
+        x += *width;
         at = end;
     };
     const auto first = std::lower_bound(
