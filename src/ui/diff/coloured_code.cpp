@@ -7,18 +7,35 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // The pieces' widths in one font: a piece is measured once, not again on
-// every frame that shows its line.
-QHash<QString, double>& widthsIn(const QFont& font)
+// every frame that shows its line. When the recent ones grow many they
+// become the older ones; an older one asked for again is recent once more,
+// the others go at the next such change.
+struct PieceWidths {
+    QHash<QString, double> recent;
+    QHash<QString, double> older;
+
+    double of(const QString& piece, const QFontMetricsF& metrics)
+    {
+        if (const auto found = recent.constFind(piece); found != recent.cend())
+            return *found;
+        const auto kept = older.constFind(piece);
+        const double width = kept != older.cend() ? *kept : metrics.horizontalAdvance(piece);
+        recent.insert(piece, width);
+        return width;
+    }
+};
+
+PieceWidths& widthsIn(const QFont& font)
 {
-    static QHash<QString, QHash<QString, double>> widths;
-    QHash<QString, double>& inFont = widths[font.key()];
-    // Some screens of lines; beyond that the measuring starts again.
-    if (inFont.size() > 20000)
-        inFont.clear();
+    static QHash<QString, PieceWidths> widths;
+    PieceWidths& inFont = widths[font.key()];
+    if (inFont.recent.size() > 20000)
+        inFont.older = std::exchange(inFont.recent, {});
     return inFont;
 }
 
@@ -44,7 +61,7 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
     qsizetype from, qsizetype to, const QColor& plain)
 {
     const QFontMetricsF metrics(painter.font());
-    QHash<QString, double>& widths = widthsIn(painter.font());
+    PieceWidths& widths = widthsIn(painter.font());
     const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     const double right = painter.hasClipping() ? painter.clipBoundingRect().right() : rect.right();
     double x = rect.left();
@@ -55,10 +72,7 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
         const QString piece = shown.mid(at, end - at);
         painter.setPen(colour);
         painter.drawText(QPointF(x, baseline), piece);
-        auto width = widths.constFind(piece);
-        if (width == widths.cend())
-            width = widths.insert(piece, metrics.horizontalAdvance(piece));
-        x += *width;
+        x += widths.of(piece, metrics);
         at = end;
     };
     const auto first = std::lower_bound(
