@@ -19,7 +19,11 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +31,32 @@ bool isAppScheme(const QUrl& url)
 {
     return url.scheme() == QLatin1String("quillmore") || url.scheme() == QLatin1String("quillmore-dev");
 }
+
+// Runs `then` once the window's first frame is painted, and goes.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window)
+        , m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the window's children paint in the same frame, after it.
+            QTimer::singleShot(0, watched, m_then);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 }
 
@@ -95,12 +125,22 @@ QuillmoreApp::~QuillmoreApp()
 
 void QuillmoreApp::start(bool showWindow)
 {
-    if (showWindow)
-        m_window->show();
-    m_model->switches().start();
-    m_model->gitHubStatus().start();
-    m_model->updates().start();
+    // First, so that a window shown with the inbox cache opens on it.
     spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
+    const auto startServices = [model = QPointer<AppModel>(m_model.get())] {
+        if (!model)
+            return;
+        model->switches().start();
+        model->gitHubStatus().start();
+        model->updates().start();
+    };
+    if (!showWindow) {
+        startServices();
+        return;
+    }
+    // Nothing of theirs shows in the first frame: they start once it is painted.
+    new AfterFirstPaint(m_window, startServices);
+    m_window->show();
 }
 
 void QuillmoreApp::startDesktopServices()

@@ -103,7 +103,9 @@ void CommandRequests::handleCommandURL(const QUrl& url)
 
 bool CommandRequests::isReady() const
 {
-    return m_s.session.phase().kind == Session::Phase::Kind::ready && !m_s.repositories.repos().isEmpty();
+    // The cache may show before the sign-in: a request waits for the client.
+    return m_s.session.phase().kind == Session::Phase::Kind::ready && m_s.session.gh()
+        && !m_s.repositories.repos().isEmpty();
 }
 
 void CommandRequests::drainQueue()

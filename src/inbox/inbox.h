@@ -2,6 +2,8 @@
 
 #include "core/change_coalescer.h"
 #include "core/task_slot.h"
+#include "github/gh_repo.h"
+#include "github/gh_user.h"
 #include "records/conversation.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox_item.h"
@@ -151,6 +153,19 @@ public:
     // showcase mode or when the file is missing, does not decode or holds no
     // repository.
     bool loadInboxCache();
+    // What loading the cache replaces, to be put back when the sign-in it was
+    // shown for does not come.
+    struct CacheShown {
+        std::optional<GHUser> me;
+        QList<GHRepo> repos;
+        std::optional<QString> selectedRepo;
+        QList<Conversation> conversations;
+        bool conversationsLoaded = false;
+        QList<InboxItem> allWaiting;
+        bool everywhereLoaded = false;
+    };
+    CacheShown beforeCache() const;
+    void takeBackCache(const CacheShown& before);
     // Writes the inbox cache from the current user, repositories,
     // conversations and waiting items, through the writer; nothing in
     // showcase mode, without a user or repositories, or with no repository

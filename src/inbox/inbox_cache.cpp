@@ -71,3 +71,24 @@ bool Inbox::loadInboxCache()
     }
     return true;
 }
+
+Inbox::CacheShown Inbox::beforeCache() const
+{
+    const Repositories& repos = m_repositories;
+    return {m_session.me(), repos.repos(), repos.selectedRepo(), repos.conversations(), repos.conversationsLoaded(),
+        m_allWaiting, m_everywhereLoaded};
+}
+
+void Inbox::takeBackCache(const CacheShown& before)
+{
+    Repositories& repos = m_repositories;
+    const ChangeCoalescer::Quiet reposLoad = repos.changes().quiet();
+    const ChangeCoalescer::Quiet inboxLoad = m_changes.quiet();
+    m_session.setMe(before.me);
+    repos.setRepos(before.repos);
+    repos.setSelectedRepo(before.selectedRepo);
+    repos.setConversations(before.conversations);
+    repos.setConversationsLoaded(before.conversationsLoaded);
+    setAllWaiting(before.allWaiting);
+    setEverywhereLoaded(before.everywhereLoaded);
+}

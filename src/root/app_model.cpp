@@ -76,6 +76,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     // The reactions between the objects, all of them.
     // Requests that came during start-up run once it is through.
     connect(&m_session, &Session::phaseChanged, &m_commandRequests, &CommandRequests::drainQueue);
+    connect(&m_session, &Session::ghChanged, &m_commandRequests, &CommandRequests::drainQueue);
     connect(&m_repositories, &Repositories::reposChanged, &m_commandRequests, &CommandRequests::drainQueue);
     m_featureGate.setSwitches(&m_switches);
     m_navigation.setSectionSwitches(&m_switches);

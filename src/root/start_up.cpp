@@ -21,6 +21,14 @@ QCoro::Task<> AppModel::start()
         session.setRetrying(true);
     session.setBootStep(0);
 
+    // The cache shows while gh is asked for the token, so that the first
+    // frame waits for no child process; without a token it goes again.
+    const Session::Phase phaseBefore = session.phase();
+    const Inbox::CacheShown beforeCache = m_inbox.beforeCache();
+    const bool shownEarly = m_inbox.loadInboxCache();
+    if (shownEarly)
+        session.setPhase(Session::Phase::of(Session::Phase::Kind::ready));
+
     QString token;
     std::exception_ptr error;
     try {
@@ -32,12 +40,17 @@ QCoro::Task<> AppModel::start()
     if (!self)
         co_return;
     if (error) {
+        if (shownEarly) {
+            m_inbox.takeBackCache(beforeCache);
+            session.setPhase(phaseBefore);
+        }
         session.startFailed(error);
         co_return;
     }
     const GitHub gh(token);
     session.setGh(gh);
-    const bool cached = m_inbox.loadInboxCache();
+    // Again with the client: what a load of the cache sets going can now reach GitHub.
+    const bool cached = m_inbox.loadInboxCache() || shownEarly;
     if (cached)
         session.setPhase(Session::Phase::of(Session::Phase::Kind::ready));
 

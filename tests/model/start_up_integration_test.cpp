@@ -216,6 +216,44 @@ TEST_F(StartUpTest, TheCacheShowsBeforeGitHubAnswersAndAnotherLoginClearsTheWait
     }
 }
 
+TEST_F(StartUpTest, TheCacheShowsWhileGhIsAskedAndGoesAgainWhenNoTokenComes)
+{
+    for (const bool signedIn : {true, false}) {
+        SCOPED_TRACE(signedIn ? "gh gives a token" : "gh is signed out");
+        const InboxCache cache = writeCache();
+        if (!signedIn)
+            fakes.add({.name = QStringLiteral("gh"), .exitCode = 1});
+        Defaults::shared().remove(QStringLiteral("repo"));
+        makeModel();
+        QCoro::Task<> starting = model->start();
+
+        // Before gh has answered: the cached inbox is what shows.
+        EXPECT_FALSE(model->session().gh());
+        EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+        EXPECT_EQ(model->session().me(), cache.me);
+        EXPECT_EQ(model->repositories().repos(), cache.repos);
+        EXPECT_EQ(model->inbox().allWaiting(), cache.everywhere);
+
+        finish(std::move(starting));
+        if (signedIn) {
+            EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+            EXPECT_EQ(model->session().gh()->token, token);
+        } else {
+            EXPECT_EQ(model->session().phase(), Session::Phase::failedWith(StartFailure::signedOut()));
+            EXPECT_FALSE(model->session().me());
+            EXPECT_TRUE(model->repositories().repos().isEmpty());
+            EXPECT_FALSE(model->repositories().selectedRepo());
+            EXPECT_TRUE(model->repositories().conversations().isEmpty());
+            EXPECT_FALSE(model->repositories().conversationsLoaded());
+            EXPECT_TRUE(model->inbox().allWaiting().isEmpty());
+            EXPECT_FALSE(model->inbox().everywhereLoaded());
+        }
+        model->fileWriter().flush();
+        model.reset();
+        routeGitHub();
+    }
+}
+
 TEST_F(StartUpTest, WithTheCacheAFailureAfterTheTokenIsBookedAsAFailedSync)
 {
     const struct {

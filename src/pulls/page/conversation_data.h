@@ -140,7 +140,8 @@ public:
 
     // ---- The task ----
     // Loads, then runs the refresh loop of an open pull request. Restarts a
-    // running task.
+    // running task. Without a client yet (the inbox cache shows before
+    // sign-in) it begins once the client comes.
     void start();
     // Ends the task; what it still fetches is dropped.
     void stop();
@@ -231,6 +232,8 @@ private:
     Conversation m_item;
     TaskSlot m_task;
     Cancellation m_life; // fired when the task stops or the data goes
+    // A start before sign-in, held until the client comes.
+    QMetaObject::Connection m_startOnClient;
 
     QList<GHComment> m_comments;
     std::optional<QString> m_checksSHA;

@@ -115,11 +115,20 @@ std::optional<GitHub> ConversationData::client(const Cancellation& cancel) const
 
 void ConversationData::start()
 {
+    disconnect(m_startOnClient);
+    if (!m_session.gh()) {
+        m_startOnClient = connect(&m_session, &Session::ghChanged, this, [this] {
+            if (m_session.gh())
+                start();
+        });
+        return;
+    }
     m_task.start([this](Cancellation cancel) { return pageTask(cancel); });
 }
 
 void ConversationData::stop()
 {
+    disconnect(m_startOnClient);
     m_task.cancel();
     m_life.cancel();
     m_life = Cancellation();

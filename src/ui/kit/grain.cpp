@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -45,11 +46,17 @@ const QPixmap& tileFor(double shown, double ratio)
 QImage Grain::makeImage(QRandomGenerator& random)
 {
     QImage tile(256, 256, QImage::Format_ARGB32_Premultiplied);
+    // A row's draws come in one call: a call per draw made the tile a large
+    // part of the first frame.
+    std::vector<quint32> draws(std::size_t(tile.width()) * 3);
+    const auto uniform = [](quint32 draw) { return double(draw) * (2.0 / 4294967296.0) - 1; };
     for (int y = 0; y < tile.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        random.fillRange(draws.data(), qsizetype(draws.size()));
         for (int x = 0; x < tile.width(); ++x) {
-            const double draws = random.bounded(2.0) - 1 + random.bounded(2.0) - 1 + random.bounded(2.0) - 1;
-            const double v = draws / 3;
+            const quint32* three = draws.data() + std::size_t(x) * 3;
+            const double sum = uniform(three[0]) + uniform(three[1]) + uniform(three[2]);
+            const double v = sum / 3;
             const int a = int(std::min(std::abs(v) * 70 * 2.2, 255.0));
             const int white = v > 0 ? a : 0;
             row[x] = qRgba(white, white, white, a);

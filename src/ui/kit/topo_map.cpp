@@ -103,7 +103,7 @@ TopoMap::TopoMap(QWidget* parent)
 
 TopoMap::TopoMap(quint64 seed, QWidget* parent)
     : QWidget(parent)
-    , m_map(TopoGen::generate(seed))
+    , m_seed(seed)
 {
     installKitAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -118,6 +118,13 @@ TopoMap::TopoMap(quint64 seed, QWidget* parent)
 }
 
 TopoMap::~TopoMap() = default;
+
+const TopoGen::Map& TopoMap::map() const
+{
+    if (!m_map)
+        m_map = TopoGen::generate(m_seed);
+    return *m_map;
+}
 
 bool TopoMap::still() const { return ReduceMotion::shared().on(); }
 
@@ -152,7 +159,7 @@ void TopoMap::showEvent(QShowEvent* event)
         setDone();
         return;
     }
-    const auto sleepMs = qint64(std::ceil((m_map.lines.size() * lineDelay + lineSeconds + taskSlack) * 1000));
+    const auto sleepMs = qint64(std::ceil((map().lines.size() * lineDelay + lineSeconds + taskSlack) * 1000));
     OverlayLayer::clockFor(this).callAfter(sleepMs, this, [this] { setDone(); });
 }
 
@@ -183,7 +190,7 @@ void TopoMap::setDone()
 void TopoMap::frame(const QDateTime& now)
 {
     m_elapsed = double(m_drawnAt->msecsTo(now)) / 1000;
-    if (m_elapsed >= drawingSeconds(int(m_map.lines.size()))) {
+    if (m_elapsed >= drawingSeconds(int(map().lines.size()))) {
         setDone();
         return;
     }
@@ -199,8 +206,8 @@ void TopoMap::frame(const QDateTime& now)
 void TopoMap::layOut(const QSize& pixels, double ratio)
 {
     m_traces.clear();
-    m_traces.reserve(m_map.lines.size());
-    for (const TopoGen::Line& line : m_map.lines) {
+    m_traces.reserve(map().lines.size());
+    for (const TopoGen::Line& line : map().lines) {
         Trace trace;
         trace.points = flattened(line.points, size());
         trace.index = line.index;

@@ -28,7 +28,7 @@ public:
     explicit TopoMap(quint64 seed, QWidget* parent = nullptr);
     ~TopoMap() override;
 
-    const TopoGen::Map& map() const { return m_map; }
+    const TopoGen::Map& map() const;
     bool still() const;
     // The drawing has run its course.
     bool done() const { return m_done; }
@@ -54,7 +54,9 @@ private:
     void layOut(const QSize& pixels, double ratio);
     QRectF drawUpTo(double t);
 
-    TopoGen::Map m_map;
+    quint64 m_seed;
+    // Made at the first use: a view never shown costs no map.
+    mutable std::optional<TopoGen::Map> m_map;
     // When the drawing began: the view's first showing.
     std::optional<QDateTime> m_drawnAt;
     double m_elapsed = 0; // seconds since m_drawnAt at the last frame

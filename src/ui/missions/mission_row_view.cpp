@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -39,20 +40,52 @@ QColor toneColour(MissionRowTexts::Tone tone)
     return Palette::faint;
 }
 
+// The rows' texts come back frame after frame while the list scrolls and
+// ticks: what measuring them gave is kept, by font, text and width.
+struct MeasureKey {
+    QString font;
+    QString text;
+    int width = 0;
+    friend bool operator==(const MeasureKey&, const MeasureKey&) = default;
+};
+
+size_t qHash(const MeasureKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text, key.width); }
+
+template <typename Value>
+QHash<MeasureKey, Value>& kept()
+{
+    static QHash<MeasureKey, Value> values;
+    // A few screens of rows; beyond that the keeping starts again.
+    if (values.size() > 4096)
+        values.clear();
+    return values;
+}
+
 // The text cut with "…" to `width`; a text within a pixel of fitting fits,
 // as laid-out widths are whole pixels.
 QString cut(const QString& text, const QFont& font, int width)
 {
+    QHash<MeasureKey, QString>& cuts = kept<QString>();
+    const MeasureKey key{font.key(), text, width};
+    if (const auto found = cuts.constFind(key); found != cuts.cend())
+        return *found;
     const QFontMetricsF metrics(font);
-    if (metrics.horizontalAdvance(text) <= width + 1)
-        return text;
-    return metrics.elidedText(text, Qt::ElideRight, width);
+    const QString shown =
+        metrics.horizontalAdvance(text) <= width + 1 ? text : metrics.elidedText(text, Qt::ElideRight, width);
+    cuts.insert(key, shown);
+    return shown;
 }
 
 // A text's width as a label would take it: whole pixels, rounded up.
 int advance(const QString& text, const QFont& font)
 {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    QHash<MeasureKey, int>& widths = kept<int>();
+    const MeasureKey key{font.key(), text, 0};
+    if (const auto found = widths.constFind(key); found != widths.cend())
+        return *found;
+    const int width = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    widths.insert(key, width);
+    return width;
 }
 
 }

@@ -235,6 +235,8 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     layout->addWidget(
         new SplitScreen(m_services.repositories, m_services.navigation, m_services.missions, false, column, pane));
 
+    m_missionsMoved = new ChangeCoalescer(this);
+    ::watch(this, *m_missionsMoved, ChangeCoalescer::Flags(1), [this] { refresh(); });
     MissionList& missions = m_services.missions;
     using ListChange = MissionList::Change;
     ::watch(this, missions.changes(), ListChange::missions | ListChange::selectedMission | ListChange::missionsPane,
@@ -326,7 +328,7 @@ void MissionsScreen::watch(Mission* mission)
     using Change = Mission::Change;
     ::watch(this, mission->changes(),
         Change::status | Change::times | Change::diff | Change::pullRequest | Change::uncommitted | Change::plan,
-        [this] { refresh(); });
+        [this] { m_missionsMoved->note(ChangeCoalescer::Flags(1)); });
     ::watch(this, mission->changes(), Change::agent, [this] {
         m_list->setNow(OverlayLayer::clockFor(m_list).now());
         m_list->viewport()->update();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class BatchList;
+class ChangeCoalescer;
 class Batch;
 class Batches;
 class ListHeader;
@@ -108,6 +109,9 @@ private:
     PaintedList* m_list;
     BatchList* m_batchList;
     QSet<Mission*> m_watched;
+    // Noted by every watched mission that moves its row: one refresh for a
+    // turn in which many did.
+    ChangeCoalescer* m_missionsMoved;
     QVBoxLayout* m_pane;
     QWidget* m_paneWidget = nullptr;
     MissionListing::Pane m_paneKind = MissionListing::Pane::empty;

@@ -2,16 +2,20 @@
 
 #include "agents/mission.h"
 #include "missions/mission_list.h"
+#include "core/change_coalescer.h"
 #include "ui/kit/bind.h"
 
 MissionWatch::MissionWatch(MissionList& missions, QObject* owner)
     : QObject(owner)
     , m_missions(missions)
+    , m_due(new ChangeCoalescer(this))
 {
     watch(this, missions.changes(), MissionList::Change::missions, [this] {
         follow();
         Q_EMIT changed();
     });
+    // Many missions changing in one turn come out as one change.
+    connect(m_due, &ChangeCoalescer::changed, this, &MissionWatch::changed);
     follow();
 }
 
@@ -22,7 +26,8 @@ void MissionWatch::follow()
     m_connections.clear();
     for (Mission* mission : m_missions.missions()) {
         using Change = Mission::Change;
-        m_connections.append(watch(this, mission->changes(),
-            Change::status | Change::agent | Change::times | Change::plan, [this] { Q_EMIT changed(); }));
+        m_connections.append(
+            watch(this, mission->changes(), Change::status | Change::agent | Change::times | Change::plan,
+                [this] { m_due->note(ChangeCoalescer::Flags(1)); }));
     }
 }

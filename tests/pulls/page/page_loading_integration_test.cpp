@@ -212,6 +212,20 @@ TEST_F(Loading, WhatAStoppedPageFetchesIsDropped)
     EXPECT_FALSE(pageRequests().contains("GET /repos/octo/app/commits/abc/check-runs"));
 }
 
+TEST_F(Loading, APageStartedBeforeSignInLoadsOnceTheClientComes)
+{
+    const std::optional<GitHub> client = model.session().gh();
+    model.session().setGh(std::nullopt);
+    makePage(pr);
+    page->start();
+    settle();
+    EXPECT_FALSE(pageRequests().contains("GET /repos/octo/app/pulls/5"));
+    model.session().setGh(client);
+    ASSERT_TRUE(waitUntil([this] { return page->data().checksLoaded(); }));
+    EXPECT_TRUE(page->data().pull());
+    EXPECT_FALSE(page->data().diff().isEmpty());
+}
+
 TEST_F(Loading, AReloadOfAnotherConversationIsRefused)
 {
     makePage(pr);
