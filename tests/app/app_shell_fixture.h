@@ -38,6 +38,8 @@ inline void forgetLastRun()
     QFile::remove(inboxCachePath());
     Defaults::shared().remove(QStringLiteral("repo"));
     Defaults::shared().remove(QStringLiteral("recentRepos"));
+    // A test that put missions beside each repository must not narrow the next one's pages.
+    Defaults::shared().remove(QStringLiteral("missionsInOnePlace"));
 }
 
 inline QStringList textsOf(const QWidget* screen)

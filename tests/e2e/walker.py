@@ -115,6 +115,10 @@ class Walk:
         """What a screen reader finds on the screen: roles, list items, and
         unnamed controls, which fail the step: a reader can't tell them apart."""
         roles, unnamed, places = self.tree.census(self.root)
+        if places:
+            # A list mid-rebuild shows a row for a moment before its text: read again.
+            time.sleep(0.5)
+            roles, unnamed, places = self.tree.census(self.root)
         self.census[name] = (roles, unnamed)
         log("  %d nodes, %d list items, %d unnamed controls (%s)" % (
             sum(roles.values()), roles.get("list item", 0), sum(unnamed.values()),
