@@ -2,6 +2,7 @@
 
 #include "composer/mission_composer.h"
 #include "missions/mission_page_state.h"
+#include "missions/mission_page_texts.h"
 #include "missions/missions_support.h"
 #include "model/confirm_request.h"
 #include "model/fresh_stored_state.h"
@@ -24,6 +25,7 @@
 #include "ui/missions/plan_review_card.h"
 #include "ui/shell/shell_fixture.h"
 
+#include <QAccessible>
 #include <QPlainTextEdit>
 
 namespace {
@@ -292,6 +294,11 @@ TEST_F(MissionViewTest, ThePlanCardEditsAndARefusedRunKeepsTheEditAndSaysWhy)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->stateText(), QStringLiteral("nothing has changed yet"));
     EXPECT_EQ(card->runButton()->text(), QStringLiteral("Run the plan →"));
+    // A reader hears the button's own words, and its tip as what it does.
+    QAccessibleInterface* run = QAccessible::queryAccessibleInterface(card->runButton());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->text(QAccessible::Name), QStringLiteral("Run the plan →"));
+    EXPECT_EQ(run->text(QAccessible::Description), MissionPageTexts::runPlanTip(*mission));
     saveSnapshot(*view, QStringLiteral("missions"), QStringLiteral("mission-page-plan"));
 
     click(card->editButton());
