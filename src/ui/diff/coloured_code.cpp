@@ -1,45 +1,12 @@
 #include "ui/diff/coloured_code.h"
 
-#include <QFont>
+#include "ui/kit/text_widths.h"
+
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QRectF>
 
 #include <algorithm>
-#include <utility>
-
-namespace {
-
-// The pieces' widths in one font: a piece is measured once, not again on
-// every frame that shows its line. When the recent ones grow many they
-// become the older ones; an older one asked for again is recent once more,
-// the others go at the next such change.
-struct PieceWidths {
-    QHash<QString, double> recent;
-    QHash<QString, double> older;
-
-    double of(const QString& piece, const QFontMetricsF& metrics)
-    {
-        if (const auto found = recent.constFind(piece); found != recent.cend())
-            return *found;
-        const auto kept = older.constFind(piece);
-        const double width = kept != older.cend() ? *kept : metrics.horizontalAdvance(piece);
-        recent.insert(piece, width);
-        return width;
-    }
-};
-
-PieceWidths& widthsIn(const QFont& font)
-{
-    static QHash<QString, PieceWidths> widths;
-    PieceWidths& inFont = widths[font.key()];
-    if (inFont.recent.size() > 20000)
-        inFont.older = std::exchange(inFont.recent, {});
-    return inFont;
-}
-
-}
 
 QList<CodeRun> shownCodeRuns(const ColouredLine& line, int tabWidth, qsizetype shownSize)
 {
@@ -61,7 +28,8 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
     qsizetype from, qsizetype to, const QColor& plain)
 {
     const QFontMetricsF metrics(painter.font());
-    PieceWidths& widths = widthsIn(painter.font());
+    // A piece is measured once, not again on every frame that shows its line.
+    TextWidths& widths = TextWidths::in(painter.font());
     const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     const double right = painter.hasClipping() ? painter.clipBoundingRect().right() : rect.right();
     double x = rect.left();
@@ -72,7 +40,7 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
         const QString piece = shown.mid(at, end - at);
         painter.setPen(colour);
         painter.drawText(QPointF(x, baseline), piece);
-        x += widths.of(piece, metrics);
+        x += widths.of(piece);
         at = end;
     };
     const auto first = std::lower_bound(

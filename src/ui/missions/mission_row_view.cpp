@@ -6,6 +6,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/text_widths.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -41,52 +42,35 @@ QColor toneColour(MissionRowTexts::Tone tone)
 }
 
 // The rows' texts come back frame after frame while the list scrolls and
-// ticks: what measuring them gave is kept, by font, text and width.
-struct MeasureKey {
+// ticks: their cuts are kept, by font, text and width.
+struct CutKey {
     QString font;
     QString text;
     int width = 0;
-    friend bool operator==(const MeasureKey&, const MeasureKey&) = default;
+    friend bool operator==(const CutKey&, const CutKey&) = default;
 };
 
-size_t qHash(const MeasureKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text, key.width); }
-
-template <typename Value>
-QHash<MeasureKey, Value>& kept()
-{
-    static QHash<MeasureKey, Value> values;
-    // A few screens of rows; beyond that the keeping starts again.
-    if (values.size() > 4096)
-        values.clear();
-    return values;
-}
+size_t qHash(const CutKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text, key.width); }
 
 // The text cut with "…" to `width`; a text within a pixel of fitting fits,
 // as laid-out widths are whole pixels.
 QString cut(const QString& text, const QFont& font, int width)
 {
-    QHash<MeasureKey, QString>& cuts = kept<QString>();
-    const MeasureKey key{font.key(), text, width};
+    static QHash<CutKey, QString> cuts;
+    // A few screens of rows; beyond that the keeping starts again.
+    if (cuts.size() > 4096)
+        cuts.clear();
+    const CutKey key{font.key(), text, width};
     if (const auto found = cuts.constFind(key); found != cuts.cend())
         return *found;
-    const QFontMetricsF metrics(font);
     const QString shown =
-        metrics.horizontalAdvance(text) <= width + 1 ? text : metrics.elidedText(text, Qt::ElideRight, width);
+        TextWidths::in(font).of(text) <= width + 1 ? text : QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
     cuts.insert(key, shown);
     return shown;
 }
 
 // A text's width as a label would take it: whole pixels, rounded up.
-int advance(const QString& text, const QFont& font)
-{
-    QHash<MeasureKey, int>& widths = kept<int>();
-    const MeasureKey key{font.key(), text, 0};
-    if (const auto found = widths.constFind(key); found != widths.cend())
-        return *found;
-    const int width = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-    widths.insert(key, width);
-    return width;
-}
+int advance(const QString& text, const QFont& font) { return int(std::ceil(TextWidths::in(font).of(text))); }
 
 }
 
