@@ -16,7 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QTextBlock>
+#include <QThreadPool>
 
 namespace {
 namespace file_editor_ui_test {
@@ -50,6 +52,30 @@ protected:
     StyledButton* confirmButton() const { return window.findChild<StyledButton*>(QStringLiteral("confirmAccept")); }
 
     FileEditor* editor = nullptr;
+};
+
+// Keeps every thread of the shared pool busy until it goes, so work handed to
+// the pool can't finish early and a test sees what happens before it does.
+class HeldPool {
+public:
+    HeldPool()
+        : m_held(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int thread = 0; thread < m_held; ++thread)
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        m_started.acquire(m_held);
+    }
+    ~HeldPool() { m_release.release(m_held); }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+private:
+    int m_held;
+    QSemaphore m_started;
+    QSemaphore m_release;
 };
 
 TEST_F(FileEditorTest, TypingCountsTheChangedLinesAndUndoingAllOfItCountsNone)
@@ -95,12 +121,15 @@ TEST_F(FileEditorTest, TheHeadersCountFollowsTypingWithoutHoldingItUp)
     QTextCursor cursor(editor->textArea()->document()->findBlockByNumber(5000));
     cursor.movePosition(QTextCursor::EndOfBlock);
     editor->textArea()->setTextCursor(cursor);
-    QTest::keyClick(editor->textArea(), Qt::Key_X);
-    EXPECT_TRUE(editor->commitButton()->isEnabled());
-    EXPECT_EQ(editor->shownSummary(), "no changes yet") << "counted while the key was pressed";
-    QTest::keyClicks(editor->textArea(), QStringLiteral("yz"));
-    press(Qt::Key_Return);
-    QTest::keyClicks(editor->textArea(), QStringLiteral("new"));
+    {
+        const HeldPool held;
+        QTest::keyClick(editor->textArea(), Qt::Key_X);
+        EXPECT_TRUE(editor->commitButton()->isEnabled());
+        EXPECT_EQ(editor->shownSummary(), "no changes yet") << "counted while the key was pressed";
+        QTest::keyClicks(editor->textArea(), QStringLiteral("yz"));
+        press(Qt::Key_Return);
+        QTest::keyClicks(editor->textArea(), QStringLiteral("new"));
+    }
     EXPECT_TRUE(waitUntil([&] { return editor->shownSummary() == QStringLiteral("2 lines changed"); }))
         << editor->shownSummary().toStdString();
 }
