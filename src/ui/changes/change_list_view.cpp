@@ -150,7 +150,8 @@ public:
         case Entry::Kind::header:
             return {entry.title.simplified(), RowAccess::Role::heading, {{buttonPart, entry.button}}};
         case Entry::Kind::row:
-            return {changeRowSpokenText(entry.change), RowAccess::Role::item,
+            // A row is pressed to show its change: read as a button, selected while shown.
+            return {changeRowSpokenText(entry.change), RowAccess::Role::button,
                 {{changeRowCheck, changeCheckLabel(entry.change)}}};
         case Entry::Kind::empty:
             break;

@@ -150,11 +150,11 @@ class MenuWalk:
 
     def changes(self):
         self.walk.find("heading", "staged", contains=True)
-        self.walk.find("list item", "README.md, modified, staged")
+        self.walk.find("push button", "README.md, modified, staged")
 
     def refresh(self):
         # A sync from the menu keeps the screen and its rows (Changes, here).
-        self.walk.find("list item", "README.md, modified, staged")
+        self.walk.find("push button", "README.md, modified, staged")
 
     def switch_repository(self):
         # The repository menu is painted, not on the accessibility bus: it
