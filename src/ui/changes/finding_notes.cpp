@@ -79,7 +79,8 @@ QMap<qint64, ChangesFindingNote> ChangesFindingNotes::notesFor(const QString& pa
         }
         if (note.findings.isEmpty())
             continue;
-        note.speaker = review->agent().name;
+        // The note speaks as claude whichever agent reviewed: one voice for every review.
+        note.speaker = QStringLiteral("claude");
         note.plain = plain;
         note.gutter = gutter;
         note.buttonsOf = [guarded, copy, plain, editor](const SelfReview::Finding& finding) {

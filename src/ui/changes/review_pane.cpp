@@ -13,6 +13,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
+#include "ui/kit/fading_picture.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/icon_action.h"
@@ -21,7 +22,9 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
 #include "ui/kit/plain_button.h"
+#include "platform/reduce_motion.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
@@ -33,9 +36,14 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <cmath>
 
 using Change = ChangesScreenState::Change;
 
@@ -361,6 +369,12 @@ void ReviewPane::showContent()
         return;
     m_shownKey = key;
 
+    std::optional<Leaving> leaving = leavingCard();
+    m_shownKind = m_review->state().kind;
+    m_shownFindings.clear();
+    for (const SelfReview::Finding& finding : m_review->shownFindings())
+        m_shownFindings.append(finding.id);
+
     const int scrolled = m_scroll->verticalScrollBar()->value();
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
@@ -395,12 +409,75 @@ void ReviewPane::showContent()
         break;
     }
     column->addStretch(1);
+    if (leaving)
+        foldAway(column, std::move(*leaving));
 
     m_content = content;
     delete m_scroll->takeWidget();
     m_scroll->setWidget(holder);
     holder->setAutoFillBackground(false);
     m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+std::optional<ReviewPane::Leaving> ReviewPane::leavingCard() const
+{
+    const Kind kind = m_review->state().kind;
+    if (!m_content || !isVisible() || ReduceMotion::shared().on() || m_shownKind != kind
+        || (kind != Kind::done && kind != Kind::fixing))
+        return std::nullopt;
+    QList<int> now;
+    for (const SelfReview::Finding& finding : m_review->shownFindings())
+        now.append(finding.id);
+    // Only one card ignored, with the rest as they were.
+    if (now.size() + 1 != m_shownFindings.size())
+        return std::nullopt;
+    qsizetype at = 0;
+    while (at < now.size() && now[at] == m_shownFindings[at])
+        ++at;
+    const int gone = m_shownFindings[at];
+    if (now.mid(at) != m_shownFindings.mid(at + 1) || !m_review->ignored().contains(gone))
+        return std::nullopt;
+    const auto* card = m_content->findChild<QWidget*>(QStringLiteral("finding%1").arg(gone));
+    if (!card)
+        return std::nullopt;
+    QRect shown = card->geometry();
+    if (now.isEmpty()) {
+        // The heading goes with the last card.
+        if (QLayoutItem* first = m_content->layout()->itemAt(0); first && first->widget())
+            shown.setTop(first->widget()->geometry().top());
+    }
+    shown.setLeft(0);
+    shown.setRight(m_content->width() - 1);
+    // After the heading and the cards kept before it.
+    return Leaving{m_content->grab(shown), now.isEmpty() ? 0 : int(at) + 1};
+}
+
+void ReviewPane::foldAway(QVBoxLayout* column, Leaving leaving)
+{
+    // The picture takes its height and the gap before the next item; once
+    // less than that gap is left, a spacer (which gets no gap of its own)
+    // takes the rest, so the column closes up without a jump.
+    const int full = leaving.picture.deviceIndependentSize().toSize().height() + contentGap;
+    auto* picture = new FadingPicture(std::move(leaving.picture), column->parentWidget());
+    picture->setObjectName(QStringLiteral("ignoredFinding"));
+    auto* spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->insertWidget(leaving.index, picture);
+    column->insertSpacerItem(leaving.index + 1, spacer);
+    const auto step = [column, picture, spacer, full](double at) {
+        const int left = std::max(0, int(std::lround(full * (1 - at))));
+        picture->setVisible(left > contentGap);
+        picture->setFixedHeight(std::max(0, left - contentGap));
+        picture->setOpacity(std::clamp(1 - at, 0.0, 1.0));
+        spacer->changeSize(0, left > contentGap ? 0 : left, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column->invalidate();
+    };
+    step(0);
+    QVariantAnimation* spring = Motion::spring(picture, Springs::quick, step, QStringLiteral("ignoreSpring"));
+    connect(spring, &QAbstractAnimation::finished, column, [column, picture, spacer] {
+        column->removeItem(spacer);
+        delete spacer;
+        picture->deleteLater();
+    });
 }
 
 void ReviewPane::addProgress(QVBoxLayout* column)

@@ -3,9 +3,12 @@
 #include "changes/changes_services.h"
 #include "changes/review/self_review.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class ChangesScreenState;
 class PlainButton;
@@ -46,7 +49,16 @@ Q_SIGNALS:
     void openRequested(const SelfReview::Finding& finding);
 
 private:
+    // A card the person has just ignored, as it looked, and where it stood
+    // among the column's items once the rest is drawn again.
+    struct Leaving {
+        QPixmap picture;
+        int index = 0;
+    };
+
     void showContent();
+    std::optional<Leaving> leavingCard() const;
+    void foldAway(QVBoxLayout* column, Leaving leaving);
     void showStats();
     void showIcon();
     QString contentKey() const;
@@ -71,4 +83,7 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
     QString m_shownKey;
+    // The findings and the state the shown cards were drawn for.
+    QList<int> m_shownFindings;
+    std::optional<SelfReview::State::Kind> m_shownKind;
 };

@@ -10,6 +10,7 @@
 #include "ui/changes/change_detail.h"
 #include "ui/changes/diff_pane_fixture.h"
 #include "ui/changes/finding_buttons.h"
+#include "ui/changes/review_pane.h"
 
 #include "changes/diff_texts_load.h"
 #include "platform/reduce_motion.h"
@@ -111,7 +112,7 @@ protected:
     FakeLoginShell shell;
 };
 
-TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
+TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByClaude)
 {
     reviewedChanges();
     const auto pane = openFile(QStringLiteral("src/long.txt"));
@@ -130,7 +131,7 @@ TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
     const ChangesFindingNote& thirty = document.pieces()[card].card->notes[30];
     ASSERT_EQ(thirty.findings.size(), 2);
     EXPECT_EQ(thirty.findings[1].body, QStringLiteral("And it is lower case."));
-    EXPECT_EQ(thirty.speaker, QStringLiteral("Claude Code"));
+    EXPECT_EQ(thirty.speaker, QStringLiteral("claude")) << "not the agent's name, Claude Code";
     const ChangesFindingNote& two = document.pieces()[card].card->notes[2];
     EXPECT_TRUE(two.explanation(two.findings[0]).startsWith(QStringLiteral("The numbering stops here:")));
     EXPECT_GE(two.gutter, document.pieces()[card].card->gutterWidth());
@@ -221,6 +222,67 @@ TEST_F(FindingNotesTest, IgnoringFoldsTheNoteAwayOnASpringUnlessMotionIsReduced)
     EXPECT_FALSE(spring()) << "with motion reduced it goes at once";
     EXPECT_LT(document.contentHeight(), before);
     EXPECT_TRUE(document.noteLines(cardOf(document)).isEmpty());
+    Defaults::shared().remove(ReduceMotion::settingKey());
+}
+
+// The review pane's cards fold away the same way, the last one with the
+// heading over it.
+TEST_F(FindingNotesTest, TheReviewPanesIgnoreFoldsItsCardAwayOnASpring)
+{
+    reviewedChanges();
+    Defaults::shared().set(ReduceMotion::settingKey(), false);
+    const auto open = [this] {
+        auto made = std::make_unique<ReviewPane>(*screen, *screen->review(), services, nullptr, nullptr);
+        made->resize(900, 2400);
+        made->show();
+        QApplication::processEvents();
+        return made;
+    };
+    const std::unique_ptr<ReviewPane> pane = open();
+    const auto spring = [&] { return pane->findChild<QVariantAnimation*>(QStringLiteral("ignoreSpring")); };
+    // Where the verdict stands in the column, laid out now.
+    const auto verdictTop = [](const ReviewPane& shown) {
+        auto* content = shown.findChild<QWidget*>(QStringLiteral("reviewContent"));
+        content->layout()->activate();
+        return content->findChild<QWidget*>(QStringLiteral("reviewVerdict"))->geometry().top();
+    };
+    const auto ignore = [&](int id) {
+        auto* card = pane->findChild<QWidget*>(QStringLiteral("finding%1").arg(id));
+        ASSERT_TRUE(card);
+        for (QAbstractButton* button : card->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("ignore"))
+                return button->click();
+        FAIL() << "no ignore on finding " << id;
+    };
+
+    // A card among others, then the last one of all.
+    for (const QList<int>& ids : {QList<int>{1}, QList<int>{0, 2, 3, 4}}) {
+        SCOPED_TRACE(ids.last());
+        Defaults::shared().set(ReduceMotion::settingKey(), true);
+        for (const int id : ids.first(ids.size() - 1))
+            ignore(id);
+        settleChanges();
+        EXPECT_FALSE(spring()) << "with motion reduced a card goes at once";
+        Defaults::shared().set(ReduceMotion::settingKey(), false);
+        const int before = verdictTop(*pane);
+        ignore(ids.last());
+        settleChanges();
+        EXPECT_FALSE(pane->findChild<QWidget*>(QStringLiteral("finding%1").arg(ids.last())));
+        ASSERT_TRUE(spring());
+        spring()->pause();
+        spring()->setCurrentTime(0);
+        EXPECT_EQ(verdictTop(*pane), before) << "it starts where it stood";
+        spring()->setCurrentTime(spring()->duration() / 5);
+        const int folding = verdictTop(*pane);
+        EXPECT_LT(folding, before);
+        spring()->setCurrentTime(spring()->duration() * 19 / 20);
+        EXPECT_LT(verdictTop(*pane), folding);
+        spring()->setCurrentTime(spring()->duration());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(spring());
+        EXPECT_FALSE(pane->findChild<QWidget*>(QStringLiteral("ignoredFinding")));
+        EXPECT_EQ(verdictTop(*pane), verdictTop(*open())) << "it ends as if never there";
+    }
     Defaults::shared().remove(ReduceMotion::settingKey());
 }
 
