@@ -5,6 +5,7 @@ starts it on demo data. Input goes through xdotool, pictures through
 ImageMagick's import, and controls are found over AT-SPI by role and name.
 """
 
+import json
 import os
 import re
 import shutil
@@ -126,6 +127,33 @@ class Demo:
         return env
 
 
+class Notices:
+    """The desktop's notification service (notices.py) from the moment it is
+    made: the banners the application asked it for, and a click on one."""
+
+    def __init__(self, desktop):
+        self.path = os.path.join(desktop.tmp, "notices.jsonl")
+        self.process = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "notices.py"),
+                                         self.path], stdout=subprocess.PIPE, text=True)
+        desktop.processes.append(self.process)
+        if self.process.stdout.readline().strip() != "ready":
+            raise StepFailed("the notification service did not start")
+
+    def shown(self):
+        try:
+            with open(self.path) as lines:
+                return [json.loads(line) for line in lines]
+        except FileNotFoundError:
+            return []
+
+    def click(self, banner):
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        bus.call_sync("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                      "org.quillmore.WalkNotices", "Click", GLib.Variant("(u)", (banner["id"],)), None,
+                      Gio.DBusCallFlags.NONE, 5000, None)
+
+
 class App:
     """The quillmore executable in the demo, its log, and the ways a person
     and a screen reader reach it."""
@@ -196,6 +224,15 @@ class App:
         subprocess.run(["xdotool", *self.move_to(x, y),
                         "click", "--repeat", str(clicks), "--delay", "30", "5" if down else "4"], check=True)
         time.sleep(0.3)
+
+    def leave(self):
+        """Gives the keyboard to the desktop's root window, as a person who
+        turns to another window: the application is no longer active."""
+        root = subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], capture_output=True,
+                              text=True).stdout.split()
+        if not root:
+            raise StepFailed("no root window")
+        subprocess.run(["xdotool", "windowfocus", "--sync", root[0]], check=False, stderr=subprocess.DEVNULL)
 
     def activate(self):
         subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False,

@@ -1,11 +1,13 @@
 """Missions: the screen and its rows, the demo's sample batch, and a mission
 typed into the composer and run by the demo's agent to its steps, a
-follow-up, the linter it asked to run allowed in Settings and run when it
-goes on, and its pull request."""
+follow-up whose end comes as a desktop banner while the person is in another
+window, the linter it asked to run allowed in Settings and run when it goes
+on, and its pull request."""
 
 import time
 
-from desktop import StepFailed
+from desktop import Notices, StepFailed, log, wait_for
+from parts.settings import shown_on, stored
 
 TASK = "Fix the broken links when a page title contains a slash"
 
@@ -70,12 +72,43 @@ def mission_steps(walk):
     walk.count("mission")
 
 
+def banners_on(walk):
+    """Once the desktop shows notifications, Settings' "unavailable" line
+    turns into the switch, on as the demo has it."""
+    walk.notices = Notices(walk.app.desktop)
+    walk.app.key("ctrl+comma")
+    walk.find("label", "Open at login", timeout=20)
+    walk.press("push button", "notifications")
+    walk.find("label", "A banner when something new needs you.", timeout=10)
+    if stored(walk, "notify.on") is not True or not shown_on(walk, "Desktop notifications", "banners-on"):
+        raise StepFailed("desktop notifications are not on")
+    walk.dump("banners-on")
+    walk.count("banners-on")
+    walk.app.key("ctrl+2")
+    walk.press("list item", TASK, contains=True)
+
+
 def follow_up(walk):
+    """Sent, then the person turns to the inbox and to another window: the
+    run's end comes as a banner, and its click brings the mission back."""
     field = walk.find("text", "Follow up: what next?")
     walk.app.click_at(*walk.tree.centre(field))
     walk.app.type("Does this clash with the open pull requests?")
     walk.app.key("ctrl+Return")
-    walk.find("label", "2 runs", timeout=60)
+    walk.app.key("ctrl+1")
+    walk.app.leave()
+    banner = wait_for(lambda: next((shown for shown in walk.notices.shown()
+                                    if shown["summary"] == "Mission ready to review"), None),
+                      "the banner of the follow-up's end", timeout=60)
+    if TASK not in banner["body"] or "files changed" not in banner["body"] or "default" not in banner["actions"]:
+        raise StepFailed("the banner reads %r" % banner)
+    log("  banner: %s | %s" % (banner["summary"], banner["body"].replace("\n", " | ")))
+    walk.notices.click(banner)
+    walk.find("text", "Follow up: what next?", timeout=20)
+    walk.find("label", "2 runs")
+    # A bare X server gives no window manager to bring the window forward:
+    # the keyboard comes back as a person's click would bring it.
+    walk.app.activate()
     walk.find("label", "ready to review", timeout=30)
     no_error_line(walk)
     walk.dump("follow-up")
@@ -87,7 +120,8 @@ def approval(walk):
     `npm run lint` for tidewater in Settings, as it says, and asks it to go
     on; the mission runs the linter and goes on."""
     walk.app.key("ctrl+comma")
-    walk.find("label", "Open at login", timeout=20)
+    # Settings opens on the pane last shown: the notifications.
+    walk.find("label", "A banner when something new needs you.", timeout=20)
     walk.press("push button", "missions")
     commands = walk.find("label", "Allowed commands")
     walk.app.click_at(*walk.tree.centre(commands))
@@ -156,7 +190,8 @@ def steps(walk):
         ("A batch", lambda: sample_batch(walk)),
         ("The composer", lambda: composer(walk)),
         ("A mission's steps", lambda: mission_steps(walk)),
-        ("A follow-up", lambda: follow_up(walk)),
+        ("Desktop banners on", lambda: banners_on(walk)),
+        ("A follow-up, told by a banner", lambda: follow_up(walk)),
         ("Approval of a command", lambda: approval(walk)),
         ("The push to a pull request", lambda: push(walk)),
         ("The pull request's files", lambda: pull_files(walk)),
