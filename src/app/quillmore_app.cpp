@@ -32,7 +32,10 @@ bool isAppScheme(const QUrl& url)
     return url.scheme() == QLatin1String("quillmore") || url.scheme() == QLatin1String("quillmore-dev");
 }
 
-// Runs `then` once the window's first frame is painted, and goes.
+// How long after the first frame the services start.
+constexpr int afterFrameMs = 100;
+
+// Runs `then` a moment after the window's first frame is painted, and goes.
 class AfterFirstPaint final : public QObject {
 public:
     AfterFirstPaint(QWidget* window, std::function<void()> then)
@@ -47,8 +50,9 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            // Queued: the window's children paint in the same frame, after it.
-            QTimer::singleShot(0, watched, m_then);
+            // A moment later: the window's children paint in the same frame,
+            // after it, and the first keys and clicks go before the work.
+            QTimer::singleShot(afterFrameMs, watched, m_then);
             deleteLater();
         }
         return false;

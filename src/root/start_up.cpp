@@ -15,8 +15,6 @@ QCoro::Task<> AppModel::start()
         co_return;
     session.cancelStartRetry();
     QPointer<AppModel> self(this);
-    if (!session.network().isStarted())
-        session.network().start();
     if (session.phase().kind == Session::Phase::Kind::failed)
         session.setRetrying(true);
     session.setBootStep(0);
@@ -39,6 +37,10 @@ QCoro::Task<> AppModel::start()
     }
     if (!self)
         co_return;
+    // Loading the platform's network backend takes a few milliseconds the
+    // first frame need not wait for: nothing goes out before the token.
+    if (!session.network().isStarted())
+        session.network().start();
     if (error) {
         if (shownEarly) {
             m_inbox.takeBackCache(beforeCache);

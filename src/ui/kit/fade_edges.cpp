@@ -28,25 +28,29 @@ void FadeEdges::draw(QPainter* painter)
     const int height = pixmap.height();
     const int top = std::min(height, int(std::ceil(m_top * ratio)));
     const int bottom = std::min(height - top, int(std::ceil(m_bottom * ratio)));
-    {
-        QPainter mask(&pixmap);
-        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        if (top > 0) {
-            QLinearGradient fade(0, 0, 0, top);
-            fade.setColorAt(0, Qt::transparent);
-            fade.setColorAt(1, Qt::black);
-            mask.fillRect(QRect(0, 0, width, top), fade);
-        }
-        if (bottom > 0) {
-            QLinearGradient fade(0, height - bottom, 0, height);
-            fade.setColorAt(0, Qt::black);
-            fade.setColorAt(1, Qt::transparent);
-            mask.fillRect(QRect(0, height - bottom, width, bottom), fade);
-        }
-    }
+    // Where a row of the pixmap lands, in the painter's units.
+    const auto at = [&](int row) { return QPointF(offset) + QPointF(0, row / pixmap.devicePixelRatio()); };
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawPixmap(offset, pixmap);
+    // Only the edges are copied to take their fades: painting into the
+    // source itself would copy all of it, on every frame.
+    const auto faded = [&](int from, int rows, double clearAt) {
+        QPixmap strip = pixmap.copy(0, from, width, rows);
+        QPainter mask(&strip);
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient fade(0, 0, 0, rows);
+        fade.setColorAt(clearAt, Qt::transparent);
+        fade.setColorAt(1 - clearAt, Qt::black);
+        mask.fillRect(QRect(0, 0, width, rows), fade);
+        mask.end();
+        painter->drawPixmap(at(from), strip);
+    };
+    if (top > 0)
+        faded(0, top, 0);
+    if (height - top - bottom > 0)
+        painter->drawPixmap(at(top), pixmap, QRectF(0, top, width, height - top - bottom));
+    if (bottom > 0)
+        faded(height - bottom, bottom, 1);
     painter->restore();
 }
 
