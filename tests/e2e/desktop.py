@@ -174,6 +174,12 @@ class App:
         self.desktop.processes.append(self.process)
         self.window = wait_for(self._window, "the main window", timeout=180)
 
+    def visible(self):
+        """Whether the window is mapped and showing."""
+        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                               capture_output=True, text=True).stdout.split()
+        return self.window in shown
+
     def _window(self):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
                                capture_output=True, text=True)

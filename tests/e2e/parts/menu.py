@@ -297,6 +297,30 @@ class MenuWalk:
             self.one_place(True)
         self.walk.count("menu Show Missions Panel")
 
+    def minimize(self):
+        """The walk's display has no window manager, so one is started for
+        this entry: the window goes to an icon, and comes back whole when it
+        is mapped again, as a click on the icon does."""
+        top = self.walk.tree.extents(self.walk.find("push button", "Menu"))[1]
+        manager = subprocess.Popen(["twm", "-f", os.path.join(os.path.dirname(os.path.dirname(__file__)), "twmrc")],
+                                   env=self.walk.app.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # Once the manager has framed the window: its title bar moves the window down.
+            wait_for(lambda: self.walk.tree.extents(self.walk.find("push button", "Menu"))[1] > top,
+                     "the window manager to frame the window", timeout=10)
+            choose(self.walk, self.shown_menus, "Minimize")
+            wait_for(lambda: not self.walk.app.visible(), "the window to go to an icon", timeout=10)
+            self.walk.app.shot("menu-minimized")
+            subprocess.run(["xdotool", "windowmap", "--sync", self.walk.app.window], check=True)
+            wait_for(self.walk.app.visible, "the window back", timeout=10)
+        finally:
+            manager.terminate()
+            manager.wait(5)
+        self.walk.app.activate()
+        self.walk.find("push button", "Menu")
+        self.walk.app.shot("menu-minimize")
+        self.walk.count("menu Minimize")
+
     def quit(self):
         choose(self.walk, self.shown_menus, "Quit Quillmore")
         wait_for(lambda: self.walk.app.process.poll() is not None or None, "quillmore to quit", timeout=20)
@@ -337,11 +361,9 @@ def steps(walk):
         "Close Window": menu.close_window,
     }
     # Quitting leaves the window; it chooses its entry itself.
-    own = {"Show Missions Panel": menu.missions_panel, "Quit Quillmore": menu.quit}
-    # Not walked here: the feedback panel is walked from this menu in
-    # first_run; minimising needs a window manager, which the walk's display
-    # has none of, so the window stays as it was.
-    unwalked = {"Send Feedback…", "Minimize"}
+    own = {"Show Missions Panel": menu.missions_panel, "Minimize": menu.minimize, "Quit Quillmore": menu.quit}
+    # Not walked here: the feedback panel is walked from this menu in first_run.
+    unwalked = {"Send Feedback…"}
     in_code = [title for _, entries in menu.menus for title in entries]
     unchecked = [title for title in in_code if title not in checks and title not in own and title not in unwalked]
     gone = [title for title in list(checks) + list(own) + list(unwalked) if title not in in_code]
