@@ -11,6 +11,7 @@ One run walks one part (tests/e2e/parts), so that parts run side by side.
 
 import argparse
 import importlib
+import json
 import os
 import subprocess
 import sys
@@ -72,6 +73,10 @@ def inner(args):
         walk = Walk(app)
         for name, run in importlib.import_module("parts." + args.part).steps(walk):
             walk.step(name, run)
+        # What a screen reader found on each screen, roles and unnamed controls by role.
+        with open(os.path.join(args.shots, "census.json"), "w") as out:
+            json.dump({name: {"roles": roles, "unnamed": unnamed} for name, (roles, unnamed) in walk.census.items()},
+                      out, indent=1, sort_keys=True)
         if walk.failures:
             print("\n%d step(s) failed:" % len(walk.failures))
             for failure in walk.failures:
