@@ -25,6 +25,7 @@ class ModelClock;
 class Overlays;
 class Repositories;
 class Session;
+struct InboxCache;
 
 // The inbox across repositories: the waiting items and which is selected,
 // the items taken out of it (done, snoozed), the reply drafts, who counts as
@@ -153,6 +154,9 @@ public:
     // showcase mode or when the file is missing, does not decode or holds no
     // repository.
     bool loadInboxCache();
+    // The same from a cache read before (start-up shows it twice, and reads
+    // it once).
+    bool loadInboxCache(const std::optional<InboxCache>& cache);
     // What loading the cache replaces, to be put back when the sign-in it was
     // shown for does not come.
     struct CacheShown {

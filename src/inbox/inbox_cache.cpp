@@ -42,11 +42,12 @@ void Inbox::saveInboxCache()
     m_writer.write(inboxCachePath(), inboxCacheDocument(cache), QJsonDocument::Compact);
 }
 
-bool Inbox::loadInboxCache()
+bool Inbox::loadInboxCache() { return loadInboxCache(m_session.isShowcase() ? std::nullopt : readInboxCache()); }
+
+bool Inbox::loadInboxCache(const std::optional<InboxCache>& cache)
 {
     if (m_session.isShowcase())
         return false;
-    const std::optional<InboxCache> cache = readInboxCache();
     if (!cache || cache->repos.isEmpty())
         return false;
     Repositories& repos = m_repositories;

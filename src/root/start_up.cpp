@@ -3,6 +3,7 @@
 #include "agents/repo_settings_move.h"
 #include "core/spawn.h"
 #include "github/network_error.h"
+#include "inbox/inbox_cache.h"
 #include "markdown/emoji_codes.h"
 #include "opening/showcase_opening.h"
 
@@ -23,7 +24,8 @@ QCoro::Task<> AppModel::start()
     // frame waits for no child process; without a token it goes again.
     const Session::Phase phaseBefore = session.phase();
     const Inbox::CacheShown beforeCache = m_inbox.beforeCache();
-    const bool shownEarly = m_inbox.loadInboxCache();
+    const std::optional<InboxCache> cache = session.isShowcase() ? std::nullopt : readInboxCache();
+    const bool shownEarly = m_inbox.loadInboxCache(cache);
     if (shownEarly)
         session.setPhase(Session::Phase::of(Session::Phase::Kind::ready));
 
@@ -52,7 +54,7 @@ QCoro::Task<> AppModel::start()
     const GitHub gh(token);
     session.setGh(gh);
     // Again with the client: what a load of the cache sets going can now reach GitHub.
-    const bool cached = m_inbox.loadInboxCache() || shownEarly;
+    const bool cached = m_inbox.loadInboxCache(cache) || shownEarly;
     if (cached)
         session.setPhase(Session::Phase::of(Session::Phase::Kind::ready));
 
