@@ -4,6 +4,7 @@
 #include "root/app_model.h"
 #include "model/showcase.h"
 #include "services/service_addresses.h"
+#include "services/switches.h"
 #include "services/updates.h"
 #include "settings/settings_state.h"
 #include "ui/kit/bind.h"
@@ -143,6 +144,8 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
             {repositories.changes(), Repositories::Change::repos | Repositories::Change::selectedRepo},
         },
         [this] { refresh(); });
+    // Sections held back until the switches are read open once they are.
+    connect(&model.switches(), &Switches::changed, this, &AppMenus::refresh);
     connect(m_go, &QMenu::aboutToShow, this, &AppMenus::refresh);
     // Without a global menu bar the window holds the same menus behind a
     // button of its own, so that the entries without a key stay in reach.

@@ -1,3 +1,4 @@
+#include "app/app_menus.h"
 #include "app/app_shell_fixture.h"
 #include "app/main_view.h"
 #include "model/confirm_request.h"
@@ -148,10 +149,15 @@ TEST_F(RemoteBannersTest, SectionsHeldBackUntilTheSwitchesAreReadOpenOnceTheyAre
     makeApp();
     startAndWaitFor(Kind::ready);
     EXPECT_TRUE(navigation().isComingSoon(AppSection::code)) << "never read on this machine";
+    QAction* newMission = app->menus().action(QStringLiteral("New Mission"));
+    ASSERT_NE(newMission, nullptr);
+    EXPECT_FALSE(newMission->isEnabled());
     gate.open();
     ASSERT_TRUE(waitUntil([&] { return app->model().switches().hasRead(); }));
     EXPECT_FALSE(navigation().isComingSoon(AppSection::code));
     EXPECT_TRUE(navigation().isComingSoon(AppSection::changes));
+    // The menus follow the switches, not only the next change of the navigation.
+    EXPECT_TRUE(newMission->isEnabled());
 }
 
 } // namespace remote_banners_app_ui_test
