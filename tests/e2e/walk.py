@@ -15,6 +15,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -35,24 +36,40 @@ def parse():
     return args
 
 
+def start_xvfb():
+    """An X server on the first free display, once a client can reach it: a
+    server started beside another on the same instant has been seen to name
+    a display nobody could connect to. The server and its display, or none."""
+    for _ in range(3):
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            display += chunk
+        os.close(read)
+        name = ":" + display.decode().strip()
+        if display.strip() and subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=name),
+                                              capture_output=True).returncode == 0:
+            return xvfb, name
+        xvfb.terminate()
+        xvfb.wait()
+        time.sleep(1)
+    return None, None
+
+
 def outer(args):
     """Starts the X server, then this script again inside a D-Bus session."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    display = b""
-    while not display.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        display += chunk
-    os.close(read)
+    xvfb, display = start_xvfb()
+    if not xvfb:
+        print("Xvfb did not start", file=sys.stderr)
+        return 1
     try:
-        if not display.strip():
-            print("Xvfb did not start", file=sys.stderr)
-            return 1
-        env = dict(os.environ, DISPLAY=":" + display.decode().strip(), QUILLMORE_E2E_INNER="1")
+        env = dict(os.environ, DISPLAY=display, QUILLMORE_E2E_INNER="1")
         runtime = os.path.join("/tmp", "quillmore-e2e-runtime-%d" % os.getpid())
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
