@@ -7,8 +7,23 @@ import time
 
 from desktop import StepFailed, deviation
 
-FIRST = "Flush the batch exporter on shutdown"
-SECOND = "Add --json output to `quarry jobs list`"
+
+def first_rows(walk):
+    """The all tab's first two rows, top down, as (title, "repo #n"): which
+    come first depends on the hour, since a row an hour old sits under
+    "today" after midnight and under "yesterday" before it."""
+    shown = []
+    for node in walk.tree.find_all(walk.root, "list item"):
+        try:
+            x, y, _, _ = walk.tree.extents(node)
+            if x < 500:
+                shown.append((y, walk.tree.name(node).split(", ")))
+        except NotImplementedError:  # a row made anew while the list was read
+            continue
+    shown.sort(key=lambda row: row[0])
+    if len(shown) < 2:
+        raise StepFailed("the tab all lists fewer than two rows")
+    return [tuple(parts[:2]) for _, parts in shown[:2]]
 
 
 def settle(walk, name):
@@ -44,23 +59,24 @@ def all_tab(walk):
     walk.find("page tab", "all")
     rows(walk, 8, "the tab all")
     walk.find("list item", "Cache parsed front matter between builds", contains=True)
-    page_title(walk, FIRST)
-    painted(walk, walk.find("list item", FIRST, contains=True), "inbox-first-row")
+    walk.first, walk.second = first_rows(walk)
+    page_title(walk, walk.first[0])
+    painted(walk, walk.find("list item", walk.first[0], contains=True), "inbox-first-row")
     settle(walk, "inbox-all")
 
 
 def keys_j_k(walk):
     walk.app.key("j")
-    page_title(walk, SECOND)
+    page_title(walk, walk.second[0])
     walk.app.key("k")
-    page_title(walk, FIRST)
+    page_title(walk, walk.first[0])
     settle(walk, "inbox-keys")
 
 
 def keys_e_s(walk):
     walk.app.key("e")
     walk.find("push button", "1 done")
-    page_title(walk, SECOND)
+    page_title(walk, walk.second[0])
     walk.app.key("s")
     walk.find("push button", "1 snoozed")
     settle(walk, "inbox-done-snoozed")
@@ -163,16 +179,16 @@ def hidden_section(walk):
     walk.press("push button", "1 done")
     to_the_end(walk)
     walk.find("heading", "done")
-    hidden = walk.find("list item", "done, " + FIRST, contains=True)
+    hidden = walk.find("list item", "done, " + walk.first[0], contains=True)
     settle(walk, "inbox-hidden-done")
     walk.app.click_at(*walk.tree.centre(hidden))
     gone(walk, "push button", "1 done")
     to_the_end(walk, down=False)
-    walk.find("list item", FIRST + ", lantern #41", contains=True)
+    walk.find("list item", ", ".join(walk.first), contains=True)
     walk.press("push button", "1 snoozed")
     to_the_end(walk)
     walk.find("heading", "snoozed")
-    walk.find("list item", "zz, " + SECOND, contains=True)
+    walk.find("list item", "zz, " + walk.second[0], contains=True)
     settle(walk, "inbox-hidden-snoozed")
     walk.press("push button", "1 snoozed")
     gone(walk, "heading", "snoozed")
@@ -181,13 +197,13 @@ def hidden_section(walk):
 def undo_done(walk):
     """z, while the message of a done shows, takes it back."""
     to_the_end(walk, down=False)
-    walk.press("list item", FIRST, contains=True)
-    page_title(walk, FIRST)
+    walk.press("list item", walk.first[0], contains=True)
+    page_title(walk, walk.first[0])
     walk.app.key("e")
     walk.find("push button", "1 done")
     walk.app.key("z")
     gone(walk, "push button", "1 done")
-    walk.find("list item", FIRST + ", lantern #41", contains=True)
+    walk.find("list item", ", ".join(walk.first), contains=True)
     settle(walk, "inbox-undo")
 
 
