@@ -10,8 +10,8 @@ from desktop import StepFailed, deviation
 
 def first_rows(walk):
     """The all tab's first two rows, top down, as (title, "repo #n"): which
-    come first depends on the hour, since a row an hour old sits under
-    "today" after midnight and under "yesterday" before it."""
+    come first depends on the hour, since the tab groups its rows by day and
+    in the hours after midnight the demo's rows fall on both sides of it."""
     shown = []
     for node in walk.tree.find_all(walk.root, "list item"):
         try:
