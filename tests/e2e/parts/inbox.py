@@ -210,6 +210,8 @@ def undo_done(walk):
 def bulk_merge(walk):
     """The bots' header offers to merge their dependency updates; the panel
     checks them, and approving merges the ticked ones."""
+    # The palette's hit may have opened under another tab, by the hour.
+    walk.press("page tab", "all")
     walk.press("push button", "4 bots")
     time.sleep(0.5)
     to_the_end(walk)
