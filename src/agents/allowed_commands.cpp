@@ -10,7 +10,7 @@ namespace {
 
 QString key(const QString& repoFullName) { return QStringLiteral("allowedCommands.") + repoFullName.toLower(); }
 
-QString trimBlanks(const QString& text)
+QString trimSpacesAndTabs(const QString& text)
 {
     qsizetype start = 0, end = text.size();
     while (start < end && (text[start] == u' ' || text[start] == u'\t'))
@@ -113,7 +113,7 @@ void setAllowedCommands(const QString& repoFullName, const QStringList& commands
 {
     QStringList cleaned;
     for (const QString& command : commands) {
-        const QString trimmed = trimBlanks(command);
+        const QString trimmed = trimSpacesAndTabs(command);
         if (!trimmed.isEmpty() && !cleaned.contains(trimmed))
             cleaned.append(trimmed);
     }

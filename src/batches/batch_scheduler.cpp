@@ -20,7 +20,7 @@ bool failedConclusion(const std::optional<QString>& conclusion)
     return conclusion && failed.contains(*conclusion);
 }
 
-QString pullPath(const Batch::Item& item)
+QString itemPullPath(const Batch::Item& item)
 {
     return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
 }
@@ -171,7 +171,7 @@ QCoro::Task<> Batches::pollItem(Batch::Item item, QPointer<Batch> batch)
     BatchPull pull;
     BatchRuns runs;
     try {
-        const QString path = pullPath(item);
+        const QString path = itemPullPath(item);
         QCoro::Task<BatchPull> loading = gh->get<BatchPull>(path);
         pull = co_await std::move(loading);
         if (!self || !batch || !pull.head.sha)

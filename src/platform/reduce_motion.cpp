@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString desktopPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString desktopPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString gnomeGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString gnomeKey = QStringLiteral("enable-animations");
@@ -93,12 +93,12 @@ void ReduceMotion::askPortal(QDBusConnection bus)
 {
     // The slot is found by its types' names, known only once registered.
     qRegisterMetaType<QDBusVariant>();
-    bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
+    bus.connect(desktopPortal, desktopPortalPath, portalSettings, QStringLiteral("SettingChanged"), this,
         SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
     for (const QString& group : {gnomeGroup, kdeGroup}) {
         const QString key = group == gnomeGroup ? gnomeKey : kdeKey;
         QDBusMessage read =
-            QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, QStringLiteral("Read"));
+            QDBusMessage::createMethodCall(desktopPortal, desktopPortalPath, portalSettings, QStringLiteral("Read"));
         read << group << key;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher* call) {

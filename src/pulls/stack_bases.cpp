@@ -23,27 +23,27 @@ constexpr qint64 waitMs = 1000;
 constexpr qint64 quietMs = 120 * 1000;
 constexpr qsizetype mostAsked = 80;
 
-struct Num {
+struct BaseNumber {
     qint64 number = 0;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"number">(&Num::number)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"number">(&BaseNumber::number)}; }
 };
 
-struct Nodes {
-    SparseList<Num> nodes;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Nodes::nodes)}; }
+struct BaseNodes {
+    SparseList<BaseNumber> nodes;
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&BaseNodes::nodes)}; }
 };
 
-struct Base {
-    Nodes associatedPullRequests;
+struct BaseAssociated {
+    BaseNodes associatedPullRequests;
     static constexpr auto jsonFields()
     {
-        return std::tuple{jsonField<"associatedPullRequests">(&Base::associatedPullRequests)};
+        return std::tuple{jsonField<"associatedPullRequests">(&BaseAssociated::associatedPullRequests)};
     }
 };
 
-struct Pull {
-    std::optional<Base> baseRef;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"baseRef">(&Pull::baseRef)}; }
+struct BasePull {
+    std::optional<BaseAssociated> baseRef;
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"baseRef">(&BasePull::baseRef)}; }
 };
 
 // The bases the reply names, by item key; throws JsonDecodingError for a
@@ -58,7 +58,8 @@ QMap<QString, int> basesOf(const QJsonObject& data, const QStringList& repos)
             const qint64 number = it.key().mid(1).toLongLong(&ok);
             if (!ok)
                 continue;
-            const std::optional<Pull> pull = decodeJsonValue<std::optional<Pull>>(it.value(), JsonKeys::fieldNames);
+            const std::optional<BasePull> pull =
+                decodeJsonValue<std::optional<BasePull>>(it.value(), JsonKeys::fieldNames);
             if (!pull || !pull->baseRef || pull->baseRef->associatedPullRequests.nodes.isEmpty())
                 continue;
             const qint64 base = pull->baseRef->associatedPullRequests.nodes.first().number;

@@ -13,23 +13,23 @@
 
 namespace {
 
-struct Nodes {
+struct StackNodes {
     SparseList<StackPull> nodes;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&Nodes::nodes)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"nodes">(&StackNodes::nodes)}; }
 };
 
-struct Repo {
-    Nodes open;
-    Nodes merged;
+struct StackRepo {
+    StackNodes open;
+    StackNodes merged;
     static constexpr auto jsonFields()
     {
-        return std::tuple{jsonField<"open">(&Repo::open), jsonField<"merged">(&Repo::merged)};
+        return std::tuple{jsonField<"open">(&StackRepo::open), jsonField<"merged">(&StackRepo::merged)};
     }
 };
 
-struct Data {
-    std::optional<Repo> repository;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&Data::repository)}; }
+struct StackData {
+    std::optional<StackRepo> repository;
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&StackData::repository)}; }
 };
 
 constexpr qint64 freshForMs = 60 * 1000;
@@ -83,9 +83,9 @@ QCoro::Task<QList<StackPull>> Stacks::loadPulls(GitHub gh, QString fullName, boo
     const QJsonObject variables{{QStringLiteral("owner"), parts[0]}, {QStringLiteral("name"), parts[1]}};
     // Read before the wait: the clock may not outlive a request still out.
     const QDateTime asked = clock.now();
-    std::optional<Data> data;
+    std::optional<StackData> data;
     try {
-        QCoro::Task<Data> querying = gh.query<Data>(document, variables);
+        QCoro::Task<StackData> querying = gh.query<StackData>(document, variables);
         data = co_await std::move(querying);
     } catch (...) {
         qCWarning(lcStacks).noquote() << QStringLiteral("The pull requests of %1 could not be listed for stacks: %2")

@@ -16,7 +16,7 @@
 
 #include <QFileInfo>
 
-using Kind = SettingsLine::Kind;
+using LineKind = SettingsLine::Kind;
 using ControlKind = SettingItem::Control::Kind;
 
 SettingsList::SettingsList(SettingsStore& store, SettingsPane pane, QObject* parent)
@@ -105,26 +105,26 @@ QList<SettingsLine> SettingsList::buildLines(const QList<SettingItem>& items) co
         if (item.id == QLatin1String("replies")) {
             for (int i = 0; i < s.replies.all().size(); ++i)
                 lines.append(Line::ofReply(i));
-            lines.append(Line::of(Kind::newReply));
+            lines.append(Line::of(LineKind::newReply));
         } else if (item.id == QLatin1String("agents")) {
             for (const Agent& agent : Agent::all()) {
-                lines.append(Line::of(Kind::agent, agent.id));
+                lines.append(Line::of(LineKind::agent, agent.id));
                 if (isInstalled(agent.id))
-                    lines.append(Line::of(Kind::agentArgs, agent.id));
+                    lines.append(Line::of(LineKind::agentArgs, agent.id));
             }
         } else if (item.id == QLatin1String("commands")) {
-            lines.append(Line::of(Kind::commandsRepo));
+            lines.append(Line::of(LineKind::commandsRepo));
             if (const std::optional<QString> repo = currentCommandsRepo()) {
                 for (const QString& command : allowedCommands(*repo))
-                    lines.append(Line::of(Kind::command, command));
+                    lines.append(Line::of(LineKind::command, command));
             }
             for (const QString& suggestion : newSuggestions())
-                lines.append(Line::of(Kind::suggestion, suggestion));
-            lines.append(Line::of(Kind::newCommand));
+                lines.append(Line::of(LineKind::suggestion, suggestion));
+            lines.append(Line::of(LineKind::newCommand));
         } else if (item.id == QLatin1String("folders")) {
-            lines.append(Line::of(Kind::worktrees));
+            lines.append(Line::of(LineKind::worktrees));
             for (const auto& [repo, path] : cloneFolders())
-                lines.append(Line::of(Kind::clone, repo, path));
+                lines.append(Line::of(LineKind::clone, repo, path));
         } else if (item.id == QLatin1String("keys") && s.shortcutRows) {
             for (const ShortcutRow& row : s.shortcutRows(s.navigation.onePlaceSetting()))
                 lines.append(Line::ofShortcut(row));
@@ -132,7 +132,7 @@ QList<SettingsLine> SettingsList::buildLines(const QList<SettingItem>& items) co
     }
     if (m_pane == SettingsPane::updates) {
         if (betasAllowed() && Release::combined(m_betaNotes))
-            lines.append(Line::of(Kind::releaseSource));
+            lines.append(Line::of(LineKind::releaseSource));
         for (const Release& release : shownReleases())
             lines.append(Line::ofRelease(release));
     }
@@ -156,31 +156,31 @@ bool SettingsList::press(ListKey key, const QList<Line>& lines)
     case ListKey::left:
     case ListKey::right: {
         const int delta = key == ListKey::left ? -1 : 1;
-        if (line.kind == Kind::commandsRepo) {
+        if (line.kind == LineKind::commandsRepo) {
             stepCommandsRepo(delta);
             return true;
         }
-        if (line.kind == Kind::releaseSource) {
+        if (line.kind == LineKind::releaseSource) {
             setShowBeta(delta > 0);
             return true;
         }
-        return line.kind == Kind::item && stepChoice(line.item, delta);
+        return line.kind == LineKind::item && stepChoice(line.item, delta);
     }
     case ListKey::del:
         switch (line.kind) {
-        case Kind::reply:
+        case LineKind::reply:
             removeReply(line.index);
             return true;
-        case Kind::agentArgs:
+        case LineKind::agentArgs:
             if (agentArgs(line.text).isEmpty())
                 return false;
             setAgentArgs(line.text, QString());
             bump();
             return true;
-        case Kind::command:
+        case LineKind::command:
             removeCommand(line.text);
             return true;
-        case Kind::clone:
+        case LineKind::clone:
             forgetClone(line.text);
             return true;
         default:
@@ -191,57 +191,57 @@ bool SettingsList::press(ListKey key, const QList<Line>& lines)
         break;
     }
     switch (line.kind) {
-    case Kind::item:
+    case LineKind::item:
         if (line.item.control.kind == ControlKind::section)
             toggleFold(line.item.id);
         else if (!line.item.disabled)
             activate(line.item);
         return true;
-    case Kind::reply:
+    case LineKind::reply:
         m_addingReply = false;
         m_editingReply = line.index;
         m_typing = true;
         Q_EMIT changed();
         return true;
-    case Kind::agent:
+    case LineKind::agent:
         if (const std::optional<Agent> agent = Agent::find(line.text)) {
             const AgentStep step = agentAction(*agent);
             if (step.action)
                 step.action();
         }
         return true;
-    case Kind::agentArgs:
+    case LineKind::agentArgs:
         m_argsDraft = agentArgs(line.text);
         m_editingArgs = line.text;
         m_typing = true;
         Q_EMIT changed();
         return true;
-    case Kind::command:
-    case Kind::shortcut:
+    case LineKind::command:
+    case LineKind::shortcut:
         return true;
-    case Kind::suggestion:
+    case LineKind::suggestion:
         addCommand(line.text);
         return true;
-    case Kind::clone:
+    case LineKind::clone:
         FileManager::showItem(line.path, QFileInfo(line.path).absolutePath());
         return true;
-    case Kind::newReply:
+    case LineKind::newReply:
         beginNewReply();
         return true;
-    case Kind::commandsRepo:
+    case LineKind::commandsRepo:
         ++m_repoMenu;
         Q_EMIT changed();
         return true;
-    case Kind::newCommand:
+    case LineKind::newCommand:
         beginNewCommand();
         return true;
-    case Kind::worktrees:
+    case LineKind::worktrees:
         openWorktrees();
         return true;
-    case Kind::releaseSource:
+    case LineKind::releaseSource:
         setShowBeta(!m_showBeta);
         return true;
-    case Kind::release:
+    case LineKind::release:
         if (!showsLatestBeta())
             toggleRelease(line.release);
         return true;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString completed = QStringLiteral("completed");
+const QString completedStatus = QStringLiteral("completed");
 
 // One reply of a load: the value, or why it didn't come.
 template <class T>
@@ -71,7 +71,7 @@ QList<RunAction> runActions(const GHWorkflowRun& run, bool pushRights)
 {
     QList<RunAction> actions;
     if (pushRights) {
-        if (run.status != completed) {
+        if (run.status != completedStatus) {
             actions.append(RunAction::cancel);
         } else {
             if (run.conclusion == QStringLiteral("failure"))
@@ -85,7 +85,7 @@ QList<RunAction> runActions(const GHWorkflowRun& run, bool pushRights)
 
 bool canRerunJob(const GHRunJob& job, const GHWorkflowRun& run, bool pushRights)
 {
-    return pushRights && job.status == completed && run.status == completed;
+    return pushRights && job.status == completedStatus && run.status == completedStatus;
 }
 
 QString noJobsNote(const GHWorkflowRun& run, const std::optional<QString>& actionsNote)
@@ -107,9 +107,9 @@ QString runListHeading(const QString& word, qsizetype read, std::optional<qint64
 
 bool runSettled(const GHWorkflowRun& run, const QList<GHRunJob>& jobs)
 {
-    if (run.status != completed)
+    if (run.status != completedStatus)
         return false;
-    return std::all_of(jobs.begin(), jobs.end(), [](const GHRunJob& job) { return job.status == completed; });
+    return std::all_of(jobs.begin(), jobs.end(), [](const GHRunJob& job) { return job.status == completedStatus; });
 }
 
 RunDetail::RunDetail(

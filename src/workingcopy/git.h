@@ -38,6 +38,9 @@ private:
     QByteArray m_what;
 };
 
+// The time limit of a run that reads or changes only the clone itself.
+inline constexpr double quickSeconds = 60;
+
 // The environment variables every run gets, over the login shell's own.
 Shell::Environment environment(Shell::Environment base);
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double quickSeconds = 60;
-
 QCoro::Task<> runGit(QString folder, QStringList arguments, double timeoutSeconds)
 {
     auto run = Git::run(folder, arguments, timeoutSeconds);
@@ -70,10 +68,10 @@ QCoro::Task<> WorkingCopy::refresh()
 {
     QPointer<WorkingCopy> self(this);
     const QString folder = m_path;
-    auto statusRun = Git::exec(folder, gitStatusArguments(), quickSeconds);
+    auto statusRun = Git::exec(folder, gitStatusArguments(), Git::quickSeconds);
     auto gitDirRun =
-        Git::exec(folder, {QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")}, quickSeconds);
-    auto stashRun = Git::exec(folder, {QStringLiteral("stash"), QStringLiteral("list")}, quickSeconds);
+        Git::exec(folder, {QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")}, Git::quickSeconds);
+    auto stashRun = Git::exec(folder, {QStringLiteral("stash"), QStringLiteral("list")}, Git::quickSeconds);
     const Shell::Result listed = co_await std::move(statusRun);
     const Shell::Result gitDir = co_await std::move(gitDirRun);
     const Shell::Result stashList = co_await std::move(stashRun);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double quickSeconds = 60;
-
 // The folder with symbolic links resolved and dot parts removed, for comparing.
 QString comparable(const QString& folder)
 {
@@ -29,7 +27,7 @@ QCoro::Task<QStringList> WorkingCopy::branches()
     auto run = Git::read(m_path,
         {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"),
             QStringLiteral("--format=%(refname:short)"), QStringLiteral("refs/heads")},
-        quickSeconds);
+        Git::quickSeconds);
     const std::optional<QString> out = co_await std::move(run);
     co_return out ? out->split(u'\n', Qt::SkipEmptyParts) : QStringList();
 }
@@ -38,7 +36,7 @@ QCoro::Task<QMap<QString, QString>> WorkingCopy::worktreeBranches()
 {
     const QString own = comparable(m_path);
     auto run = Git::read(
-        m_path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}, quickSeconds);
+        m_path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}, Git::quickSeconds);
     const std::optional<QString> out = co_await std::move(run);
     if (!out)
         co_return {};
@@ -63,7 +61,7 @@ QCoro::Task<> WorkingCopy::switchBranch(QString name, bool create)
     if (create)
         arguments.append(QStringLiteral("-c"));
     arguments.append(name);
-    auto guarded = runGuarded(QStringLiteral("switching"), arguments, quickSeconds);
+    auto guarded = runGuarded(QStringLiteral("switching"), arguments, Git::quickSeconds);
     std::optional<QString> friendly;
     try {
         co_await std::move(guarded);

@@ -6,14 +6,13 @@
 
 namespace {
 
-constexpr double quickSeconds = 60;
 constexpr double commitSeconds = 300;
 const QChar unitSeparator(0x1F);
 
 QCoro::Task<> commitWork(QString folder, bool stageAll, QStringList commitArguments)
 {
     if (stageAll) {
-        auto add = Git::run(folder, {QStringLiteral("add"), QStringLiteral("-A")}, quickSeconds);
+        auto add = Git::run(folder, {QStringLiteral("add"), QStringLiteral("-A")}, Git::quickSeconds);
         co_await std::move(add);
     }
     auto commit = Git::run(folder, commitArguments, commitSeconds);
@@ -55,13 +54,13 @@ QCoro::Task<> WorkingCopy::commit(QString summary, QString details, QStringList 
 QCoro::Task<QStringList> WorkingCopy::coauthorCandidates()
 {
     const QString folder = m_path;
-    auto email = Git::read(folder, {QStringLiteral("config"), QStringLiteral("user.email")}, quickSeconds);
+    auto email = Git::read(folder, {QStringLiteral("config"), QStringLiteral("user.email")}, Git::quickSeconds);
     std::optional<QString> own = co_await std::move(email);
     if (own)
         own = own->trimmed().toLower();
     auto log = Git::read(folder,
         {QStringLiteral("log"), QStringLiteral("-n"), QStringLiteral("500"), QStringLiteral("--format=%aN <%aE>")},
-        quickSeconds);
+        Git::quickSeconds);
     const std::optional<QString> out = co_await std::move(log);
     if (!out)
         co_return {};
@@ -88,8 +87,8 @@ QCoro::Task<std::optional<WorkingCopy::Draft>> WorkingCopy::lastCommitMessage()
 {
     if (!m_status.head)
         co_return std::nullopt;
-    auto log =
-        Git::read(m_path, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}, quickSeconds);
+    auto log = Git::read(
+        m_path, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}, Git::quickSeconds);
     const std::optional<QString> out = co_await std::move(log);
     if (!out)
         co_return std::nullopt;
@@ -109,7 +108,7 @@ QCoro::Task<QList<WorkingCopy::Commit>> WorkingCopy::recentCommits(int count)
     auto log = Git::read(m_path,
         {QStringLiteral("log"), QStringLiteral("-n"), QString::number(count),
             QStringLiteral("--format=%H%x1f%s%x1f%cr")},
-        quickSeconds);
+        Git::quickSeconds);
     const std::optional<QString> out = co_await std::move(log);
     if (!out)
         co_return {};
@@ -138,7 +137,7 @@ QCoro::Task<QString> WorkingCopy::fileDiff(GitChange change)
             arguments.append(*change.from);
         arguments.append(change.path);
     }
-    auto run = Git::exec(m_path, arguments, quickSeconds);
+    auto run = Git::exec(m_path, arguments, Git::quickSeconds);
     const Shell::Result result = co_await std::move(run);
     co_return result.out;
 }

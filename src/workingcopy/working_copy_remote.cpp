@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double quickSeconds = 60;
 constexpr double fetchSeconds = 120;
 constexpr double syncSeconds = 300;
 constexpr qint64 backgroundFetchEverySeconds = 300;
@@ -29,14 +28,14 @@ QCoro::Task<> WorkingCopy::stash()
     auto guarded = runGuarded(QStringLiteral("stashing"),
         {QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("--include-untracked"), QStringLiteral("-m"),
             QStringLiteral("Quillmore")},
-        quickSeconds);
+        Git::quickSeconds);
     co_await std::move(guarded);
 }
 
 QCoro::Task<> WorkingCopy::popStash()
 {
     auto guarded =
-        runGuarded(QStringLiteral("restoring"), {QStringLiteral("stash"), QStringLiteral("pop")}, quickSeconds);
+        runGuarded(QStringLiteral("restoring"), {QStringLiteral("stash"), QStringLiteral("pop")}, Git::quickSeconds);
     co_await std::move(guarded);
 }
 
@@ -146,7 +145,7 @@ QCoro::Task<int> WorkingCopy::unmergedCount()
     auto run = Git::exec(m_path,
         {QStringLiteral("rev-list"), QStringLiteral("--count"),
             QStringLiteral("origin/") + m_repo.defaultBranch + QStringLiteral("..HEAD")},
-        quickSeconds);
+        Git::quickSeconds);
     const Shell::Result result = co_await std::move(run);
     if (result.status != 0 || result.timedOut)
         co_return 0;

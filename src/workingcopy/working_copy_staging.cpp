@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr double quickSeconds = 60;
-
 QCoro::Task<> applyPatch(QString folder, QStringList arguments)
 {
-    auto run = Git::run(folder, arguments, quickSeconds);
+    auto run = Git::run(folder, arguments, Git::quickSeconds);
     co_await std::move(run);
 }
 
@@ -38,7 +36,7 @@ QCoro::Task<> WorkingCopy::stage(QList<GitChange> changes)
     QStringList arguments{QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--")};
     for (const GitChange& change : std::as_const(changes))
         arguments.append(change.path);
-    auto guarded = runGuarded(QStringLiteral("staging"), arguments, quickSeconds);
+    auto guarded = runGuarded(QStringLiteral("staging"), arguments, Git::quickSeconds);
     co_await std::move(guarded);
 }
 
@@ -143,6 +141,6 @@ QCoro::Task<> WorkingCopy::moveHunk(QString diffText, qsizetype index, HunkMove 
     arguments << QStringLiteral("--whitespace=nowarn") << patchFile;
     const QString word = move == HunkMove::discard ? QStringLiteral("discarding") : QStringLiteral("staging");
 
-    auto guarded = runGuarded(word, arguments, quickSeconds);
+    auto guarded = runGuarded(word, arguments, Git::quickSeconds);
     co_await std::move(guarded);
 }

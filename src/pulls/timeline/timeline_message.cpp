@@ -5,7 +5,7 @@
 namespace {
 
 const QString ghost = QStringLiteral("ghost");
-const QString botSuffix = QStringLiteral("[bot]");
+const QString botLoginSuffix = QStringLiteral("[bot]");
 
 QString loginOf(const std::optional<GHUser>& user) { return user ? user->login : ghost; }
 
@@ -113,7 +113,8 @@ QList<TimelineMessage> timelineMessages(const TimelineRecords& records)
 
 bool hasBotName(const QString& login)
 {
-    return login.endsWith(botSuffix) || login == QLatin1String("github-actions") || login == QLatin1String("Copilot");
+    return login.endsWith(botLoginSuffix) || login == QLatin1String("github-actions")
+        || login == QLatin1String("Copilot");
 }
 
 bool fromBot(const QString& author, const Senders& senders)
@@ -130,7 +131,7 @@ QString timelineDisplayName(const QString& author, const QString& me)
         return QStringLiteral("you");
     if (isCopilotLogin(author))
         return QStringLiteral("Copilot");
-    return author.endsWith(botSuffix) ? author.chopped(botSuffix.size()) : author;
+    return author.endsWith(botLoginSuffix) ? author.chopped(botLoginSuffix.size()) : author;
 }
 
 std::optional<OwnText> ownTextOf(const TimelineMessage& message, qint64 number)

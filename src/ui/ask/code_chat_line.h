@@ -16,6 +16,9 @@ class CodeChatLine final : public QWidget {
 public:
     CodeChatLine(const QString& name, const QColor& colour, double column, QWidget* content, QWidget* parent = nullptr);
 
+    // The name column of the code chat's lines, wide enough for an agent's name.
+    static constexpr double chatColumn = 62;
+
     KitLabel* name() const { return m_name; }
     QWidget* content() const { return m_content; }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double padX = 12;
+constexpr double rowPadX = 12;
 constexpr double padY = 8;
 constexpr double markGap = 8;
 constexpr double lineGap = 3;
@@ -74,13 +74,13 @@ void AttentionRow::paintEvent(QPaintEvent*)
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF partMetrics(partFont);
     const double column = markColumn();
-    const double textLeft = padX + column + markGap;
-    const double textRight = width() - padX - chevronBox - minSpace;
+    const double textLeft = rowPadX + column + markGap;
+    const double textRight = width() - rowPadX - chevronBox - minSpace;
     const double top = padY;
 
     painter.setFont(titleFont);
     painter.setPen(Palette::danger);
-    painter.drawText(QPointF(padX, top + titleMetrics.ascent()), m_content.mark);
+    painter.drawText(QPointF(rowPadX, top + titleMetrics.ascent()), m_content.mark);
     painter.setPen(Palette::soft);
     painter.drawText(QPointF(textLeft, top + titleMetrics.ascent()),
         titleMetrics.elidedText(m_content.title, Qt::ElideRight, std::max(0.0, textRight - textLeft)));
@@ -99,7 +99,7 @@ void AttentionRow::paintEvent(QPaintEvent*)
     }
 
     const QRectF chevron(
-        width() - padX - chevronBox, top + (titleMetrics.height() - chevronBox) / 2, chevronBox, chevronBox);
+        width() - rowPadX - chevronBox, top + (titleMetrics.height() - chevronBox) / 2, chevronBox, chevronBox);
     painter.save();
     painter.translate(chevron.center());
     if (m_down)

@@ -31,7 +31,7 @@
 
 namespace {
 
-QString idText(const Batch& batch) { return batch.id().toString(QUuid::WithoutBraces).toUpper(); }
+QString batchIdText(const Batch& batch) { return batch.id().toString(QUuid::WithoutBraces).toUpper(); }
 
 using Group = BatchTexts::Group;
 constexpr Group groups[] = {Group::done, Group::working, Group::needYou, Group::failed, Group::waiting};
@@ -231,7 +231,7 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
 
 BatchView::~BatchView() = default;
 
-QString BatchView::finishAnchor(const Batch& batch) { return QStringLiteral("batch-finish-") + idText(batch); }
+QString BatchView::finishAnchor(const Batch& batch) { return QStringLiteral("batch-finish-") + batchIdText(batch); }
 
 QWidget* BatchView::makeHeader()
 {

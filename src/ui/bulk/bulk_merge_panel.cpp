@@ -31,7 +31,7 @@ constexpr double headerBottom = 14;
 constexpr double actionsLineHeight = 20;
 constexpr double listPad = 8;
 constexpr double groupHeight = 28;
-constexpr double rowHeight = 30;
+constexpr double bulkRowHeight = 30;
 constexpr double maxListHeight = 440;
 constexpr double footerHeight = 56;
 constexpr double buttonHeight = 28;
@@ -219,7 +219,7 @@ double BulkMergePanel::contentHeight() const
 {
     double height = 2 * listPad;
     for (const Line& line : lines())
-        height += line.kind == Line::Kind::group ? groupHeight : rowHeight;
+        height += line.kind == Line::Kind::group ? groupHeight : bulkRowHeight;
     return height;
 }
 
@@ -233,7 +233,7 @@ QRectF BulkMergePanel::rowFrame(qsizetype index) const
 {
     double y = listTop() + listPad - m_scroll;
     for (const Line& line : lines()) {
-        const double height = line.kind == Line::Kind::group ? groupHeight : rowHeight;
+        const double height = line.kind == Line::Kind::group ? groupHeight : bulkRowHeight;
         if (line.kind == Line::Kind::row && line.row == index)
             return QRectF(padX, y, panelWidth - 2 * padX, height);
         y += height;
@@ -419,7 +419,7 @@ void BulkMergePanel::wheelEvent(QWheelEvent* event)
 {
     const double room = contentHeight() - listHeight();
     const QPoint pixels = event->pixelDelta();
-    const double step = pixels.isNull() ? event->angleDelta().y() / 120.0 * 3 * rowHeight : pixels.y();
+    const double step = pixels.isNull() ? event->angleDelta().y() / 120.0 * 3 * bulkRowHeight : pixels.y();
     const double scroll = std::clamp(m_scroll - step, 0.0, std::max(0.0, room));
     event->accept();
     if (scroll == m_scroll)
@@ -503,8 +503,8 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
             y += groupHeight;
             continue;
         }
-        paintRow(painter, m_run.rows()[line.row], line.row, QRectF(padX, y, panelWidth - 2 * padX, rowHeight));
-        y += rowHeight;
+        paintRow(painter, m_run.rows()[line.row], line.row, QRectF(padX, y, panelWidth - 2 * padX, bulkRowHeight));
+        y += bulkRowHeight;
     }
     painter.restore();
     painter.fillRect(QRectF(0, footerTop() - 1, width(), 1), Palette::white(0.06));

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr double itemGap = 14;
-constexpr double contentTop = 16;
-constexpr double contentBottom = 24;
+constexpr double detailItemGap = 14;
+constexpr double detailContentTop = 16;
+constexpr double detailContentBottom = 24;
 constexpr double messageSize = 12.5;
 constexpr double messageSpace = 8;
 
@@ -140,7 +140,7 @@ void ChangeDetail::showContent()
     else if (fileNote && !fileNote->summary.isEmpty())
         pieces.append(HunkPiece::spoken(
             m_findings->doneReview()->agent().name, fileNote->summary, messageSize, Palette::soft, 0, messageSpace));
-    const double gap = pieces.isEmpty() ? 0 : itemGap;
+    const double gap = pieces.isEmpty() ? 0 : detailItemGap;
     const std::optional<ShownDiff> shown = text ? std::optional<ShownDiff>(ShownDiff::of(*text)) : std::nullopt;
     if (const std::optional<QString> message = fileDiffMessage(shown, m_change.kind)) {
         pieces.append(HunkPiece::message(*message, messageSize, Palette::faint, gap + messageSpace, messageSpace));
@@ -156,9 +156,10 @@ void ChangeDetail::showContent()
         card.onNote = m_findings->onNote();
         pieces.append(HunkPiece::hunks(std::move(card), gap));
         if (const std::optional<QString> note = fileDiffCapNote(*shown))
-            pieces.append(HunkPiece::message(*note, messageSize, Palette::faint, itemGap + messageSpace, messageSpace));
+            pieces.append(
+                HunkPiece::message(*note, messageSize, Palette::faint, detailItemGap + messageSpace, messageSpace));
     }
-    m_document->setPieces(std::move(pieces), contentTop, contentBottom);
+    m_document->setPieces(std::move(pieces), detailContentTop, detailContentBottom);
 }
 
 void ChangeDetail::moveHunk(int hunk, WorkingCopy::HunkMove move)

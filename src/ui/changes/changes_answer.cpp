@@ -37,7 +37,7 @@ using Change = ChangesScreenState::Change;
 namespace {
 
 constexpr int maxHeight = 260;
-constexpr int inset = 14;
+constexpr int answerInset = 14;
 const QColor cardFill = Palette::rgb(19, 19, 19);
 
 KitLabel* words(const QString& text, const QColor& colour, double size = 12.5, QWidget* parent = nullptr)
@@ -209,7 +209,7 @@ void ChangesAnswer::rebuild()
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(inset, inset, inset, inset);
+    m_column->setContentsMargins(answerInset, answerInset, answerInset, answerInset);
     if (m_item.ask)
         showQuestion(*m_item.ask);
     else if (m_item.run)

@@ -21,7 +21,7 @@ constexpr double barWidth = 2;
 constexpr double entryGap = 12;
 constexpr double partGap = 10; // between the speaker line and the buttons
 constexpr double speakerGap = 10; // between the name and the text
-constexpr double buttonGap = 14;
+constexpr double noteButtonGap = 14;
 constexpr double textSize = 12.5;
 constexpr double lineSpacing = 3;
 const QColor noteFill(0x11, 0x11, 0x11);
@@ -82,7 +82,7 @@ QList<ChangesFindingNote::Entry> ChangesFindingNote::entries(double width, doubl
             for (const ChangesFindingButtons::Button& button : std::as_const(entry.buttons)) {
                 const double w = miniButtonWidth(button.label, ChangesFindingButtons::styleOf(button.action));
                 entry.buttonRects.append(QRectF(x, y, w, buttonHeight));
-                x += w + buttonGap;
+                x += w + noteButtonGap;
             }
             y += buttonHeight;
         }

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr double chatColumn = 62;
 constexpr double cardIndent = 64;
 constexpr int outerSpace = 6;
 constexpr double actionSize = 12.5;
@@ -55,8 +54,9 @@ CodeAskCard::CodeAskCard(const CodeAsk& ask, const GHRepo& repo, const CodeServi
     m_column->setSpacing(10);
     m_question->setObjectName(QStringLiteral("askQuestion"));
     m_question->setWordWrap(true);
-    m_column->addWidget(new CodeChatLine(QStringLiteral("you"), Palette::dim, chatColumn, m_question, m_body));
-    m_changeRow = CodeChatLine::indented(m_change, chatColumn, 0, m_body);
+    m_column->addWidget(
+        new CodeChatLine(QStringLiteral("you"), Palette::dim, CodeChatLine::chatColumn, m_question, m_body));
+    m_changeRow = CodeChatLine::indented(m_change, CodeChatLine::chatColumn, 0, m_body);
     m_column->addWidget(m_changeRow);
 
     watch(this, services.missions.changes(), MissionList::Change::missions, [this] { followMission(); });
@@ -149,7 +149,8 @@ void CodeAskCard::showAnswer(const QString& text)
     m_answerText = text;
     if (text.isEmpty())
         return;
-    auto* line = new CodeChatLine(m_mission->agent().id, Palette::good, chatColumn, codeAnswerText(text), m_body);
+    auto* line =
+        new CodeChatLine(m_mission->agent().id, Palette::good, CodeChatLine::chatColumn, codeAnswerText(text), m_body);
     line->setObjectName(QStringLiteral("askAnswer"));
     m_answer = line;
     m_column->insertWidget(m_column->indexOf(m_changeRow), line);
@@ -204,7 +205,7 @@ void CodeAskCard::showActions(const Shape& shape)
         explain->setObjectName(QStringLiteral("askExplain"));
         layout->addWidget(explain);
     }
-    m_actions = CodeChatLine::indented(row, chatColumn, 0, m_body);
+    m_actions = CodeChatLine::indented(row, CodeChatLine::chatColumn, 0, m_body);
     m_column->addWidget(m_actions);
 }
 

@@ -14,10 +14,9 @@
 
 namespace {
 
-constexpr double textSize = 12.5;
-constexpr int rowHeight = 28;
+constexpr double refsTextSize = 12.5;
+constexpr int refRowHeight = 28;
 constexpr int rowPadding = 8;
-constexpr double chatColumn = 62;
 
 QColor colourOf(CodeRef::State state)
 {
@@ -37,7 +36,7 @@ QColor colourOf(CodeRef::State state)
 
 KitLabel* label(const QString& text, const QColor& colour, QWidget* parent, Qt::TextElideMode elide = Qt::ElideNone)
 {
-    return new KitLabel(text, {.size = textSize, .colour = colour, .elide = elide}, parent);
+    return new KitLabel(text, {.size = refsTextSize, .colour = colour, .elide = elide}, parent);
 }
 
 }
@@ -51,7 +50,7 @@ CodeRefs::CodeRefs(const GHRepo& repo, const QList<qint64>& numbers, const CodeS
 {
     setObjectName(QStringLiteral("codeRefs"));
     // The text lines up with the chat's content; the hover wash reaches into the margin.
-    m_column->setContentsMargins(qRound(CodeChatLine::columnWidth(chatColumn)) - rowPadding, 0, 0, 0);
+    m_column->setContentsMargins(qRound(CodeChatLine::columnWidth(CodeChatLine::chatColumn)) - rowPadding, 0, 0, 0);
     m_column->setSpacing(2);
     connect(m_list, &CodeRefList::refsChanged, this, &CodeRefs::showRows);
     setNumbers(numbers);
@@ -85,7 +84,7 @@ void CodeRefs::showRows()
     qDeleteAll(rows());
     for (const CodeRef& ref : m_list->refs()) {
         const CodeRef::State state = ref.standing();
-        auto* row = new PlainButton(10, rowPadding, rowHeight, this);
+        auto* row = new PlainButton(10, rowPadding, refRowHeight, this);
         row->setObjectName(QStringLiteral("codeRef"));
         row->setCursor(Qt::PointingHandCursor);
         KitLabel* glyph = label(CodeRef::glyph(state), colourOf(state), row);

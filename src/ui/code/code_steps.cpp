@@ -30,7 +30,7 @@ namespace {
 
 constexpr double rowSize = 12.5;
 constexpr double foldSize = 12;
-constexpr int markWidth = 12;
+constexpr int stepMarkWidth = 12;
 constexpr int partGap = 8;
 constexpr int elementGap = 6;
 constexpr int approvalAbove = 4;
@@ -44,7 +44,7 @@ bool showCommands() { return Defaults::shared().boolValue(QString::fromLatin1(Sh
 Spinner* greenSpinner()
 {
     auto* spinner = new Spinner;
-    spinner->setFixedWidth(markWidth);
+    spinner->setFixedWidth(stepMarkWidth);
     spinner->setAlignment(Qt::AlignCenter);
     spinner->setFont(monoFont(rowSize));
     QPalette colours = spinner->palette();
@@ -72,7 +72,7 @@ public:
         , m_follow(new PlainButton(0))
     {
         auto* row = bareRow(this, partGap);
-        m_mark->setFixedWidth(markWidth);
+        m_mark->setFixedWidth(stepMarkWidth);
         m_mark->setAlignment(Qt::AlignCenter);
         row->addWidget(m_spinner);
         row->addWidget(m_mark);

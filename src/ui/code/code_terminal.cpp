@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double chatColumn = 62;
 // How close to the end a scroll still counts as being at the bottom.
 constexpr int bottomSlack = 4;
 
@@ -231,7 +230,7 @@ QWidget* CodeTerminal::makeItem(const AgentEntry& entry)
     case AgentEntry::Kind::asked: {
         auto* words = new KitLabel(firstParagraph(entry.text), {.size = 13, .colour = Palette::text});
         words->setWordWrap(true);
-        auto* line = new CodeChatLine(QStringLiteral("you"), Palette::dim, chatColumn, words);
+        auto* line = new CodeChatLine(QStringLiteral("you"), Palette::dim, CodeChatLine::chatColumn, words);
         QWidget* asked = framed(line, QMargins(0, 6, 0, 0));
         asked->setObjectName(QStringLiteral("terminalAsked"));
         return asked;
@@ -246,7 +245,7 @@ QWidget* CodeTerminal::makeItem(const AgentEntry& entry)
     case AgentEntry::Kind::shell:
         break;
     }
-    QWidget* shell = CodeChatLine::indented(new ShellBlock(entry.run), chatColumn, 12);
+    QWidget* shell = CodeChatLine::indented(new ShellBlock(entry.run), CodeChatLine::chatColumn, 12);
     shell->setObjectName(QStringLiteral("terminalShell"));
     return shell;
 }

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr double chatColumn = 62;
-
 const LineNoteWords noteWords{
     QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"), QStringLiteral("note"), false};
 
@@ -105,7 +103,7 @@ void CodeTerminalAnswer::showText(const QString& text, const QString& agent)
         return;
     m_text = text;
     delete m_said;
-    m_said = new CodeChatLine(agent, Palette::good, chatColumn, codeAnswerText(text), this);
+    m_said = new CodeChatLine(agent, Palette::good, CodeChatLine::chatColumn, codeAnswerText(text), this);
     m_said->setObjectName(QStringLiteral("answerSaid"));
     m_column->insertWidget(0, m_said);
     const QList<qint64> numbers = issueNumbersIn(text);
@@ -164,7 +162,7 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
         layout->addWidget(opened, 0, Qt::AlignVCenter);
     }
     layout->addStretch(1);
-    m_actions = CodeChatLine::indented(row, chatColumn, 0, this);
+    m_actions = CodeChatLine::indented(row, CodeChatLine::chatColumn, 0, this);
     m_actions->setObjectName(QStringLiteral("answerActions"));
     m_column->insertWidget(m_column->indexOf(m_refs ? m_refs : m_said) + 1, m_actions);
 }
@@ -182,7 +180,7 @@ void CodeTerminalAnswer::showDiff(bool open, Mission& mission)
         m_diff->setObjectName(QStringLiteral("answerDiff"));
         m_diff->installEventFilter(this);
         m_diff->viewport()->installEventFilter(this);
-        m_diffBox = CodeChatLine::indented(m_diff, chatColumn, 0, this);
+        m_diffBox = CodeChatLine::indented(m_diff, CodeChatLine::chatColumn, 0, this);
         m_column->addWidget(m_diffBox);
         fold(m_diffBox, true);
     }

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr double rowHeight = 36;
+constexpr double commitRowHeight = 36;
 constexpr double listSize = 12.5;
 constexpr double chipSize = 12;
 constexpr double chipHeight = 28;
@@ -86,7 +86,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(int(rowHeight) - 8);
+        setFixedHeight(int(commitRowHeight) - 8);
     }
 
     // The painted texts in reading order.
@@ -503,7 +503,7 @@ void RepoCommits::appendRows(const QList<GHCommit>& commits, bool more)
         for (qsizetype c = 0; c < rows.size(); ++c) {
             const GHCommit& commit = rows[c];
             const bool last = !more && d == days.size() - 1 && c == rows.size() - 1;
-            auto* row = new BoxRow(last, rowHeight, [page = QPointer<RepoDetail>(&m_page), commit] {
+            auto* row = new BoxRow(last, commitRowHeight, [page = QPointer<RepoDetail>(&m_page), commit] {
                 if (!page)
                     return;
                 page->commitHistory().setOpened(commit.sha);
@@ -520,7 +520,7 @@ void RepoCommits::appendRows(const QList<GHCommit>& commits, bool more)
     if (!days.isEmpty())
         m_lastLabel = days.last().label;
     if (more) {
-        auto* older = new BoxRow(true, rowHeight);
+        auto* older = new BoxRow(true, commitRowHeight);
         older->setObjectName(QStringLiteral("commitsOlder"));
         older->content()->addWidget(busyLine(QStringLiteral("loading older commits…")));
         m_box->content()->addWidget(older);

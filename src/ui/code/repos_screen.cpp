@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr double rowHeight = 30;
+constexpr double repoRowHeight = 30;
 constexpr double countWidth = 40;
 constexpr double pushWidth = 56;
 
@@ -94,7 +94,7 @@ public:
 
     qsizetype count() const override { return repos.size(); }
     QString key(qsizetype row) const override { return QString::number(repos[row].id); }
-    double height(qsizetype, double) const override { return rowHeight; }
+    double height(qsizetype, double) const override { return repoRowHeight; }
     bool clickable(qsizetype, int) const override { return true; }
 
     void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int panelWidth = 580;
+constexpr int threadPanelWidth = 580;
 constexpr int captionWidth = 92;
 constexpr int captionGap = 14;
 
@@ -119,7 +119,7 @@ PlainButton* branchLabel(std::function<QString()> text, bool head)
         [] {});
 }
 
-QString plural(qint64 count, const QString& word)
+QString countedPlural(qint64 count, const QString& word)
 {
     return QString::number(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
@@ -133,7 +133,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
 {
     m_form->setParent(this);
     const bool pull = m_form->kind().isPull();
-    setFixedWidth(panelWidth);
+    setFixedWidth(threadPanelWidth);
     auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
@@ -391,8 +391,9 @@ QString NewThreadPanel::compareLine() const
         return QStringLiteral("comparing…");
     const std::optional<GHPullCompare>& compare = form.compare();
     if (compare && compare->totalCommits > 0)
-        return plural(compare->totalCommits, QStringLiteral("commit")) + QStringLiteral(" · ")
-            + plural(compare->files ? compare->files->size() : 0, QStringLiteral("file")) + QStringLiteral(" changed");
+        return countedPlural(compare->totalCommits, QStringLiteral("commit")) + QStringLiteral(" · ")
+            + countedPlural(compare->files ? compare->files->size() : 0, QStringLiteral("file"))
+            + QStringLiteral(" changed");
     if (form.head() && *form.head() == form.base())
         return QStringLiteral("✕ pick a branch other than ") + form.base();
     if (compare)
@@ -417,7 +418,7 @@ void NewThreadPanel::refresh()
         m_chipScroll->setFixedHeight(std::min(90,
             m_chips->heightForWidth(m_chipScroll->viewport()->width() > 0
                     ? m_chipScroll->viewport()->width()
-                    : panelWidth - 40 - captionWidth - captionGap)));
+                    : threadPanelWidth - 40 - captionWidth - captionGap)));
     }
     if (m_compareLine) {
         const QString line = compareLine();

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int padX = 10;
+constexpr int commentPadX = 10;
 constexpr int padY = 3;
 constexpr int outerY = 3;
 constexpr int foldAfter = 24;
@@ -114,7 +114,7 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
     , m_frame(frame)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(padX, padY + outerY + 5, padX, padY + outerY + 5);
+    row->setContentsMargins(commentPadX, padY + outerY + 5, commentPadX, padY + outerY + 5);
     row->setSpacing(0);
 
     // The column holds the name and its gap; the mark may stand in the gap.

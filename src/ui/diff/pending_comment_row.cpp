@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int barWidth = 2;
+constexpr int pendingBarWidth = 2;
 constexpr int leading = 10;
 
 // A pending comment lives in the view's draft: the save is done at once.
@@ -74,5 +74,5 @@ PendingCommentRow::PendingCommentRow(DiffNoteArea& area, const PendingComment& c
 void PendingCommentRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(QRectF(0, 0, barWidth, height()), Palette::faded(Palette::bright, 0.6));
+    painter.fillRect(QRectF(0, 0, pendingBarWidth, height()), Palette::faded(Palette::bright, 0.6));
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double artPad = 20, artRowGap = 14, artMaxWidth = 380, barHeight = 9;
+constexpr double artPad = 20, artRowGap = 14, artMaxWidth = 380, paneBarHeight = 9;
 
 }
 
@@ -29,7 +29,7 @@ EmptyCardArt::EmptyCardArt(QWidget* parent)
 QSize EmptyCardArt::sizeHint() const
 {
     // Rows: the 26-point head, three bars, then 6 more above the 22-point pills.
-    const double height = 2 * artPad + 26 + 3 * barHeight + 22 + 4 * artRowGap + 6;
+    const double height = 2 * artPad + 26 + 3 * paneBarHeight + 22 + 4 * artRowGap + 6;
     return {int(artMaxWidth), int(height)};
 }
 
@@ -42,23 +42,23 @@ void EmptyCardArt::paintEvent(QPaintEvent*)
     const double left = artPad, inner = width() - 2 * artPad;
     auto bar = [&](double x, double y, double w, double opacity) {
         painter.setOpacity(opacity);
-        Surfaces::fill(painter, QRectF(x, y, std::max(0.0, w), barHeight), 4.5, wash);
+        Surfaces::fill(painter, QRectF(x, y, std::max(0.0, w), paneBarHeight), 4.5, wash);
         painter.setOpacity(1);
     };
     double y = artPad;
     // The head row: a circle, two bars, and one more at the right end.
     Surfaces::outline(painter, QRectF(left, y, 26, 26), 13, Palette::border);
-    const double barTop = y + (26 - barHeight) / 2;
+    const double barTop = y + (26 - paneBarHeight) / 2;
     bar(left + 26 + 10, barTop, 140, 1);
     bar(left + 26 + 10 + 140 + 10, barTop, 60, 0.6);
     bar(left + inner - 44, barTop, 44, 0.6);
     y += 26 + artRowGap;
     bar(left, y, std::min(inner, 300.0), 1);
-    y += barHeight + artRowGap;
+    y += paneBarHeight + artRowGap;
     bar(left, y, std::min(inner, 260.0), 0.7);
-    y += barHeight + artRowGap;
+    y += paneBarHeight + artRowGap;
     bar(left, y, std::min(inner, 200.0), 0.5);
-    y += barHeight + artRowGap + 6;
+    y += paneBarHeight + artRowGap + 6;
     Surfaces::fill(painter, QRectF(left, y, 70, 22), 11, wash);
     painter.setOpacity(0.6);
     Surfaces::fill(painter, QRectF(left + 78, y, 70, 22), 11, wash);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double corner = 6;
+constexpr double imageCorner = 6;
 constexpr double altSize = 13;
 
 }
@@ -89,7 +89,7 @@ void MarkdownImage::paintEvent(QPaintEvent*)
         const double shown = std::min<double>(width(), m_image->width());
         const QRectF target(0, 0, shown, shown * m_image->height() / std::max(1, m_image->width()));
         QPainterPath clip;
-        clip.addRoundedRect(target, corner, corner);
+        clip.addRoundedRect(target, imageCorner, imageCorner);
         painter.setClipPath(clip);
         painter.drawImage(target, *m_image);
         return;
@@ -97,7 +97,7 @@ void MarkdownImage::paintEvent(QPaintEvent*)
     if (!m_failed) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::white(0.03));
-        painter.drawRoundedRect(QRectF(rect()), corner, corner);
+        painter.drawRoundedRect(QRectF(rect()), imageCorner, imageCorner);
         return;
     }
     painter.setFont(monoFont(altSize));

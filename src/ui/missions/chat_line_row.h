@@ -36,6 +36,12 @@ public:
     // Content inset at each side: the message cards and fold rows of the
     // missions views reach that far beyond the column's text.
     static constexpr double sideInset = 12;
+    // A message card of the missions views: room above and below it, its
+    // content's inset, the strip that folds it, and the length of its folded line.
+    static constexpr int cardGap = 4;
+    static constexpr int cardPad = 6;
+    static constexpr int foldStrip = 14;
+    static constexpr int oneLineLimit = 140;
 
     explicit ChatLineRow(Look look, QWidget* parent = nullptr);
 

@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr int cardGap = 4;
-constexpr int cardPad = 6;
-constexpr int foldStrip = 14;
-constexpr int oneLineLimit = 140;
 constexpr int afterOpenRun = 10;
 constexpr double trailingGap = 9;
 
@@ -44,14 +40,15 @@ public:
         const QFontMetricsF small(monoFont(13));
         const double right = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when)
             + trailingGap + small.horizontalAdvance(verb);
-        layout->setContentsMargins(int(ChatLineRow::sideInset + m_look.contentLeft()), cardGap + cardPad,
-            int(ChatLineRow::sideInset + right), cardGap + cardPad);
+        layout->setContentsMargins(int(ChatLineRow::sideInset + m_look.contentLeft()),
+            ChatLineRow::cardGap + ChatLineRow::cardPad, int(ChatLineRow::sideInset + right),
+            ChatLineRow::cardGap + ChatLineRow::cardPad);
         auto* words = new KitLabel(text, {.size = 13, .colour = Palette::text});
         words->setObjectName(QStringLiteral("runText"));
         words->setWordWrap(true);
         words->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(words);
-        m_fold = new PlainButton(0, 0, foldStrip, this);
+        m_fold = new PlainButton(0, 0, ChatLineRow::foldStrip, this);
         m_fold->setObjectName(QStringLiteral("foldRun"));
         m_fold->setAccessibleName(QStringLiteral("Fold to one line"));
         m_fold->setCursor(Qt::PointingHandCursor);
@@ -63,9 +60,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(0, cardGap, 0, -cardGap);
+        const QRectF card = QRectF(rect()).adjusted(0, ChatLineRow::cardGap, 0, -ChatLineRow::cardGap);
         Surfaces::fill(painter, card, 8, Palette::white(0.04));
-        const QRectF row = card.adjusted(ChatLineRow::sideInset, cardPad, -ChatLineRow::sideInset, -cardPad);
+        const QRectF row =
+            card.adjusted(ChatLineRow::sideInset, ChatLineRow::cardPad, -ChatLineRow::sideInset, -ChatLineRow::cardPad);
         const double baseline = row.top() + QFontMetricsF(chatNameFont()).ascent();
         m_look.paint(painter, row, baseline);
         const QFont font = monoFont(13);
@@ -74,7 +72,10 @@ protected:
         const double right = row.left() + m_look.contentRight(row.width());
         painter.drawText(QPointF(right - QFontMetricsF(font).horizontalAdvance(m_verb), baseline), m_verb);
     }
-    void resizeEvent(QResizeEvent*) override { m_fold->setGeometry(0, cardGap, width(), foldStrip); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_fold->setGeometry(0, ChatLineRow::cardGap, width(), ChatLineRow::foldStrip);
+    }
 
 private:
     ChatRowLook m_look;
@@ -126,7 +127,8 @@ void MissionRunView::setRun(const MissionRun& run, const Look& look)
             column->insertWidget(0, m_card);
         } else {
             m_folded = new ChatLineRow({.chat = you(look.login, look.when),
-                .parts = {{run.verb, Palette::faint}, {markdownOneLine(run.text, oneLineLimit), Palette::soft}},
+                .parts = {{run.verb, Palette::faint},
+                    {markdownOneLine(run.text, ChatLineRow::oneLineLimit), Palette::soft}},
                 .trailing = summary});
             m_folded->setObjectName(QStringLiteral("foldedRun"));
             m_folded->setClick([this] { Q_EMIT toggled(); });

@@ -17,12 +17,7 @@
 
 namespace {
 
-// The card: 4 points of room above and below, the content 6 points inside.
-constexpr int cardGap = 4;
-constexpr int cardPad = 6;
-constexpr int foldStrip = 14;
-constexpr int oneLineLimit = 140;
-constexpr int foldAfterBlocks = 400;
+constexpr int saidFoldAfterBlocks = 400;
 
 }
 
@@ -33,7 +28,7 @@ MissionSaidRow::MissionSaidRow(const MissionLog::Said& said, ChatRowLook look, b
 {
     auto* layout = new QVBoxLayout(this);
     const int inset = int(ChatLineRow::sideInset);
-    const int top = cardGap + cardPad;
+    const int top = ChatLineRow::cardGap + ChatLineRow::cardPad;
     const double when = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when);
     layout->setContentsMargins(inset + int(m_look.contentLeft()), top, inset + int(when), top);
     layout->setSpacing(8);
@@ -41,7 +36,7 @@ MissionSaidRow::MissionSaidRow(const MissionLog::Said& said, ChatRowLook look, b
         QStringList texts;
         for (const MissionLine& line : said.lines)
             texts.append(line.text);
-        m_foldedText = markdownOneLine(texts.join(u' '), oneLineLimit);
+        m_foldedText = markdownOneLine(texts.join(u' '), ChatLineRow::oneLineLimit);
         auto* words = new KitLabel(m_foldedText, {.size = 13, .colour = Palette::faint, .elide = Qt::ElideRight});
         words->setObjectName(QStringLiteral("foldedReply"));
         layout->addWidget(words);
@@ -49,8 +44,8 @@ MissionSaidRow::MissionSaidRow(const MissionLog::Said& said, ChatRowLook look, b
         attachTip(this, QStringLiteral("Show the whole message"));
     } else {
         for (const MissionLine& line : said.lines)
-            layout->addWidget(new MarkdownView(line.text, foldAfterBlocks, std::nullopt, true));
-        auto* fold = new PlainButton(0, 0, foldStrip, this);
+            layout->addWidget(new MarkdownView(line.text, saidFoldAfterBlocks, std::nullopt, true));
+        auto* fold = new PlainButton(0, 0, ChatLineRow::foldStrip, this);
         fold->setObjectName(QStringLiteral("foldReply"));
         fold->setAccessibleName(QStringLiteral("Fold to one line"));
         fold->setCursor(Qt::PointingHandCursor);
@@ -63,9 +58,10 @@ void MissionSaidRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0, cardGap, 0, -cardGap);
+    const QRectF card = QRectF(rect()).adjusted(0, ChatLineRow::cardGap, 0, -ChatLineRow::cardGap);
     Surfaces::fill(painter, card, 8, Palette::white(0.04));
-    const QRectF row = card.adjusted(ChatLineRow::sideInset, cardPad, -ChatLineRow::sideInset, -cardPad);
+    const QRectF row =
+        card.adjusted(ChatLineRow::sideInset, ChatLineRow::cardPad, -ChatLineRow::sideInset, -ChatLineRow::cardPad);
     const QFontMetricsF name(chatNameFont());
     m_look.paint(painter, row, row.top() + name.ascent());
 }
@@ -73,7 +69,7 @@ void MissionSaidRow::paintEvent(QPaintEvent*)
 void MissionSaidRow::resizeEvent(QResizeEvent*)
 {
     if (m_fold)
-        m_fold->setGeometry(0, cardGap, width(), foldStrip);
+        m_fold->setGeometry(0, ChatLineRow::cardGap, width(), ChatLineRow::foldStrip);
 }
 
 void MissionSaidRow::mouseReleaseEvent(QMouseEvent* event)

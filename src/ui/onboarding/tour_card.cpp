@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int padding = 16;
-constexpr int spacing = 10;
+constexpr int cardSpacing = 10;
 constexpr double titleSize = 13.5;
 constexpr double bodySize = 12;
 constexpr double smallSize = 11;
@@ -38,7 +38,7 @@ TourCard::TourCard(Tour& tour, QWidget* parent)
     setObjectName(QStringLiteral("tourCard"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
+    column->setSpacing(cardSpacing);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);

@@ -31,7 +31,7 @@ namespace {
 
 constexpr qsizetype maxRows = 7;
 constexpr double sideInset = 4;
-constexpr double gap = 8;
+constexpr double pickerGap = 8;
 constexpr double markFrame = 16;
 constexpr double dotSide = 7;
 constexpr double minNoteGap = 6;
@@ -85,14 +85,14 @@ public:
         const double tickSide = scaleFontSize(nameSize);
         Icons::paint(painter, QRectF(x, rect.top(), tickSide * 1.2, rect.height()),
             tickSymbol(m_choice.single(), ticked), tickSide, ticked ? Palette::text : Palette::faint);
-        x += tickSide * 1.2 + gap;
+        x += tickSide * 1.2 + pickerGap;
         const QRectF mark(x, rect.center().y() - markFrame / 2, markFrame, markFrame);
         if (option.color) {
             LabelDot::paint(painter, mark, dotSide, labelColor(option.color));
-            x += markFrame + gap;
+            x += markFrame + pickerGap;
         } else if (option.avatar) {
             Avatar::paint(painter, mark, option.name, false, picture(*option.avatar));
-            x += markFrame + gap;
+            x += markFrame + pickerGap;
         }
 
         const QFont font = monoFont(nameSize);

@@ -28,7 +28,7 @@ constexpr double groupSpacing = 30;
 constexpr double lineSpacing = 14;
 constexpr double chipSize = 12;
 constexpr double avatarSize = 14;
-constexpr double dotSide = 6;
+constexpr double triageDotSide = 6;
 constexpr int chipSpacing = 12;
 constexpr int labelSpacing = 16;
 constexpr int personGap = 5;
@@ -278,7 +278,7 @@ QWidget* TriageRow::labelsGroup()
         return nullptr;
     QList<QWidget*> chips;
     for (const GHLabelInfo& label : labels)
-        chips.append(chip({new LabelDot(labelColor(label.color), dotSide), chipText(label.name)}, dotGap));
+        chips.append(chip({new LabelDot(labelColor(label.color), triageDotSide), chipText(label.name)}, dotGap));
     return groupOf(labelsWord, chipRow(chips, labelSpacing), m_loads.canTriage());
 }
 

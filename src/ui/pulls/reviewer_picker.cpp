@@ -21,7 +21,7 @@ namespace {
 
 constexpr int maxRows = 7;
 constexpr double padX = 4;
-constexpr double gap = 8;
+constexpr double reviewerGap = 8;
 constexpr double markSide = 16;
 
 // The tick box: a rounded square, filled and ticked when picked.
@@ -91,7 +91,7 @@ ReviewerRow::ReviewerRow(const ReviewerChoice::Person& person, bool picked, doub
     setChecked(picked);
     if (person.avatar && !person.id.startsWith(QLatin1String("team:")) && person.id != QLatin1String("copilot")) {
         auto* avatar = new Avatar(person.name, markSide, false, person.avatar, this);
-        const double x = padX + scaleFontSize(12) + gap;
+        const double x = padX + scaleFontSize(12) + reviewerGap;
         avatar->setGeometry(int(x), int((rowHeight - markSide) / 2), int(markSide), int(markSide));
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -117,13 +117,13 @@ void ReviewerRow::paintEvent(QPaintEvent*)
     double x = padX;
     const double tickSide = scaleFontSize(12);
     paintTickBox(painter, QRectF(x, 0, tickSide, height()), m_picked);
-    x += tickSide + gap;
+    x += tickSide + reviewerGap;
     const QRectF markBox(x, (height() - markSide) / 2, markSide, markSide);
     if (m_person.id == QLatin1String("copilot") || m_person.id.startsWith(QLatin1String("team:")))
         paintMark(painter, markBox, m_person.id != QLatin1String("copilot"));
     else if (!m_person.avatar)
         Avatar::paint(painter, markBox, m_person.name, false, QImage());
-    x += markSide + gap;
+    x += markSide + reviewerGap;
 
     const QFont font = monoFont(12);
     painter.setFont(font);

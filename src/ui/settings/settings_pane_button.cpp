@@ -12,7 +12,7 @@ namespace {
 constexpr double leading = 12;
 constexpr double trailing = 10;
 constexpr double cap = 18;
-constexpr double gap = 12;
+constexpr double buttonGap = 12;
 
 }
 
@@ -39,7 +39,7 @@ void SettingsPaneButton::setValues(Values values)
 QSize SettingsPaneButton::sizeHint() const
 {
     const double title = QFontMetricsF(monoFont(13)).horizontalAdvance(m_values.title);
-    return {int(std::ceil(leading + cap + gap + title + 8 + trailing)), 36};
+    return {int(std::ceil(leading + cap + buttonGap + title + 8 + trailing)), 36};
 }
 
 void SettingsPaneButton::paintEvent(QPaintEvent*)
@@ -57,7 +57,7 @@ void SettingsPaneButton::paintEvent(QPaintEvent*)
     const QFont font = monoFont(13);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    const double titleLeft = capRect.right() + gap;
+    const double titleLeft = capRect.right() + buttonGap;
     const double titleWidth = metrics.horizontalAdvance(m_values.title);
     painter.setPen(chosen ? Palette::bright : Palette::soft);
     painter.drawText(QRectF(titleLeft, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_values.title);

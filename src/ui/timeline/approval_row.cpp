@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double textSize = 12.5;
-constexpr int gap = 10;
+constexpr double approvalTextSize = 12.5;
+constexpr int approvalGap = 10;
 constexpr int markWidth = 12;
 constexpr int maxLines = 3;
 
@@ -35,12 +35,12 @@ ApprovalRow::ApprovalRow(
     , m_message(new QLabel)
 {
     setObjectName(QStringLiteral("approval-row"));
-    auto* row = bareRow(this, gap);
-    auto* mark = new KitLabel(QStringLiteral("!"), {.size = textSize, .colour = Palette::warn});
+    auto* row = bareRow(this, approvalGap);
+    auto* mark = new KitLabel(QStringLiteral("!"), {.size = approvalTextSize, .colour = Palette::warn});
     mark->setFixedWidth(markWidth);
     mark->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     row->addWidget(mark, 0, Qt::AlignTop);
-    m_message->setFont(monoFont(textSize));
+    m_message->setFont(monoFont(approvalTextSize));
     m_message->setTextFormat(Qt::RichText);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -58,7 +58,7 @@ ApprovalRow::ApprovalRow(
         m_button->setObjectName(QStringLiteral("approval-allow"));
         m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         new TipHover(m_button, approval.tip(repoFullName, agent), std::nullopt, false);
-        row->addSpacing(gap);
+        row->addSpacing(approvalGap);
         row->addWidget(m_button, 0, Qt::AlignTop);
         connect(m_button, &QAbstractButton::clicked, this, [this] { Q_EMIT allowRequested(m_approval); });
     }
@@ -73,8 +73,8 @@ QString ApprovalRow::message() const
 
 int ApprovalRow::heightForWidth(int width) const
 {
-    const int button = m_button ? m_button->sizeHint().width() + 2 * gap : 0;
-    const int textWidth = std::max(40, width - markWidth - gap - button);
+    const int button = m_button ? m_button->sizeHint().width() + 2 * approvalGap : 0;
+    const int textWidth = std::max(40, width - markWidth - approvalGap - button);
     const QFontMetricsF metrics(m_message->font());
     const double lines = std::min<double>(maxLines,
         std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, message()).height()

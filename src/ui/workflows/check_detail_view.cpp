@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double textSize = 12;
+constexpr double checkTextSize = 12;
 constexpr int lineHeight = 26;
 
 QWidget* line(QWidget* content)
@@ -29,7 +29,10 @@ QWidget* line(QWidget* content)
     return holder;
 }
 
-QWidget* dimLine(const QString& text) { return line(new KitLabel(text, {.size = textSize, .colour = Palette::faint})); }
+QWidget* dimLine(const QString& text)
+{
+    return line(new KitLabel(text, {.size = checkTextSize, .colour = Palette::faint}));
+}
 
 // The check run's own text on a dark plate, wrapping, selectable.
 class OutputPlate final : public QLabel {
@@ -40,7 +43,7 @@ public:
         setText(text);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setFont(monoFont(textSize));
+        setFont(monoFont(checkTextSize));
         setContentsMargins(10, 10, 10, 10);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette colours = palette();
@@ -88,9 +91,10 @@ void CheckDetailView::refresh()
 
     const std::optional<GHRunJob>& job = m_detail.job();
     if (!m_detail.loaded()) {
-        QWidget* loading = line(tintedSpinner(textSize, Palette::dim));
+        QWidget* loading = line(tintedSpinner(checkTextSize, Palette::dim));
         static_cast<QHBoxLayout*>(loading->layout())
-            ->insertWidget(1, new KitLabel(QStringLiteral("loading…"), {.size = textSize, .colour = Palette::faint}));
+            ->insertWidget(
+                1, new KitLabel(QStringLiteral("loading…"), {.size = checkTextSize, .colour = Palette::faint}));
         face->addWidget(loading);
         return;
     }
@@ -115,7 +119,7 @@ void CheckDetailView::refresh()
         return;
     }
     if (const std::optional<QString>& problem = m_detail.problem()) {
-        auto* reason = new KitLabel(*problem, {.size = textSize, .colour = Palette::danger});
+        auto* reason = new KitLabel(*problem, {.size = checkTextSize, .colour = Palette::danger});
         reason->setWordWrap(true);
         face->addWidget(reason);
         return;

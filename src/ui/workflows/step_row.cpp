@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double rowHeight = 26;
+constexpr double stepRowHeight = 26;
 constexpr double textSize = 12;
 constexpr double spacing = 10;
 constexpr double markWidth = 14;
@@ -25,7 +25,7 @@ StepRow::StepRow(Face face, QWidget* parent)
     : QWidget(parent)
     , m_face(std::move(face))
 {
-    setFixedHeight(int(rowHeight));
+    setFixedHeight(int(stepRowHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     followTextSize(this);
     ListRowMarks::markRow(this);
@@ -62,7 +62,7 @@ void StepRow::setFace(const Face& face)
     update();
 }
 
-QSize StepRow::minimumSizeHint() const { return {int(markWidth + numberWidth + 2 * spacing), int(rowHeight)}; }
+QSize StepRow::minimumSizeHint() const { return {int(markWidth + numberWidth + 2 * spacing), int(stepRowHeight)}; }
 
 QSize StepRow::sizeHint() const
 {
@@ -70,7 +70,7 @@ QSize StepRow::sizeHint() const
     double width = markWidth + spacing + numberWidth + spacing + metrics.horizontalAdvance(m_face.name) + leastGap;
     if (m_face.time)
         width += spacing + metrics.horizontalAdvance(*m_face.time);
-    return {int(std::ceil(width)), int(rowHeight)};
+    return {int(std::ceil(width)), int(stepRowHeight)};
 }
 
 void StepRow::paintEvent(QPaintEvent*)
