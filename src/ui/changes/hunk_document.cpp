@@ -964,8 +964,7 @@ void HunkDocument::paintEvent(QPaintEvent*)
     // card's corners, then the outline on top.
     const int firstPiece = begin < end ? m_items[begin].piece : 0;
     const int lastPiece = begin < end ? m_items[end - 1].piece : -1;
-    int p = firstPiece;
-    for (; p <= lastPiece; ++p) {
+    for (int p = firstPiece; p <= lastPiece; ++p) {
         if (m_pieces[p].kind != HunkPiece::Kind::card)
             continue;
         const QRectF cardRect(0, m_cards[p].top - scroll, width, m_cards[p].bottom - m_cards[p].top);
@@ -998,7 +997,7 @@ void HunkDocument::paintEvent(QPaintEvent*)
     }
     if (clippedPiece >= 0)
         painter.restore();
-    for (p = firstPiece; p <= lastPiece; ++p) {
+    for (int p = firstPiece; p <= lastPiece; ++p) {
         if (m_pieces[p].kind != HunkPiece::Kind::card)
             continue;
         const QRectF cardRect(0, m_cards[p].top - scroll, width, m_cards[p].bottom - m_cards[p].top);
