@@ -51,8 +51,6 @@ struct HunkDocument::Item {
     Kind kind = Kind::piece;
     int piece = 0;
     int row = -1; // the card's row, for headers, lines and the notes under lines
-    double top = 0;
-    double height = 0;
     bool leaving = false; // drawn as the leaving note
 };
 
@@ -216,6 +214,11 @@ void HunkDocument::relayout(bool tell)
     const double width = viewport()->width();
     m_laidOutWidth = width;
     m_items.clear();
+    m_lines.clear();
+    const auto place = [this](const Item& item, double top, double height) {
+        m_items.append(item);
+        m_lines.append(top, height);
+    };
     m_cards.clear();
     m_cards.resize(m_pieces.size());
     double y = m_top;
@@ -228,16 +231,16 @@ void HunkDocument::relayout(bool tell)
             const double room = std::max(1.0, width - speakerIndent(piece));
             const double height =
                 std::ceil(metrics.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap, piece.text).height());
-            m_items.append(Item{Item::Kind::piece, p, -1, y, height + piece.below});
+            place(Item{Item::Kind::piece, p, -1}, y, height + piece.below);
             break;
         }
         case HunkPiece::Kind::command: {
             const double height = std::ceil(QFontMetricsF(monoFont(piece.size)).height());
-            m_items.append(Item{Item::Kind::piece, p, -1, y, height + piece.below});
+            place(Item{Item::Kind::piece, p, -1}, y, height + piece.below);
             break;
         }
         case HunkPiece::Kind::file:
-            m_items.append(Item{Item::Kind::piece, p, -1, y, fileLineHeight + piece.below});
+            place(Item{Item::Kind::piece, p, -1}, y, fileLineHeight + piece.below);
             break;
         case HunkPiece::Kind::card: {
             const HunkDiff& diff = *piece.card;
@@ -253,39 +256,38 @@ void HunkDocument::relayout(bool tell)
                 const DiffLine& line = diff.lines[card.rows[r].offset];
                 if (line.kind == DiffKind::hunk) {
                     card.headers.append(diff.headerText(line, card.rows[r].hunk, spans));
-                    m_items.append(Item{Item::Kind::header, p, r, y, HunkHeader::height});
+                    place(Item{Item::Kind::header, p, r}, y, HunkHeader::height);
                     y += HunkHeader::height;
                 } else {
                     const qsizetype plain = m_plainLengths[p].value(r, -1);
                     const double height = plain >= 0 ? card.measures.plainHeight(plain) : card.measures.height(line);
-                    m_items.append(Item{Item::Kind::line, p, r, y, height});
+                    place(Item{Item::Kind::line, p, r}, y, height);
                     y += height;
                     if (line.newLine > 0 && line.kind != DiffKind::del) {
                         const auto found = diff.notes.constFind(line.newLine);
                         const ChangesFindingNote* note = found == diff.notes.cend() ? nullptr : &*found;
                         if (isLeavingAt(p, line.newLine, note)) {
                             const double noteHeight = m_leaving->note.height(width);
-                            m_items.append(
-                                Item{note ? Item::Kind::note : Item::Kind::leaving, p, r, y, noteHeight, true});
+                            place(Item{note ? Item::Kind::note : Item::Kind::leaving, p, r, true}, y, noteHeight);
                             y += noteHeight;
                         } else if (note) {
                             const double noteHeight = note->height(width);
-                            m_items.append(Item{Item::Kind::note, p, r, y, noteHeight});
+                            place(Item{Item::Kind::note, p, r}, y, noteHeight);
                             y += noteHeight;
                         }
                     }
                 }
             }
-            m_items.append(Item{Item::Kind::cardEnd, p, -1, y, cardEndSpace});
+            place(Item{Item::Kind::cardEnd, p, -1}, y, cardEndSpace);
             y += cardEndSpace;
             card.bottom = y;
             y += piece.below;
             continue;
         }
         }
-        y = m_items.last().top + m_items.last().height;
+        y = m_lines.bottom(m_lines.size() - 1);
     }
-    m_height = y + m_bottom;
+    m_lines.setContentHeight(y + m_bottom);
     updateScrollRange();
     if (tell)
         tellRows();
@@ -402,27 +404,13 @@ RowAccess::Role HunkDocument::accessibleRowRole(qsizetype row) const
     return m_pieces[it.piece].kind == HunkPiece::Kind::file ? RowAccess::Role::heading : RowAccess::Role::text;
 }
 
-void HunkDocument::updateScrollRange()
-{
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
-    bar->setRange(0, std::max(0, int(std::ceil(m_height)) - viewport()->height()));
-}
+void HunkDocument::updateScrollRange() { m_lines.fitScrollBar(*verticalScrollBar(), viewport()->height()); }
 
-int HunkDocument::itemAt(double y) const
-{
-    const auto after = std::upper_bound(
-        m_items.cbegin(), m_items.cend(), y, [](double value, const Item& item) { return value < item.top; });
-    if (after == m_items.cbegin())
-        return -1;
-    const int index = int(after - m_items.cbegin()) - 1;
-    return y < m_items[index].top + m_items[index].height ? index : -1;
-}
+int HunkDocument::itemAt(double y) const { return int(m_lines.lineAt(y)); }
 
 QRectF HunkDocument::itemRect(int item) const
 {
-    const Item& it = m_items[item];
-    return QRectF(0, it.top - verticalScrollBar()->value(), viewport()->width(), it.height);
+    return m_lines.rect(item, verticalScrollBar()->value(), 0, viewport()->width());
 }
 
 const ChangesFindingNote* HunkDocument::noteOf(int item) const
@@ -913,10 +901,9 @@ void HunkDocument::resizeEvent(QResizeEvent* event)
 
 void HunkDocument::scrollToItem(int item)
 {
-    const Item& it = m_items[item];
     QScrollBar* bar = verticalScrollBar();
-    if (it.top < bar->value() || it.top + it.height > bar->value() + viewport()->height())
-        bar->setValue(int(it.top) - viewport()->height() / 3);
+    if (m_lines.top(item) < bar->value() || m_lines.bottom(item) > bar->value() + viewport()->height())
+        bar->setValue(int(m_lines.top(item)) - viewport()->height() / 3);
 }
 
 QRect HunkDocument::hunkButtonArea(int piece, int hunk, WorkingCopy::HunkMove move)
@@ -969,18 +956,15 @@ void HunkDocument::paintEvent(QPaintEvent*)
     const double top = scroll;
     const double bottom = scroll + viewport()->height();
 
-    const auto first = std::upper_bound(
-        m_items.cbegin(), m_items.cend(), top, [](double value, const Item& item) { return value < item.top; });
-    int begin = std::max(0, int(first - m_items.cbegin()) - 1);
-    int end = begin;
-    while (end < m_items.size() && m_items[end].top < bottom)
-        ++end;
+    const auto [first, last] = m_lines.linesIn(top, bottom);
+    const int begin = int(first);
+    const int end = int(last);
 
     // Cards in view: the wash under their rows, the rows clipped to the
     // card's corners, then the outline on top.
-    int p = begin < m_items.size() ? m_items[begin].piece : 0;
-    const int lastPiece = end > 0 && end <= m_items.size() ? m_items[end - 1].piece : -1;
-    for (; p <= lastPiece; ++p) {
+    const int firstPiece = begin < end ? m_items[begin].piece : 0;
+    const int lastPiece = begin < end ? m_items[end - 1].piece : -1;
+    for (int p = firstPiece; p <= lastPiece; ++p) {
         if (m_pieces[p].kind != HunkPiece::Kind::card)
             continue;
         const QRectF cardRect(0, m_cards[p].top - scroll, width, m_cards[p].bottom - m_cards[p].top);
@@ -1013,8 +997,7 @@ void HunkDocument::paintEvent(QPaintEvent*)
     }
     if (clippedPiece >= 0)
         painter.restore();
-    p = begin < m_items.size() ? m_items[begin].piece : 0;
-    for (; p <= lastPiece; ++p) {
+    for (int p = firstPiece; p <= lastPiece; ++p) {
         if (m_pieces[p].kind != HunkPiece::Kind::card)
             continue;
         const QRectF cardRect(0, m_cards[p].top - scroll, width, m_cards[p].bottom - m_cards[p].top);

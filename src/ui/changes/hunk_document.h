@@ -3,6 +3,7 @@
 #include "ui/changes/hunk_diff.h"
 #include "ui/diff/diff_line_row.h"
 #include "ui/kit/accessible_rows.h"
+#include "ui/kit/painted_lines.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
@@ -91,7 +92,7 @@ public:
     // Rows laid out (headers and lines of all cards).
     qsizetype rowCount() const;
     // The content's height at the current width.
-    double contentHeight() const { return m_height; }
+    double contentHeight() const { return m_lines.contentHeight(); }
 
     // Scrolls hunk `hunk` of the card in piece `piece` into view and gives
     // its button for `move` in viewport coordinates; empty when it has none.
@@ -198,12 +199,12 @@ private:
     double m_top = 0;
     double m_bottom = 0;
     QList<Item> m_items;
+    PaintedLines m_lines; // where each item stands, by the item's index
     QList<Told> m_told;
     QList<Card> m_cards; // one per piece; empty for pieces that are no card
     // Per piece, per card row: the shown code's length when it is plain, else
     // -1; kept across widths, so a resize wraps plain lines by arithmetic.
     QList<QList<qsizetype>> m_plainLengths;
-    double m_height = 0;
     double m_laidOutWidth = -1;
     int m_hoverItem = -1;
     Target m_hover;

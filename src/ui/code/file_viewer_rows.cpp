@@ -174,8 +174,8 @@ void FileViewerRows::relayout()
     const QFontMetricsF fontMetrics(m.font);
 
     const qsizetype count = m_lines.size();
-    m_tops.resize(count);
-    m_heights.resize(count);
+    m_rows.clear();
+    m_rows.reserve(count);
     m_codeTops.resize(count);
     m_wrapped.resize(count);
     double widest = 0;
@@ -192,10 +192,10 @@ void FileViewerRows::relayout()
             widest = std::max(
                 widest, isPlainCode(shown) ? double(shown.size()) * m.charWidth : fontMetrics.horizontalAdvance(shown));
         const double block = double(pieces) * m.lineHeight + double(pieces - 1) * (m.lineStep - m.lineHeight);
-        m_tops[i] = y;
-        m_heights[i] = std::max(m.minRowHeight, block + 2 * m.rowPad);
-        m_codeTops[i] = (m_heights[i] - block) / 2;
-        y += m_heights[i];
+        const double height = std::max(m.minRowHeight, block + 2 * m.rowPad);
+        m_rows.append(y, height);
+        m_codeTops[i] = (height - block) / 2;
+        y += height;
         if (inlineShown && i + 1 == *m_inlineLine) {
             const double inlineWidth = std::max(0.0, width - trailingPad);
             m_inlineTop = y;
@@ -207,12 +207,11 @@ void FileViewerRows::relayout()
     m_noteTop = y + noteGap;
     if (m_cut)
         y += noteGap + QFontMetricsF(monoFont(12)).height();
-    m_contentHeight = y + columnPadY;
+    m_rows.setContentHeight(y + columnPadY);
     m_contentWidth = m_wrap ? width : m.codeLeft + std::ceil(widest) + trailingPad;
 
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(0, int(std::ceil(m_contentHeight - viewport()->height()))));
-    vertical->setPageStep(viewport()->height());
+    m_rows.fitScrollBar(*vertical, viewport()->height());
     vertical->setSingleStep(int(m.minRowHeight));
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, m_wrap ? 0 : std::max(0, int(std::ceil(m_contentWidth - width))));
@@ -234,12 +233,6 @@ void FileViewerRows::placeInline()
 
 double FileViewerRows::contentLeft() const { return m_wrap ? 0 : -horizontalScrollBar()->value(); }
 
-qsizetype FileViewerRows::rowAtY(double contentY) const
-{
-    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), contentY);
-    return std::max<qsizetype>(0, (after - m_tops.begin()) - 1);
-}
-
 QString FileViewerRows::accessibleRowText(qsizetype row) const
 {
     return QStringLiteral("line %1: %2").arg(row + 1).arg(m_lines[row]);
@@ -253,10 +246,10 @@ QRect FileViewerRows::accessibleRowRect(qsizetype row) const
 QRectF FileViewerRows::rowRect(int line) const
 {
     const qsizetype row = line - 1;
-    if (row < 0 || row >= m_tops.size())
+    if (row < 0 || row >= m_rows.size())
         return {};
-    return QRectF(contentLeft(), m_tops[row] - verticalScrollBar()->value(),
-        std::max(double(viewport()->width()), m_contentWidth), m_heights[row]);
+    return m_rows.rect(
+        row, verticalScrollBar()->value(), contentLeft(), std::max(double(viewport()->width()), m_contentWidth));
 }
 
 QRectF FileViewerRows::codeRect(qsizetype row, double top, qsizetype piece) const
@@ -285,8 +278,8 @@ void FileViewerRows::paintEvent(QPaintEvent* event)
     const QRectF clip = event->rect();
     painter.setClipRect(clip);
     painter.setFont(m.font);
-    for (qsizetype row = rowAtY(clip.top() + scroll); row < m_tops.size() && m_tops[row] - scroll < clip.bottom();
-         ++row) {
+    const auto [first, last] = m_rows.linesIn(clip.top() + scroll, clip.bottom() + scroll);
+    for (qsizetype row = first; row < last; ++row) {
         const QRectF rect = rowRect(int(row + 1));
         const bool selected = m_selection && m_selection->contains(int(row + 1));
         if (selected)
@@ -341,18 +334,18 @@ void FileViewerRows::scrollContentsBy(int, int)
 
 bool FileViewerRows::onNumber(QPointF point) const
 {
-    if (m_tops.isEmpty())
+    if (m_rows.isEmpty())
         return false;
-    const qsizetype row = rowAtY(point.y() + verticalScrollBar()->value());
+    const qsizetype row = m_rows.lineAtOrAbove(point.y() + verticalScrollBar()->value());
     const QRectF rect = rowRect(int(row + 1));
     return rect.contains(point) && point.x() - rect.left() < m_measures.codeLeft;
 }
 
 std::optional<TextSpot> FileViewerRows::spotAt(QPointF point) const
 {
-    if (m_tops.isEmpty())
+    if (m_rows.isEmpty())
         return std::nullopt;
-    const qsizetype row = rowAtY(point.y() + verticalScrollBar()->value());
+    const qsizetype row = m_rows.lineAtOrAbove(point.y() + verticalScrollBar()->value());
     const QRectF rect = rowRect(int(row + 1));
     const Measures& m = m_measures;
     const QList<qsizetype> starts = pieceStarts(row);
@@ -360,7 +353,7 @@ std::optional<TextSpot> FileViewerRows::spotAt(QPointF point) const
     const qsizetype piece =
         std::clamp<qsizetype>(qsizetype(std::floor((point.y() - first.top()) / m.lineStep)), 0, starts.size() - 1);
     const QString& shown = m_shown[row];
-    if (point.y() > rect.bottom() && row + 1 == m_tops.size())
+    if (point.y() > rect.bottom() && row + 1 == m_rows.size())
         return TextSpot{int(row), m_lines[row].size()};
     const qsizetype to = piece + 1 < starts.size() ? starts[piece + 1] : shown.size();
     const QString text = shown.mid(starts[piece], to - starts[piece]);
@@ -381,7 +374,7 @@ void FileViewerRows::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (m_selectable && onNumber(event->position())) {
-        const qsizetype row = rowAtY(event->position().y() + verticalScrollBar()->value());
+        const qsizetype row = m_rows.lineAtOrAbove(event->position().y() + verticalScrollBar()->value());
         Q_EMIT lineNumberClicked(int(row + 1), event->modifiers());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "records/line_span.h"
 #include "ui/kit/accessible_rows.h"
+#include "ui/kit/painted_lines.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
@@ -76,7 +77,6 @@ private:
     Measures measure() const;
     void relayout();
     void placeInline();
-    qsizetype rowAtY(double contentY) const;
     double contentLeft() const;
     std::optional<TextSpot> spotAt(QPointF point) const;
     // Wraps the row at the current width: how many lines it takes.
@@ -96,16 +96,14 @@ private:
     PaintedSelection m_textSelection;
     bool m_dragging = false;
 
-    // Laid out by relayout(): each row's top, height and code's top in
-    // content coordinates, the code's columns per wrapped line, the content's size.
+    // Laid out by relayout(): each row's place and code's top in content
+    // coordinates, the code's columns per wrapped line, the content's size.
     Measures m_measures;
-    QList<double> m_tops;
-    QList<double> m_heights;
+    PaintedLines m_rows;
     QList<double> m_codeTops; // from the row's top to its first code line
     QList<QList<qsizetype>> m_wrapped; // where a wrapped row's lines start; empty for one line
     int m_perLine = 1;
     double m_contentWidth = 0;
-    double m_contentHeight = 0;
     double m_inlineTop = 0;
     double m_inlineHeight = 0;
     double m_noteTop = 0;

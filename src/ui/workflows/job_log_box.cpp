@@ -82,23 +82,23 @@ int JobLogBox::columns() const
 void JobLogBox::layoutLines()
 {
     const int perRow = columns();
-    const QFontMetricsF metrics(logFont());
-    if (perRow != m_laidOutColumns || m_firstRow.size() != m_lines.size() + 1) {
+    const double rowHeight = QFontMetricsF(logFont()).height();
+    if (perRow != m_laidOutColumns || rowHeight != m_laidOutRowHeight || !laidOut()) {
         m_laidOutColumns = perRow;
-        m_firstRow.resize(m_lines.size() + 1);
-        int row = 0;
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            m_firstRow[i] = row;
-            row += rowsOf(m_lines.at(i).size(), perRow);
+        m_laidOutRowHeight = rowHeight;
+        m_placed.clear();
+        m_placed.reserve(m_lines.size());
+        double top = padding;
+        for (const QString& line : std::as_const(m_lines)) {
+            const double height = rowsOf(line.size(), perRow) * rowHeight;
+            m_placed.append(top, height);
+            top += height;
         }
-        m_firstRow[m_lines.size()] = row;
+        m_placed.setContentHeight(top + padding);
     }
-    const double content = 2 * padding + m_firstRow.constLast() * metrics.height();
     QScrollBar* bar = verticalScrollBar();
-    const int height = viewport()->height();
-    bar->setRange(0, std::max(0, int(std::ceil(content)) - height));
-    bar->setPageStep(height);
-    bar->setSingleStep(int(std::ceil(metrics.height() * 3)));
+    m_placed.fitScrollBar(*bar, viewport()->height());
+    bar->setSingleStep(int(std::ceil(rowHeight * 3)));
     if (!m_scrolledToEnd && isVisible()) {
         m_scrolledToEnd = true;
         bar->setValue(bar->maximum());
@@ -121,46 +121,35 @@ void JobLogBox::showEvent(QShowEvent* event)
     layoutLines();
 }
 
-int JobLogBox::lineAtY(double y) const
-{
-    const double rowHeight = QFontMetricsF(logFont()).height();
-    const int row = int(std::floor((y - padding) / rowHeight));
-    const auto after = std::upper_bound(m_firstRow.cbegin(), m_firstRow.cend() - 1, row);
-    return std::max(0, int(after - m_firstRow.cbegin()) - 1);
-}
-
 void JobLogBox::paintEvent(QPaintEvent* event)
 {
-    // A text-size change alters the columns without a resize.
-    if (columns() != m_laidOutColumns)
+    const QFont font = logFont();
+    const QFontMetricsF metrics(font);
+    // A text-size change alters the columns and rows without a resize.
+    if (columns() != m_laidOutColumns || metrics.height() != m_laidOutRowHeight)
         layoutLines();
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(viewport()->rect()), cornerRadius, cornerRadius);
     painter.fillPath(box, Palette::black(0.25));
-    if (m_lines.isEmpty() || m_firstRow.size() != m_lines.size() + 1) {
+    if (m_lines.isEmpty() || !laidOut()) {
         m_painted = {0, 0};
         return;
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QFont font = logFont();
-    const QFontMetricsF metrics(font);
-    const double rowHeight = metrics.height();
+    const double rowHeight = m_laidOutRowHeight;
     const int perRow = m_laidOutColumns;
     const double scroll = verticalScrollBar()->value();
     const QRect region = event->rect();
-    const int first = lineAtY(region.top() + scroll);
-    int line = first;
+    const auto [first, last] = m_placed.linesIn(region.top() + scroll, region.top() + region.height() + scroll);
     painter.setFont(font);
-    for (; line < m_lines.size(); ++line) {
-        const double top = padding + m_firstRow.at(line) * rowHeight - scroll;
-        if (top > region.bottom() + 1)
-            break;
+    for (qsizetype line = first; line < last; ++line) {
+        const double top = m_placed.top(line) - scroll;
         const QString& text = m_lines.at(line);
         painter.setPen(colourOf(text));
-        const auto selected = m_selection.columnsOf(line, text.size());
-        const int rows = m_firstRow.at(line + 1) - m_firstRow.at(line);
+        const auto selected = m_selection.columnsOf(int(line), text.size());
+        const int rows = rowsOf(text.size(), perRow);
         for (int r = 0; r < rows; ++r) {
             const double rowTop = top + r * rowHeight;
             if (rowTop + rowHeight < region.top() || rowTop > region.bottom() + 1)
@@ -176,26 +165,27 @@ void JobLogBox::paintEvent(QPaintEvent* event)
                 PaintedSelection::paint(painter, font, QRectF(padding, rowTop, 0, rowHeight), piece, {a, b});
         }
     }
-    m_painted = {first, int(line)};
+    m_painted = {int(first), int(last)};
 }
 
 TextSpot JobLogBox::spotAt(QPointF point) const
 {
-    if (m_lines.isEmpty() || m_firstRow.size() != m_lines.size() + 1)
+    if (m_lines.isEmpty() || !laidOut())
         return {};
     const QFontMetricsF metrics(logFont());
-    const double rowHeight = metrics.height();
     const double y = point.y() + verticalScrollBar()->value();
     if (y < padding)
         return {0, 0};
-    const int row = int((y - padding) / rowHeight);
-    if (row >= m_firstRow.constLast())
-        return {int(m_lines.size() - 1), m_lines.constLast().size()};
-    const int line = lineAtY(y);
+    const qsizetype last = m_placed.size() - 1;
+    if (y >= m_placed.bottom(last))
+        return {int(last), m_lines.at(last).size()};
+    const qsizetype line = m_placed.lineAtOrAbove(y);
     const QString& text = m_lines.at(line);
-    const qsizetype from = qsizetype(row - m_firstRow.at(line)) * m_laidOutColumns;
+    const int row =
+        std::clamp(int((y - m_placed.top(line)) / m_laidOutRowHeight), 0, rowsOf(text.size(), m_laidOutColumns) - 1);
+    const qsizetype from = qsizetype(row) * m_laidOutColumns;
     const QString piece = text.mid(from, m_laidOutColumns);
-    return {line, from + PaintedSelection::columnAt(metrics, piece, point.x() - padding)};
+    return {int(line), from + PaintedSelection::columnAt(metrics, piece, point.x() - padding)};
 }
 
 QPointF JobLogBox::columnPoint(int line, qsizetype column) const
@@ -205,7 +195,7 @@ QPointF JobLogBox::columnPoint(int line, qsizetype column) const
     const qsizetype from = row * m_laidOutColumns;
     const QString piece = m_lines.at(line).mid(from, m_laidOutColumns);
     return {padding + metrics.horizontalAdvance(piece.left(column - from)),
-        padding + (m_firstRow.at(line) + row) * metrics.height() + metrics.height() / 2 - verticalScrollBar()->value()};
+        m_placed.top(line) + row * m_laidOutRowHeight + m_laidOutRowHeight / 2 - verticalScrollBar()->value()};
 }
 
 QString JobLogBox::selectedText() const
@@ -271,12 +261,9 @@ QString JobLogBox::accessibleRowText(qsizetype row) const
 
 QRect JobLogBox::accessibleRowRect(qsizetype row) const
 {
-    if (m_firstRow.size() != m_lines.size() + 1)
+    if (!laidOut())
         return {};
-    const double rowHeight = QFontMetricsF(logFont()).height();
-    const double top = padding + m_firstRow.at(row) * rowHeight - verticalScrollBar()->value();
-    const double height = (m_firstRow.at(row + 1) - m_firstRow.at(row)) * rowHeight;
-    return QRectF(padding, top, viewport()->width() - 2 * padding, height)
+    return m_placed.rect(row, verticalScrollBar()->value(), padding, viewport()->width() - 2 * padding)
         .translated(QPointF(viewport()->pos()))
         .toAlignedRect();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ui/kit/accessible_rows.h"
+#include "ui/kit/painted_lines.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
-#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -13,8 +13,8 @@
 // The scrolling box of a job's log: the lines given, each wrapped at the box's
 // width (the text is monospaced, so wrapping is arithmetic on its length),
 // failures ("✕") red, group titles ("▸") grey. Painted: only the rows in view
-// are drawn, found by binary search over the lines' tops kept as data, so the
-// box costs no widget per line. Log text is plain text, never rich text.
+// are drawn, found by binary search over the lines' places kept as data, so
+// the box costs no widget per line. Log text is plain text, never rich text.
 //
 // A drag selects across lines; Ctrl+C or the right-click menu's "Copy" copies
 // the selected text. It opens scrolled to the last line. A screen reader
@@ -61,14 +61,14 @@ private:
     void tellSelection();
     void layoutLines();
     int columns() const;
-    // The line whose rows hold content offset `y`.
-    int lineAtY(double y) const;
+    bool laidOut() const { return m_placed.size() == m_lines.size(); }
     TextSpot spotAt(QPointF point) const;
 
     QStringList m_lines;
-    // Each line's first row, and one past the last line's rows at the end.
-    QList<int> m_firstRow;
+    // Each line's place: its wrapped rows, one under the other.
+    PaintedLines m_placed;
     int m_laidOutColumns = -1;
+    double m_laidOutRowHeight = -1;
     bool m_scrolledToEnd = false;
     PaintedSelection m_selection;
     bool m_selecting = false;
