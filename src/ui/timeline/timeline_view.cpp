@@ -564,12 +564,15 @@ double TimelineView::editorHeight(const QString& id) const
 
 double TimelineView::columnWidth() const
 {
-    return std::max(200.0, std::min(Metric::maxColumn, viewport()->width() - 2 * Metric::sideMargin));
+    // From the view's own width: a hidden view sizes its viewport only once shown,
+    // and a layout at the viewport's old width would be done again then.
+    const double room = contentsRect().width();
+    return std::max(200.0, std::min(Metric::maxColumn, room - 2 * Metric::sideMargin));
 }
 
 double TimelineView::columnLeft() const
 {
-    return std::max(Metric::sideMargin, (viewport()->width() - columnWidth()) / 2);
+    return std::max(Metric::sideMargin, (contentsRect().width() - columnWidth()) / 2);
 }
 
 double TimelineView::bodyHeight(const QString& key, const QString& text, bool chat, double width)
@@ -898,6 +901,7 @@ void TimelineView::layoutAsked(Entry& entry, double width)
 void TimelineView::relayout()
 {
     const double width = columnWidth();
+    m_laidWidth = width;
     m_entries.clear();
     m_runs.clear();
     m_selectedRun.reset();
@@ -967,9 +971,7 @@ void TimelineView::relayout()
             m_ownTexts.insert(spot.id, spot);
     }
     m_hovered.reset();
-    verticalScrollBar()->setPageStep(viewport()->height());
-    // Embedded, the page scrolls: the view's own bar never moves.
-    verticalScrollBar()->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
+    fitScrollBar();
     syncBodies();
     viewport()->update();
     tellEntries();
@@ -1473,7 +1475,19 @@ bool TimelineView::viewportEvent(QEvent* event)
 void TimelineView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    relayout();
+    if (columnWidth() != m_laidWidth) {
+        relayout();
+        return;
+    }
+    fitScrollBar();
+    syncBodies();
+}
+
+void TimelineView::fitScrollBar()
+{
+    verticalScrollBar()->setPageStep(viewport()->height());
+    // Embedded, the page scrolls: the view's own bar never moves.
+    verticalScrollBar()->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
 }
 
 void TimelineView::scrollContentsBy(int, int)

@@ -240,6 +240,7 @@ public:
 private:
     void rebuild();
     void relayout();
+    void fitScrollBar();
     // Puts a host's row into `slot`, hiding the one it replaces.
     void placeRow(QPointer<QWidget>& slot, QWidget* row);
     void layoutMessage(Entry& entry, double width);
@@ -296,6 +297,7 @@ private:
     void tellEntries();
     QList<double> m_tops;
     double m_contentHeight = 0;
+    double m_laidWidth = -1; // the column width of the last layout
     std::optional<Hit> m_hovered;
 
     struct Measured {
