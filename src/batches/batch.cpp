@@ -5,6 +5,11 @@
 
 QString Batch::Item::id() const { return repo + QLatin1Char('#') + QString::number(number); }
 
+QString Batch::Item::pullPath() const
+{
+    return QStringLiteral("repos/") + repo + QStringLiteral("/pulls/") + QString::number(number);
+}
+
 QString Batch::Item::repoName() const
 {
     const QStringList pieces = repo.split(QLatin1Char('/'), Qt::SkipEmptyParts);

@@ -38,6 +38,8 @@ public:
         QString id() const;
         // The repository's name without its owner.
         QString repoName() const;
+        // Its pull request's path in GitHub's API.
+        QString pullPath() const;
         friend bool operator==(const Item&, const Item&) = default;
     };
 

@@ -21,11 +21,6 @@ namespace {
 
 using Kind = BatchState::Kind;
 
-QString pullPath(const Batch::Item& item)
-{
-    return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
-}
-
 QString plural(qsizetype count, const QString& word) { return word + (count == 1 ? QString() : QStringLiteral("s")); }
 
 // The gate, none when it could not be loaded.
@@ -190,7 +185,7 @@ QCoro::Task<> Batches::mergeItem(QString id, QPointer<Batch> batch)
     };
     setPhase(Batch::Phase::merging, std::nullopt);
 
-    const QString path = pullPath(item);
+    const QString path = item.pullPath();
     std::optional<BatchPull> pull;
     try {
         QCoro::Task<BatchPull> loading = gh->get<BatchPull>(path);

@@ -29,11 +29,6 @@ bool isRefusal(const std::exception_ptr& failure)
     return false;
 }
 
-QString pullPath(const Batch::Item& item)
-{
-    return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
-}
-
 // Where the head branch lives, as the mission's target names it.
 std::optional<QString> headRepo(const BatchPull& pull)
 {
@@ -88,7 +83,7 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
         co_return;
     }
 
-    const QString path = pullPath(item);
+    const QString path = item.pullPath();
     BatchPull pull;
     std::exception_ptr failure;
     try {

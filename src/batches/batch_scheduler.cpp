@@ -20,11 +20,6 @@ bool failedConclusion(const std::optional<QString>& conclusion)
     return conclusion && failed.contains(*conclusion);
 }
 
-QString itemPullPath(const Batch::Item& item)
-{
-    return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
-}
-
 }
 
 std::optional<Agent> Batches::agentFor(const Batch& batch) const
@@ -171,7 +166,7 @@ QCoro::Task<> Batches::pollItem(Batch::Item item, QPointer<Batch> batch)
     BatchPull pull;
     BatchRuns runs;
     try {
-        const QString path = itemPullPath(item);
+        const QString path = item.pullPath();
         QCoro::Task<BatchPull> loading = gh->get<BatchPull>(path);
         pull = co_await std::move(loading);
         if (!self || !batch || !pull.head.sha)

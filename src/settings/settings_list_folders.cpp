@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString checkoutPrefix = QStringLiteral("checkout.");
+const QString folderKeyPrefix = QStringLiteral("checkout.");
 
 }
 
@@ -21,9 +21,9 @@ QList<std::pair<QString, QString>> SettingsList::cloneFolders() const
     const Defaults& defaults = m_store.services().defaults;
     QList<std::pair<QString, QString>> folders;
     for (const QString& key : defaults.keys()) {
-        if (!key.startsWith(checkoutPrefix))
+        if (!key.startsWith(folderKeyPrefix))
             continue;
-        const QString repo = key.mid(checkoutPrefix.size());
+        const QString repo = key.mid(folderKeyPrefix.size());
         const std::optional<QString> path = defaults.string(key);
         if (path && repo.contains(QLatin1Char('/')))
             folders.append({repo, *path});
@@ -50,7 +50,7 @@ void SettingsList::forgetClone(const QString& repo)
     // The toast is worded first: the write may take the caller's line, and `repo` with it.
     const QString toast =
         QStringLiteral("Quillmore will look for the ") + repoDisplayName(repo) + QStringLiteral(" clone again");
-    m_store.services().defaults.remove(checkoutPrefix + repo);
+    m_store.services().defaults.remove(folderKeyPrefix + repo);
     bump();
     m_store.services().overlays.showToast(toast);
 }

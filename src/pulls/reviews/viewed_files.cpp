@@ -36,19 +36,19 @@ struct Files {
     }
 };
 
-struct Pull {
+struct ViewedPull {
     std::optional<Files> files;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"files">(&Pull::files)}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"files">(&ViewedPull::files)}; }
 };
 
-struct Repo {
-    std::optional<Pull> pullRequest;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"pullRequest">(&Repo::pullRequest)}; }
+struct ViewedRepo {
+    std::optional<ViewedPull> pullRequest;
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"pullRequest">(&ViewedRepo::pullRequest)}; }
 };
 
-struct Data {
-    std::optional<Repo> repository;
-    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&Data::repository)}; }
+struct ViewedData {
+    std::optional<ViewedRepo> repository;
+    static constexpr auto jsonFields() { return std::tuple{jsonField<"repository">(&ViewedData::repository)}; }
 };
 
 } // namespace
@@ -85,7 +85,7 @@ QCoro::Task<QMap<QString, QString>> fetchViewedFiles(GitHub gh, QString fullName
             {QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second}, {QStringLiteral("num"), number}};
         if (cursor)
             variables.insert(QStringLiteral("after"), *cursor);
-        const Data data = co_await gh.query<Data>(document, variables);
+        const ViewedData data = co_await gh.query<ViewedData>(document, variables);
         if (!data.repository || !data.repository->pullRequest || !data.repository->pullRequest->files)
             co_return viewed;
         const Files& files = *data.repository->pullRequest->files;

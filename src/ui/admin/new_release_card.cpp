@@ -69,7 +69,7 @@ QWidget* flag(const QString& label, bool top, QWidget* content)
         name, content, {.gap = labelGap, .labelWidth = labelWidth, .labelTop = top ? std::optional(7) : std::nullopt});
 }
 
-QSize textSize(const QString& text, const QFont& font, double sides)
+QSize wrappedTextSize(const QString& text, const QFont& font, double sides)
 {
     return QSize(int(std::ceil(QFontMetricsF(font).horizontalAdvance(text) + sides)), 28);
 }
@@ -77,7 +77,7 @@ QSize textSize(const QString& text, const QFont& font, double sides)
 // A button of one word on a faint 6-point wash.
 PlainButton* washButton(const QString& word, const QColor& colour, std::function<void()> action)
 {
-    return new PlainButton([word] { return textSize(word, monoFont(rowText), 24); },
+    return new PlainButton([word] { return wrappedTextSize(word, monoFont(rowText), 24); },
         [word, colour](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
             painter.setFont(monoFont(rowText));
@@ -192,7 +192,7 @@ QWidget* NewReleaseCard::header()
     row->addWidget(new KitLabel(QStringLiteral(" $ gh release create"), {.size = 13.5, .colour = Palette::text}));
     row->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    auto* close = new PlainButton([esc] { return QSize(textSize(esc, monoFont(11), 12).width(), 20); },
+    auto* close = new PlainButton([esc] { return QSize(wrappedTextSize(esc, monoFont(11), 12).width(), 20); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
             painter.setFont(monoFont(11));
@@ -300,7 +300,7 @@ QWidget* NewReleaseCard::kindRow()
     const QList<std::pair<QString, Kind>> kinds{{QStringLiteral("release"), Kind::release},
         {QStringLiteral("pre-release"), Kind::prerelease}, {QStringLiteral("draft"), Kind::draft}};
     for (const auto& [word, kind] : kinds) {
-        auto* choice = new PlainButton([word] { return textSize(word, monoFont(rowText), 10 + 5 + 7 + 12); },
+        auto* choice = new PlainButton([word] { return wrappedTextSize(word, monoFont(rowText), 10 + 5 + 7 + 12); },
             [this, word, kind](QPainter& painter, const QRectF& frame) {
                 const bool on = m_panel->kind() == kind;
                 Surfaces::fill(painter, frame, 6, Palette::white(on ? 0.07 : 0.025));

@@ -13,7 +13,7 @@ namespace {
 constexpr int rowHeight = 30;
 constexpr double rowPad = 9;
 constexpr double cellGap = 10;
-constexpr double minSpace = 10;
+constexpr double panelMinSpace = 10;
 
 }
 
@@ -50,7 +50,7 @@ void PanelRow::paintEvent(QPaintEvent*)
     painter.setFont(font);
     const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
     const double trailingWidth = metrics.horizontalAdvance(m_trailing.text);
-    const double right = width() - rowPad - trailingWidth - minSpace;
+    const double right = width() - rowPad - trailingWidth - panelMinSpace;
     double x = rowPad;
     for (const Cell& cell : m_cells) {
         if (cell.text.isEmpty() && !cell.width)

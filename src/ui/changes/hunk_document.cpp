@@ -33,14 +33,14 @@ constexpr double fileGap = 10;
 constexpr double fileLeastSpace = 8;
 constexpr double commandGap = 8;
 constexpr double wheelStep = 60;
-constexpr double speakerGap = 10;
+constexpr double noteSpeakerGap = 10;
 
 // Where a message's text starts: after its speaker's name.
 double speakerIndent(const HunkPiece& piece)
 {
     if (piece.speaker.isEmpty())
         return 0;
-    return QFontMetricsF(monoFont(piece.size)).horizontalAdvance(piece.speaker) + speakerGap;
+    return QFontMetricsF(monoFont(piece.size)).horizontalAdvance(piece.speaker) + noteSpeakerGap;
 }
 
 }

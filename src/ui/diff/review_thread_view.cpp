@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int barWidth = 2;
-constexpr int leading = 10;
+constexpr int threadLeading = 10;
 constexpr int padX = 10;
 constexpr int lineHeight = 26;
 
@@ -181,7 +181,7 @@ ReviewThreadView::ReviewThreadView(DiffNoteArea& area, const CommentGroup& group
     , m_controls(ThreadControls::of(group, area.settings(), area.content()))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(leading, 0, 0, 0);
+    column->setContentsMargins(threadLeading, 0, 0, 0);
     column->setSpacing(0);
     if (m_controls.folded) {
         column->addWidget(makeSummary());

@@ -22,10 +22,10 @@ namespace {
 constexpr double listPadding = 8;
 constexpr double rowPadding = 10;
 constexpr double gap = 1;
-constexpr double rowHeight = 30;
+constexpr double hitRowHeight = 30;
 constexpr double columnsHeight = 28;
 constexpr double kindWidth = 50;
-constexpr double repoWidth = 100;
+constexpr double hitRepoWidth = 100;
 constexpr double numberWidth = 66;
 constexpr double stateWidth = 66;
 constexpr double updatedWidth = 62;
@@ -133,7 +133,7 @@ void SearchHitList::Rows::paintHit(QPainter& painter, const SearchHit& hit, cons
         return;
     }
     drawCell(painter, cell(kindWidth), kindWord(hit.kind), selected ? Palette::text : Palette::dim);
-    drawCell(painter, cell(repoWidth), shortSearchRepo(hit.repo), side);
+    drawCell(painter, cell(hitRepoWidth), shortSearchRepo(hit.repo), side);
     drawCell(
         painter, cell(numberWidth), hit.number ? QStringLiteral("#") + QString::number(*hit.number) : QString(), side);
     const double titleWidth = std::max(0.0, inner.right() - x - stateWidth - updatedWidth);
@@ -149,11 +149,11 @@ void SearchHitList::Rows::paintColumns(QPainter& painter, const QRectF& frame) c
 {
     painter.setFont(monoFont(11));
     const QRectF inner = frame.adjusted(rowPadding, 0, -rowPadding, 0);
-    const double titleWidth = inner.width() - kindWidth - repoWidth - numberWidth - stateWidth - updatedWidth;
+    const double titleWidth = inner.width() - kindWidth - hitRepoWidth - numberWidth - stateWidth - updatedWidth;
     double x = inner.left();
     const QList<std::pair<QString, double>> columns{{QStringLiteral("kind"), kindWidth},
-        {QStringLiteral("repo"), repoWidth}, {QStringLiteral("#"), numberWidth}, {QStringLiteral("title"), titleWidth},
-        {QStringLiteral("state"), stateWidth}};
+        {QStringLiteral("repo"), hitRepoWidth}, {QStringLiteral("#"), numberWidth},
+        {QStringLiteral("title"), titleWidth}, {QStringLiteral("state"), stateWidth}};
     for (const auto& [title, w] : columns) {
         drawCell(painter, QRectF(x, inner.top(), w, inner.height()), title, Palette::faint);
         x += w;
@@ -329,7 +329,7 @@ void SearchHitList::layoutLines()
             m_lines << Line{Line::Kind::section, (i == 0 ? 2 : 10) + section.height() + 4, -1, text};
         }
         m_rowOfHit << m_lines.size();
-        m_lines << Line{Line::Kind::hit, rowHeight, i};
+        m_lines << Line{Line::Kind::hit, hitRowHeight, i};
     }
     const QFontMetricsF small(monoFont(11.5));
     const SearchPalette::RemoteState state = m_palette.remoteState();

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double stepRowHeight = 26;
-constexpr double textSize = 12;
+constexpr double stepTextSize = 12;
 constexpr double spacing = 10;
 constexpr double markWidth = 14;
 constexpr double numberWidth = 22;
@@ -66,7 +66,7 @@ QSize StepRow::minimumSizeHint() const { return {int(markWidth + numberWidth + 2
 
 QSize StepRow::sizeHint() const
 {
-    const QFontMetricsF metrics(monoFont(textSize));
+    const QFontMetricsF metrics(monoFont(stepTextSize));
     double width = markWidth + spacing + numberWidth + spacing + metrics.horizontalAdvance(m_face.name) + leastGap;
     if (m_face.time)
         width += spacing + metrics.horizontalAdvance(*m_face.time);
@@ -76,7 +76,7 @@ QSize StepRow::sizeHint() const
 void StepRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QFont font = monoFont(textSize);
+    const QFont font = monoFont(stepTextSize);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     const double h = height();
