@@ -1,11 +1,12 @@
 #include "ui/kit/header_stat.h"
 
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -49,13 +50,13 @@ HeaderStat::HeaderStat(Content content, QWidget* parent)
     row->addWidget(m_busy);
     row->addWidget(m_label);
     auto* values = new QHBoxLayout;
-    values->setSpacing(6);
+    values->setSpacing(Spacing::snug);
     values->addWidget(m_spinner);
     values->addWidget(m_dot, 0, Qt::AlignVCenter);
     values->addWidget(m_value);
     row->addLayout(values);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_spinner->setFont(monoFont(13));
+    m_spinner->setFont(TypeScale::primary.font());
     QPalette colours = m_spinner->palette();
     colours.setColor(QPalette::WindowText, Palette::dim);
     m_spinner->setPalette(colours);

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 
@@ -30,10 +31,10 @@ QHBoxLayout* headerLine(QWidget* header, QWidget* trailing)
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, below);
-    row->setSpacing(10);
+    row->setSpacing(Spacing::roomy);
     if (trailing) {
         trailing->setParent(header);
-        row->addSpacing(12);
+        row->addSpacing(Spacing::loose);
         row->addWidget(trailing, 0, Qt::AlignVCenter);
     }
     row->insertStretch(0, 1);
@@ -65,7 +66,7 @@ CrumbHeader::CrumbHeader(
 {
     QHBoxLayout* row = headerLine(this, trailing);
     auto* trail = new QHBoxLayout;
-    trail->setSpacing(8);
+    trail->setSpacing(Spacing::gap);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         if (i > 0) {
             auto* separator =
