@@ -26,7 +26,7 @@ GhostEmpty::GhostEmpty(const QString& title, const QString& message, int rows, Q
     column->addWidget(new GhostBox(rows, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(Spacing::snug);
-    auto* heading = new KitLabel(title, {13.5, QFont::Normal, Palette::text}, this);
+    auto* heading = new KitLabel(title, {TypeScale::prompt.size, QFont::Normal, Palette::text}, this);
     heading->setAlignment(Qt::AlignHCenter);
     texts->addWidget(heading);
     texts->addWidget(new TextBlock(message, {TypeScale::body.font(), Palette::dim, 0, 0, Qt::AlignHCenter}, this));

@@ -40,10 +40,10 @@ HeaderStat::HeaderStat(Content content, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content))
     , m_busy(tintedSpinner(13, Palette::dim, this))
-    , m_label(new KitLabel(QString(), {13, QFont::Normal, Palette::faint}, this))
+    , m_label(new KitLabel(QString(), {TypeScale::primary.size, QFont::Normal, Palette::faint}, this))
     , m_spinner(new Spinner(this))
     , m_dot(new Dot(this))
-    , m_value(new KitLabel(QString(), {13, QFont::Normal, Palette::dim}, this))
+    , m_value(new KitLabel(QString(), {TypeScale::primary.size, QFont::Normal, Palette::dim}, this))
     , m_tip(attachTip(this, QString()))
 {
     auto* row = bareRow(this, 8);

@@ -7,6 +7,7 @@
 #include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -21,7 +22,8 @@ KitLabel::Style headingStyle(const QColor& colour) { return ListHeading::style(c
 
 KitLabel* detailLabel(const QString& detail, QWidget* parent)
 {
-    return new KitLabel(detail, {11, QFont::Medium, Palette::dim, true, 0, false, Qt::ElideRight}, parent);
+    return new KitLabel(
+        detail, {TypeScale::caption.size, QFont::Medium, Palette::dim, true, 0, false, Qt::ElideRight}, parent);
 }
 
 // The row shared by both headers: leading texts, a spacer of at least 12, the trailing view.
@@ -69,8 +71,8 @@ CrumbHeader::CrumbHeader(
     trail->setSpacing(Spacing::gap);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         if (i > 0) {
-            auto* separator =
-                new KitLabel(QStringLiteral("/"), {11, QFont::Normal, Palette::faded(Palette::faint, 0.7)}, this);
+            auto* separator = new KitLabel(QStringLiteral("/"),
+                {TypeScale::caption.size, QFont::Normal, Palette::faded(Palette::faint, 0.7)}, this);
             trail->addWidget(separator, 0, Qt::AlignVCenter);
         }
         const CrumbStep& step = steps[i];
