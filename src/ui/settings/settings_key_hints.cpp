@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
@@ -14,8 +15,8 @@ constexpr double chipSides = 6;
 constexpr double chipHeight = 20;
 constexpr double wordGap = 6;
 
-QFont keyFont() { return monoFont(11, QFont::Medium); }
-QFont wordFont() { return monoFont(11); }
+QFont keyFont() { return TypeScale::caption.font(QFont::Medium); }
+QFont wordFont() { return TypeScale::caption.font(); }
 
 double hintWidth(const SettingsKeyHints::Hint& hint)
 {

@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,7 +16,7 @@ constexpr double gap = 6;
 constexpr double inset = 6;
 constexpr double segmentHeight = 20;
 
-QFont pillFont() { return monoFont(11.5, QFont::Medium); }
+QFont pillFont() { return TypeScale::secondary.font(QFont::Medium); }
 
 double segmentWidth(const QString& word, const QFontMetricsF& metrics)
 {
