@@ -17,6 +17,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -119,7 +120,7 @@ void AttentionPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont titleFont = ListHeading::font();
-    const QFont subtitleFont = monoFont(11.5);
+    const QFont subtitleFont = TypeScale::secondary.font();
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
     painter.setFont(titleFont);
