@@ -15,6 +15,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
@@ -34,9 +35,9 @@ constexpr double itemGap = 10;
 constexpr double faceGap = 6;
 constexpr double iconSize = 10;
 constexpr double chevronSize = 7; // fixed, not scaled with the text size
-constexpr double textSize = 12.5;
-constexpr double busySize = 11.5;
-constexpr double pullSize = 12;
+constexpr double textSize = TypeScale::body.size;
+constexpr double busySize = TypeScale::secondary.size;
+constexpr double pullSize = TypeScale::detail.size;
 
 // The branch button's face: the branch symbol, the label and a chevron.
 PlainButton* branchFace(const BranchBarState& state)

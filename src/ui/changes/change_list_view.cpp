@@ -13,6 +13,7 @@
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
@@ -74,7 +75,7 @@ public:
         case Entry::Kind::row:
             return changeRowHeight;
         case Entry::Kind::empty:
-            return 2 * emptyAbove + QFontMetricsF(monoFont(12.5)).height();
+            return 2 * emptyAbove + QFontMetricsF(TypeScale::body.font()).height();
         }
         return 0;
     }
@@ -89,7 +90,7 @@ public:
             paintChangeRow(painter, entry.change, context);
             break;
         case Entry::Kind::empty:
-            painter.setFont(monoFont(12.5));
+            painter.setFont(TypeScale::body.font());
             painter.setPen(Palette::faint);
             painter.drawText(context.rect.adjusted(sideInset, emptyAbove, -sideInset, -emptyAbove),
                 Qt::AlignLeft | Qt::AlignVCenter, emptyText());

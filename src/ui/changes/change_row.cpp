@@ -4,6 +4,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,7 +18,7 @@ constexpr double partGap = 10;
 constexpr double kindWidth = 10;
 constexpr double nameGap = 8;
 constexpr double radius = 8;
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 
 QString fileName(const QString& path) { return path.section(u'/', -1); }
 

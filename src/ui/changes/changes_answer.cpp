@@ -10,15 +10,16 @@
 #include "ui/changes/changes_claude_line.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/shell_block.h"
 #include "workingcopy/working_copy.h"
 
@@ -221,7 +222,7 @@ void ChangesAnswer::rebuild()
 
 void ChangesAnswer::showRun(ShellRun& run)
 {
-    m_column->setSpacing(6);
+    m_column->setSpacing(Spacing::snug);
     auto* block = new ShellBlock(&run, m_content);
     connect(block, &ShellBlock::heightChanged, this, &ChangesAnswer::fitHeight);
     m_column->addWidget(block);
@@ -232,13 +233,13 @@ void ChangesAnswer::showRun(ShellRun& run)
 
 void ChangesAnswer::showQuestion(ChangesAsk& ask)
 {
-    m_column->setSpacing(12);
+    m_column->setSpacing(Spacing::loose);
     auto* you = new ChangesClaudeLine(QStringLiteral("you"), m_content);
     auto* question = new QLabel(ask.question());
     question->setObjectName(QStringLiteral("answerQuestion"));
     question->setTextFormat(Qt::PlainText);
     question->setWordWrap(true);
-    question->setFont(monoFont(12.5));
+    question->setFont(TypeScale::body.font());
     QPalette colours = question->palette();
     colours.setColor(QPalette::WindowText, Palette::text);
     question->setPalette(colours);
@@ -308,7 +309,7 @@ QWidget* ChangesAnswer::changedFiles(ChangesAsk& ask)
     const bool undone = ask.undone();
     auto* files =
         new KitLabel((undone ? QStringLiteral("put back ") : QStringLiteral("changed ")) + fileList(ask.changed()),
-            {.size = 12.5, .colour = Palette::dim, .elide = Qt::ElideMiddle});
+            {.size = TypeScale::body.size, .colour = Palette::dim, .elide = Qt::ElideMiddle});
     files->setObjectName(QStringLiteral("answerChanged"));
     return tickRow(undone ? QStringLiteral("↺") : QStringLiteral("✓"), undone ? Palette::dim : Palette::good, files,
         undone ? nullptr : words(QStringLiteral("nothing committed"), Palette::faint));

@@ -6,6 +6,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -21,7 +22,7 @@ constexpr double minimumSpace = 8;
 constexpr double radius = 10;
 constexpr double fillLevel = 20.0 / 255;
 
-QFont rowFont() { return monoFont(12.5); }
+QFont rowFont() { return TypeScale::body.font(); }
 
 }
 

@@ -3,6 +3,7 @@
 #include "ui/changes/hunk_header.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,7 +23,7 @@ constexpr double entryGap = 12;
 constexpr double partGap = 10; // between the speaker line and the buttons
 constexpr double speakerGap = 10; // between the name and the text
 constexpr double buttonGap = 14;
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 constexpr double lineSpacing = 3;
 const QColor noteFill(0x11, 0x11, 0x11);
 

@@ -6,6 +6,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
@@ -25,7 +26,7 @@ constexpr double below = 6;
 constexpr double radius = 8;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
-QFont bannerFont() { return monoFont(11.5); }
+QFont bannerFont() { return TypeScale::secondary.font(); }
 
 }
 
