@@ -8,6 +8,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 constexpr int sidePadding = 14;
 constexpr int gap = 10;
 constexpr int leastSpace = 12;

@@ -17,6 +17,7 @@
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/type_scale.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -36,7 +37,7 @@ constexpr double markFrame = 16;
 constexpr double dotSide = 7;
 constexpr double minNoteGap = 6;
 constexpr double noteWidth = 110;
-constexpr double nameSize = 12;
+constexpr double nameSize = TypeScale::detail.size;
 
 QString tickSymbol(bool single, bool ticked)
 {

@@ -6,6 +6,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double fontSize = 12;
+constexpr double fontSize = TypeScale::detail.size;
 constexpr double spacing = 6;
 constexpr double captionGap = 4;
 constexpr double markGap = 4;

@@ -4,6 +4,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double labelSize = 11.5;
+constexpr double labelSize = TypeScale::secondary.size;
 constexpr double labelPadding = 8;
 
 QString chipText(const QString& agent, bool sent)

@@ -18,6 +18,7 @@
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
@@ -151,18 +152,18 @@ void paintTextBubble(QPainter& painter, const QRectF& box, const QColor& colour)
 
 double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
 
-QFont titleFont() { return plainFont(22, QFont::Medium); }
+QFont titleFont() { return TypeScale::title.font(); }
 
-QFont needFont() { return monoFont(12); }
+QFont needFont() { return TypeScale::detail.font(); }
 
 QFont headerLabelFont()
 {
-    QFont font = monoFont(10.5);
+    QFont font = TypeScale::badge.font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
 }
 
-QFont placeFont() { return monoFont(11.5); }
+QFont placeFont() { return TypeScale::secondary.font(); }
 
 QCoro::Task<bool> notSaved() { co_return false; }
 
@@ -203,7 +204,7 @@ struct RunRecorder {
 RunRecorder recorder;
 
 // The asked line of a run: "· you asked claude “…” · 5m ago".
-QFont askedFont() { return monoFont(12); }
+QFont askedFont() { return TypeScale::detail.font(); }
 
 QString askedAge(const QDateTime& at, const QDateTime& now) { return relativeTimeLong(IsoDate::format(at), now); }
 
@@ -952,7 +953,7 @@ void TimelineView::relayout()
     }
     if (m_records.loadError) {
         Entry error{.kind = Entry::Kind::loadError};
-        error.height = QFontMetricsF(monoFont(12.5))
+        error.height = QFontMetricsF(TypeScale::body.font())
                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *m_records.loadError)
                            .height();
         add(error, Metric::errorAbove);
@@ -1537,7 +1538,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
             + Metric::needGap;
         at += drawCut(painter, font, Palette::dim, at, baseline, need.what, room - at) + Metric::needGap;
         if (need.chip) {
-            const QFont chipFont = monoFont(11);
+            const QFont chipFont = TypeScale::caption.font();
             const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(*need.chip) + 2 * Metric::chipInset;
             const QRectF chip(at, y + (entry.height - Metric::chipHeight) / 2, chipWidth, Metric::chipHeight);
             Surfaces::fill(painter, chip, Metric::chipRadius, Palette::faded(Palette::danger, 0.1));
@@ -1560,7 +1561,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
         paintAgent(painter, entry, QPointF(x, y));
         return;
     case Entry::Kind::loadError:
-        painter.setFont(monoFont(12.5));
+        painter.setFont(TypeScale::body.font());
         painter.setPen(Palette::danger);
         painter.drawText(QRectF(x, y, width, entry.height), Qt::TextWordWrap, *m_records.loadError);
         return;
@@ -1728,7 +1729,7 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
             return std::nullopt;
         }();
         if (thread && (thread->isResolved || thread->isOutdated)) {
-            const QFont stateFont = monoFont(11);
+            const QFont stateFont = TypeScale::caption.font();
             const QString state = thread->isResolved ? QStringLiteral("✓ resolved") : QStringLiteral("outdated");
             const QColor colour = thread->isResolved ? Palette::faded(Palette::good, 0.8) : Palette::faint;
             drawCut(painter, stateFont, colour,
