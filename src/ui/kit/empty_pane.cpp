@@ -77,7 +77,7 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     auto* title = new KitLabel(context.title, {22, QFont::Medium, Palette::text, false}, this);
     title->setAlignment(Qt::AlignHCenter);
     outer->addWidget(title);
-    outer->addSpacing(Spacing::gap);
+    outer->addSpacing(Spacing::base);
     auto* message =
         new TextBlock(context.message, {TypeScale::primary.font(), Palette::dim, 3, 0, Qt::AlignHCenter}, this);
     message->setWrapWidth(420);

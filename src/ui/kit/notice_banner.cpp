@@ -80,13 +80,13 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* insets = new QVBoxLayout(this);
-    insets->setContentsMargins(Spacing::gap, 0, Spacing::gap, Spacing::gap);
+    insets->setContentsMargins(Spacing::base, 0, Spacing::base, Spacing::base);
     insets->addWidget(m_frame);
     m_opacity->setOpacity(0);
     setGraphicsEffect(m_opacity);
 
     m_row = new QHBoxLayout(m_frame);
-    m_row->setContentsMargins(Spacing::wide, 9, Spacing::gap, 9);
+    m_row->setContentsMargins(Spacing::wide, 9, Spacing::base, 9);
     m_row->setSpacing(Spacing::roomy);
     m_row->addWidget(new BaselineDot(m_frame), 0, Qt::AlignTop);
 

@@ -3,6 +3,7 @@
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/type_scale.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int rowHeight = 28;
-constexpr double inset = 8;
+constexpr double inset = Spacing::base;
 constexpr double glassGap = 6;
 constexpr double glassSize = 10;
 

@@ -68,7 +68,7 @@ CrumbHeader::CrumbHeader(
 {
     QHBoxLayout* row = headerLine(this, trailing);
     auto* trail = new QHBoxLayout;
-    trail->setSpacing(Spacing::gap);
+    trail->setSpacing(Spacing::base);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         if (i > 0) {
             auto* separator = new KitLabel(QStringLiteral("/"),

@@ -11,8 +11,8 @@ inline constexpr int hair = 2;
 inline constexpr int tight = 4;
 // Chips and small controls in a row.
 inline constexpr int snug = 6;
-// The usual gap between controls.
-inline constexpr int gap = 8;
+// The usual gap between controls: the base step.
+inline constexpr int base = 8;
 // Between a row's parts.
 inline constexpr int roomy = 10;
 // A row's side padding, between groups.
@@ -20,11 +20,11 @@ inline constexpr int loose = 12;
 // Between blocks of a card.
 inline constexpr int wide = 14;
 // A card's inner margin.
-inline constexpr int inset = 16;
+inline constexpr int ample = 16;
 // A screen's side margin.
 inline constexpr int broad = 18;
 // A sheet's or panel's inner margin.
-inline constexpr int margin = 20;
+inline constexpr int generous = 20;
 // Between sections.
 inline constexpr int section = 24;
 

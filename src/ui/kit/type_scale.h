@@ -39,7 +39,7 @@ inline constexpr Style keyCap{12, QFont::Medium, false};
 inline constexpr Style body{12.5};
 // A row's first line, titles inside rows, typing boxes.
 inline constexpr Style primary{13};
-// Command prompts and one-line fields.
+// Command prompts, one-line fields, a small card's title.
 inline constexpr Style prompt{13.5};
 // Headings of panes and cards, quotes.
 inline constexpr Style heading{14};
