@@ -32,11 +32,11 @@ namespace {
 constexpr int panelWidth = 420;
 constexpr int headerHeight = 40;
 constexpr int footerHeight = 36;
-constexpr int sideInset = 14;
+constexpr int sideInset = Spacing::wide;
 constexpr int listInset = 5;
 constexpr int rowSpacing = 2;
 constexpr int listMaxHeight = 290;
-constexpr int rowPadX = 6;
+constexpr int rowPadX = Spacing::snug;
 constexpr int rowPadY = 5;
 constexpr int rowGap = 10;
 constexpr int glyphWidth = 14;

@@ -50,7 +50,7 @@ SetupPage::SetupPage(Welcome& welcome, QWidget* parent)
     , m_welcome(welcome)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, Spacing::gap, 0, Spacing::gap);
+    column->setContentsMargins(0, Spacing::base, 0, Spacing::base);
     column->setSpacing(0);
     // Centred in the space the slides take, so the card keeps its size.
     column->addStretch(1);

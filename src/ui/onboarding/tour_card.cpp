@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int padding = 16;
+constexpr int padding = Spacing::ample;
 constexpr int spacing = 10;
 constexpr double titleSize = TypeScale::prompt.size;
 constexpr double bodySize = TypeScale::detail.size;
@@ -43,7 +43,7 @@ TourCard::TourCard(Tour& tour, QWidget* parent)
     column->setSpacing(spacing);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(Spacing::gap);
+    header->setSpacing(Spacing::base);
     header->addWidget(new KitLabel(QStringLiteral("Tour"),
         {.size = smallSize, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true}));
     m_counter = new KitLabel(QString(), {.size = smallSize, .weight = QFont::Medium, .colour = Palette::dim});

@@ -182,7 +182,7 @@ void WelcomeScreen::refreshFooter()
             [this] { m_welcome.openInbox(); });
     } else {
         auto* progress = progressLine();
-        progress->setContentsMargins(Spacing::gap, 0, 0, 0);
+        progress->setContentsMargins(Spacing::base, 0, 0, 0);
         m_buttons->addWidget(progress);
     }
     if (!setup)
@@ -193,7 +193,7 @@ QWidget* WelcomeScreen::progressLine() const
 {
     auto* text = ShellText::mono(LoadingScreen::bootText(m_welcome.bootStep()), TypeScale::detail.size, Palette::faint);
     text->setObjectName(QStringLiteral("progress"));
-    return ShellText::row(Spacing::gap, {ShellText::spinner(TypeScale::detail.size, Palette::dim), text});
+    return ShellText::row(Spacing::base, {ShellText::spinner(TypeScale::detail.size, Palette::dim), text});
 }
 
 QWidget* WelcomeScreen::statusLine() const

@@ -66,7 +66,7 @@ QWidget* FeedbackPanel::header()
 {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(Spacing::margin, Spacing::wide, Spacing::margin, Spacing::loose);
+    row->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     row->setSpacing(0);
     row->addWidget(new KitLabel(QStringLiteral("~"), {.size = TypeScale::prompt.size, .colour = Palette::text}));
     row->addWidget(new KitLabel(
@@ -80,7 +80,7 @@ QWidget* FeedbackPanel::body()
 {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(Spacing::margin, Spacing::inset, Spacing::margin, Spacing::inset);
+    column->setContentsMargins(Spacing::generous, Spacing::ample, Spacing::generous, Spacing::ample);
     column->setSpacing(Spacing::wide);
 
     auto* kinds = new QHBoxLayout;
@@ -103,7 +103,7 @@ QWidget* FeedbackPanel::body()
     auto* box = new FocusFrame(m_message, formFieldLook());
     box->setFixedHeight(150);
     auto* inset = new QVBoxLayout(box);
-    inset->setContentsMargins(7, Spacing::gap, 7, Spacing::gap);
+    inset->setContentsMargins(7, Spacing::base, 7, Spacing::base);
     inset->addWidget(m_message);
     column->addWidget(box);
 
@@ -125,7 +125,7 @@ QWidget* FeedbackPanel::body()
     mail->setFocusPolicy(Qt::NoFocus);
     connect(mail, &QAbstractButton::clicked, m_form, &FeedbackForm::mailInstead);
     m_mail = mail;
-    failure->addSpacing(Spacing::inset);
+    failure->addSpacing(Spacing::ample);
     failure->addWidget(mail, 0, Qt::AlignVCenter);
     column->addWidget(m_failureRow);
     return holder;
@@ -135,7 +135,7 @@ QWidget* FeedbackPanel::footer()
 {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(Spacing::margin, 0, Spacing::loose, Spacing::loose);
+    row->setContentsMargins(Spacing::generous, 0, Spacing::loose, Spacing::loose);
     row->setSpacing(0);
     const QString address = m_form->mailAddress();
     auto* caption = new KitLabel(address.isEmpty() ? QString() : QStringLiteral("to ") + address,
@@ -145,7 +145,7 @@ QWidget* FeedbackPanel::footer()
     m_cancel = washButton(QStringLiteral("cancel"), Palette::dim, [this] { m_form->close(); });
     m_cancel->setObjectName(QStringLiteral("feedbackCancel"));
     row->addWidget(m_cancel);
-    row->addSpacing(Spacing::gap);
+    row->addSpacing(Spacing::base);
 
     m_send = new PlainButton(6, 12, 28);
     m_send->setObjectName(QStringLiteral("feedbackSend"));

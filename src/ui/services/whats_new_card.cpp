@@ -84,9 +84,9 @@ QWidget* WhatsNewCard::header()
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(Spacing::section, 22, Spacing::section, Spacing::broad);
-    column->setSpacing(Spacing::gap);
+    column->setSpacing(Spacing::base);
     auto* line = new QHBoxLayout;
-    line->setSpacing(Spacing::gap);
+    line->setSpacing(Spacing::base);
     line->addWidget(new KitLabel(QStringLiteral("What's new"), ListHeading::style(Palette::faint)));
     auto* version = new KitLabel(QStringLiteral("v") + m_release.version,
         {.size = TypeScale::caption.size, .weight = QFont::Medium, .colour = Palette::text});
@@ -109,7 +109,7 @@ QWidget* WhatsNewCard::highlightRow(int number, const Highlight& highlight, bool
     line->setContentsMargins(0, Spacing::wide, 0, Spacing::wide);
     line->setSpacing(0);
     line->addWidget(new NumberBadge(number), 0, Qt::AlignTop);
-    line->addSpacing(Spacing::inset);
+    line->addSpacing(Spacing::ample);
 
     auto* words = new QVBoxLayout;
     words->setSpacing(5);
@@ -118,7 +118,7 @@ QWidget* WhatsNewCard::highlightRow(int number, const Highlight& highlight, bool
     words->addWidget(
         new TextBlock(highlight.detail, {.font = TypeScale::detail.font(), .colour = Palette::dim, .lineSpacing = 3}));
     line->addLayout(words, 1);
-    line->addSpacing(Spacing::gap);
+    line->addSpacing(Spacing::base);
     if (highlight.place) {
         auto* showMe = new StyledButton(QStringLiteral("show me"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
         showMe->setFocusPolicy(Qt::NoFocus);
@@ -134,7 +134,7 @@ QWidget* WhatsNewCard::footer()
 {
     auto* holder = new QWidget;
     auto* line = new QHBoxLayout(holder);
-    line->setContentsMargins(Spacing::section, Spacing::gap, Spacing::section, Spacing::broad);
+    line->setContentsMargins(Spacing::section, Spacing::base, Spacing::section, Spacing::broad);
     line->setSpacing(0);
     auto* count =
         new KitLabel(countLine(m_release.notes.size()), {.size = TypeScale::detail.size, .colour = Palette::faint});
@@ -147,7 +147,7 @@ QWidget* WhatsNewCard::footer()
     m_seeEverything->setFocusPolicy(Qt::NoFocus);
     m_gotIt->setFocusPolicy(Qt::NoFocus);
     line->addWidget(m_seeEverything);
-    line->addSpacing(Spacing::gap);
+    line->addSpacing(Spacing::base);
     line->addWidget(m_gotIt);
     connect(m_seeEverything, &QAbstractButton::clicked, this, [this] { m_whatsNew.seeEverything(); });
     connect(m_gotIt, &QAbstractButton::clicked, this, [this] { m_whatsNew.dismiss(); });

@@ -16,7 +16,7 @@ QWidget* noteLine(const QString& text, bool bright)
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Spacing::gap);
+    row->setSpacing(Spacing::base);
     row->addWidget(new KitLabel(QStringLiteral("·"),
                        {.size = TypeScale::detail.size, .colour = bright ? Palette::bright : Palette::faint}),
         0, Qt::AlignTop);
@@ -38,7 +38,7 @@ ReleaseNotesLines::ReleaseNotesLines(const Release& release, QWidget* parent)
     setObjectName(QStringLiteral("releaseNotes"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Spacing::gap);
+    column->setSpacing(Spacing::base);
     for (const Highlight& highlight : release.highlights) {
         auto* block = new QVBoxLayout;
         block->setSpacing(3);

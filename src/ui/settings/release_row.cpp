@@ -97,7 +97,7 @@ ReleaseRow::ReleaseRow(const Release& release, const Values& values, QWidget* pa
 
     if (values.open || values.latestBeta) {
         auto* notes = new QHBoxLayout;
-        notes->setContentsMargins(Spacing::section, Spacing::gap, Spacing::section, Spacing::broad);
+        notes->setContentsMargins(Spacing::section, Spacing::base, Spacing::section, Spacing::broad);
         notes->addStretch(1);
         auto* lines = new ReleaseNotesLines(release);
         lines->setMaximumWidth(620);

@@ -31,7 +31,7 @@ QWidget* section(const Section& values, bool current)
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Spacing::gap);
+    row->setSpacing(Spacing::base);
     if (values.summary)
         row->addWidget(passiveText(*values.summary, {.size = TypeScale::detail.size, .colour = Palette::dim},
                            QStringLiteral("summary")),

@@ -31,8 +31,8 @@ SettingsEditLine::SettingsEditLine(const Values& values, QWidget* parent)
     , m_under(new QVBoxLayout)
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(34, Spacing::gap, Spacing::loose, Spacing::gap);
-    outer->setSpacing(Spacing::gap);
+    outer->setContentsMargins(34, Spacing::base, Spacing::loose, Spacing::base);
+    outer->setSpacing(Spacing::base);
     outer->addLayout(m_row);
     outer->addLayout(m_under);
     QHBoxLayout* row = m_row;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
 
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr double gap = 18;
-constexpr double inset = 12;
+constexpr double inset = Spacing::loose;
 constexpr double chipSides = 6;
 constexpr double chipHeight = 20;
 constexpr double wordGap = 6;

@@ -121,7 +121,7 @@ QWidget* agentControls(SettingsList& list, const Agent& agent, int index, bool c
     auto* control = new QWidget;
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Spacing::gap);
+    row->setSpacing(Spacing::base);
     const auto word = [row](const QString& text, const QColor& colour) {
         auto* label = new KitLabel(text, {.size = TypeScale::detail.size, .colour = colour});
         label->setContentsMargins(5, 0, 5, 0);

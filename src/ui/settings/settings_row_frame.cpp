@@ -14,7 +14,7 @@ SettingsRowFrame::SettingsRowFrame(const Values& values, QWidget* parent)
     : SettingsRow(values.current, values.tap, parent)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(34, Spacing::gap, Spacing::loose, Spacing::gap);
+    row->setContentsMargins(34, Spacing::base, Spacing::loose, Spacing::base);
     row->setSpacing(Spacing::loose);
     row->addWidget(SettingsRow::marker(values.current), 0, Qt::AlignVCenter);
 

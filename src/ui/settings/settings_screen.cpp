@@ -35,7 +35,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, SettingsState& state, 
             // The updates pane stands apart, at the sidebar's foot, under
             // what the updater says.
             column->addStretch(1);
-            column->addSpacing(Spacing::inset);
+            column->addSpacing(Spacing::ample);
             if (services.updates) {
                 m_footer = new UpdatesFooter(*services.updates, button);
                 column->addWidget(m_footer);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr double gap = 6;
-constexpr double inset = 6;
+constexpr double inset = Spacing::snug;
 constexpr double segmentHeight = 20;
 
 QFont pillFont() { return TypeScale::secondary.font(QFont::Medium); }

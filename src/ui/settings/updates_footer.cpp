@@ -72,7 +72,7 @@ UpdatesFooter::UpdatesFooter(Updates& updates, QWidget* row, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
     auto* head = new QHBoxLayout;
-    head->setSpacing(Spacing::gap);
+    head->setSpacing(Spacing::base);
     m_word = new KitLabel(QStringLiteral("Updates"), ListHeading::style(Palette::faint));
     head->addWidget(m_word);
     m_version = new KitLabel({},
@@ -90,7 +90,7 @@ UpdatesFooter::UpdatesFooter(Updates& updates, QWidget* row, QWidget* parent)
     status->addWidget(m_status, 1);
     texts->addLayout(status);
     line->addLayout(texts, 1);
-    line->addSpacing(Spacing::gap);
+    line->addSpacing(Spacing::base);
     if (updates.runs()) {
         m_button = new StyledButton(QStringLiteral("check now"), MiniButtonStyle{});
         m_button->setObjectName(QStringLiteral("updateButton"));

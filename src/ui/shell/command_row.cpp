@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double padding = 10;
+constexpr double padding = Spacing::roomy;
 constexpr double cap = 18;
 constexpr double spacing = 10;
 constexpr double minimumGap = 12;

@@ -118,7 +118,7 @@ void IdleView::rebuild()
     auto* heading = new QVBoxLayout;
     heading->setSpacing(Spacing::roomy);
     auto* inbox = new KitLabel(QStringLiteral("inbox"), ListHeading::style(Palette::faint));
-    heading->addWidget(ShellText::row(Spacing::gap,
+    heading->addWidget(ShellText::row(Spacing::base,
                            {inbox, ShellText::mono(QStringLiteral("loading"), TypeScale::detail.size, Palette::dim)}),
         0, Qt::AlignHCenter);
     const QString path = m_everywhere

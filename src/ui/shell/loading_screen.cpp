@@ -103,7 +103,7 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
 
     auto* product = new KitLabel(QString::fromLatin1(bundle::name), ListHeading::style(Palette::faint));
     m_card->addWidget(
-        ShellText::row(Spacing::gap, {product, ShellText::mono(versionText(), TypeScale::detail.size, Palette::dim)}),
+        ShellText::row(Spacing::base, {product, ShellText::mono(versionText(), TypeScale::detail.size, Palette::dim)}),
         0, Qt::AlignHCenter);
     m_card->addWidget(
         ShellText::row(0,
@@ -157,7 +157,7 @@ QWidget* LoadingScreen::bootLine() const
 {
     auto* text = ShellText::mono(bootText(m_session.bootStep()), TypeScale::prompt.size, Palette::faint);
     text->setObjectName(QStringLiteral("bootText"));
-    return padded(ShellText::row(Spacing::gap, {ShellText::spinner(TypeScale::prompt.size, Palette::dim), text}), 4);
+    return padded(ShellText::row(Spacing::base, {ShellText::spinner(TypeScale::prompt.size, Palette::dim), text}), 4);
 }
 
 QWidget* LoadingScreen::failurePanel()
@@ -169,7 +169,7 @@ QWidget* LoadingScreen::failurePanel()
     auto* headline = ShellText::mono(failure.title(), TypeScale::prompt.size, Palette::text);
     headline->setObjectName(QStringLiteral("headline"));
     column->addWidget(
-        padded(ShellText::row(Spacing::gap,
+        padded(ShellText::row(Spacing::base,
                    {ShellText::mono(QStringLiteral("✕"), TypeScale::prompt.size, Palette::danger), headline}),
             4));
 
@@ -221,7 +221,7 @@ QWidget* LoadingScreen::failurePanel()
     buttons.append(quit);
     for (QWidget* button : buttons)
         button->setEnabled(!retrying);
-    column->addWidget(padded(ShellText::row(Spacing::gap, buttons), 10));
+    column->addWidget(padded(ShellText::row(Spacing::base, buttons), 10));
     return panel;
 }
 
@@ -259,8 +259,8 @@ QWidget* LoadingScreen::commandsBox()
     auto* plate = new CommandsPlate;
     plate->setFixedWidth(320);
     auto* layout = new QHBoxLayout(plate);
-    layout->setContentsMargins(Spacing::inset, Spacing::loose, Spacing::inset, Spacing::loose);
-    layout->setSpacing(Spacing::inset);
+    layout->setContentsMargins(Spacing::ample, Spacing::loose, Spacing::ample, Spacing::loose);
+    layout->setSpacing(Spacing::ample);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(Spacing::snug);
@@ -269,7 +269,7 @@ QWidget* LoadingScreen::commandsBox()
         text->setObjectName(QStringLiteral("command"));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lines->addWidget(ShellText::row(
-            Spacing::gap, {ShellText::mono(QStringLiteral("$"), TypeScale::primary.size, Palette::faint), text}));
+            Spacing::base, {ShellText::mono(QStringLiteral("$"), TypeScale::primary.size, Palette::faint), text}));
     }
     layout->addLayout(lines);
     layout->addStretch(1);
