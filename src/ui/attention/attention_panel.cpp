@@ -15,6 +15,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int panelWidth = 380;
 constexpr int headingHeight = 36;
-constexpr double headingPad = 14;
+constexpr double headingPad = Spacing::wide;
 constexpr double headingGap = 8;
 constexpr int bodyPad = 5;
 constexpr int rowSpacing = 2;

@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/type_scale.h"
 
 #include <QMouseEvent>
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr double padX = 12;
-constexpr double padY = 8;
+constexpr double padX = Spacing::loose;
+constexpr double padY = Spacing::base;
 constexpr double markGap = 8;
 constexpr double lineGap = 3;
 constexpr double partGap = 10;

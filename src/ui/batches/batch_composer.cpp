@@ -53,7 +53,7 @@ QWidget* menuFace(const QList<KitLabel*>& labels)
 {
     auto* face = new QWidget;
     auto* row = new QHBoxLayout(face);
-    row->setContentsMargins(Spacing::gap, 0, Spacing::gap, 0);
+    row->setContentsMargins(Spacing::base, 0, Spacing::base, 0);
     row->setSpacing(5);
     for (KitLabel* label : labels)
         row->addWidget(label);
@@ -151,7 +151,7 @@ QWidget* BatchComposer::makeSearchBar()
     bar->setFixedHeight(38);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
-    row->setSpacing(Spacing::gap);
+    row->setSpacing(Spacing::base);
 
     m_presetLabel = new KitLabel(QString(), {.size = barSize, .colour = Palette::text});
     auto* preset = new Dropdown(
@@ -216,7 +216,7 @@ QWidget* BatchComposer::makeControls()
         m_atOnce.append(choice);
         row->addWidget(choice);
     }
-    row->addSpacing(Spacing::gap);
+    row->addSpacing(Spacing::base);
     auto* cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{});
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_services.cancel(); });
     m_cancel = cancel;
@@ -343,7 +343,7 @@ void BatchComposer::refreshResults()
                 row->add(where);
                 row->add(
                     new KitLabel(pull.title, {.size = barSize, .colour = Palette::text, .elide = Qt::ElideRight}), 1);
-                row->row()->addSpacing(Spacing::gap);
+                row->row()->addSpacing(Spacing::base);
                 row->add(new KitLabel(u'@' + pull.author, {.size = barSize, .colour = Palette::faint}));
                 row->setBackground([](QPainter& painter, const QRectF& rect, bool hover) {
                     if (hover)

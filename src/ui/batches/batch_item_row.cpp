@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int lineHeight = 34;
-constexpr int inset = 12;
+constexpr int inset = Spacing::loose;
 constexpr int gap = 12;
 constexpr int repoWidth = 130;
 constexpr int stateWidth = 150;
@@ -182,7 +182,7 @@ void BatchItemRow::rebuildOpenArea()
     m_openArea = new QWidget;
     m_openArea->setObjectName(QStringLiteral("batchOpenArea"));
     auto* column = new QVBoxLayout(m_openArea);
-    column->setContentsMargins(38, Spacing::gap, Spacing::loose, Spacing::loose);
+    column->setContentsMargins(38, Spacing::base, Spacing::loose, Spacing::loose);
     column->setSpacing(Spacing::roomy);
 
     const QString reason = BatchTexts::openText(m_state);
@@ -205,7 +205,7 @@ void BatchItemRow::rebuildOpenArea()
     }
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(Spacing::gap);
+    buttons->setSpacing(Spacing::base);
     const auto add = [this, buttons](const QString& text, const QString& tip, auto action) {
         auto* button = new StyledButton(text, MiniButtonStyle{});
         button->setObjectName(QStringLiteral("batchItemAction"));

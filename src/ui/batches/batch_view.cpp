@@ -59,7 +59,7 @@ QWidget* makeChip(const QString& text)
 {
     auto* chip = new KitLabel(text, {.size = TypeScale::detail.size, .colour = Palette::soft});
     chip->setObjectName(QStringLiteral("batchQueryChip"));
-    chip->setContentsMargins(Spacing::gap, 0, Spacing::gap, 0);
+    chip->setContentsMargins(Spacing::base, 0, Spacing::base, 0);
     chip->setFixedHeight(22);
     chip->setAutoFillBackground(false);
     chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(Palette::selection.name()));
@@ -168,8 +168,8 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     auto* blocks = new QVBoxLayout(content);
-    blocks->setContentsMargins(28, 22, 28, Spacing::margin);
-    blocks->setSpacing(Spacing::inset);
+    blocks->setContentsMargins(28, 22, 28, Spacing::generous);
+    blocks->setSpacing(Spacing::ample);
     blocks->addWidget(makeHeader());
     m_progress = new BatchProgress(*this);
     blocks->addWidget(m_progress);
@@ -188,8 +188,8 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("batchFinishBar"));
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(Spacing::margin, Spacing::loose, Spacing::margin, Spacing::loose);
-    barRow->setSpacing(Spacing::gap);
+    barRow->setContentsMargins(Spacing::generous, Spacing::loose, Spacing::generous, Spacing::loose);
+    barRow->setSpacing(Spacing::base);
     m_selected = new QLabel;
     m_selected->setObjectName(QStringLiteral("batchSelected"));
     m_selected->setFont(TypeScale::detail.font());
@@ -262,7 +262,7 @@ QWidget* BatchView::makeHeader()
     lines->addWidget(ask);
 
     auto* query = new QHBoxLayout;
-    query->setSpacing(Spacing::gap);
+    query->setSpacing(Spacing::base);
     for (const QString& piece : m_batch->query().split(QStringLiteral(" · ")))
         query->addWidget(makeChip(piece));
     auto* atOnce = new KitLabel(QString::number(m_batch->atOnce()) + QStringLiteral(" at a time"),

@@ -6,6 +6,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
@@ -23,20 +24,20 @@
 namespace {
 
 constexpr double panelWidth = 640;
-constexpr double padX = 18;
+constexpr double padX = Spacing::broad;
 constexpr double headerTop = 16;
 constexpr double commandHeight = 22;
 constexpr double headerGap = 6;
 constexpr double summaryHeight = 18;
 constexpr double headerBottom = 14;
 constexpr double actionsLineHeight = 20;
-constexpr double listPad = 8;
+constexpr double listPad = Spacing::base;
 constexpr double groupHeight = 28;
 constexpr double rowHeight = 30;
 constexpr double maxListHeight = 440;
 constexpr double footerHeight = 56;
 constexpr double buttonHeight = 28;
-constexpr double buttonPad = 12;
+constexpr double buttonPad = Spacing::loose;
 constexpr double tickColumn = 14;
 constexpr double numberColumn = 48;
 constexpr double columnGap = 8;

@@ -31,12 +31,12 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
         header->setFixedHeight(38);
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
-        row->setSpacing(Spacing::gap);
+        row->setSpacing(Spacing::base);
         row->addWidget(new KitLabel(QStringLiteral("visiting"), ListHeading::style(Palette::faint)));
         auto* name = new KitLabel(
             m_item.repo, {.size = TypeScale::detail.size, .colour = Palette::dim, .elide = Qt::ElideMiddle});
         row->addWidget(name, 1);
-        row->addSpacing(Spacing::gap);
+        row->addSpacing(Spacing::base);
         m_close = new StyledButton(QStringLiteral("close"), MiniButtonStyle{});
         attachTip(m_close, QStringLiteral("Back to your inbox"));
         Navigation* nav = &m_navigation;

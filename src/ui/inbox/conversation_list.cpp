@@ -5,6 +5,7 @@
 #include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/type_scale.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr double rowSpacing = 1;
-constexpr double sidePadding = 12;
+constexpr double sidePadding = Spacing::loose;
 constexpr double headerGapFirst = 2;
 constexpr double headerGap = 14;
 constexpr double headerBelow = 6;

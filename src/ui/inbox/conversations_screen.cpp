@@ -80,7 +80,7 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     m_tabs = new ListTabs(m_navigation);
     m_header = new QHBoxLayout;
     m_header->setContentsMargins(0, Spacing::broad, 0, Spacing::loose);
-    m_header->setSpacing(Spacing::gap);
+    m_header->setSpacing(Spacing::base);
     m_header->addWidget(m_tabs);
     columnLayout->addLayout(m_header);
     m_column = columnLayout;

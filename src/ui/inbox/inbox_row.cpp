@@ -3,6 +3,7 @@
 #include "records/relative_time.h"
 #include "pulls/diff/condensed_title.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/type_scale.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr double horizontalPadding = 12;
-constexpr double verticalPadding = 8;
+constexpr double horizontalPadding = Spacing::loose;
+constexpr double verticalPadding = Spacing::base;
 constexpr double columnSpacing = 8;
 constexpr double lineSpacing = 3;
 constexpr double numberGap = 8;

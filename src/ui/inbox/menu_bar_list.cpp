@@ -434,7 +434,7 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
 
     auto* column = bareColumn(this, 0);
     auto* headerRow = new QHBoxLayout;
-    headerRow->setContentsMargins(Spacing::gap, 0, Spacing::gap, 0);
+    headerRow->setContentsMargins(Spacing::base, 0, Spacing::base, 0);
     headerRow->addWidget(m_header);
     column->addLayout(headerRow);
     column->addWidget(m_body);

@@ -58,7 +58,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
-    prompt->setContentsMargins(Spacing::margin, Spacing::wide, Spacing::margin, Spacing::loose);
+    prompt->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     prompt->setSpacing(0);
     prompt->addWidget(
         new KitLabel(QStringLiteral("~/github"), {.size = TypeScale::prompt.size, .colour = Palette::text}));
@@ -81,7 +81,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* inputs = new QVBoxLayout;
-    inputs->setContentsMargins(Spacing::margin, Spacing::broad, Spacing::margin, Spacing::broad);
+    inputs->setContentsMargins(Spacing::generous, Spacing::broad, Spacing::generous, Spacing::broad);
     inputs->setSpacing(Spacing::wide);
     m_name = new FormLineField(QStringLiteral("tidewater"));
     m_description = new FormLineField(QStringLiteral("optional"));
@@ -121,8 +121,8 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     column->addLayout(inputs);
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(Spacing::margin, 0, Spacing::loose, Spacing::loose);
-    footer->setSpacing(Spacing::gap);
+    footer->setContentsMargins(Spacing::generous, 0, Spacing::loose, Spacing::loose);
+    footer->setSpacing(Spacing::base);
     footer->addWidget(
         new KitLabel(QStringLiteral("+ README"), {.size = TypeScale::detail.size, .colour = Palette::faint}));
     footer->addStretch(1);

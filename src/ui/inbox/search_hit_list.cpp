@@ -8,6 +8,7 @@
 #include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr double listPadding = 8;
-constexpr double rowPadding = 10;
+constexpr double listPadding = Spacing::base;
+constexpr double rowPadding = Spacing::roomy;
 constexpr double gap = 1;
 constexpr double rowHeight = 30;
 constexpr double columnsHeight = 28;

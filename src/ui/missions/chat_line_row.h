@@ -2,6 +2,7 @@
 
 #include "ui/kit/painted_selection.h"
 #include "ui/kit/chat_row_look.h"
+#include "ui/kit/spacing.h"
 
 #include <QColor>
 #include <QList>
@@ -35,7 +36,7 @@ public:
 
     // Content inset at each side: the message cards and fold rows of the
     // missions views reach that far beyond the column's text.
-    static constexpr double sideInset = 12;
+    static constexpr double sideInset = Spacing::loose;
 
     explicit ChatLineRow(Look look, QWidget* parent = nullptr);
 

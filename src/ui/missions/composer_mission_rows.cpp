@@ -69,7 +69,7 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     m_second = new QHBoxLayout(m_secondRow);
     m_second->setContentsMargins(Spacing::loose, 0, Spacing::roomy, Spacing::roomy);
     m_second->addStretch(1);
-    m_second->addSpacing(Spacing::gap);
+    m_second->addSpacing(Spacing::base);
     column->addWidget(m_secondRow);
 
     connect(&state, &ComposerState::changed, this, &ComposerMissionRows::follow);

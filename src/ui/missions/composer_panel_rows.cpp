@@ -49,7 +49,7 @@ QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elid
     box->setFixedHeight(28);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(Spacing::loose, 0, Spacing::loose, 0);
-    row->setSpacing(Spacing::gap);
+    row->setSpacing(Spacing::base);
     auto* icon = new PlainButton([] { return QSize(12, 28); },
         [symbol](QPainter& painter, const QRectF& frame) { Icons::paint(painter, frame, symbol, 10, Palette::text); },
         [] {});
@@ -135,7 +135,7 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     auto* column = bareColumn(this, 0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(22, Spacing::roomy, 22, Spacing::gap);
+    header->setContentsMargins(22, Spacing::roomy, 22, Spacing::base);
     header->setSpacing(Spacing::snug);
     m_header =
         new KitLabel(QString(), {.size = TypeScale::body.size, .colour = Palette::faint, .elide = Qt::ElideRight});
@@ -143,7 +143,7 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     m_headerDrop = xmark(QStringLiteral("Start a new mission instead"), [&state] { state.dropContinue(); });
     header->addWidget(m_headerDrop);
     header->addStretch(1);
-    header->addSpacing(Spacing::gap);
+    header->addSpacing(Spacing::base);
     m_plan = ComposerPickers::planFirst(state);
     header->addWidget(m_plan);
     header->addSpacing(Spacing::snug);
@@ -164,7 +164,7 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(22, Spacing::roomy, Spacing::loose, Spacing::loose);
-    footer->setSpacing(Spacing::gap);
+    footer->setSpacing(Spacing::base);
     m_placeRow = new QHBoxLayout;
     m_placeRow->setContentsMargins(0, 0, 0, 0);
     footer->addLayout(m_placeRow, 1);

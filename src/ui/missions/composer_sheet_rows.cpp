@@ -89,7 +89,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     auto* column = bareColumn(this, 0);
 
     auto* input = new QHBoxLayout;
-    input->setContentsMargins(22, Spacing::broad, Spacing::inset, Spacing::broad);
+    input->setContentsMargins(22, Spacing::broad, Spacing::ample, Spacing::broad);
     input->setSpacing(Spacing::loose);
     auto* prompt = new KitLabel(QStringLiteral("›"), {.size = 17, .weight = QFont::Medium, .colour = Palette::text});
     input->addWidget(prompt, 0, Qt::AlignTop);

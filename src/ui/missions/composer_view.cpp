@@ -42,7 +42,7 @@ ComposerView::ComposerView(ComposerServices services, Place place, GHRepo repo, 
         break;
     }
     case Place::mission: {
-        layout->setContentsMargins(36, 0, 36, Spacing::inset);
+        layout->setContentsMargins(36, 0, 36, Spacing::ample);
         auto* rows = new ComposerMissionRows(*m_state);
         m_rows = rows;
         m_field = rows->field();

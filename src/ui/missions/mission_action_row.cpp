@@ -122,7 +122,7 @@ QWidget* MissionActionRow::form(bool compact)
     }
     if (mission->canContinue() && !ownBox)
         chip(QStringLiteral("continue"), QStringLiteral("Ask for more in the same branch"), [a] { a->openMission(); });
-    layout->addSpacing(Spacing::gap);
+    layout->addSpacing(Spacing::base);
     layout->addStretch(1);
     if (!mission->changedFiles().isEmpty())
         layout->addWidget(words(MissionPageTexts::diffStat(*mission), Palette::faint), 0, Qt::AlignVCenter);

@@ -29,12 +29,12 @@ MissionFooter::MissionFooter(MissionPageActions& actions, QWidget* parent)
           new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle}))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(36, Spacing::inset, 36, Spacing::inset);
+    column->setContentsMargins(36, Spacing::ample, 36, Spacing::ample);
     column->setSpacing(Spacing::roomy);
 
     auto* bar = bareRow(m_notesBar, 8);
     bar->addWidget(m_notesText, 0, Qt::AlignVCenter);
-    bar->addSpacing(Spacing::gap);
+    bar->addSpacing(Spacing::base);
     bar->addStretch(1);
     bar->addWidget(m_clear, 0, Qt::AlignVCenter);
     bar->addWidget(m_handOver, 0, Qt::AlignVCenter);

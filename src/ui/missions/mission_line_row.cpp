@@ -65,7 +65,7 @@ MissionLineRow::MissionLineRow(const MissionLine& line, bool nested, ChatRowLook
     const double lift = (firstLineHeight() - QFontMetricsF(monoFont(m_size)).height()) / 2;
     layout->setContentsMargins(int(inset + m_look.contentLeft()), int(ChatRowLook::padding + lift), int(inset + when),
         int(ChatRowLook::padding));
-    layout->setSpacing(Spacing::gap);
+    layout->setSpacing(Spacing::base);
     if (line.kind == Kind::agent) {
         layout->addWidget(new MarkdownView(line.text, foldAfterBlocks, std::nullopt, true), 1);
         return;

@@ -24,7 +24,7 @@ public:
     {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(Spacing::loose, 9, Spacing::loose, 9);
-        layout->setSpacing(Spacing::gap);
+        layout->setSpacing(Spacing::base);
         layout->addWidget(new KitLabel(QStringLiteral("›"),
                               {.size = TypeScale::primary.size, .weight = QFont::Medium, .colour = Palette::text}),
             0, Qt::AlignTop);

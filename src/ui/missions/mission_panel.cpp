@@ -54,7 +54,7 @@ QWidget* makeEmptyState(QWidget* parent)
     empty->setObjectName(QStringLiteral("panelEmpty"));
     auto* column = new QVBoxLayout(empty);
     column->setContentsMargins(0, 60, 0, 0);
-    column->setSpacing(Spacing::gap);
+    column->setSpacing(Spacing::base);
     auto* title = new TextBlock(
         QStringLiteral("no missions yet"), {monoFont(headerSize), Palette::dim, 0, 0, Qt::AlignHCenter}, empty);
     auto* line = new TextBlock(
@@ -79,8 +79,8 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
 
     auto* top = new PanelTop(this);
     auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(Spacing::margin, 0, Spacing::margin, 1);
-    topRow->setSpacing(Spacing::gap);
+    topRow->setContentsMargins(Spacing::generous, 0, Spacing::generous, 1);
+    topRow->setSpacing(Spacing::base);
     m_header =
         new KitLabel(QString(), {headerSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, top);
     m_headerTip = attachTip(m_header, QString());
@@ -97,7 +97,7 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     auto* contentColumn = bareColumn(content, 0);
     auto* stackHolder = new QWidget(content);
     m_stack = new QVBoxLayout(stackHolder);
-    m_stack->setContentsMargins(Spacing::inset, Spacing::broad, Spacing::inset, Spacing::broad);
+    m_stack->setContentsMargins(Spacing::ample, Spacing::broad, Spacing::ample, Spacing::broad);
     m_stack->setSpacing(Spacing::wide);
     contentColumn->addWidget(stackHolder);
     auto* end = new QWidget(content);

@@ -32,7 +32,7 @@ public:
         const double when = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when);
         row->setContentsMargins(int(ChatLineRow::sideInset + m_look.contentLeft()), int(ChatRowLook::padding),
             int(ChatLineRow::sideInset + when), int(ChatRowLook::padding));
-        row->setSpacing(Spacing::gap);
+        row->setSpacing(Spacing::base);
         auto* words = new KitLabel(text, {.size = TypeScale::primary.size, .colour = Palette::dim});
         words->setObjectName(QStringLiteral("queuedText"));
         words->setWordWrap(true);

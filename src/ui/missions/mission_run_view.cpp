@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr int cardGap = 4;
-constexpr int cardPad = 6;
+constexpr int cardPad = Spacing::snug;
 constexpr int foldStrip = 14;
 constexpr int oneLineLimit = 140;
 constexpr int afterOpenRun = 10;

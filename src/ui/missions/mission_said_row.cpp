@@ -20,7 +20,7 @@ namespace {
 
 // The card: 4 points of room above and below, the content 6 points inside.
 constexpr int cardGap = 4;
-constexpr int cardPad = 6;
+constexpr int cardPad = Spacing::snug;
 constexpr int foldStrip = 14;
 constexpr int oneLineLimit = 140;
 constexpr int foldAfterBlocks = 400;
@@ -37,7 +37,7 @@ MissionSaidRow::MissionSaidRow(const MissionLog::Said& said, ChatRowLook look, b
     const int top = cardGap + cardPad;
     const double when = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when);
     layout->setContentsMargins(inset + int(m_look.contentLeft()), top, inset + int(when), top);
-    layout->setSpacing(Spacing::gap);
+    layout->setSpacing(Spacing::base);
     if (m_folded) {
         QStringList texts;
         for (const MissionLine& line : said.lines)

@@ -16,7 +16,7 @@ MissionSectionHeader::MissionSectionHeader(const QString& title, QWidget* parent
     auto* column = bareColumn(this, 18);
     column->addWidget(new Hairline(Palette::rule));
     auto* line = new QHBoxLayout;
-    line->setSpacing(Spacing::gap);
+    line->setSpacing(Spacing::base);
     line->addWidget(
         new KitLabel(title, {.size = TypeScale::badge.size, .colour = Palette::faint, .tracking = 1, .upper = true}));
     m_detail->setObjectName(QStringLiteral("sectionDetail"));

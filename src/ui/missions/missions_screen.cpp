@@ -113,7 +113,7 @@ QWidget* makeOffNotice()
     auto* notice = new QWidget;
     notice->setObjectName(QStringLiteral("missionsOff"));
     auto* column = new QVBoxLayout(notice);
-    column->setSpacing(Spacing::gap);
+    column->setSpacing(Spacing::base);
     column->addStretch(1);
     auto* title = new KitLabel(QStringLiteral("Missions are off."),
         {.size = TypeScale::title.size, .weight = QFont::Medium, .colour = Palette::text, .mono = false});

@@ -29,7 +29,7 @@ public:
     explicit EditorBox(QPlainTextEdit* editor)
     {
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(Spacing::gap, Spacing::gap, Spacing::gap, Spacing::gap);
+        layout->setContentsMargins(Spacing::base, Spacing::base, Spacing::base, Spacing::base);
         layout->addWidget(editor);
         setMinimumHeight(160);
         setMaximumHeight(360);
@@ -55,11 +55,11 @@ PlanReviewCard::PlanReviewCard(MissionPageActions& actions, const QString& plan,
     , m_edit(new StyledButton(QString(), ChipButtonStyle{}))
     , m_askAgain(new StyledButton(QStringLiteral("ask again"), ChipButtonStyle{}))
 {
-    m_body->setContentsMargins(Spacing::inset, Spacing::inset, Spacing::inset, Spacing::inset);
+    m_body->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
     m_body->setSpacing(Spacing::loose);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(Spacing::gap);
+    header->setSpacing(Spacing::base);
     header->addWidget(new KitLabel(QStringLiteral("Plan"),
                           {.size = TypeScale::body.size, .weight = QFont::Medium, .colour = Palette::text}),
         0, Qt::AlignVCenter);
@@ -68,7 +68,7 @@ PlanReviewCard::PlanReviewCard(MissionPageActions& actions, const QString& plan,
     m_body->addLayout(header);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(Spacing::gap);
+    buttons->setSpacing(Spacing::base);
     buttons->addWidget(m_run, 0, Qt::AlignVCenter);
     buttons->addWidget(m_edit, 0, Qt::AlignVCenter);
     buttons->addWidget(m_askAgain, 0, Qt::AlignVCenter);
