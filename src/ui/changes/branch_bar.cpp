@@ -11,6 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
@@ -29,7 +30,7 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double inset = 8;
+constexpr double inset = Spacing::base;
 constexpr double rowGap = 6;
 constexpr double itemGap = 10;
 constexpr double faceGap = 6;

@@ -11,6 +11,7 @@
 #include "ui/kit/mini_button_style.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
@@ -27,7 +28,7 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double sideInset = 8;
+constexpr double sideInset = Spacing::base;
 constexpr double headerAbove = 10;
 constexpr double headerBelow = 4;
 constexpr double emptyAbove = 14;

@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double inset = 8;
+constexpr double inset = Spacing::base;
 constexpr double partGap = 10;
 constexpr double kindWidth = 10;
 constexpr double nameGap = 8;

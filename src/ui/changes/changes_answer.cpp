@@ -38,7 +38,7 @@ using Change = ChangesScreenState::Change;
 namespace {
 
 constexpr int maxHeight = 260;
-constexpr int inset = 14;
+constexpr int inset = Spacing::wide;
 const QColor cardFill = Palette::rgb(19, 19, 19);
 
 KitLabel* words(const QString& text, const QColor& colour, double size = 12.5, QWidget* parent = nullptr)

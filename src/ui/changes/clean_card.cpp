@@ -133,7 +133,7 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     m_commits = new CleanCardCommits(*m_state, m_panel);
     auto* commitsHolder = new QWidget(m_panel);
     auto* commitsLayout = new QVBoxLayout(commitsHolder);
-    commitsLayout->setContentsMargins(0, Spacing::gap, 0, 0);
+    commitsLayout->setContentsMargins(0, Spacing::base, 0, 0);
     commitsLayout->addWidget(m_commits);
     stack->addWidget(commitsHolder);
 
@@ -141,7 +141,7 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     m_actions->setObjectName(QStringLiteral("cleanActions"));
     m_actionRow = new QHBoxLayout(m_actions);
     m_actionRow->setContentsMargins(0, Spacing::roomy, 0, 0);
-    m_actionRow->setSpacing(Spacing::gap);
+    m_actionRow->setSpacing(Spacing::base);
     stack->addWidget(m_actions);
 
     auto* watchingText = label(QStringLiteral("watching for changes: edit a file and it shows up here"), 11.5,

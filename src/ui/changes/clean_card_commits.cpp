@@ -4,6 +4,7 @@
 #include "ui/changes/grained_fill.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
 #include "ui/kit/type_scale.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int rowHeight = 30;
 constexpr int edge = 4; // above the first row and below the last
-constexpr double insetX = 16;
+constexpr double insetX = Spacing::ample;
 constexpr double gap = 12;
 constexpr double minimumSpace = 8;
 constexpr double radius = 10;

@@ -191,12 +191,12 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
 {
     setObjectName(QStringLiteral("commitBox"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, Spacing::loose, 0, Spacing::inset);
-    column->setSpacing(Spacing::gap);
+    column->setContentsMargins(0, Spacing::loose, 0, Spacing::ample);
+    column->setSpacing(Spacing::base);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
-    header->setSpacing(Spacing::gap);
+    header->setSpacing(Spacing::base);
     m_commitWord = new KitLabel(QStringLiteral("commit"), {.size = headerSize, .colour = Palette::dim});
     m_target = new KitLabel(QString(), {.size = headerSize, .colour = Palette::soft, .elide = Qt::ElideMiddle});
     m_target->setObjectName(QStringLiteral("commitTarget"));
@@ -239,7 +239,7 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     rows->setSpacing(Spacing::snug);
 
     auto* summaryRow = new QHBoxLayout;
-    summaryRow->setSpacing(Spacing::gap);
+    summaryRow->setSpacing(Spacing::base);
     m_summary = new SummaryField;
     summaryRow->addWidget(m_summary, 1);
     m_counter = new KitLabel(QString(), {.size = counterSize, .colour = Palette::faint});

@@ -3,6 +3,7 @@
 #include "ui/changes/hunk_header.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
@@ -16,8 +17,8 @@ namespace {
 
 constexpr double outerSpace = 6; // above and below the block
 constexpr double blockLeft = 4; // right of the gutter
-constexpr double padY = 12;
-constexpr double padX = 14;
+constexpr double padY = Spacing::loose;
+constexpr double padX = Spacing::wide;
 constexpr double barWidth = 2;
 constexpr double entryGap = 12;
 constexpr double partGap = 10; // between the speaker line and the buttons

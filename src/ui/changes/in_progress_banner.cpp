@@ -5,6 +5,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
@@ -19,7 +20,7 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double inset = 10;
+constexpr double inset = Spacing::roomy;
 constexpr double dotSize = 6;
 constexpr double dotGap = 8;
 constexpr double below = 6;

@@ -108,20 +108,20 @@ NoCloneCard::NoCloneCard(ChangesClone& clone, QWidget* parent)
     auto* problem = ShellText::mono(QStringLiteral("no clone of ") + repo.name + QStringLiteral(" on this computer"),
         TypeScale::body.size, Palette::text);
     problem->setObjectName(QStringLiteral("noCloneLine"));
-    column->addWidget(ShellText::row(Spacing::gap,
+    column->addWidget(ShellText::row(Spacing::base,
                           {ShellText::mono(QStringLiteral("✕"), TypeScale::body.size, Palette::danger), problem}),
         0, Qt::AlignHCenter);
     column->addSpacing(Spacing::snug);
     column->addWidget(ShellText::mono(QStringLiteral("changes works in your own clone. clone it, or use one you have."),
                           11.5, Palette::faint),
         0, Qt::AlignHCenter);
-    column->addSpacing(Spacing::margin);
+    column->addSpacing(Spacing::generous);
     column->addWidget(makeCommandBox(), 0, Qt::AlignHCenter);
-    column->addSpacing(Spacing::inset);
+    column->addSpacing(Spacing::ample);
     column->addWidget(makeRootPicker(), 0, Qt::AlignHCenter);
     column->addSpacing(Spacing::roomy);
     column->addWidget(makeTargetLine(), 0, Qt::AlignHCenter);
-    column->addSpacing(Spacing::inset);
+    column->addSpacing(Spacing::ample);
 
     m_cloneButton = changesPill(QStringLiteral("clone"), true);
     m_cloneButton->setObjectName(QStringLiteral("cloneButton"));
@@ -153,7 +153,7 @@ QWidget* NoCloneCard::makeCommandBox()
     layout->setContentsMargins(Spacing::wide, Spacing::roomy, Spacing::roomy, Spacing::roomy);
     layout->setSpacing(Spacing::loose);
     auto* lines = new QGridLayout;
-    lines->setHorizontalSpacing(Spacing::gap);
+    lines->setHorizontalSpacing(Spacing::base);
     lines->setVerticalSpacing(5);
     for (int line = 0; line < 2; ++line) {
         lines->addWidget(ShellText::mono(QStringLiteral("$"), TypeScale::detail.size, Palette::faint), line, 0);
@@ -185,7 +185,7 @@ QWidget* NoCloneCard::makeRootPicker()
     m_rootPicker = new Dropdown(QStringLiteral("changes.cloneRoot"), face, [clone] { return clone->rootItems(); });
     m_rootPicker->setAlign(DropAlign::center);
     m_rootPicker->setCursor(Qt::PointingHandCursor);
-    return ShellText::row(Spacing::gap,
+    return ShellText::row(Spacing::base,
         {ShellText::mono(QStringLiteral("into"), TypeScale::secondary.size, Palette::faint), m_rootPicker});
 }
 

@@ -545,7 +545,7 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     auto* card = new FindingCard;
     card->setObjectName(QStringLiteral("finding%1").arg(finding.id));
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(Spacing::inset, Spacing::inset, Spacing::inset, Spacing::inset);
+    layout->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
     layout->setSpacing(Spacing::roomy);
 
     QHBoxLayout* title = row(10);
@@ -567,7 +567,7 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     layout->addLayout(title);
 
     auto* inner = new QVBoxLayout;
-    inner->setContentsMargins(Spacing::inset, 0, 0, 0);
+    inner->setContentsMargins(Spacing::ample, 0, 0, 0);
     inner->setSpacing(Spacing::loose);
     KitLabel* words = prose(ReviewPaneTexts::explanation(finding, commands), Palette::soft, card);
     words->setObjectName(QStringLiteral("findingText"));

@@ -145,7 +145,7 @@ ConflictPanel::ConflictPanel(
     footer->setFixedHeight(48);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
-    footerRow->setSpacing(Spacing::gap);
+    footerRow->setSpacing(Spacing::base);
     m_note = label(QString(), TypeScale::detail.size, Palette::faint, Qt::ElideRight);
     footerRow->addWidget(m_note, 1);
     footerRow->addSpacing(Spacing::loose);
@@ -355,7 +355,7 @@ QWidget* ConflictPanel::readyBody()
 
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(Spacing::gap, Spacing::gap, Spacing::gap, Spacing::gap);
+    rows->setContentsMargins(Spacing::base, Spacing::base, Spacing::base, Spacing::base);
     rows->setSpacing(Spacing::hair);
     for (const ConflictFile& file : m_session.files()) {
         auto* button = new PlainButton(8, 10);
@@ -416,7 +416,7 @@ QWidget* ConflictPanel::filePane()
         return nullptr;
     auto* content = new QWidget;
     auto* items = new QVBoxLayout(content);
-    items->setContentsMargins(Spacing::inset, Spacing::inset, Spacing::inset, Spacing::inset);
+    items->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
     items->setSpacing(Spacing::roomy);
     items->addWidget(wrapped(shown->path, 12, Palette::text, true));
     if (shown->parts) {
@@ -453,7 +453,7 @@ QWidget* ConflictPanel::conflictCard(const QString& path, qsizetype part)
     items->setSpacing(Spacing::roomy);
 
     auto* sides = new QHBoxLayout;
-    sides->setSpacing(Spacing::gap);
+    sides->setSpacing(Spacing::base);
     const auto side = [](const QString& name, const QStringList& lines, bool chosen) {
         auto* box = new RoundBox(chosen ? Palette::accentTint : Palette::black(0.2), QColor(Qt::transparent), 8);
         auto* column = new QVBoxLayout(box);

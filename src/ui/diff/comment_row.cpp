@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int padX = 10;
+constexpr int padX = Spacing::roomy;
 constexpr int padY = 3;
 constexpr int outerY = 3;
 constexpr int foldAfter = 24;
@@ -141,10 +141,10 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
 
     content->setParent(this);
     row->addWidget(content, 1);
-    row->addSpacing(Spacing::inset);
+    row->addSpacing(Spacing::ample);
 
     auto* right = new QHBoxLayout;
-    right->setSpacing(Spacing::gap);
+    right->setSpacing(Spacing::base);
     if (trailing) {
         trailing->setParent(this);
         right->addWidget(trailing);

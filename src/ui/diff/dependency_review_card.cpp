@@ -92,7 +92,7 @@ public:
         setObjectName(advisory.advisoryGhsaId);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(advisoryIndent, 0, 0, 0);
-        row->setSpacing(Spacing::gap);
+        row->setSpacing(Spacing::base);
         KitLabel* kind = fixed ? label(QStringLiteral("fixed"), lineSize, Palette::good)
                                : label(advisory.severity, lineSize, severityColour(advisory.severity));
         kind->setFixedWidth(severityWidth);
@@ -115,7 +115,7 @@ QWidget* packageRow(const DependencyRow& row)
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("package:") + row.id());
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, Spacing::gap, 0, Spacing::gap);
+    column->setContentsMargins(0, Spacing::base, 0, Spacing::base);
     column->setSpacing(Spacing::snug);
 
     auto* line = new QHBoxLayout;
@@ -169,7 +169,7 @@ QWidget* statusLine(QWidget* lead, const QString& text)
     box->setFixedHeight(lineHeight);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(reach, 0, reach, 0);
-    row->setSpacing(Spacing::gap);
+    row->setSpacing(Spacing::base);
     if (lead)
         row->addWidget(lead);
     row->addWidget(label(text, lineSize, Palette::faint, Qt::ElideRight), 1);
@@ -351,7 +351,7 @@ QWidget* DependencyReviewCard::packageList(const QList<DependencyRow>& rows)
             label(QStringLiteral("and ") + QString::number(rows.size() - shownRows) + QStringLiteral(" more"), lineSize,
                 Palette::faint);
         more->setObjectName(QStringLiteral("more"));
-        more->setContentsMargins(0, Spacing::gap, 0, Spacing::gap);
+        more->setContentsMargins(0, Spacing::base, 0, Spacing::base);
         column->addWidget(more);
     }
     return list;

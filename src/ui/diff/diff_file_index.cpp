@@ -4,6 +4,7 @@
 #include "ui/diff/diff_glyphs.h"
 #include "ui/diff/diff_layout.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr double stripGap = 14;
-constexpr double panelInset = 12;
+constexpr double panelInset = Spacing::loose;
 constexpr double glyphSide = 10;
 constexpr double rowGap = 10;
 

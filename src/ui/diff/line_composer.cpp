@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int padding = 12;
+constexpr int padding = Spacing::loose;
 constexpr int partGap = 10;
 constexpr int maxLines = 8;
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int barWidth = 2;
 constexpr int leading = 10;
-constexpr int padX = 10;
+constexpr int padX = Spacing::roomy;
 constexpr int lineHeight = 26;
 
 QColor resolvedGreen() { return Palette::faded(Palette::good, 0.8); }

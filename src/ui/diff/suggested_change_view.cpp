@@ -4,6 +4,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
@@ -21,7 +22,7 @@ constexpr double headerSide = 10;
 constexpr double headerGap = 8;
 constexpr double headerSize = TypeScale::secondary.size;
 constexpr double symbolSize = 10;
-constexpr double linesPadding = 4;
+constexpr double linesPadding = Spacing::tight;
 constexpr double rowPadding = 2.5;
 constexpr double markerWidth = 22;
 constexpr double codeAfter = 10;
