@@ -146,7 +146,7 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* form = new QVBoxLayout;
-    form->setContentsMargins(Spacing::margin, Spacing::broad, Spacing::margin, Spacing::broad);
+    form->setContentsMargins(Spacing::generous, Spacing::broad, Spacing::generous, Spacing::broad);
     form->setSpacing(Spacing::wide);
     form->addWidget(flag(QStringLiteral("tag"), false, tagRow()));
     m_title = new FormLineField(QString());
@@ -187,7 +187,7 @@ QWidget* NewReleaseCard::header()
 {
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(Spacing::margin, Spacing::wide, Spacing::margin, Spacing::loose);
+    row->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     row->setSpacing(0);
     auto* name =
         new KitLabel(promptName(m_panel->repo().name), {.size = TypeScale::prompt.size, .colour = Palette::text});
@@ -282,7 +282,7 @@ QWidget* NewReleaseCard::notesColumn()
     m_notesPrompt->move(12, 7);
 
     auto* bar = new QHBoxLayout;
-    bar->setSpacing(Spacing::gap);
+    bar->setSpacing(Spacing::base);
     bar->addStretch(1);
     m_since = new KitLabel(QString(), {.size = TypeScale::secondary.size, .colour = Palette::faint});
     m_since->setObjectName(QStringLiteral("releaseSince"));
@@ -332,8 +332,8 @@ QWidget* NewReleaseCard::footer()
 {
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(Spacing::margin, 0, Spacing::loose, Spacing::loose);
-    row->setSpacing(Spacing::gap);
+    row->setContentsMargins(Spacing::generous, 0, Spacing::loose, Spacing::loose);
+    row->setSpacing(Spacing::base);
     m_hint =
         new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle});
     m_hint->setObjectName(QStringLiteral("releaseHint"));

@@ -47,7 +47,7 @@
 namespace {
 
 constexpr double rowHeight = 58;
-constexpr double padX = 16;
+constexpr double padX = Spacing::ample;
 constexpr double boxRadius = 10;
 constexpr double severityWidth = 70;
 constexpr double iconSide = 22;
@@ -368,7 +368,7 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     connect(m_closedButton, &QAbstractButton::clicked, this, [this] { setShowClosed(true); });
     trailingRow->addWidget(m_openButton);
     trailingRow->addWidget(m_closedButton);
-    trailingRow->addSpacing(Spacing::gap);
+    trailingRow->addSpacing(Spacing::base);
     const QString listPage = page.repo().htmlUrl + QStringLiteral("/security/dependabot");
     QAbstractButton* onGitHub =
         headerLink(QStringLiteral("on github"), QStringLiteral("↗"), [listPage] { openExternal(listPage); });
@@ -381,7 +381,7 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     m_packageLine->setObjectName(QStringLiteral("packageLine"));
     auto* packageRow = new QHBoxLayout(m_packageLine);
     packageRow->setContentsMargins(0, 0, 0, Spacing::loose);
-    packageRow->setSpacing(Spacing::gap);
+    packageRow->setSpacing(Spacing::base);
     packageRow->addWidget(
         new KitLabel(QStringLiteral("package"), {TypeScale::detail.size, QFont::Normal, Palette::faint, false}));
     auto* chip = new PlainButton(6, 9, 24);
@@ -549,7 +549,7 @@ bool SecurityTab::showState()
         shown = new QWidget;
         auto* row = new QHBoxLayout(shown);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(Spacing::gap);
+        row->setSpacing(Spacing::base);
         row->addWidget(tintedSpinner(12.5, Palette::dim));
         row->addWidget(new KitLabel(QStringLiteral("loading alerts…"),
                            {TypeScale::body.size, QFont::Normal, Palette::faint, false}),

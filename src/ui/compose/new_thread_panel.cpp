@@ -139,7 +139,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
-    prompt->setContentsMargins(Spacing::margin, Spacing::wide, Spacing::margin, Spacing::loose);
+    prompt->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     prompt->setSpacing(0);
     prompt->addWidget(new KitLabel(headLine(), {.size = TypeScale::prompt.size, .colour = Palette::text}));
     prompt->addStretch(1);
@@ -162,7 +162,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(Spacing::margin, Spacing::broad, Spacing::margin, Spacing::broad);
+    rows->setContentsMargins(Spacing::generous, Spacing::broad, Spacing::generous, Spacing::broad);
     rows->setSpacing(Spacing::wide);
 
     if (pull) {
@@ -242,7 +242,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         mergeBlock->addWidget(captioned(QStringLiteral("merge"), merge, false));
         auto* compareRow = new QHBoxLayout;
         compareRow->setContentsMargins(captionWidth + captionGap, 0, 0, 0);
-        compareRow->setSpacing(Spacing::gap);
+        compareRow->setSpacing(Spacing::base);
         m_spinner = new Spinner;
         m_spinner->setFont(TypeScale::detail.font());
         QPalette spinnerColours = m_spinner->palette();
@@ -340,8 +340,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     column->addLayout(rows);
 
     auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(Spacing::margin, Spacing::loose, Spacing::loose, Spacing::loose);
-    foot->setSpacing(Spacing::gap);
+    foot->setContentsMargins(Spacing::generous, Spacing::loose, Spacing::loose, Spacing::loose);
+    foot->setSpacing(Spacing::base);
     m_foot =
         new KitLabel(footText(), {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle});
     foot->addWidget(m_foot, 1);

@@ -26,7 +26,7 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
     setObjectName(QStringLiteral("recentPushBanner"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Spacing::loose, Spacing::gap, Spacing::gap, Spacing::gap);
+    row->setContentsMargins(Spacing::loose, Spacing::base, Spacing::base, Spacing::base);
     row->setSpacing(Spacing::roomy);
 
     auto* mark = new PlainButton([] { return QSize(11, 16); },

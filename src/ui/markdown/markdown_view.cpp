@@ -8,6 +8,7 @@
 #include "ui/kit/drop_menu.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/spring.h"
@@ -29,14 +30,14 @@ namespace {
 
 constexpr double blockGap = 10;
 constexpr double bulletGap = 8;
-constexpr double codeInset = 12;
+constexpr double codeInset = Spacing::loose;
 constexpr double codeRadius = 8;
 constexpr double quoteGap = 12;
 constexpr double quoteBar = 2;
 constexpr double quoteLines = 6;
-constexpr double quoteMargin = 2;
-constexpr double tableMargin = 4;
-constexpr double ruleMargin = 6;
+constexpr double quoteMargin = Spacing::hair;
+constexpr double tableMargin = Spacing::tight;
+constexpr double ruleMargin = Spacing::snug;
 constexpr double foldHeight = 26;
 
 InlineText inlinePass(const QString& text) { return inlineMarkdown(text, EmojiCodes::shared().map()); }

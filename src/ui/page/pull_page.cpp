@@ -149,7 +149,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         [bar](const QVariant& value) { bar->setValue(value.toInt()); });
     m_reviewSlot = new QWidget;
     m_reviewSlot->setLayout(new QVBoxLayout);
-    m_reviewSlot->layout()->setContentsMargins(36, Spacing::inset, 36, 0);
+    m_reviewSlot->layout()->setContentsMargins(36, Spacing::ample, 36, 0);
     m_reviewSlot->hide();
     column->addWidget(m_reviewSlot);
     auto* body = new QVBoxLayout;
@@ -622,7 +622,7 @@ QWidget* PullPage::makeBottom()
     auto* bottom = new QWidget;
     bottom->setObjectName(QStringLiteral("page-bottom"));
     auto* column = new QVBoxLayout(bottom);
-    column->setContentsMargins(36, 0, 36, Spacing::inset);
+    column->setContentsMargins(36, 0, 36, Spacing::ample);
     column->setSpacing(0);
     m_statusLine = new StatusLine;
     column->addWidget(m_statusLine);

@@ -4,6 +4,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr double textSize = TypeScale::body.size;
-constexpr int sidePadding = 14;
+constexpr int sidePadding = Spacing::wide;
 constexpr int gap = 10;
 constexpr int leastSpace = 12;
 constexpr int leastHeight = 42;

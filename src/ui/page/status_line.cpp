@@ -30,7 +30,7 @@ void StatusLine::show(const Content& content)
     } else if (!content.blockers.isEmpty()) {
         for (const MergeGate::Blocker& blocker : content.blockers) {
             auto* row = new QHBoxLayout;
-            row->setSpacing(Spacing::gap);
+            row->setSpacing(Spacing::base);
             row->addWidget(new KitLabel(QStringLiteral("●"),
                                {.size = TypeScale::mark.size, .colour = blocker.soft ? Palette::dim : Palette::warn}),
                 0, Qt::AlignTop);

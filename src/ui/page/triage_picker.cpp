@@ -14,6 +14,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/picker_search_row.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr qsizetype maxRows = 7;
-constexpr double sideInset = 4;
+constexpr double sideInset = Spacing::tight;
 constexpr double gap = 8;
 constexpr double markFrame = 16;
 constexpr double dotSide = 7;

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/picker_search_row.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/type_scale.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int maxRows = 7;
-constexpr double padX = 4;
+constexpr double padX = Spacing::tight;
 constexpr double gap = 8;
 constexpr double markSide = 16;
 

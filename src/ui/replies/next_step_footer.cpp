@@ -63,7 +63,7 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
         text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         attachTip(text, row.text, std::nullopt, false);
         layout->addWidget(text, 1);
-        layout->addSpacing(Spacing::gap);
+        layout->addSpacing(Spacing::base);
         if (row.step) {
             auto* button = new StyledButton(row.step->label, MiniButtonStyle{MiniButtonStyle::Tone::plain});
             button->setEnabled(!m_overlays.busy());
@@ -77,7 +77,7 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
     if (list.more) {
         auto* more = new QWidget;
         auto* indent = new QHBoxLayout(more);
-        indent->setContentsMargins(Spacing::margin, 0, 0, 0);
+        indent->setContentsMargins(Spacing::generous, 0, 0, 0);
         indent->addWidget(new KitLabel(*list.more, {.size = textSize, .colour = Palette::faint}));
         m_column->addWidget(more);
     }

@@ -5,6 +5,7 @@
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_keys.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/type_scale.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int minimumBox = 90;
 constexpr int maximumBox = 320;
-constexpr int padding = 8;
+constexpr int padding = Spacing::base;
 
 }
 

@@ -252,13 +252,13 @@ void ReplyBoxView::placeControls()
     while (QLayoutItem* item = m_secondRow->takeAt(0))
         delete item;
     if (m_long) {
-        m_firstRow->setContentsMargins(Spacing::inset, Spacing::wide, Spacing::broad, 0);
+        m_firstRow->setContentsMargins(Spacing::ample, Spacing::wide, Spacing::broad, 0);
         m_secondRow->setContentsMargins(Spacing::loose, 0, Spacing::roomy, Spacing::roomy);
-        m_secondRow->addSpacing(Spacing::gap);
+        m_secondRow->addSpacing(Spacing::base);
         m_secondRow->addStretch(1);
         m_secondRow->addWidget(m_controls, 0, Qt::AlignVCenter);
     } else {
-        m_firstRow->setContentsMargins(Spacing::inset, Spacing::roomy, Spacing::roomy, Spacing::roomy);
+        m_firstRow->setContentsMargins(Spacing::ample, Spacing::roomy, Spacing::roomy, Spacing::roomy);
         m_secondRow->setContentsMargins(0, 0, 0, 0);
         m_firstRow->addWidget(m_controls, 0, Qt::AlignVCenter);
     }

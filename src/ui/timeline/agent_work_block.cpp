@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int inset = 12;
+constexpr int inset = Spacing::loose;
 constexpr double headerSize = TypeScale::detail.size;
 constexpr int rowsAbove = 12;
 constexpr int closingAbove = 10;

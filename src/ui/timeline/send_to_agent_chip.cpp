@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr double labelSize = TypeScale::secondary.size;
-constexpr double labelPadding = 8;
+constexpr double labelPadding = Spacing::base;
 
 QString chipText(const QString& agent, bool sent)
 {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int inset = 12;
+constexpr int inset = Spacing::loose;
 constexpr double headerSize = TypeScale::detail.size;
 
 }

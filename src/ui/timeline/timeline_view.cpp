@@ -14,6 +14,7 @@
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -50,18 +51,18 @@ namespace {
 namespace Metric {
 constexpr double sideMargin = 32; // room for cards and need rows pulled out of the column
 constexpr double maxColumn = 820;
-constexpr double topMargin = 24;
+constexpr double topMargin = Spacing::section;
 constexpr double titleGap = 12;
 constexpr double headRowAbove = 18;
 constexpr double needsAbove = 20;
 constexpr double needRow = 32;
 constexpr double needWiden = 10;
-constexpr double needInset = 10;
+constexpr double needInset = Spacing::roomy;
 constexpr double needGap = 9;
 constexpr double needGlyph = 12;
 constexpr double needTime = 8;
 constexpr double chipHeight = 18;
-constexpr double chipInset = 6;
+constexpr double chipInset = Spacing::snug;
 constexpr double chipRadius = 5;
 constexpr double descriptionAbove = 24;
 constexpr double headerAbove = 28;
@@ -73,7 +74,7 @@ constexpr double cardSide = 12;
 constexpr double cardEnd = 6;
 constexpr double cardRadius = 8;
 constexpr double cardSpace = 4;
-constexpr double quietInset = 8;
+constexpr double quietInset = Spacing::base;
 constexpr double menuWidth = 22; // the own-text menu's frame
 constexpr double menuHeight = 18;
 constexpr double foldArea = 30;
@@ -86,7 +87,7 @@ constexpr double placeIconGap = 6;
 constexpr double placeIcon = 10;
 constexpr double markerLeft = 12;
 constexpr double markerWidth = 2;
-constexpr double markerInset = 6;
+constexpr double markerInset = Spacing::snug;
 constexpr double errorAbove = 8;
 constexpr double bottomRoom = 32;
 constexpr double agentGap = 10;
