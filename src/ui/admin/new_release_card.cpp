@@ -233,7 +233,7 @@ QWidget* NewReleaseCard::tagRow()
     const auto text = [](const QString& words, const QColor& colour) {
         return new KitLabel(words, {.size = TypeScale::detail.size, .colour = colour});
     };
-    page({tintedSpinner(12, Palette::dim), text(QStringLiteral("loading tags…"), Palette::faint)});
+    page({tintedSpinner(TypeScale::detail.size, Palette::dim), text(QStringLiteral("loading tags…"), Palette::faint)});
     page({});
     page({text(QStringLiteral("✕ not a tag name"), Palette::danger)});
     page({text(QStringLiteral("✕ already released"), Palette::danger)});

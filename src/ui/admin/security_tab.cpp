@@ -550,7 +550,7 @@ bool SecurityTab::showState()
         auto* row = new QHBoxLayout(shown);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(Spacing::base);
-        row->addWidget(tintedSpinner(12.5, Palette::dim));
+        row->addWidget(tintedSpinner(TypeScale::body.size, Palette::dim));
         row->addWidget(new KitLabel(QStringLiteral("loading alerts…"),
                            {TypeScale::body.size, QFont::Normal, Palette::faint, false}),
             1);

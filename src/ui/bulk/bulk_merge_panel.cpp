@@ -464,7 +464,7 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
     }
 
     const double summaryTop = headerTop + commandHeight + headerGap;
-    const QFont label = trackedFont(11);
+    const QFont label = trackedFont(TypeScale::caption.size);
     const QFontMetricsF labelMetrics(label);
     painter.setFont(label);
     painter.setPen(Palette::faint);
@@ -518,7 +518,7 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
 
 void BulkMergePanel::paintGroup(QPainter& painter, const QString& repo, const QRectF& frame) const
 {
-    const QFont label = trackedFont(11);
+    const QFont label = trackedFont(TypeScale::caption.size);
     const QFontMetricsF metrics(label);
     const double baseline = frame.bottom() - 7 - metrics.descent();
     const QString name = shortRepo(repo).toUpper();

@@ -41,7 +41,8 @@ constexpr int maxHeight = 260;
 constexpr int inset = Spacing::wide;
 const QColor cardFill = Palette::rgb(19, 19, 19);
 
-KitLabel* words(const QString& text, const QColor& colour, double size = 12.5, QWidget* parent = nullptr)
+KitLabel* words(
+    const QString& text, const QColor& colour, double size = TypeScale::body.size, QWidget* parent = nullptr)
 {
     return new KitLabel(text, {.size = size, .colour = colour}, parent);
 }
@@ -226,7 +227,8 @@ void ChangesAnswer::showRun(ShellRun& run)
     auto* block = new ShellBlock(&run, m_content);
     connect(block, &ShellBlock::heightChanged, this, &ChangesAnswer::fitHeight);
     m_column->addWidget(block);
-    auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
+    auto* dismiss = textButton(
+        QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, TypeScale::secondary.size);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     m_column->addWidget(dismiss, 0, Qt::AlignRight);
 }
@@ -268,7 +270,8 @@ QWidget* ChangesAnswer::questionState(ChangesAsk& ask)
             seconds->setText(QString::number(std::max<qint64>(0, started.secsTo(now))) + u's');
         });
         layout->addStretch(1);
-        auto* stop = textButton(QStringLiteral("answerStop"), QStringLiteral("stop"), Palette::dim, 12.5);
+        auto* stop =
+            textButton(QStringLiteral("answerStop"), QStringLiteral("stop"), Palette::dim, TypeScale::body.size);
         connect(stop, &QAbstractButton::clicked, &ask, &ChangesAsk::stop);
         layout->addWidget(stop);
         return line;
@@ -280,7 +283,8 @@ QWidget* ChangesAnswer::questionState(ChangesAsk& ask)
     layout->addWidget(failure, 1, Qt::AlignTop);
     if (!ask.changed().isEmpty() && !ask.undone())
         layout->addWidget(undoButton(ask), 0, Qt::AlignTop);
-    auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
+    auto* dismiss = textButton(
+        QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, TypeScale::secondary.size);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     layout->addWidget(dismiss, 0, Qt::AlignTop);
     return line;
@@ -317,7 +321,8 @@ QWidget* ChangesAnswer::changedFiles(ChangesAsk& ask)
 
 QWidget* ChangesAnswer::undoButton(ChangesAsk& ask)
 {
-    auto* undo = textButton(QStringLiteral("answerUndo"), QStringLiteral("undo"), Palette::dim, 11.5);
+    auto* undo =
+        textButton(QStringLiteral("answerUndo"), QStringLiteral("undo"), Palette::dim, TypeScale::secondary.size);
     attachTip(undo, QStringLiteral("Put these files back as they were. The changed versions go to the Trash."),
         std::nullopt, false);
     connect(undo, &QAbstractButton::clicked, this, [this, &ask] { this->undo(ask); });
@@ -337,7 +342,8 @@ QWidget* ChangesAnswer::bottomRow(ChangesAsk& ask)
     layout->addStretch(1);
     if (!ask.changed().isEmpty() && !ask.undone())
         layout->addWidget(undoButton(ask));
-    auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
+    auto* dismiss = textButton(
+        QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, TypeScale::secondary.size);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     layout->addWidget(dismiss);
     return box;

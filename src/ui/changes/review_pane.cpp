@@ -497,8 +497,8 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     layout->addWidget(spinner);
     layout->addWidget(label(
         ReviewPaneTexts::progressLabel(review.state().kind, review.agent().name, review.scope()).value_or(QString()),
-        13, Palette::text, line));
-    KitLabel* elapsed = label(QString(), 13, Palette::faint, line);
+        TypeScale::primary.size, Palette::text, line));
+    KitLabel* elapsed = label(QString(), TypeScale::primary.size, Palette::faint, line);
     elapsed->setObjectName(QStringLiteral("reviewElapsed"));
     layout->addWidget(elapsed);
     layout->addStretch(1);

@@ -76,7 +76,7 @@ public:
         : FocusFrame(editor, formFieldLook())
     {
         editor->setFrameStyle(QFrame::NoFrame);
-        clearBackground(editor, 13);
+        clearBackground(editor, TypeScale::primary.size);
         editor->viewport()->setAutoFillBackground(false);
         editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         editor->document()->setDocumentMargin(0);
@@ -256,8 +256,9 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         rows->addLayout(mergeBlock);
     }
 
-    m_title = new FormLine(
-        pull ? QStringLiteral("what it changes") : QStringLiteral("what's wrong, or what you'd like"), 13.5, 32, 12);
+    m_title =
+        new FormLine(pull ? QStringLiteral("what it changes") : QStringLiteral("what's wrong, or what you'd like"),
+            TypeScale::prompt.size, 32, 12);
     m_title->setAccessibleName(QStringLiteral("title"));
     rows->addWidget(captioned(QStringLiteral("title"), m_title, false));
 
@@ -307,7 +308,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     if (!pull) {
         auto* labelsContent = new QWidget;
         auto* labels = bareColumn(labelsContent, 8);
-        m_filter = new FormLine(QStringLiteral("find a label…"), 12, 26, 10);
+        m_filter = new FormLine(QStringLiteral("find a label…"), TypeScale::detail.size, 26, 10);
         m_filter->setAccessibleName(QStringLiteral("find a label"));
         keys->watch(m_filter);
         labels->addWidget(m_filter);

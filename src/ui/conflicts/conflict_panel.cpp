@@ -99,7 +99,7 @@ QWidget* centred(QWidget* content)
 
 QWidget* centredText(const QString& text, QColor colour)
 {
-    KitLabel* shown = wrapped(text, 12, colour);
+    KitLabel* shown = wrapped(text, TypeScale::detail.size, colour);
     shown->setAlignment(Qt::AlignHCenter);
     shown->setMaximumWidth(520);
     return shown;
@@ -418,12 +418,12 @@ QWidget* ConflictPanel::filePane()
     auto* items = new QVBoxLayout(content);
     items->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
     items->setSpacing(Spacing::roomy);
-    items->addWidget(wrapped(shown->path, 12, Palette::text, true));
+    items->addWidget(wrapped(shown->path, TypeScale::detail.size, Palette::text, true));
     if (shown->parts) {
         for (qsizetype index = 0; index < shown->parts->size(); ++index) {
             const ConflictPart& part = shown->parts->at(index);
             if (const QStringList* lines = part.lines()) {
-                KitLabel* block = wrapped(cutLines(*lines), 11.5, Palette::faint);
+                KitLabel* block = wrapped(cutLines(*lines), TypeScale::secondary.size, Palette::faint);
                 block->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
                 items->addWidget(block);
             } else {
@@ -461,8 +461,9 @@ QWidget* ConflictPanel::conflictCard(const QString& path, qsizetype part)
         column->setSpacing(Spacing::snug);
         column->addWidget(
             label(name, TypeScale::caption.size, chosen ? Palette::text : Palette::faint, Qt::ElideMiddle));
-        column->addWidget(lines.isEmpty() ? label(QStringLiteral("(nothing)"), TypeScale::detail.size, Palette::faint)
-                                          : wrapped(lines.join(QLatin1Char('\n')), 12, Palette::soft, true));
+        column->addWidget(lines.isEmpty()
+                ? label(QStringLiteral("(nothing)"), TypeScale::detail.size, Palette::faint)
+                : wrapped(lines.join(QLatin1Char('\n')), TypeScale::detail.size, Palette::soft, true));
         column->addStretch(1);
         return box;
     };
@@ -505,7 +506,7 @@ QWidget* ConflictPanel::wholeBox(const QString& path)
     items->addWidget(
         wrapped(QStringLiteral("This file can't be shown line by line (it's binary, or one side deleted it). "
                                "Keep one version of it whole."),
-            12, Palette::dim));
+            TypeScale::detail.size, Palette::dim));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(Spacing::tight);
     const QList<std::pair<QString, ConflictPick>> picks{

@@ -301,9 +301,9 @@ QWidget* NotificationsPanel::makeEmptyState()
         double size;
         QColor colour;
     } parts[] = {
-        {QStringLiteral("✓"), 15, Palette::good},
-        {QStringLiteral("All caught up."), 13, Palette::bright},
-        {QStringLiteral("Reviews, mentions and failed runs show up here."), 11.5, Palette::faint},
+        {QStringLiteral("✓"), TypeScale::large.size, Palette::good},
+        {QStringLiteral("All caught up."), TypeScale::primary.size, Palette::bright},
+        {QStringLiteral("Reviews, mentions and failed runs show up here."), TypeScale::secondary.size, Palette::faint},
     };
     for (const auto& part : parts) {
         auto* label = new KitLabel(part.text, {.size = part.size, .colour = part.colour});
@@ -321,13 +321,14 @@ QWidget* NotificationsPanel::makeFooter(qsizetype unread)
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(sideInset, 0, sideInset, 0);
     if (unread > 0) {
-        PlainButton* markAll = plainTextButton(QStringLiteral("mark all read"), Palette::dim, 11.5);
+        PlainButton* markAll =
+            plainTextButton(QStringLiteral("mark all read"), Palette::dim, TypeScale::secondary.size);
         markAll->setObjectName(QStringLiteral("markAllRead"));
         connect(markAll, &QAbstractButton::clicked, &m_notifications, &Notifications::markAllRead);
         row->addWidget(markAll);
     }
     row->addStretch(1);
-    PlainButton* onGitHub = plainTextButton(QStringLiteral("all on github ↗"), Palette::dim, 11.5);
+    PlainButton* onGitHub = plainTextButton(QStringLiteral("all on github ↗"), Palette::dim, TypeScale::secondary.size);
     onGitHub->setObjectName(QStringLiteral("onGitHub"));
     connect(onGitHub, &QAbstractButton::clicked, this,
         [this] { closeThen([] { openExternal(QStringLiteral("https://github.com/notifications")); }); });

@@ -74,7 +74,7 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     auto* art = new EmptyCardArt(this);
     outer->addWidget(art, 0, Qt::AlignHCenter);
     outer->addSpacing(26);
-    auto* title = new KitLabel(context.title, {22, QFont::Medium, Palette::text, false}, this);
+    auto* title = new KitLabel(context.title, {TypeScale::title.size, QFont::Medium, Palette::text, false}, this);
     title->setAlignment(Qt::AlignHCenter);
     outer->addWidget(title);
     outer->addSpacing(Spacing::base);

@@ -39,7 +39,7 @@ protected:
 HeaderStat::HeaderStat(Content content, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content))
-    , m_busy(tintedSpinner(13, Palette::dim, this))
+    , m_busy(tintedSpinner(TypeScale::primary.size, Palette::dim, this))
     , m_label(new KitLabel(QString(), {TypeScale::primary.size, QFont::Normal, Palette::faint}, this))
     , m_spinner(new Spinner(this))
     , m_dot(new Dot(this))

@@ -3,6 +3,7 @@
 #include "ui/kit/painted_selection.h"
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QColor>
 #include <QList>
@@ -29,7 +30,7 @@ public:
     struct Look {
         ChatRowLook chat;
         QList<Part> parts;
-        double size = 13; // nominal text size
+        double size = TypeScale::primary.size; // nominal text size
         double gap = 9; // between parts
         QString trailing; // muted, before the time
     };

@@ -128,7 +128,7 @@ QWidget* agentControls(SettingsList& list, const Agent& agent, int index, bool c
         row->addWidget(label, 0, Qt::AlignVCenter);
     };
     if (look.installing)
-        row->addWidget(tintedSpinner(12, Palette::dim), 0, Qt::AlignVCenter);
+        row->addWidget(tintedSpinner(TypeScale::detail.size, Palette::dim), 0, Qt::AlignVCenter);
     if (look.justInstalled && step.label && step.action)
         row->addWidget(new KeyAction(QStringLiteral("↵ ") + *step.label, current, at(list, index, step.action)), 0,
             Qt::AlignVCenter);

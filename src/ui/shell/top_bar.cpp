@@ -289,7 +289,7 @@ QWidget* TopBar::makeSearch()
     field->setAccessibleName(QStringLiteral("Search"));
     field->add(new Symbol(QStringLiteral("magnifyingglass"), 11.5, Palette::dim, QFont::Medium));
     auto* words = new KitLabel(QStringLiteral("search pulls, issues, repos…"),
-        {12.5, QFont::Normal, Palette::dim, true, 0, false, Qt::ElideRight});
+        {TypeScale::body.size, QFont::Normal, Palette::dim, true, 0, false, Qt::ElideRight});
     field->add(words, 1);
     field->row()->addSpacing(Spacing::snug);
     field->add(ShellText::mono(ShellShortcuts::text(ShellShortcuts::search), TypeScale::body.size, Palette::faint));
