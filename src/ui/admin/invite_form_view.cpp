@@ -3,11 +3,11 @@
 #include "admin/invite_form.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wash_box.h"
 
 #include <QBoxLayout>
@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int fieldHeight = 28, fieldInset = 9;
-constexpr double captionSize = 11.5;
+constexpr double captionSize = TypeScale::secondary.size;
 
 KitLabel* caption(const QString& text) { return new KitLabel(text, {captionSize, QFont::Medium, Palette::text}); }
 
@@ -36,7 +36,7 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
     m_field = new QLineEdit(fieldBox);
     m_field->setObjectName(QStringLiteral("inviteLogin"));
     m_field->setFrame(false);
-    m_field->setFont(monoFont(12));
+    m_field->setFont(TypeScale::detail.font());
     m_field->setPlaceholderText(QStringLiteral("octocat"));
     m_field->setText(m_form->login);
     setBareTextColours(*m_field);
@@ -65,7 +65,7 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
     }
     segments->addStretch(1);
     QWidget* picker = formRow(caption(QStringLiteral("Role")), segmentRow, {.above = true});
-    m_detail = new KitLabel(QString(), {11, QFont::Normal, Palette::faint});
+    m_detail = new KitLabel(QString(), {TypeScale::caption.size, QFont::Normal, Palette::faint});
     m_detail->setObjectName(QStringLiteral("inviteRoleDetail"));
     picker->layout()->addWidget(m_detail);
     column->addWidget(picker);

@@ -21,7 +21,9 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -30,7 +32,7 @@
 
 namespace {
 
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 constexpr int sectionGap = 28;
 
 KitLabel* text(const QString& words, const QColor& colour, QWidget* parent, double size = textSize)
@@ -123,7 +125,7 @@ void MembersTab::rebuild()
         note->setObjectName(QStringLiteral("membersNote"));
         note->setWordWrap(true);
         m_body->addWidget(note);
-        m_body->addSpacing(10);
+        m_body->addSpacing(Spacing::roomy);
     }
     const QList<GHCollaborator>& people = members.people();
     if (!people.isEmpty()) {
@@ -160,14 +162,14 @@ QWidget* MembersTab::personRow(const GHCollaborator& person, bool last)
     QHBoxLayout* items = row->content();
     items->addWidget(new Avatar(login, 24, false, person.avatarUrl, row), 0, Qt::AlignVCenter);
     auto* names = new QHBoxLayout;
-    names->setSpacing(6);
+    names->setSpacing(Spacing::snug);
     names->addWidget(text(login, Palette::text, row), 0, Qt::AlignVCenter);
     if (members.isMe(login))
         names->addWidget(text(QStringLiteral("you"), Palette::faint, row), 0, Qt::AlignVCenter);
     if (!members.ownRepo() && !members.isDirect(login) && members.loaded() && members.admin())
         names->addWidget(text(QStringLiteral("through the organization"), Palette::faint, row), 0, Qt::AlignVCenter);
     items->addLayout(names);
-    items->addSpacing(12);
+    items->addSpacing(Spacing::loose);
     items->addStretch(1);
     items->addWidget(roleCell(person), 0, Qt::AlignVCenter);
     if (members.admin()) {
@@ -245,7 +247,7 @@ QWidget* MembersTab::invitationRow(const GHInvitation& invitation, bool last)
     items->addWidget(
         text(QStringLiteral("invited ") + relativeTimeLong(invitation.createdAt, m_clock.now()), Palette::faint, row),
         0, Qt::AlignVCenter);
-    items->addSpacing(12);
+    items->addSpacing(Spacing::loose);
     items->addStretch(1);
     if (!members.ownRepo()) {
         const std::optional<RepoRole> role = RepoRole::fromGitHub(invitation.permissions);

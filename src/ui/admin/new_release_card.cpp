@@ -16,11 +16,13 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_keys.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -36,7 +38,7 @@
 namespace {
 
 constexpr int cardWidth = 620, labelWidth = 92, labelGap = 14;
-constexpr double rowText = 12.5;
+constexpr double rowText = TypeScale::body.size;
 
 using Field = NewReleasePanel::Field;
 using Kind = NewReleasePanel::Kind;
@@ -53,7 +55,7 @@ public:
     NotesEditor()
     {
         setFrameShape(QFrame::NoFrame);
-        setFont(monoFont(13));
+        setFont(TypeScale::primary.font());
         setBareTextColours(*this);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
@@ -144,8 +146,8 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* form = new QVBoxLayout;
-    form->setContentsMargins(20, 18, 20, 18);
-    form->setSpacing(14);
+    form->setContentsMargins(Spacing::generous, Spacing::broad, Spacing::generous, Spacing::broad);
+    form->setSpacing(Spacing::wide);
     form->addWidget(flag(QStringLiteral("tag"), false, tagRow()));
     m_title = new FormLineField(QString());
     m_title->setObjectName(QStringLiteral("releaseTitle"));
@@ -157,7 +159,8 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
     m_problemLine = new QWidget;
     auto* problemRow = new QHBoxLayout(m_problemLine);
     problemRow->setContentsMargins(labelWidth + labelGap, 0, 0, 0);
-    m_problem = new KitLabel(QString(), {.size = 12, .colour = Palette::danger, .elide = Qt::ElideRight});
+    m_problem =
+        new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::danger, .elide = Qt::ElideRight});
     m_problem->setObjectName(QStringLiteral("releaseProblem"));
     problemRow->addWidget(m_problem, 1);
     form->addWidget(m_problemLine);
@@ -184,22 +187,25 @@ QWidget* NewReleaseCard::header()
 {
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(20, 14, 20, 12);
+    row->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     row->setSpacing(0);
-    auto* name = new KitLabel(promptName(m_panel->repo().name), {.size = 13.5, .colour = Palette::text});
+    auto* name =
+        new KitLabel(promptName(m_panel->repo().name), {.size = TypeScale::prompt.size, .colour = Palette::text});
     name->setObjectName(QStringLiteral("releasePrompt"));
     row->addWidget(name);
-    row->addWidget(new KitLabel(QStringLiteral(" $ gh release create"), {.size = 13.5, .colour = Palette::text}));
+    row->addWidget(new KitLabel(
+        QStringLiteral(" $ gh release create"), {.size = TypeScale::prompt.size, .colour = Palette::text}));
     row->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    auto* close = new PlainButton([esc] { return QSize(wrappedTextSize(esc, monoFont(11), 12).width(), 20); },
-        [esc](QPainter& painter, const QRectF& frame) {
-            Surfaces::fill(painter, frame, 5, Palette::white(0.04));
-            painter.setFont(monoFont(11));
-            painter.setPen(Palette::faint);
-            painter.drawText(frame, Qt::AlignCenter, esc);
-        },
-        [this] { m_panel->cancel(); });
+    auto* close =
+        new PlainButton([esc] { return QSize(wrappedTextSize(esc, TypeScale::caption.font(), 12).width(), 20); },
+            [esc](QPainter& painter, const QRectF& frame) {
+                Surfaces::fill(painter, frame, 5, Palette::white(0.04));
+                painter.setFont(TypeScale::caption.font());
+                painter.setPen(Palette::faint);
+                painter.drawText(frame, Qt::AlignCenter, esc);
+            },
+            [this] { m_panel->cancel(); });
     close->setAccessibleName(QStringLiteral("close"));
     row->addWidget(close);
     return line;
@@ -226,9 +232,9 @@ QWidget* NewReleaseCard::tagRow()
         m_status->addWidget(holder);
     };
     const auto text = [](const QString& words, const QColor& colour) {
-        return new KitLabel(words, {.size = 12, .colour = colour});
+        return new KitLabel(words, {.size = TypeScale::detail.size, .colour = colour});
     };
-    page({tintedSpinner(12, Palette::dim), text(QStringLiteral("loading tags…"), Palette::faint)});
+    page({tintedSpinner(TypeScale::detail.size, Palette::dim), text(QStringLiteral("loading tags…"), Palette::faint)});
     page({});
     page({text(QStringLiteral("✕ not a tag name"), Palette::danger)});
     page({text(QStringLiteral("✕ already released"), Palette::danger)});
@@ -271,15 +277,15 @@ QWidget* NewReleaseCard::notesColumn()
     inset->addWidget(m_notes);
     column->addWidget(frame);
     // Drawn over the editor and transparent to the mouse, so clicks reach it.
-    m_notesPrompt =
-        new KitLabel(QStringLiteral("what's new · markdown"), {.size = 13, .colour = Palette::faint}, m_notes);
+    m_notesPrompt = new KitLabel(
+        QStringLiteral("what's new · markdown"), {.size = TypeScale::primary.size, .colour = Palette::faint}, m_notes);
     m_notesPrompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_notesPrompt->move(12, 7);
 
     auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
+    bar->setSpacing(Spacing::base);
     bar->addStretch(1);
-    m_since = new KitLabel(QString(), {.size = 11.5, .colour = Palette::faint});
+    m_since = new KitLabel(QString(), {.size = TypeScale::secondary.size, .colour = Palette::faint});
     m_since->setObjectName(QStringLiteral("releaseSince"));
     bar->addWidget(m_since, 0, Qt::AlignVCenter);
     m_generate =
@@ -327,12 +333,13 @@ QWidget* NewReleaseCard::footer()
 {
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(20, 0, 12, 12);
-    row->setSpacing(8);
-    m_hint = new KitLabel(QString(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideMiddle});
+    row->setContentsMargins(Spacing::generous, 0, Spacing::loose, Spacing::loose);
+    row->setSpacing(Spacing::base);
+    m_hint =
+        new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle});
     m_hint->setObjectName(QStringLiteral("releaseHint"));
     row->addWidget(m_hint, 1);
-    row->addSpacing(12);
+    row->addSpacing(Spacing::loose);
     auto* cancel = washButton(QStringLiteral("cancel"), Palette::dim, [this] { m_panel->cancel(); });
     cancel->setObjectName(QStringLiteral("releaseCancel"));
     cancel->setAccessibleName(QStringLiteral("cancel"));
@@ -341,7 +348,7 @@ QWidget* NewReleaseCard::footer()
     m_publish = new PlainButton(
         [this, key] {
             const double main = QFontMetricsF(monoFont(rowText, QFont::Medium)).horizontalAdvance(publishText());
-            const double hint = QFontMetricsF(monoFont(10.5, QFont::Medium)).horizontalAdvance(key);
+            const double hint = QFontMetricsF(TypeScale::badge.font(QFont::Medium)).horizontalAdvance(key);
             return QSize(int(std::ceil(12 + main + 8 + hint + 12)), 28);
         },
         [this, key](QPainter& painter, const QRectF& frame) {
@@ -355,7 +362,7 @@ QWidget* NewReleaseCard::footer()
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, publishText());
             QColor faded = Palette::ink;
             faded.setAlphaF(0.6);
-            painter.setFont(monoFont(10.5, QFont::Medium));
+            painter.setFont(TypeScale::badge.font(QFont::Medium));
             painter.setPen(faded);
             painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, key);
         },

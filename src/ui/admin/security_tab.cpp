@@ -30,10 +30,12 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -45,7 +47,7 @@
 namespace {
 
 constexpr double rowHeight = 58;
-constexpr double padX = 16;
+constexpr double padX = Spacing::ample;
 constexpr double boxRadius = 10;
 constexpr double severityWidth = 70;
 constexpr double iconSide = 22;
@@ -113,7 +115,7 @@ public:
         double width = 0;
         switch (control(row)) {
         case Control::dismiss:
-            width = textWidth(monoFont(12), dismissWord) + 20;
+            width = textWidth(TypeScale::detail.font(), dismissWord) + 20;
             break;
         case Control::reopen: {
             const ButtonLook look = MiniButtonStyle{}.look({});
@@ -222,7 +224,7 @@ public:
         const bool open = alert.state == QStringLiteral("open");
         const QColor severityColour =
             open ? (alert.severityRank() <= 1 ? Palette::danger : Palette::dim) : Palette::faint;
-        const QFont severityFont = monoFont(12);
+        const QFont severityFont = TypeScale::detail.font();
         painter.setFont(severityFont);
         painter.setPen(severityColour);
         const QRectF severityBox(inner.left(), inner.top(), severityWidth - 8, inner.height());
@@ -230,9 +232,9 @@ public:
             QFontMetricsF(severityFont)
                 .elidedText(SecurityListing::severityWord(alert), Qt::ElideRight, severityBox.width()));
 
-        const QFont nameFont = monoFont(13);
-        const QFont summaryFont = monoFont(12.5);
-        const QFont detailFont = monoFont(11);
+        const QFont nameFont = TypeScale::primary.font();
+        const QFont summaryFont = TypeScale::body.font();
+        const QFont detailFont = TypeScale::caption.font();
         const QFontMetricsF nameMetrics(nameFont);
         const QFontMetricsF detailMetrics(detailFont);
         const double lineGap = 3;
@@ -314,13 +316,13 @@ private:
         const bool lit = context.hovered && (context.hoveredPart == dismissPart || context.hoveredPart == reopenPart);
         switch (control(row)) {
         case Control::spinner:
-            painter.setFont(monoFont(12));
+            painter.setFont(TypeScale::detail.font());
             painter.setPen(Palette::dim);
             painter.drawText(frame, Qt::AlignCenter, Spinner::frame(context.now));
             break;
         case Control::dismiss:
             Surfaces::fill(painter, frame, 6, Palette::white(lit ? 0.09 : 0.05));
-            painter.setFont(monoFont(12));
+            painter.setFont(TypeScale::detail.font());
             painter.setPen(lit ? Palette::soft : Palette::dim);
             painter.drawText(frame, Qt::AlignCenter, dismissWord);
             break;
@@ -351,13 +353,13 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     m_rows->mayChange = SecurityListing::canChange(page.repo());
     auto* top = new QWidget;
     auto* topColumn = new QVBoxLayout(top);
-    topColumn->setContentsMargins(0, 4, 0, 0);
+    topColumn->setContentsMargins(0, Spacing::tight, 0, 0);
     m_topColumn = topColumn;
     topColumn->setSpacing(0);
     auto* trailing = new QWidget;
     auto* trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(4);
+    trailingRow->setSpacing(Spacing::tight);
     m_openButton = new StyledButton(QStringLiteral("open"), SegmentStyle{true});
     m_openButton->setObjectName(QStringLiteral("showOpen"));
     m_closedButton = new StyledButton(QStringLiteral("closed"), SegmentStyle{false});
@@ -366,7 +368,7 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     connect(m_closedButton, &QAbstractButton::clicked, this, [this] { setShowClosed(true); });
     trailingRow->addWidget(m_openButton);
     trailingRow->addWidget(m_closedButton);
-    trailingRow->addSpacing(8);
+    trailingRow->addSpacing(Spacing::base);
     const QString listPage = page.repo().htmlUrl + QStringLiteral("/security/dependabot");
     QAbstractButton* onGitHub =
         headerLink(QStringLiteral("on github"), QStringLiteral("↗"), [listPage] { openExternal(listPage); });
@@ -378,15 +380,16 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     m_packageLine = new QWidget;
     m_packageLine->setObjectName(QStringLiteral("packageLine"));
     auto* packageRow = new QHBoxLayout(m_packageLine);
-    packageRow->setContentsMargins(0, 0, 0, 12);
-    packageRow->setSpacing(8);
-    packageRow->addWidget(new KitLabel(QStringLiteral("package"), {12, QFont::Normal, Palette::faint, false}));
+    packageRow->setContentsMargins(0, 0, 0, Spacing::loose);
+    packageRow->setSpacing(Spacing::base);
+    packageRow->addWidget(
+        new KitLabel(QStringLiteral("package"), {TypeScale::detail.size, QFont::Normal, Palette::faint, false}));
     auto* chip = new PlainButton(6, 9, 24);
     chip->setObjectName(QStringLiteral("packageChip"));
     chip->setBackground([](QPainter& painter, const QRectF& frame, bool hover) {
         Surfaces::fill(painter, frame, 5, Palette::white(hover ? 0.08 : 0.05));
     });
-    auto* packageName = new KitLabel(QString(), {12, QFont::Normal, Palette::text, false});
+    auto* packageName = new KitLabel(QString(), {TypeScale::detail.size, QFont::Normal, Palette::text, false});
     packageName->setObjectName(QStringLiteral("packageName"));
     chip->add(packageName);
     auto* cross = new PlainButton([] { return QSize(10, 10); },
@@ -405,7 +408,7 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     m_state = new QWidget;
     m_state->setObjectName(QStringLiteral("securityState"));
     m_stateColumn = new QVBoxLayout(m_state);
-    m_stateColumn->setContentsMargins(0, 0, 0, 24);
+    m_stateColumn->setContentsMargins(0, 0, 0, Spacing::section);
     // The list sizes the state at its layout's request, once its new content has measured itself.
     m_state->installEventFilter(this);
 
@@ -546,10 +549,11 @@ bool SecurityTab::showState()
         shown = new QWidget;
         auto* row = new QHBoxLayout(shown);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        row->addWidget(tintedSpinner(12.5, Palette::dim));
-        row->addWidget(
-            new KitLabel(QStringLiteral("loading alerts…"), {12.5, QFont::Normal, Palette::faint, false}), 1);
+        row->setSpacing(Spacing::base);
+        row->addWidget(tintedSpinner(TypeScale::body.size, Palette::dim));
+        row->addWidget(new KitLabel(QStringLiteral("loading alerts…"),
+                           {TypeScale::body.size, QFont::Normal, Palette::faint, false}),
+            1);
     } else if (key == QStringLiteral("no closed")) {
         shown = new GhostEmpty(
             QStringLiteral("Nothing closed yet."), QStringLiteral("Fixed and dismissed alerts show up here."), 3);
@@ -559,9 +563,9 @@ bool SecurityTab::showState()
                 + QStringLiteral("."),
             3);
     } else if (key == QStringLiteral("latest")) {
-        shown = new KitLabel(
-            QStringLiteral("The latest 100. The rest are on GitHub."), {11.5, QFont::Normal, Palette::faint});
-        shown->setContentsMargins(0, 10, 0, 0);
+        shown = new KitLabel(QStringLiteral("The latest 100. The rest are on GitHub."),
+            {TypeScale::secondary.size, QFont::Normal, Palette::faint});
+        shown->setContentsMargins(0, Spacing::roomy, 0, 0);
     }
     if (shown) {
         shown->setObjectName(QStringLiteral("securityStateView"));

@@ -1,11 +1,12 @@
 #include "ui/ask/ask_mode_switch.h"
 
 #include "ui/ask/code_ask_input.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,8 +23,8 @@ AskModeSwitch::AskModeSwitch(QWidget* parent)
     setObjectName(QStringLiteral("askModeSwitch"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    row->setContentsMargins(Spacing::hair, Spacing::hair, Spacing::hair, Spacing::hair);
+    row->setSpacing(Spacing::hair);
     m_ask = makeSegment(false, QStringLiteral("›"));
     m_run = makeSegment(true, QStringLiteral("$"));
     row->addWidget(m_ask);
@@ -39,7 +40,7 @@ PlainButton* AskModeSwitch::makeSegment(bool shell, const QString& glyph)
             const bool selected = m_shell == shell;
             if (selected)
                 Surfaces::fill(painter, area, 6, Palette::white(0.08));
-            painter.setFont(monoFont(13));
+            painter.setFont(TypeScale::primary.font());
             painter.setPen(!selected ? Palette::faint : shell ? Palette::text : Palette::good);
             painter.drawText(area, Qt::AlignCenter, glyph);
         },

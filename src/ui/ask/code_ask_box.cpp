@@ -5,6 +5,7 @@
 #include "ui/ask/code_ask_field.h"
 #include "ui/ask/code_ask_input.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
@@ -35,8 +36,8 @@ CodeAskBox::CodeAskBox(Setup setup, QWidget* parent)
     setObjectName(QStringLiteral("askBox"));
     setAttribute(Qt::WA_StyledBackground, false);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(10);
+    column->setContentsMargins(Spacing::roomy, Spacing::roomy, Spacing::roomy, Spacing::roomy);
+    column->setSpacing(Spacing::roomy);
 
     auto* chipScroll = new QScrollArea(this);
     chipScroll->setObjectName(QStringLiteral("askChips"));
@@ -63,7 +64,7 @@ CodeAskBox::CodeAskBox(Setup setup, QWidget* parent)
     m_pillTip = attachTip(m_pill, QString(), QStringLiteral("Ctrl↵"), false);
 
     m_inputRow = new QHBoxLayout;
-    m_inputRow->setSpacing(10);
+    m_inputRow->setSpacing(Spacing::roomy);
     column->addLayout(m_inputRow);
     m_lower = new QWidget(this);
     m_lowerRow = bareRow(m_lower, 10);

@@ -1,6 +1,7 @@
 #include "ui/ask/code_ask_field.h"
 
 #include "ui/kit/bare_text_field.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr double fontSize = 13.5;
+constexpr double fontSize = TypeScale::prompt.size;
 constexpr int maxLines = 6;
 
 }

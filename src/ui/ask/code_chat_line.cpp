@@ -3,12 +3,13 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 
 CodeChatLine::CodeChatLine(const QString& name, const QColor& colour, double column, QWidget* content, QWidget* parent)
     : QWidget(parent)
-    , m_name(new KitLabel(name, {.size = 13, .colour = colour}, this))
+    , m_name(new KitLabel(name, {.size = TypeScale::primary.size, .colour = colour}, this))
     , m_content(content)
 {
     auto* row = bareRow(this, 0);

@@ -6,6 +6,7 @@
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -65,7 +66,7 @@ void ShowCommandsSwitch::follow()
 
 QSize ShowCommandsSwitch::sizeHint() const
 {
-    const double text = QFontMetricsF(monoFont(12)).horizontalAdvance(label);
+    const double text = QFontMetricsF(TypeScale::detail.font()).horizontalAdvance(label);
     return {int(std::ceil(text + gap + capsule.width())), int(std::ceil(std::max(capsule.height(), 20.0)))};
 }
 
@@ -74,7 +75,7 @@ void ShowCommandsSwitch::paintEvent(QPaintEvent*)
     const bool isOn = on();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(monoFont(12));
+    painter.setFont(TypeScale::detail.font());
     painter.setPen(isOn ? Palette::text : Palette::dim);
     const double textWidth = width() - gap - capsule.width();
     painter.drawText(QRectF(0, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, label);

@@ -15,8 +15,10 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,7 +30,7 @@ namespace {
 
 constexpr int panelWidth = 380;
 constexpr int headingHeight = 36;
-constexpr double headingPad = 14;
+constexpr double headingPad = Spacing::wide;
 constexpr double headingGap = 8;
 constexpr int bodyPad = 5;
 constexpr int rowSpacing = 2;
@@ -119,7 +121,7 @@ void AttentionPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont titleFont = ListHeading::font();
-    const QFont subtitleFont = monoFont(11.5);
+    const QFont subtitleFont = TypeScale::secondary.font();
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
     painter.setFont(titleFont);

@@ -3,6 +3,8 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,8 +13,8 @@
 
 namespace {
 
-constexpr double rowPadX = 12;
-constexpr double padY = 8;
+constexpr double rowPadX = Spacing::loose;
+constexpr double padY = Spacing::base;
 constexpr double markGap = 8;
 constexpr double lineGap = 3;
 constexpr double partGap = 10;
@@ -22,7 +24,7 @@ constexpr double minSpace = 6;
 constexpr qsizetype longName = 19;
 
 // The mark's column: 14/13 of the 13-point text size, in points.
-double markColumn() { return monoFont(13).pointSizeF() * 96.0 / 72.0 * 14.0 / 13.0; }
+double markColumn() { return TypeScale::primary.font().pointSizeF() * 96.0 / 72.0 * 14.0 / 13.0; }
 
 }
 
@@ -58,8 +60,8 @@ void AttentionRow::setDown(bool down)
 
 QSize AttentionRow::sizeHint() const
 {
-    const double height =
-        padY + QFontMetricsF(monoFont(13)).height() + lineGap + QFontMetricsF(monoFont(12)).height() + padY;
+    const double height = padY + QFontMetricsF(TypeScale::primary.font()).height() + lineGap
+        + QFontMetricsF(TypeScale::detail.font()).height() + padY;
     return QSize(300, int(std::ceil(height)));
 }
 
@@ -69,8 +71,8 @@ void AttentionRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont titleFont = monoFont(13);
-    const QFont partFont = monoFont(12);
+    const QFont titleFont = TypeScale::primary.font();
+    const QFont partFont = TypeScale::detail.font();
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF partMetrics(partFont);
     const double column = markColumn();

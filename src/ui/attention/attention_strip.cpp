@@ -8,13 +8,14 @@
 #include "ui/kit/dropdown.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
 
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int bottomPad = 14;
+constexpr int bottomPad = Spacing::wide;
 
 QString plural(qint64 count, const QString& word)
 {

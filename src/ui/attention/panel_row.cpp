@@ -4,6 +4,7 @@
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,7 +46,7 @@ void PanelRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_hover)
         Surfaces::fill(painter, QRectF(rect()), 6, Palette::white(0.06));
-    const QFont font = monoFont(12.5);
+    const QFont font = TypeScale::body.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();

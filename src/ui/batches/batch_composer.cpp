@@ -21,10 +21,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/send_pill.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/typing_box_area.h"
 
 #include <QHBoxLayout>
@@ -37,7 +39,7 @@
 
 namespace {
 
-constexpr double barSize = 12.5;
+constexpr double barSize = TypeScale::body.size;
 
 QWidget* verticalRule()
 {
@@ -51,11 +53,11 @@ QWidget* menuFace(const QList<KitLabel*>& labels)
 {
     auto* face = new QWidget;
     auto* row = new QHBoxLayout(face);
-    row->setContentsMargins(8, 0, 8, 0);
+    row->setContentsMargins(Spacing::base, 0, Spacing::base, 0);
     row->setSpacing(5);
     for (KitLabel* label : labels)
         row->addWidget(label);
-    row->addWidget(new KitLabel(QStringLiteral("▾"), {.size = 10, .colour = Palette::dim}));
+    row->addWidget(new KitLabel(QStringLiteral("▾"), {.size = TypeScale::tiny.size, .colour = Palette::dim}));
     return face;
 }
 
@@ -75,8 +77,8 @@ BatchComposer::BatchComposer(BatchComposerState* state, Services services, QWidg
 {
     m_state->setParent(this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 18, 22, 18);
-    column->setSpacing(12);
+    column->setContentsMargins(22, Spacing::broad, 22, Spacing::broad);
+    column->setSpacing(Spacing::loose);
     column->addWidget(makeSearchBar());
 
     m_scroll = new QScrollArea;
@@ -148,8 +150,8 @@ QWidget* BatchComposer::makeSearchBar()
         {.radius = 9, .fill = Palette::raised, .outline = Palette::border, .litOutline = Palette::white(0.22)});
     bar->setFixedHeight(38);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(8);
+    row->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
+    row->setSpacing(Spacing::base);
 
     m_presetLabel = new KitLabel(QString(), {.size = barSize, .colour = Palette::text});
     auto* preset = new Dropdown(
@@ -175,7 +177,7 @@ QWidget* BatchComposer::makeSearchBar()
 QWidget* BatchComposer::makeAskBox()
 {
     m_ask = new QPlainTextEdit;
-    makeBareTextField(*m_ask, 13.5);
+    makeBareTextField(*m_ask, TypeScale::prompt.size);
     m_ask->installEventFilter(this);
     connect(m_ask, &QPlainTextEdit::textChanged, this, [this] { m_state->setAsk(m_ask->toPlainText()); });
 
@@ -184,9 +186,9 @@ QWidget* BatchComposer::makeAskBox()
     box->installEventFilter(this);
     TypingBoxArea::mark(box);
     m_askColumn = new QVBoxLayout(box);
-    m_askColumn->setContentsMargins(12, 9, 9, 9);
-    m_askColumn->setSpacing(6);
-    auto* prompt = new KitLabel(QStringLiteral("›"), {.size = 13.5, .colour = Palette::accent});
+    m_askColumn->setContentsMargins(Spacing::loose, 9, 9, 9);
+    m_askColumn->setSpacing(Spacing::snug);
+    auto* prompt = new KitLabel(QStringLiteral("›"), {.size = TypeScale::prompt.size, .colour = Palette::accent});
     DecorationAccessible::markAsDecoration(prompt);
     m_firstLine = formRow(prompt, m_ask, {.gap = 8, .labelTop = 2});
     m_askColumn->addWidget(m_firstLine);
@@ -199,10 +201,11 @@ QWidget* BatchComposer::makeControls()
 {
     auto* controls = new QWidget;
     auto* row = bareRow(controls, 4);
-    row->addWidget(new KitLabel(QStringLiteral("at a time"), {.size = 11.5, .colour = Palette::faint}));
+    row->addWidget(
+        new KitLabel(QStringLiteral("at a time"), {.size = TypeScale::secondary.size, .colour = Palette::faint}));
     for (int n = 1; n <= 4; ++n) {
         auto* choice = new PlainButton(0, 6, 22);
-        choice->add(new KitLabel(QString::number(n), {.size = 11.5, .colour = Palette::soft}));
+        choice->add(new KitLabel(QString::number(n), {.size = TypeScale::secondary.size, .colour = Palette::soft}));
         choice->setBackground([this, n](QPainter& painter, const QRectF& rect, bool hover) {
             if (m_state->atOnce() == n)
                 Surfaces::fill(painter, rect, 5, Palette::white(0.12));
@@ -213,7 +216,7 @@ QWidget* BatchComposer::makeControls()
         m_atOnce.append(choice);
         row->addWidget(choice);
     }
-    row->addSpacing(8);
+    row->addSpacing(Spacing::base);
     auto* cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{});
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_services.cancel(); });
     m_cancel = cancel;
@@ -322,7 +325,7 @@ void BatchComposer::refreshResults()
             auto* all = new TickBox;
             all->setObjectName(QStringLiteral("all"));
             count->add(all);
-            auto* counted = new KitLabel(QString(), {.size = 12, .colour = Palette::dim});
+            auto* counted = new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::dim});
             counted->setObjectName(QStringLiteral("count"));
             count->add(counted);
             count->addStretch(0);
@@ -340,7 +343,7 @@ void BatchComposer::refreshResults()
                 row->add(where);
                 row->add(
                     new KitLabel(pull.title, {.size = barSize, .colour = Palette::text, .elide = Qt::ElideRight}), 1);
-                row->row()->addSpacing(8);
+                row->row()->addSpacing(Spacing::base);
                 row->add(new KitLabel(u'@' + pull.author, {.size = barSize, .colour = Palette::faint}));
                 row->setBackground([](QPainter& painter, const QRectF& rect, bool hover) {
                     if (hover)

@@ -15,10 +15,12 @@
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/agent_work_block.h"
 
 #include <QBoxLayout>
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr int lineHeight = 34;
-constexpr int inset = 12;
+constexpr int inset = Spacing::loose;
 constexpr int gap = 12;
 constexpr int repoWidth = 130;
 constexpr int stateWidth = 150;
@@ -180,8 +182,8 @@ void BatchItemRow::rebuildOpenArea()
     m_openArea = new QWidget;
     m_openArea->setObjectName(QStringLiteral("batchOpenArea"));
     auto* column = new QVBoxLayout(m_openArea);
-    column->setContentsMargins(38, 8, 12, 12);
-    column->setSpacing(10);
+    column->setContentsMargins(38, Spacing::base, Spacing::loose, Spacing::loose);
+    column->setSpacing(Spacing::roomy);
 
     const QString reason = BatchTexts::openText(m_state);
     if (!reason.isEmpty()) {
@@ -189,7 +191,7 @@ void BatchItemRow::rebuildOpenArea()
         text->setObjectName(QStringLiteral("batchOpenText"));
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
-        text->setFont(monoFont(12.5));
+        text->setFont(TypeScale::body.font());
         QPalette colours = text->palette();
         colours.setColor(
             QPalette::WindowText, m_state.kind == Kind::checks ? Palette::dim : BatchTexts::look(m_state.kind).colour);
@@ -203,7 +205,7 @@ void BatchItemRow::rebuildOpenArea()
     }
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(Spacing::base);
     const auto add = [this, buttons](const QString& text, const QString& tip, auto action) {
         auto* button = new StyledButton(text, MiniButtonStyle{});
         button->setObjectName(QStringLiteral("batchItemAction"));
@@ -241,7 +243,7 @@ void BatchItemRow::paintLine(QPainter& painter)
         Surfaces::fill(painter, frame, 6, Palette::selection);
     else if (m_line->underMouse())
         Surfaces::fill(painter, frame, 6, Palette::white(0.03));
-    const QFont font = monoFont(12.5);
+    const QFont font = TypeScale::body.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;

@@ -12,7 +12,6 @@
 #include "ui/batches/batch_texts.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_rows.h"
@@ -21,10 +20,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -64,7 +65,7 @@ public:
             Surfaces::fill(painter, rect, 6, Palette::selection);
         else if (context.hovered)
             Surfaces::fill(painter, rect, 6, Palette::white(0.03));
-        const QFont font = monoFont(12.5);
+        const QFont font = TypeScale::body.font();
         painter.setFont(font);
         painter.setPen(Palette::good);
         const QRectF mark(rect.left() + 12, rect.top(), 14, rect.height());
@@ -72,7 +73,7 @@ public:
         const double left = mark.right() + 10;
         const double width = rect.right() - 10 - left;
         const QFontMetricsF titleMetrics(font);
-        const QFont small = monoFont(11);
+        const QFont small = TypeScale::caption.font();
         const QFontMetricsF smallMetrics(small);
         const double top = rect.center().y() - (titleMetrics.height() + 3 + smallMetrics.height()) / 2;
         painter.setPen(context.selected ? Palette::text : Palette::soft);
@@ -115,7 +116,7 @@ BatchList::BatchList(Services services, QWidget* parent)
 
     m_newBatch = new PlainButton(10, 0, 36);
     m_newBatch->setObjectName(QStringLiteral("newBatch"));
-    m_newBatch->row()->setContentsMargins(12, 0, 10, 0);
+    m_newBatch->row()->setContentsMargins(Spacing::loose, 0, Spacing::roomy, 0);
     auto* plus = new PlainButton([] { return QSize(14, 14); },
         [](QPainter& painter, const QRectF& frame) {
             Icons::paint(painter, frame, QStringLiteral("plus"), scaleFontSize(12.5), Palette::text);
@@ -123,7 +124,7 @@ BatchList::BatchList(Services services, QWidget* parent)
         [] {});
     plus->setFixedWidth(14);
     m_newBatch->add(plus);
-    m_newBatch->add(new KitLabel(QStringLiteral("new batch"), {.size = 12.5, .colour = Palette::soft}));
+    m_newBatch->add(new KitLabel(QStringLiteral("new batch"), {.size = TypeScale::body.size, .colour = Palette::soft}));
     m_newBatch->addStretch(8);
     m_newBatch->setBackground([this](QPainter& painter, const QRectF& rect, bool hover) {
         if (m_services.batches.newBatch())
@@ -134,7 +135,7 @@ BatchList::BatchList(Services services, QWidget* parent)
     attachTip(m_newBatch, QStringLiteral("One ask for many pull requests"));
     connect(m_newBatch, &PlainButton::clicked, this, [this] { m_services.batches.setNewBatch(true); });
     column->addWidget(m_newBatch);
-    column->addSpacing(4);
+    column->addSpacing(Spacing::tight);
 
     m_rows = std::make_unique<Rows>(*this);
     m_list = new PaintedList;

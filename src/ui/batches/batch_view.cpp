@@ -16,10 +16,12 @@
 #include "ui/kit/list_row_marks.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -55,9 +57,9 @@ QColor groupColour(Group group)
 // One piece of the query in a rounded chip.
 QWidget* makeChip(const QString& text)
 {
-    auto* chip = new KitLabel(text, {.size = 12, .colour = Palette::soft});
+    auto* chip = new KitLabel(text, {.size = TypeScale::detail.size, .colour = Palette::soft});
     chip->setObjectName(QStringLiteral("batchQueryChip"));
-    chip->setContentsMargins(8, 0, 8, 0);
+    chip->setContentsMargins(Spacing::base, 0, Spacing::base, 0);
     chip->setFixedHeight(22);
     chip->setAutoFillBackground(false);
     chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(Palette::selection.name()));
@@ -76,7 +78,10 @@ public:
         followTextSize(this);
     }
 
-    QSize sizeHint() const override { return QSize(200, 8 + 8 + int(std::ceil(QFontMetricsF(monoFont(12)).height()))); }
+    QSize sizeHint() const override
+    {
+        return QSize(200, 8 + 8 + int(std::ceil(QFontMetricsF(TypeScale::detail.font()).height())));
+    }
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
     // "2 done  1 failed", and the cost when above 0.
@@ -124,7 +129,7 @@ protected:
                 painter.fillPath(shape, BatchTexts::look(state.kind).segment);
             }
         }
-        const QFont font = monoFont(12);
+        const QFont font = TypeScale::detail.font();
         const QFontMetricsF metrics(font);
         painter.setFont(font);
         const QRectF row(0, 16, width(), metrics.height());
@@ -163,8 +168,8 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     auto* blocks = new QVBoxLayout(content);
-    blocks->setContentsMargins(28, 22, 28, 20);
-    blocks->setSpacing(16);
+    blocks->setContentsMargins(28, 22, 28, Spacing::generous);
+    blocks->setSpacing(Spacing::ample);
     blocks->addWidget(makeHeader());
     m_progress = new BatchProgress(*this);
     blocks->addWidget(m_progress);
@@ -173,7 +178,7 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     ListRowMarks::markList(rows);
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(2);
+    m_rowsLayout->setSpacing(Spacing::hair);
     blocks->addWidget(rows);
     blocks->addStretch(1);
     scroll->setWidget(content);
@@ -183,17 +188,17 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("batchFinishBar"));
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(20, 12, 20, 12);
-    barRow->setSpacing(8);
+    barRow->setContentsMargins(Spacing::generous, Spacing::loose, Spacing::generous, Spacing::loose);
+    barRow->setSpacing(Spacing::base);
     m_selected = new QLabel;
     m_selected->setObjectName(QStringLiteral("batchSelected"));
-    m_selected->setFont(monoFont(12));
+    m_selected->setFont(TypeScale::detail.font());
     QPalette dim = m_selected->palette();
     dim.setColor(QPalette::WindowText, Palette::dim);
     m_selected->setPalette(dim);
     barRow->addWidget(m_selected);
     barRow->addStretch(1);
-    barRow->addSpacing(12);
+    barRow->addSpacing(Spacing::loose);
     m_stop = new StyledButton(QStringLiteral("stop the rest"), MiniButtonStyle{});
     attachTip(m_stop, QStringLiteral("Running ones stop; queued ones are left"));
     connect(m_stop, &StyledButton::clicked, this, [this] {
@@ -238,7 +243,11 @@ QWidget* BatchView::makeHeader()
     auto* header = new QWidget;
     auto* lines = bareColumn(header, 10);
     auto* title = new KitLabel(m_batch->title(),
-        {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false, .elide = Qt::ElideRight});
+        {.size = TypeScale::title.size,
+            .weight = QFont::Medium,
+            .colour = Palette::text,
+            .mono = false,
+            .elide = Qt::ElideRight});
     title->setObjectName(QStringLiteral("batchTitle"));
     lines->addWidget(title);
 
@@ -247,17 +256,17 @@ QWidget* BatchView::makeHeader()
     ask->setObjectName(QStringLiteral("batchAskLine"));
     ask->setWordWrap(true);
     ask->setTextFormat(Qt::RichText);
-    ask->setFont(monoFont(12.5));
+    ask->setFont(TypeScale::body.font());
     m_ask = ask;
     ask->setMaximumHeight(int(std::ceil(QFontMetricsF(ask->font()).lineSpacing() * 3)));
     lines->addWidget(ask);
 
     auto* query = new QHBoxLayout;
-    query->setSpacing(8);
+    query->setSpacing(Spacing::base);
     for (const QString& piece : m_batch->query().split(QStringLiteral(" · ")))
         query->addWidget(makeChip(piece));
-    auto* atOnce = new KitLabel(
-        QString::number(m_batch->atOnce()) + QStringLiteral(" at a time"), {.size = 12, .colour = Palette::faint});
+    auto* atOnce = new KitLabel(QString::number(m_batch->atOnce()) + QStringLiteral(" at a time"),
+        {.size = TypeScale::detail.size, .colour = Palette::faint});
     atOnce->setObjectName(QStringLiteral("batchAtOnce"));
     query->addWidget(atOnce);
     query->addStretch(1);

@@ -6,9 +6,11 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
+#include "ui/kit/type_scale.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -22,20 +24,20 @@
 namespace {
 
 constexpr double panelWidth = 640;
-constexpr double padX = 18;
+constexpr double padX = Spacing::broad;
 constexpr double headerTop = 16;
 constexpr double commandHeight = 22;
 constexpr double headerGap = 6;
 constexpr double summaryHeight = 18;
 constexpr double headerBottom = 14;
 constexpr double actionsLineHeight = 20;
-constexpr double listPad = 8;
+constexpr double listPad = Spacing::base;
 constexpr double groupHeight = 28;
 constexpr double bulkRowHeight = 30;
 constexpr double maxListHeight = 440;
 constexpr double footerHeight = 56;
 constexpr double buttonHeight = 28;
-constexpr double buttonPad = 12;
+constexpr double buttonPad = Spacing::loose;
 constexpr double tickColumn = 14;
 constexpr double numberColumn = 48;
 constexpr double columnGap = 8;
@@ -245,8 +247,8 @@ QRectF BulkMergePanel::approveFrame() const
 {
     if (m_run.done())
         return {};
-    const QFontMetricsF metrics(monoFont(12.5, QFont::Medium));
-    const QFontMetricsF chip(monoFont(10.5));
+    const QFontMetricsF metrics(TypeScale::body.font(QFont::Medium));
+    const QFontMetricsF chip(TypeScale::badge.font());
     const double width =
         metrics.horizontalAdvance(approveLabel()) + 6 + chip.horizontalAdvance(QStringLiteral("Ctrl↵")) + 2 * buttonPad;
     return QRectF(panelWidth - padX - width, footerTop() + (footerHeight - buttonHeight) / 2, width, buttonHeight);
@@ -256,7 +258,7 @@ QRectF BulkMergePanel::closeFrame() const
 {
     if (m_run.running())
         return {};
-    const QFontMetricsF metrics(monoFont(12.5));
+    const QFontMetricsF metrics(TypeScale::body.font());
     const double width = metrics.horizontalAdvance(closeLabel()) + 2 * buttonPad;
     const double right = m_run.done() ? panelWidth - padX : approveFrame().left() - 8;
     return QRectF(right - width, footerTop() + (footerHeight - buttonHeight) / 2, width, buttonHeight);
@@ -444,14 +446,14 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Palette::panelFill);
     Grain::paint(painter, rect(), 0.08);
 
-    const QFont command = monoFont(13.5);
+    const QFont command = TypeScale::prompt.font();
     const QFontMetricsF commandMetrics(command);
     painter.setFont(command);
     painter.setPen(Palette::bright);
     painter.drawText(QPointF(padX, headerTop + (commandHeight - commandMetrics.height()) / 2 + commandMetrics.ascent()),
         QStringLiteral("~ $ gh pr merge --approve"));
     if (!m_run.running()) {
-        const QFont keyFont = monoFont(11);
+        const QFont keyFont = TypeScale::caption.font();
         const QFontMetricsF keyMetrics(keyFont);
         const double keyWidth = keyMetrics.horizontalAdvance(QStringLiteral("esc")) + 12;
         const QRectF key(panelWidth - padX - keyWidth, headerTop + 1, keyWidth, 20);
@@ -462,14 +464,14 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
     }
 
     const double summaryTop = headerTop + commandHeight + headerGap;
-    const QFont label = trackedFont(11);
+    const QFont label = trackedFont(TypeScale::caption.size);
     const QFontMetricsF labelMetrics(label);
     painter.setFont(label);
     painter.setPen(Palette::faint);
     const QString heading = QStringLiteral("DEPENDENCY UPDATES");
     painter.drawText(
         QPointF(padX, summaryTop + (summaryHeight - labelMetrics.height()) / 2 + labelMetrics.ascent()), heading);
-    const QFont summaryFont = monoFont(12);
+    const QFont summaryFont = TypeScale::detail.font();
     const QFontMetricsF summaryMetrics(summaryFont);
     painter.setFont(summaryFont);
     painter.setPen(Palette::dim);
@@ -478,13 +480,13 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
     const QString text = summary();
     painter.drawText(QPointF(summaryLeft, summaryBase), text);
     if (m_run.isChecking() || m_run.running()) {
-        painter.setFont(monoFont(11));
+        painter.setFont(TypeScale::caption.font());
         painter.setPen(Palette::faint);
         painter.drawText(QPointF(summaryLeft + summaryMetrics.horizontalAdvance(text) + 8, summaryBase),
             Spinner::frame(QDateTime::currentDateTimeUtc()));
     }
     if (const std::optional<QString> actions = actionsLine()) {
-        const QFont font = monoFont(12);
+        const QFont font = TypeScale::detail.font();
         const QFontMetricsF metrics(font);
         painter.setFont(font);
         painter.setPen(Palette::warn);
@@ -516,7 +518,7 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
 
 void BulkMergePanel::paintGroup(QPainter& painter, const QString& repo, const QRectF& frame) const
 {
-    const QFont label = trackedFont(11);
+    const QFont label = trackedFont(TypeScale::caption.size);
     const QFontMetricsF metrics(label);
     const double baseline = frame.bottom() - 7 - metrics.descent();
     const QString name = shortRepo(repo).toUpper();
@@ -525,7 +527,7 @@ void BulkMergePanel::paintGroup(QPainter& painter, const QString& repo, const QR
     painter.drawText(QPointF(frame.left(), baseline), name);
     const auto count = std::count_if(m_run.rows().cbegin(), m_run.rows().cend(),
         [&](const BulkMergeRun::Row& row) { return row.item.repo == repo; });
-    painter.setFont(monoFont(11));
+    painter.setFont(TypeScale::caption.font());
     painter.setPen(Palette::dim);
     painter.drawText(QPointF(frame.left() + metrics.horizontalAdvance(name) + 8, baseline), QString::number(count));
 }
@@ -536,11 +538,11 @@ void BulkMergePanel::paintRow(
     const bool faded = !m_run.isTickable(index) && !row.picked && !m_run.running() && !m_run.done();
     painter.save();
     painter.setOpacity(faded ? 0.7 : 1);
-    const QFont font = monoFont(12.5);
+    const QFont font = TypeScale::body.font();
     const QFontMetricsF metrics(font);
     const double baseline = frame.top() + (frame.height() - metrics.height()) / 2 + metrics.ascent();
     // The box glyphs come from a fallback font that draws them small.
-    painter.setFont(monoFont(15));
+    painter.setFont(TypeScale::large.font());
     painter.setPen(row.picked ? Palette::bright : Palette::faint);
     painter.drawText(QPointF(frame.left(), baseline), row.picked ? QStringLiteral("☑") : QStringLiteral("☐"));
     painter.setFont(font);
@@ -550,7 +552,7 @@ void BulkMergePanel::paintRow(
     x += numberColumn;
 
     const StatusText status = statusOf(row);
-    const QFont statusFont = monoFont(12);
+    const QFont statusFont = TypeScale::detail.font();
     const QFontMetricsF statusMetrics(statusFont);
     const QString spin =
         status.spinner ? Spinner::frame(QDateTime::currentDateTimeUtc()) + QStringLiteral("  ") : QString();
@@ -568,7 +570,7 @@ void BulkMergePanel::paintRow(
 
 void BulkMergePanel::paintFooter(QPainter& painter) const
 {
-    const QFont noteFont = monoFont(12);
+    const QFont noteFont = TypeScale::detail.font();
     const QFontMetricsF noteMetrics(noteFont);
     const double middle = footerTop() + footerHeight / 2;
     const QRectF close = closeFrame();
@@ -582,15 +584,15 @@ void BulkMergePanel::paintFooter(QPainter& painter) const
 
     if (!close.isEmpty()) {
         Surfaces::fill(painter, close, 6, Palette::white(0.035));
-        painter.setFont(monoFont(12.5));
+        painter.setFont(TypeScale::body.font());
         painter.setPen(Palette::dim);
         painter.drawText(close, Qt::AlignCenter, closeLabel());
     }
     if (!approve.isEmpty()) {
         Surfaces::fill(painter, approve, 6, Palette::faded(Palette::lightFill, approveEnabled() ? 1 : 0.45));
-        const QFont labelFont = monoFont(12.5, QFont::Medium);
+        const QFont labelFont = TypeScale::body.font(QFont::Medium);
         const QFontMetricsF labelMetrics(labelFont);
-        const QFont chipFont = monoFont(10.5);
+        const QFont chipFont = TypeScale::badge.font();
         const double baseline = approve.top() + (approve.height() - labelMetrics.height()) / 2 + labelMetrics.ascent();
         painter.setFont(labelFont);
         painter.setPen(Palette::ink);

@@ -13,6 +13,7 @@
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QEvent>
@@ -127,7 +128,8 @@ void AllChanges::showChanges()
         pieces.append(
             HunkPiece::command(status.head ? QStringLiteral("git diff HEAD") : QStringLiteral("git diff --cached"), 0));
     else if (review && !review->summary().isEmpty())
-        pieces.append(HunkPiece::spoken(review->agent().name, review->summary(), 12.5, Palette::soft, 0));
+        pieces.append(
+            HunkPiece::spoken(review->agent().name, review->summary(), TypeScale::body.size, Palette::soft, 0));
     LineCounts total;
     for (const GitChange& change : changes) {
         const QString side = change.staged
@@ -148,9 +150,10 @@ void AllChanges::showChanges()
         total += shown.counts;
         if (const std::optional<SelfReview::FileNote> note = m_findings->fileNote(change.path);
             plainWords && note && !note->summary.isEmpty())
-            pieces.append(HunkPiece::message(note->summary, 12, Palette::dim, innerGap));
+            pieces.append(HunkPiece::message(note->summary, TypeScale::detail.size, Palette::dim, innerGap));
         if (shown.lines.isEmpty()) {
-            pieces.append(HunkPiece::message(allChangesEmptyMessage(change.kind), 12, Palette::faint, innerGap));
+            pieces.append(HunkPiece::message(
+                allChangesEmptyMessage(change.kind), TypeScale::detail.size, Palette::faint, innerGap));
             continue;
         }
         HunkDiff card;

@@ -11,10 +11,12 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
@@ -28,15 +30,15 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double inset = 8;
+constexpr double inset = Spacing::base;
 constexpr double rowGap = 6;
 constexpr double itemGap = 10;
 constexpr double faceGap = 6;
 constexpr double iconSize = 10;
 constexpr double chevronSize = 7; // fixed, not scaled with the text size
-constexpr double textSize = 12.5;
-constexpr double busySize = 11.5;
-constexpr double pullSize = 12;
+constexpr double textSize = TypeScale::body.size;
+constexpr double busySize = TypeScale::secondary.size;
+constexpr double pullSize = TypeScale::detail.size;
 
 // The branch button's face: the branch symbol, the label and a chevron.
 PlainButton* branchFace(const BranchBarState& state)

@@ -1,8 +1,8 @@
 #include "ui/changes/change_count_stat.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
@@ -47,7 +47,7 @@ void ChangeCountStat::setCounts(qint64 adds, qint64 dels)
 
 QSize ChangeCountStat::sizeHint() const
 {
-    const QFontMetricsF metrics(monoFont(13));
+    const QFontMetricsF metrics(TypeScale::primary.font());
     const Parts p = parts(m_adds, m_dels);
     const double width = metrics.horizontalAdvance(p.word) + 8 + metrics.horizontalAdvance(p.adds) + 6
         + metrics.horizontalAdvance(p.dels);
@@ -57,7 +57,7 @@ QSize ChangeCountStat::sizeHint() const
 void ChangeCountStat::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QFont font = monoFont(13);
+    const QFont font = TypeScale::primary.font();
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const Parts p = parts(m_adds, m_dels);

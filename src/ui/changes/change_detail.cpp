@@ -17,6 +17,8 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
 #include "changes/changes_screen_state.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/local_app.h"
 
 #include <QHBoxLayout>
@@ -28,7 +30,7 @@ namespace {
 constexpr double detailItemGap = 14;
 constexpr double detailContentTop = 16;
 constexpr double detailContentBottom = 24;
-constexpr double messageSize = 12.5;
+constexpr double messageSize = TypeScale::body.size;
 constexpr double messageSpace = 8;
 
 }
@@ -43,7 +45,7 @@ ChangeDetail::ChangeDetail(ChangesScreenState& screen, GitChange change, const C
     m_title = new ChangeDetailTitle(this);
     m_icons = headerIconPlate(this);
     m_iconRow = static_cast<QHBoxLayout*>(m_icons->layout());
-    m_iconRow->setSpacing(2);
+    m_iconRow->setSpacing(Spacing::hair);
     m_icons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto* outer = bareColumn(this, 0);

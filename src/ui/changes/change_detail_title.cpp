@@ -5,12 +5,13 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 
 namespace {
 
-constexpr double titleSize = 13;
+constexpr double titleSize = TypeScale::primary.size;
 constexpr int innerGap = 8;
 constexpr int wideGap = 22;
 constexpr int narrowGap = 14;

@@ -11,8 +11,10 @@
 #include "ui/kit/mini_button_style.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
@@ -26,7 +28,7 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double sideInset = 8;
+constexpr double sideInset = Spacing::base;
 constexpr double headerAbove = 10;
 constexpr double headerBelow = 4;
 constexpr double emptyAbove = 14;
@@ -74,7 +76,7 @@ public:
         case Entry::Kind::row:
             return changeRowHeight;
         case Entry::Kind::empty:
-            return 2 * emptyAbove + QFontMetricsF(monoFont(12.5)).height();
+            return 2 * emptyAbove + QFontMetricsF(TypeScale::body.font()).height();
         }
         return 0;
     }
@@ -89,7 +91,7 @@ public:
             paintChangeRow(painter, entry.change, context);
             break;
         case Entry::Kind::empty:
-            painter.setFont(monoFont(12.5));
+            painter.setFont(TypeScale::body.font());
             painter.setPen(Palette::faint);
             painter.drawText(context.rect.adjusted(sideInset, emptyAbove, -sideInset, -emptyAbove),
                 Qt::AlignLeft | Qt::AlignVCenter, emptyText());

@@ -3,7 +3,9 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,12 +14,12 @@
 
 namespace {
 
-constexpr double inset = 8;
+constexpr double inset = Spacing::base;
 constexpr double partGap = 10;
 constexpr double kindWidth = 10;
 constexpr double nameGap = 8;
 constexpr double radius = 8;
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 
 QString fileName(const QString& path) { return path.section(u'/', -1); }
 

@@ -10,15 +10,16 @@
 #include "ui/changes/changes_claude_line.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/shell_block.h"
 #include "workingcopy/working_copy.h"
 
@@ -37,10 +38,11 @@ using Change = ChangesScreenState::Change;
 namespace {
 
 constexpr int maxHeight = 260;
-constexpr int answerInset = 14;
+constexpr int answerInset = Spacing::wide;
 const QColor cardFill = Palette::rgb(19, 19, 19);
 
-KitLabel* words(const QString& text, const QColor& colour, double size = 12.5, QWidget* parent = nullptr)
+KitLabel* words(
+    const QString& text, const QColor& colour, double size = TypeScale::body.size, QWidget* parent = nullptr)
 {
     return new KitLabel(text, {.size = size, .colour = colour}, parent);
 }
@@ -221,24 +223,25 @@ void ChangesAnswer::rebuild()
 
 void ChangesAnswer::showRun(ShellRun& run)
 {
-    m_column->setSpacing(6);
+    m_column->setSpacing(Spacing::snug);
     auto* block = new ShellBlock(&run, m_content);
     connect(block, &ShellBlock::heightChanged, this, &ChangesAnswer::fitHeight);
     m_column->addWidget(block);
-    auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
+    auto* dismiss = textButton(
+        QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, TypeScale::secondary.size);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     m_column->addWidget(dismiss, 0, Qt::AlignRight);
 }
 
 void ChangesAnswer::showQuestion(ChangesAsk& ask)
 {
-    m_column->setSpacing(12);
+    m_column->setSpacing(Spacing::loose);
     auto* you = new ChangesClaudeLine(QStringLiteral("you"), m_content);
     auto* question = new QLabel(ask.question());
     question->setObjectName(QStringLiteral("answerQuestion"));
     question->setTextFormat(Qt::PlainText);
     question->setWordWrap(true);
-    question->setFont(monoFont(12.5));
+    question->setFont(TypeScale::body.font());
     QPalette colours = question->palette();
     colours.setColor(QPalette::WindowText, Palette::text);
     question->setPalette(colours);
@@ -267,7 +270,8 @@ QWidget* ChangesAnswer::questionState(ChangesAsk& ask)
             seconds->setText(QString::number(std::max<qint64>(0, started.secsTo(now))) + u's');
         });
         layout->addStretch(1);
-        auto* stop = textButton(QStringLiteral("answerStop"), QStringLiteral("stop"), Palette::dim, 12.5);
+        auto* stop =
+            textButton(QStringLiteral("answerStop"), QStringLiteral("stop"), Palette::dim, TypeScale::body.size);
         connect(stop, &QAbstractButton::clicked, &ask, &ChangesAsk::stop);
         layout->addWidget(stop);
         return line;
@@ -279,7 +283,8 @@ QWidget* ChangesAnswer::questionState(ChangesAsk& ask)
     layout->addWidget(failure, 1, Qt::AlignTop);
     if (!ask.changed().isEmpty() && !ask.undone())
         layout->addWidget(undoButton(ask), 0, Qt::AlignTop);
-    auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
+    auto* dismiss = textButton(
+        QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, TypeScale::secondary.size);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     layout->addWidget(dismiss, 0, Qt::AlignTop);
     return line;
@@ -308,7 +313,7 @@ QWidget* ChangesAnswer::changedFiles(ChangesAsk& ask)
     const bool undone = ask.undone();
     auto* files =
         new KitLabel((undone ? QStringLiteral("put back ") : QStringLiteral("changed ")) + fileList(ask.changed()),
-            {.size = 12.5, .colour = Palette::dim, .elide = Qt::ElideMiddle});
+            {.size = TypeScale::body.size, .colour = Palette::dim, .elide = Qt::ElideMiddle});
     files->setObjectName(QStringLiteral("answerChanged"));
     return tickRow(undone ? QStringLiteral("↺") : QStringLiteral("✓"), undone ? Palette::dim : Palette::good, files,
         undone ? nullptr : words(QStringLiteral("nothing committed"), Palette::faint));
@@ -316,7 +321,8 @@ QWidget* ChangesAnswer::changedFiles(ChangesAsk& ask)
 
 QWidget* ChangesAnswer::undoButton(ChangesAsk& ask)
 {
-    auto* undo = textButton(QStringLiteral("answerUndo"), QStringLiteral("undo"), Palette::dim, 11.5);
+    auto* undo =
+        textButton(QStringLiteral("answerUndo"), QStringLiteral("undo"), Palette::dim, TypeScale::secondary.size);
     attachTip(undo, QStringLiteral("Put these files back as they were. The changed versions go to the Trash."),
         std::nullopt, false);
     connect(undo, &QAbstractButton::clicked, this, [this, &ask] { this->undo(ask); });
@@ -336,7 +342,8 @@ QWidget* ChangesAnswer::bottomRow(ChangesAsk& ask)
     layout->addStretch(1);
     if (!ask.changed().isEmpty() && !ask.undone())
         layout->addWidget(undoButton(ask));
-    auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
+    auto* dismiss = textButton(
+        QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, TypeScale::secondary.size);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     layout->addWidget(dismiss);
     return box;

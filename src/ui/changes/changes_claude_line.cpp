@@ -3,19 +3,21 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 ChangesClaudeLine::ChangesClaudeLine(const QString& name, QWidget* parent)
     : QWidget(parent)
-    , m_name(new KitLabel(name, {.size = 12.5, .colour = Palette::good}, this))
+    , m_name(new KitLabel(name, {.size = TypeScale::body.size, .colour = Palette::good}, this))
     , m_column(new QVBoxLayout)
 {
     auto* row = bareRow(this, 10);
     row->addWidget(m_name, 0, Qt::AlignTop);
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(10);
+    m_column->setSpacing(Spacing::roomy);
     row->addLayout(m_column, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double labelSize = 11.5;
+constexpr double labelSize = TypeScale::secondary.size;
 constexpr int afterReview = 10;
 
 }

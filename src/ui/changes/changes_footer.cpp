@@ -9,6 +9,7 @@
 #include "ui/ask/code_ask_box.h"
 #include "ui/changes/changes_answer.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/spacing.h"
 #include "workingcopy/working_copy.h"
 
 #include <QVBoxLayout>
@@ -39,8 +40,8 @@ ChangesFooter::ChangesFooter(
         this);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 10, 0, 0);
-    column->setSpacing(10);
+    column->setContentsMargins(0, Spacing::roomy, 0, 0);
+    column->setSpacing(Spacing::roomy);
     column->addWidget(m_answer);
     column->addWidget(m_box);
 

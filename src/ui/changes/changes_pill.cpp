@@ -1,16 +1,16 @@
 #include "ui/changes/changes_pill.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
 namespace {
 
-QFont pillFont(bool primary) { return monoFont(12.5, primary ? QFont::Medium : QFont::Normal); }
+QFont pillFont(bool primary) { return TypeScale::body.font(primary ? QFont::Medium : QFont::Normal); }
 
 }
 

@@ -8,7 +8,9 @@
 #include "ui/changes/no_clone_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/shell_text.h"
 
 #include <QGridLayout>
@@ -23,11 +25,11 @@ QWidget* lookingView(const QString& name)
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("lookingForClone"));
     auto* column = new QVBoxLayout(view);
-    column->setSpacing(10);
+    column->setSpacing(Spacing::roomy);
     column->addStretch(1);
-    column->addWidget(ShellText::spinner(14, Palette::dim), 0, Qt::AlignHCenter);
-    column->addWidget(
-        ShellText::mono(QStringLiteral("looking for your clone of ") + name + QStringLiteral("…"), 12, Palette::faint),
+    column->addWidget(ShellText::spinner(TypeScale::heading.size, Palette::dim), 0, Qt::AlignHCenter);
+    column->addWidget(ShellText::mono(QStringLiteral("looking for your clone of ") + name + QStringLiteral("…"),
+                          TypeScale::detail.size, Palette::faint),
         0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;

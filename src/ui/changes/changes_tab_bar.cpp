@@ -10,6 +10,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ constexpr int barHeight = 28;
 constexpr double nameCountGap = 6;
 constexpr double underlineSpace = 5;
 
-QFont tabFont() { return monoFont(12.5); }
+QFont tabFont() { return TypeScale::body.font(); }
 
 }
 
@@ -40,7 +41,8 @@ ChangesTabBar::ChangesTabBar(ChangesScreenState& screen, int files, std::functio
     setFixedHeight(barHeight);
     auto* row = bareRow(this, 10);
     const auto slash = [this] {
-        auto* made = new KitLabel(QStringLiteral("/"), KitLabel::Style{.size = 12.5, .colour = Palette::faint}, this);
+        auto* made = new KitLabel(
+            QStringLiteral("/"), KitLabel::Style{.size = TypeScale::body.size, .colour = Palette::faint}, this);
         // On the names' line, above the underline's space.
         made->setContentsMargins(0, 0, 0, int(underlineSpace));
         return made;

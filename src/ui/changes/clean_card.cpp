@@ -6,15 +6,16 @@
 #include "ui/changes/changes_pill.h"
 #include "ui/changes/clean_card_commits.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/sheet_card.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/local_app.h"
 #include "workingcopy/working_copy.h"
 
@@ -85,7 +86,7 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     // Centred both ways: the card takes all the width it may (up to 560),
     // the stretches take the rest.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setContentsMargins(Spacing::section, Spacing::section, Spacing::section, Spacing::section);
     auto* across = new QHBoxLayout;
     m_panel = new SheetCard(this);
     m_panel->setObjectName(QStringLiteral("cleanCardFace"));
@@ -100,31 +101,33 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
 
     auto* stack = new QVBoxLayout(m_panel);
     stack->setContentsMargins(36, 30, 36, 30);
-    stack->setSpacing(10);
+    stack->setSpacing(Spacing::roomy);
 
     auto* title = new KitLabel(QStringLiteral("changes"), ListHeading::style(Palette::faint));
-    stack->addWidget(centredRow({title, label(m_copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
+    stack->addWidget(centredRow(
+        {title, label(m_copy.repo().fullName, TypeScale::detail.size, Palette::dim, nullptr)}, 8, 0, m_panel));
 
     auto* prompt = new KitLabel(QFileInfo(m_copy.path()).fileName() + QStringLiteral(" $ git status"),
-        KitLabel::Style{.size = 15, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
+        KitLabel::Style{.size = TypeScale::large.size, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
     prompt->setObjectName(QStringLiteral("cleanPrompt"));
     attachTip(prompt, CleanCardState::shownPath(m_copy.path()), std::nullopt, false);
     stack->addWidget(prompt, 0, Qt::AlignHCenter);
 
-    m_reading = label(QStringLiteral("reading your clone…"), 13.5, Palette::faint, m_panel);
+    m_reading = label(QStringLiteral("reading your clone…"), TypeScale::prompt.size, Palette::faint, m_panel);
     m_reading->setObjectName(QStringLiteral("cleanReading"));
-    m_reading->setContentsMargins(0, 4, 0, 0);
+    m_reading->setContentsMargins(0, Spacing::tight, 0, 0);
     stack->addWidget(m_reading, 0, Qt::AlignHCenter);
 
     m_statusBlock = new QWidget(m_panel);
     auto* status = new QVBoxLayout(m_statusBlock);
-    status->setContentsMargins(0, 4, 0, 0);
-    status->setSpacing(10);
-    auto* clean = label(QStringLiteral("nothing to commit, working tree clean"), 13.5, Palette::text, nullptr);
+    status->setContentsMargins(0, Spacing::tight, 0, 0);
+    status->setSpacing(Spacing::roomy);
+    auto* clean =
+        label(QStringLiteral("nothing to commit, working tree clean"), TypeScale::prompt.size, Palette::text, nullptr);
     clean->setObjectName(QStringLiteral("cleanSentence"));
-    status->addWidget(
-        centredRow({label(QStringLiteral("✓"), 13.5, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
-    m_statusLine = label(QString(), 12.5, Palette::faint, m_statusBlock);
+    status->addWidget(centredRow(
+        {label(QStringLiteral("✓"), TypeScale::prompt.size, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
+    m_statusLine = label(QString(), TypeScale::body.size, Palette::faint, m_statusBlock);
     m_statusLine->setObjectName(QStringLiteral("cleanStatusLine"));
     status->addWidget(m_statusLine, 0, Qt::AlignHCenter);
     stack->addWidget(m_statusBlock);
@@ -132,19 +135,19 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     m_commits = new CleanCardCommits(*m_state, m_panel);
     auto* commitsHolder = new QWidget(m_panel);
     auto* commitsLayout = new QVBoxLayout(commitsHolder);
-    commitsLayout->setContentsMargins(0, 8, 0, 0);
+    commitsLayout->setContentsMargins(0, Spacing::base, 0, 0);
     commitsLayout->addWidget(m_commits);
     stack->addWidget(commitsHolder);
 
     m_actions = new QWidget(m_panel);
     m_actions->setObjectName(QStringLiteral("cleanActions"));
     m_actionRow = new QHBoxLayout(m_actions);
-    m_actionRow->setContentsMargins(0, 10, 0, 0);
-    m_actionRow->setSpacing(8);
+    m_actionRow->setContentsMargins(0, Spacing::roomy, 0, 0);
+    m_actionRow->setSpacing(Spacing::base);
     stack->addWidget(m_actions);
 
-    auto* watchingText = label(QStringLiteral("watching for changes: edit a file and it shows up here"), 11.5,
-        Palette::faded(Palette::faint, 0.8), nullptr);
+    auto* watchingText = label(QStringLiteral("watching for changes: edit a file and it shows up here"),
+        TypeScale::secondary.size, Palette::faded(Palette::faint, 0.8), nullptr);
     m_watching = centredRow({new WatchDot(nullptr), watchingText}, 6, 14, m_panel);
     stack->addWidget(m_watching);
 
@@ -182,13 +185,13 @@ void CleanCard::rebuildActions()
     m_actionRow->addStretch(1);
     if (m_shownBusy) {
         auto* spinner = new Spinner(m_actions);
-        spinner->setFont(monoFont(12.5));
+        spinner->setFont(TypeScale::body.font());
         QPalette colours = spinner->palette();
         colours.setColor(QPalette::WindowText, Palette::dim);
         spinner->setPalette(colours);
         spinner->setFixedHeight(28);
         m_actionRow->addWidget(spinner);
-        auto* word = label(*m_shownBusy + QStringLiteral("…"), 12.5, Palette::faint, m_actions);
+        auto* word = label(*m_shownBusy + QStringLiteral("…"), TypeScale::body.size, Palette::faint, m_actions);
         word->setObjectName(QStringLiteral("cleanBusy"));
         m_actionRow->addWidget(word);
     } else {

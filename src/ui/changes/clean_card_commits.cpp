@@ -4,8 +4,10 @@
 #include "ui/changes/grained_fill.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -15,13 +17,13 @@ namespace {
 
 constexpr int rowHeight = 30;
 constexpr int edge = 4; // above the first row and below the last
-constexpr double insetX = 16;
+constexpr double insetX = Spacing::ample;
 constexpr double gap = 12;
 constexpr double minimumSpace = 8;
 constexpr double radius = 10;
 constexpr double fillLevel = 20.0 / 255;
 
-QFont rowFont() { return monoFont(12.5); }
+QFont rowFont() { return TypeScale::body.font(); }
 
 }
 

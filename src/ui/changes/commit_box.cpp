@@ -15,10 +15,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/send_pill.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/typing_box_area.h"
 #include "workingcopy/working_copy.h"
 
@@ -44,11 +46,11 @@ namespace {
 const QString coauthorMenu = QStringLiteral("changes.coauthor");
 const QString summaryPrompt = QStringLiteral("what this commit does");
 const QString detailsPrompt = QStringLiteral("more detail, if it helps");
-constexpr double headerSize = 11.5;
-constexpr double summarySize = 13;
-constexpr double detailsSize = 12.5;
-constexpr double counterSize = 10.5;
-constexpr double chipSize = 11;
+constexpr double headerSize = TypeScale::secondary.size;
+constexpr double summarySize = TypeScale::primary.size;
+constexpr double detailsSize = TypeScale::body.size;
+constexpr double counterSize = TypeScale::badge.size;
+constexpr double chipSize = TypeScale::caption.size;
 constexpr double chipHeight = 20;
 constexpr double boxRadius = 14;
 constexpr double boxLevel = 23.0 / 255;
@@ -189,19 +191,19 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
 {
     setObjectName(QStringLiteral("commitBox"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 16);
-    column->setSpacing(8);
+    column->setContentsMargins(0, Spacing::loose, 0, Spacing::ample);
+    column->setSpacing(Spacing::base);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(4, 0, 4, 0);
-    header->setSpacing(8);
+    header->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
+    header->setSpacing(Spacing::base);
     m_commitWord = new KitLabel(QStringLiteral("commit"), {.size = headerSize, .colour = Palette::dim});
     m_target = new KitLabel(QString(), {.size = headerSize, .colour = Palette::soft, .elide = Qt::ElideMiddle});
     m_target->setObjectName(QStringLiteral("commitTarget"));
     m_target->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(m_commitWord);
     header->addWidget(m_target, 1);
-    header->addSpacing(6);
+    header->addSpacing(Spacing::snug);
     m_amend = new PlainButton(
         [] {
             const QFontMetricsF metrics(monoFont(headerSize));
@@ -233,11 +235,11 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     m_box = new BoxFrame([this] { return m_summary->hasFocus() || m_details->hasFocus(); }, [this] { focusSummary(); });
     TypingBoxArea::mark(m_box);
     auto* rows = new QVBoxLayout(m_box);
-    rows->setContentsMargins(14, 12, 10, 10);
-    rows->setSpacing(6);
+    rows->setContentsMargins(Spacing::wide, Spacing::loose, Spacing::roomy, Spacing::roomy);
+    rows->setSpacing(Spacing::snug);
 
     auto* summaryRow = new QHBoxLayout;
-    summaryRow->setSpacing(8);
+    summaryRow->setSpacing(Spacing::base);
     m_summary = new SummaryField;
     summaryRow->addWidget(m_summary, 1);
     m_counter = new KitLabel(QString(), {.size = counterSize, .colour = Palette::faint});
@@ -252,8 +254,8 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     rows->addWidget(m_details);
 
     auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(0, 4, 0, 0);
-    actions->setSpacing(6);
+    actions->setContentsMargins(0, Spacing::tight, 0, 0);
+    actions->setSpacing(Spacing::snug);
     auto* coauthorLabel = new KitLabel(QStringLiteral("+ co-author"), {.size = headerSize, .colour = Palette::faint});
     coauthorLabel->setFixedHeight(int(chipHeight));
     auto* coauthors = new Dropdown(coauthorMenu, coauthorLabel, [state = m_state] { return state->coauthorItems(); });
@@ -266,10 +268,10 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     attachTip(coauthors, QStringLiteral("Add someone who worked on this with you"), std::nullopt, false);
     actions->addWidget(coauthors);
     m_chips = new QHBoxLayout;
-    m_chips->setSpacing(6);
+    m_chips->setSpacing(Spacing::snug);
     actions->addLayout(m_chips);
     actions->addStretch(1);
-    actions->addSpacing(6);
+    actions->addSpacing(Spacing::snug);
     m_send = new SendPill;
     m_send->setObjectName(QStringLiteral("commitButton"));
     m_sendTip = attachTip(m_send, QString(), QStringLiteral("Ctrl↵"), false);

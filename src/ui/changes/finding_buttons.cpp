@@ -9,6 +9,7 @@
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/local_app.h"
 #include "workingcopy/working_copy.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int buttonGap = 14;
 constexpr int fixingGap = 8;
-constexpr double fixingSize = 12;
+constexpr double fixingSize = TypeScale::detail.size;
 
 }
 

@@ -3,6 +3,8 @@
 #include "ui/changes/hunk_header.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,14 +17,14 @@ namespace {
 
 constexpr double outerSpace = 6; // above and below the block
 constexpr double blockLeft = 4; // right of the gutter
-constexpr double padY = 12;
-constexpr double padX = 14;
+constexpr double padY = Spacing::loose;
+constexpr double padX = Spacing::wide;
 constexpr double barWidth = 2;
 constexpr double entryGap = 12;
 constexpr double partGap = 10; // between the speaker line and the buttons
 constexpr double speakerGap = 10; // between the name and the text
 constexpr double noteButtonGap = 14;
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 constexpr double lineSpacing = 3;
 const QColor noteFill(0x11, 0x11, 0x11);
 

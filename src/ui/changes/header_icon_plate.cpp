@@ -1,6 +1,7 @@
 #include "ui/changes/header_icon_plate.h"
 
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ QWidget* headerIconPlate(QWidget* parent)
 {
     auto* plate = new IconPlate(parent);
     auto* row = new QHBoxLayout(plate);
-    row->setContentsMargins(2, 2, 2, 2);
+    row->setContentsMargins(Spacing::hair, Spacing::hair, Spacing::hair, Spacing::hair);
     row->setSpacing(0);
     return plate;
 }

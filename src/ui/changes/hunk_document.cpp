@@ -7,9 +7,11 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
+#include "ui/kit/type_scale.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -87,7 +89,7 @@ HunkPiece HunkPiece::command(const QString& command, double gap)
     HunkPiece piece;
     piece.kind = Kind::command;
     piece.text = command;
-    piece.size = 12;
+    piece.size = TypeScale::detail.size;
     piece.colour = Palette::dim;
     piece.gap = gap;
     return piece;
@@ -103,7 +105,7 @@ HunkPiece HunkPiece::file(const QString& letter, const QString& path, const QStr
     piece.side = side;
     piece.button = button;
     piece.onButton = std::move(onButton);
-    piece.size = 12.5;
+    piece.size = TypeScale::body.size;
     piece.gap = gap;
     return piece;
 }
@@ -139,7 +141,7 @@ HunkDocument::~HunkDocument() = default;
 QVBoxLayout* HunkDocument::framedWith(QWidget* bar, QWidget* footer)
 {
     auto* column = new QVBoxLayout();
-    column->setContentsMargins(22, 14, 22, 12);
+    column->setContentsMargins(22, Spacing::wide, 22, Spacing::loose);
     column->setSpacing(0);
     if (bar)
         column->addWidget(bar);

@@ -5,6 +5,7 @@
 #include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_lines.h"
 #include "ui/kit/painted_selection.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -32,7 +33,7 @@ struct HunkPiece {
     // command: "$" and the text on one line.
     QString text;
     QString speaker;
-    double size = 12.5;
+    double size = TypeScale::body.size;
     QColor colour;
 
     // file: a change's header line with an optional button at the right.

@@ -3,6 +3,7 @@
 #include "ui/diff/diff_hunk_row.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 
 #include <QFontMetricsF>
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr double buttonGap = 4;
-constexpr double rightInset = 6;
+constexpr double rightInset = Spacing::snug;
 constexpr double leastSpace = 8;
 // Hidden buttons stay drawn, barely, so they keep their room and their hits.
 constexpr double hiddenOpacity = 0.0001;

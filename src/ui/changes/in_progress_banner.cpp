@@ -5,7 +5,9 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
@@ -18,14 +20,14 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double inset = 10;
+constexpr double inset = Spacing::roomy;
 constexpr double dotSize = 6;
 constexpr double dotGap = 8;
 constexpr double below = 6;
 constexpr double radius = 8;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
-QFont bannerFont() { return monoFont(11.5); }
+QFont bannerFont() { return TypeScale::secondary.font(); }
 
 }
 

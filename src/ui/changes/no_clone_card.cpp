@@ -4,15 +4,16 @@
 #include "ui/changes/changes_pill.h"
 #include "ui/changes/grained_fill.h"
 #include "ui/kit/dropdown.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/shell_text.h"
 
 #include <QGraphicsOpacityEffect>
@@ -57,7 +58,7 @@ protected:
     }
 };
 
-QFont copyFont() { return monoFont(11); }
+QFont copyFont() { return TypeScale::caption.font(); }
 
 // "copy", or "copied" in green, on a faintly lighter chip.
 PlainButton* copyChip(const std::function<void()>& action)
@@ -91,29 +92,36 @@ NoCloneCard::NoCloneCard(ChangesClone& clone, QWidget* parent)
     column->setSpacing(0);
 
     auto* title = new KitLabel(QStringLiteral("changes"),
-        {.size = 10.5, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
+        {.size = TypeScale::badge.size,
+            .weight = QFont::Medium,
+            .colour = Palette::faint,
+            .tracking = 1.6,
+            .upper = true});
+    column->addWidget(ShellText::row(Spacing::roomy,
+                          {title, ShellText::mono(repo.fullName, TypeScale::secondary.size, Palette::dim)}),
+        0, Qt::AlignHCenter);
+    column->addSpacing(Spacing::broad);
     column->addWidget(
-        ShellText::row(10, {title, ShellText::mono(repo.fullName, 11.5, Palette::dim)}), 0, Qt::AlignHCenter);
-    column->addSpacing(18);
-    column->addWidget(ShellText::row(0, {ShellText::mono(QStringLiteral("~ $ git status"), 15, Palette::bright)}), 0,
-        Qt::AlignHCenter);
-    column->addSpacing(14);
-    auto* problem = ShellText::mono(
-        QStringLiteral("no clone of ") + repo.name + QStringLiteral(" on this computer"), 12.5, Palette::text);
+        ShellText::row(0, {ShellText::mono(QStringLiteral("~ $ git status"), TypeScale::large.size, Palette::bright)}),
+        0, Qt::AlignHCenter);
+    column->addSpacing(Spacing::wide);
+    auto* problem = ShellText::mono(QStringLiteral("no clone of ") + repo.name + QStringLiteral(" on this computer"),
+        TypeScale::body.size, Palette::text);
     problem->setObjectName(QStringLiteral("noCloneLine"));
-    column->addWidget(
-        ShellText::row(8, {ShellText::mono(QStringLiteral("✕"), 12.5, Palette::danger), problem}), 0, Qt::AlignHCenter);
-    column->addSpacing(6);
+    column->addWidget(ShellText::row(Spacing::base,
+                          {ShellText::mono(QStringLiteral("✕"), TypeScale::body.size, Palette::danger), problem}),
+        0, Qt::AlignHCenter);
+    column->addSpacing(Spacing::snug);
     column->addWidget(ShellText::mono(QStringLiteral("changes works in your own clone. clone it, or use one you have."),
                           11.5, Palette::faint),
         0, Qt::AlignHCenter);
-    column->addSpacing(20);
+    column->addSpacing(Spacing::generous);
     column->addWidget(makeCommandBox(), 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    column->addSpacing(Spacing::ample);
     column->addWidget(makeRootPicker(), 0, Qt::AlignHCenter);
-    column->addSpacing(10);
+    column->addSpacing(Spacing::roomy);
     column->addWidget(makeTargetLine(), 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    column->addSpacing(Spacing::ample);
 
     m_cloneButton = changesPill(QStringLiteral("clone"), true);
     m_cloneButton->setObjectName(QStringLiteral("cloneButton"));
@@ -121,11 +129,11 @@ NoCloneCard::NoCloneCard(ChangesClone& clone, QWidget* parent)
     m_existingButton = changesPill(QStringLiteral("use an existing clone…"), false);
     m_existingButton->setObjectName(QStringLiteral("existingCloneButton"));
     connect(m_existingButton, &PlainButton::clicked, &clone, &ChangesClone::useExistingClone);
-    column->addWidget(ShellText::row(10, {m_cloneButton, m_existingButton}), 0, Qt::AlignHCenter);
-    column->addSpacing(18);
+    column->addWidget(ShellText::row(Spacing::roomy, {m_cloneButton, m_existingButton}), 0, Qt::AlignHCenter);
+    column->addSpacing(Spacing::broad);
 
-    auto* looked = ShellText::mono(
-        QStringLiteral("looked in ~, Desktop, Developer, Projects, code and src"), 10.5, Palette::faint);
+    auto* looked = ShellText::mono(QStringLiteral("looked in ~, Desktop, Developer, Projects, code and src"),
+        TypeScale::badge.size, Palette::faint);
     auto* fade = new QGraphicsOpacityEffect(looked);
     fade->setOpacity(0.8);
     looked->setGraphicsEffect(fade);
@@ -142,14 +150,14 @@ QWidget* NoCloneCard::makeCommandBox()
     auto* box = new CommandBox;
     box->setMinimumWidth(360);
     auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(14, 10, 10, 10);
-    layout->setSpacing(12);
+    layout->setContentsMargins(Spacing::wide, Spacing::roomy, Spacing::roomy, Spacing::roomy);
+    layout->setSpacing(Spacing::loose);
     auto* lines = new QGridLayout;
-    lines->setHorizontalSpacing(8);
+    lines->setHorizontalSpacing(Spacing::base);
     lines->setVerticalSpacing(5);
     for (int line = 0; line < 2; ++line) {
-        lines->addWidget(ShellText::mono(QStringLiteral("$"), 12, Palette::faint), line, 0);
-        KitLabel* command = ShellText::mono(QString(), 12, Palette::text);
+        lines->addWidget(ShellText::mono(QStringLiteral("$"), TypeScale::detail.size, Palette::faint), line, 0);
+        KitLabel* command = ShellText::mono(QString(), TypeScale::detail.size, Palette::text);
         command->setTextInteractionFlags(Qt::TextSelectableByMouse);
         command->setCursor(Qt::IBeamCursor);
         lines->addWidget(command, line, 1);
@@ -167,9 +175,9 @@ QWidget* NoCloneCard::makeRootPicker()
 {
     auto* face = new QWidget;
     auto* faceRow = new QHBoxLayout(face);
-    faceRow->setContentsMargins(0, 2, 0, 2);
+    faceRow->setContentsMargins(0, Spacing::hair, 0, Spacing::hair);
     faceRow->setSpacing(5);
-    m_rootLabel = ShellText::mono(QString(), 11.5, Palette::dim);
+    m_rootLabel = ShellText::mono(QString(), TypeScale::secondary.size, Palette::dim);
     m_rootLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     faceRow->addWidget(m_rootLabel);
     faceRow->addWidget(new Chevron);
@@ -177,15 +185,16 @@ QWidget* NoCloneCard::makeRootPicker()
     m_rootPicker = new Dropdown(QStringLiteral("changes.cloneRoot"), face, [clone] { return clone->rootItems(); });
     m_rootPicker->setAlign(DropAlign::center);
     m_rootPicker->setCursor(Qt::PointingHandCursor);
-    return ShellText::row(8, {ShellText::mono(QStringLiteral("into"), 11.5, Palette::faint), m_rootPicker});
+    return ShellText::row(Spacing::base,
+        {ShellText::mono(QStringLiteral("into"), TypeScale::secondary.size, Palette::faint), m_rootPicker});
 }
 
 QWidget* NoCloneCard::makeTargetLine()
 {
-    m_spinner = ShellText::spinner(11.5, Palette::dim);
-    m_targetText = ShellText::mono(QString(), 11.5, Palette::faint);
+    m_spinner = ShellText::spinner(TypeScale::secondary.size, Palette::dim);
+    m_targetText = ShellText::mono(QString(), TypeScale::secondary.size, Palette::faint);
     m_targetText->setObjectName(QStringLiteral("targetLine"));
-    m_targetLine = ShellText::row(6, {m_spinner, m_targetText});
+    m_targetLine = ShellText::row(Spacing::snug, {m_spinner, m_targetText});
     // Keeps its height when hidden, so the buttons stay put.
     QSizePolicy keep = m_targetLine->sizePolicy();
     keep.setRetainSizeWhenHidden(true);

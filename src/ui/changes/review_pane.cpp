@@ -23,11 +23,13 @@
 #include "ui/kit/panel_header.h"
 #include "ui/kit/plain_button.h"
 #include "platform/reduce_motion.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 
@@ -59,7 +61,7 @@ constexpr int contentGap = 14;
 constexpr int contentWidth = 820;
 constexpr int contentTop = 18;
 constexpr int contentBottom = 24;
-constexpr double bodySize = 12.5;
+constexpr double bodySize = TypeScale::body.size;
 
 const QColor cardFill = Palette::rgb(17, 17, 17);
 
@@ -488,15 +490,15 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     QHBoxLayout* layout = row(10);
     line->setLayout(layout);
     auto* spinner = new Spinner(line);
-    spinner->setFont(monoFont(13));
+    spinner->setFont(TypeScale::primary.font());
     QPalette colours = spinner->palette();
     colours.setColor(QPalette::WindowText, Palette::dim);
     spinner->setPalette(colours);
     layout->addWidget(spinner);
     layout->addWidget(label(
         ReviewPaneTexts::progressLabel(review.state().kind, review.agent().name, review.scope()).value_or(QString()),
-        13, Palette::text, line));
-    KitLabel* elapsed = label(QString(), 13, Palette::faint, line);
+        TypeScale::primary.size, Palette::text, line));
+    KitLabel* elapsed = label(QString(), TypeScale::primary.size, Palette::faint, line);
     elapsed->setObjectName(QStringLiteral("reviewElapsed"));
     layout->addWidget(elapsed);
     layout->addStretch(1);
@@ -507,7 +509,7 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     if (review.state().is(Kind::reviewing)) {
         auto* note = new Wrapping<KitLabel>(
             QStringLiteral("It reads only: nothing in your clone changes. This takes a minute or two."),
-            KitLabel::Style{.size = 12, .colour = Palette::faint});
+            KitLabel::Style{.size = TypeScale::detail.size, .colour = Palette::faint});
         note->setWordWrap(true);
         column->addWidget(note);
     }
@@ -543,8 +545,8 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     auto* card = new FindingCard;
     card->setObjectName(QStringLiteral("finding%1").arg(finding.id));
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(10);
+    layout->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
+    layout->setSpacing(Spacing::roomy);
 
     QHBoxLayout* title = row(10);
     title->addWidget(new FindingDot(card), 0, Qt::AlignTop);
@@ -552,7 +554,7 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     headline->setTextInteractionFlags(Qt::NoTextInteraction);
     headline->unsetCursor();
     title->addWidget(headline, 1, Qt::AlignTop);
-    title->addSpacing(12);
+    title->addSpacing(Spacing::loose);
     auto* location = new PlainButton(0, 0, 0, card);
     location->setObjectName(QStringLiteral("findingLocation"));
     const QString where = ReviewPaneTexts::locationText(finding, commands);
@@ -565,8 +567,8 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     layout->addLayout(title);
 
     auto* inner = new QVBoxLayout;
-    inner->setContentsMargins(16, 0, 0, 0);
-    inner->setSpacing(12);
+    inner->setContentsMargins(Spacing::ample, 0, 0, 0);
+    inner->setSpacing(Spacing::loose);
     KitLabel* words = prose(ReviewPaneTexts::explanation(finding, commands), Palette::soft, card);
     words->setObjectName(QStringLiteral("findingText"));
     inner->addWidget(words);
@@ -614,7 +616,7 @@ void ReviewPane::addVerdict(QVBoxLayout* column)
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("reviewVerdict"));
     QHBoxLayout* layout = row(10);
-    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
     line->setLayout(layout);
     layout->addWidget(label(QStringLiteral("✓"), bodySize, Palette::good, line), 0, Qt::AlignTop);
     KitLabel* text =
@@ -626,13 +628,13 @@ void ReviewPane::addVerdict(QVBoxLayout* column)
 
 void ReviewPane::addChecklist(QVBoxLayout* column)
 {
-    column->addSpacing(14);
+    column->addSpacing(Spacing::wide);
     column->addWidget(heading(QStringLiteral("before you commit")));
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("reviewChecklist"));
     auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(4, 0, 4, 0);
-    rows->setSpacing(12);
+    rows->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
+    rows->setSpacing(Spacing::loose);
     const std::optional<SelfReview::Message>& message = m_review->message();
     const QList<CheckRow> checks =
         ReviewPaneTexts::checklist(m_copy.status(), m_copy.pull(), m_copy.repo().defaultBranch, message.has_value());
@@ -668,7 +670,7 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
         text->setAccessibleName(ReviewPaneTexts::plainText(check.text));
         line->addWidget(text, 1, Qt::AlignTop);
         if (!check.button.isEmpty()) {
-            line->addSpacing(12);
+            line->addSpacing(Spacing::loose);
             PlainButton* button = textButton(check.button, check.strongButton ? Palette::text : Palette::dim, list);
             switch (check.action) {
             case CheckRow::Action::stageRest:

@@ -18,8 +18,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -29,7 +31,7 @@ namespace {
 
 constexpr double cardIndent = 64;
 constexpr int outerSpace = 6;
-constexpr double actionSize = 12.5;
+constexpr double actionSize = TypeScale::body.size;
 const QString testFirst = QStringLiteral("Run the tests that cover this change, and tell me whether they pass.");
 
 }
@@ -41,7 +43,7 @@ CodeAskCard::CodeAskCard(const CodeAsk& ask, const GHRepo& repo, const CodeServi
     , m_services(services)
     , m_body(new QWidget(this))
     , m_column(new QVBoxLayout(m_body))
-    , m_question(new KitLabel(ask.question, {.size = 13, .colour = Palette::text}))
+    , m_question(new KitLabel(ask.question, {.size = TypeScale::primary.size, .colour = Palette::text}))
     , m_change(new CodeFileChange({}, ask.path))
 {
     setObjectName(QStringLiteral("codeAskCard"));
@@ -50,8 +52,8 @@ CodeAskCard::CodeAskCard(const CodeAsk& ask, const GHRepo& repo, const CodeServi
     outer->setSpacing(0);
     outer->addWidget(m_body);
 
-    m_column->setContentsMargins(16, 14, 20, 14);
-    m_column->setSpacing(10);
+    m_column->setContentsMargins(Spacing::ample, Spacing::wide, Spacing::generous, Spacing::wide);
+    m_column->setSpacing(Spacing::roomy);
     m_question->setObjectName(QStringLiteral("askQuestion"));
     m_question->setWordWrap(true);
     m_column->addWidget(
@@ -197,7 +199,7 @@ void CodeAskCard::showActions(const Shape& shape)
     attachTip(dismiss, dismissTip(undoes), std::nullopt, false);
     connect(dismiss, &QAbstractButton::clicked, this, [this] { m_services.codeAsks.dismissCodeAsk(m_repo); });
     layout->addWidget(dismiss);
-    layout->addSpacing(8);
+    layout->addSpacing(Spacing::base);
     layout->addStretch(1);
     if (undoes) {
         auto* explain = new KitLabel(QStringLiteral("opens a pull request for review"),

@@ -4,6 +4,8 @@
 #include "ui/diff/diff_metrics.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,9 +14,9 @@ namespace {
 
 constexpr int rowHeight = 22;
 constexpr int markWidth = 22;
-constexpr int sidePadding = 10;
+constexpr int sidePadding = Spacing::roomy;
 constexpr double corner = 6;
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 // Past this a line is cut anyway; nothing longer is coloured.
 constexpr qsizetype maxColouredChars = 2000;
 

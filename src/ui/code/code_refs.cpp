@@ -7,16 +7,18 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/section_switch.h"
 
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr double refsTextSize = 12.5;
+constexpr double refsTextSize = TypeScale::body.size;
 constexpr int refRowHeight = 28;
-constexpr int rowPadding = 8;
+constexpr int rowPadding = Spacing::base;
 
 QColor colourOf(CodeRef::State state)
 {
@@ -51,7 +53,7 @@ CodeRefs::CodeRefs(const GHRepo& repo, const QList<qint64>& numbers, const CodeS
     setObjectName(QStringLiteral("codeRefs"));
     // The text lines up with the chat's content; the hover wash reaches into the margin.
     m_column->setContentsMargins(qRound(CodeChatLine::columnWidth(CodeChatLine::chatColumn)) - rowPadding, 0, 0, 0);
-    m_column->setSpacing(2);
+    m_column->setSpacing(Spacing::hair);
     connect(m_list, &CodeRefList::refsChanged, this, &CodeRefs::showRows);
     setNumbers(numbers);
     showRows();

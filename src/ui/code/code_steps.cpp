@@ -18,6 +18,7 @@
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/agent_work_block.h"
 #include "ui/timeline/approval_row.h"
 
@@ -28,8 +29,8 @@
 
 namespace {
 
-constexpr double rowSize = 12.5;
-constexpr double foldSize = 12;
+constexpr double rowSize = TypeScale::body.size;
+constexpr double foldSize = TypeScale::detail.size;
 constexpr int stepMarkWidth = 12;
 constexpr int partGap = 8;
 constexpr int elementGap = 6;

@@ -17,6 +17,8 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/shell_block.h"
 
 #include <QHBoxLayout>
@@ -55,8 +57,8 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
     , m_content(new QWidget)
     , m_column(new QVBoxLayout(m_content))
     , m_empty(new QWidget(m_content))
-    , m_invite(new KitLabel(QString(), {.size = 13, .colour = Palette::soft}, m_empty))
-    , m_promise(new KitLabel(QString(), {.size = 13, .colour = Palette::faint}, m_empty))
+    , m_invite(new KitLabel(QString(), {.size = TypeScale::primary.size, .colour = Palette::soft}, m_empty))
+    , m_promise(new KitLabel(QString(), {.size = TypeScale::primary.size, .colour = Palette::faint}, m_empty))
 {
     setObjectName(QStringLiteral("codeTerminal"));
     const Agent* agent = services.agentHelp.currentAgent();
@@ -80,8 +82,8 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
         empty->addWidget(line);
     }
 
-    m_column->setContentsMargins(0, 24, 0, 20);
-    m_column->setSpacing(14);
+    m_column->setContentsMargins(0, Spacing::section, 0, Spacing::generous);
+    m_column->setSpacing(Spacing::wide);
     m_column->addStretch(1);
     m_column->addWidget(m_empty);
     m_scroll->setObjectName(QStringLiteral("terminalScroll"));
@@ -228,7 +230,8 @@ QWidget* CodeTerminal::makeItem(const AgentEntry& entry)
 {
     switch (entry.kind) {
     case AgentEntry::Kind::asked: {
-        auto* words = new KitLabel(firstParagraph(entry.text), {.size = 13, .colour = Palette::text});
+        auto* words =
+            new KitLabel(firstParagraph(entry.text), {.size = TypeScale::primary.size, .colour = Palette::text});
         words->setWordWrap(true);
         auto* line = new CodeChatLine(QStringLiteral("you"), Palette::dim, CodeChatLine::chatColumn, words);
         QWidget* asked = framed(line, QMargins(0, 6, 0, 0));

@@ -18,9 +18,11 @@
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -70,7 +72,7 @@ CodeTerminalAnswer::CodeTerminalAnswer(
 {
     setObjectName(QStringLiteral("terminalAnswer"));
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(10);
+    m_column->setSpacing(Spacing::roomy);
 }
 
 QString CodeTerminalAnswer::changesTip(qsizetype files)
@@ -156,7 +158,8 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
         layout->addWidget(toggle, 0, Qt::AlignVCenter);
     }
     if (shape->prURL) {
-        PlainButton* opened = plainTextButton(QStringLiteral("pull request opened ↗"), Palette::good, 12.5, row);
+        PlainButton* opened =
+            plainTextButton(QStringLiteral("pull request opened ↗"), Palette::good, TypeScale::body.size, row);
         opened->setObjectName(QStringLiteral("answerOpened"));
         connect(opened, &QAbstractButton::clicked, this, [url = *shape->prURL] { openExternal(url); });
         layout->addWidget(opened, 0, Qt::AlignVCenter);

@@ -14,7 +14,9 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/visible_part.h"
 
 #include <QAbstractScrollArea>
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr double diffTextSize = 12.5;
+constexpr double diffTextSize = TypeScale::body.size;
 
 // The review wording the diff view expects; no line takes a note here.
 const LineNoteWords reviewWords{
@@ -76,7 +78,7 @@ CommitDetail::CommitDetail(RepoDetail& page, GHCommit commit, QWidget* parent)
 {
     setObjectName(QStringLiteral("commitDetail"));
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(18);
+    m_column->setSpacing(Spacing::broad);
 
     auto* actions = new QWidget;
     auto* actionRow = bareRow(actions, 2);
@@ -104,14 +106,14 @@ CommitDetail::CommitDetail(RepoDetail& page, GHCommit commit, QWidget* parent)
     auto* top = new QVBoxLayout;
     top->setSpacing(18 - 10);
     top->addWidget(m_header);
-    QLabel* headline = selectableText(m_commit.headline(), plainFont(22, QFont::Medium), Palette::text);
+    QLabel* headline = selectableText(m_commit.headline(), TypeScale::title.font(), Palette::text);
     headline->setObjectName(QStringLiteral("commitHeadline"));
     top->addWidget(headline);
     m_column->addLayout(top);
 
     const QString body = CommitDiff::messageBody(m_commit.commit.message);
     if (!body.isEmpty()) {
-        QLabel* message = selectableText(body, monoFont(13), Palette::soft);
+        QLabel* message = selectableText(body, TypeScale::primary.font(), Palette::soft);
         message->setObjectName(QStringLiteral("commitMessage"));
         m_column->addWidget(message);
     }
@@ -160,7 +162,7 @@ void CommitDetail::refreshDiff()
         const QList<DiffLine>& diff = m_diff->diff();
         const CommitDiff::Totals& totals = m_diff->totals();
         auto* counts = new QHBoxLayout;
-        counts->setSpacing(10);
+        counts->setSpacing(Spacing::roomy);
         auto* files =
             new KitLabel(CommitDiff::filesChanged(totals.files), {.size = diffTextSize, .colour = Palette::dim});
         files->setObjectName(QStringLiteral("commitFiles"));

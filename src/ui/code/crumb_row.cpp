@@ -6,12 +6,13 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 
 namespace {
 
-constexpr double crumbSize = 12.5;
+constexpr double crumbSize = TypeScale::body.size;
 
 PlainButton* crumbButton(const QString& title, const QString& name, std::function<void()> action, QWidget* parent)
 {

@@ -7,7 +7,9 @@
 #include "ui/kit/form_row.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wash_box.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr double messageSize = 12;
+constexpr double messageSize = TypeScale::detail.size;
 constexpr int maxLines = 4, minHeight = 28, boxPadX = 10, boxPadY = 6;
 
 }
@@ -41,11 +43,12 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
     m_message->setPlainText(m_form->message());
     m_message->moveCursor(QTextCursor::End);
     inBox->addWidget(m_message);
-    column->addWidget(formRow(
-        new KitLabel(QStringLiteral("Message"), {11.5, QFont::Medium, Palette::dim}), m_messageBox, {.above = true}));
+    column->addWidget(
+        formRow(new KitLabel(QStringLiteral("Message"), {TypeScale::secondary.size, QFont::Medium, Palette::dim}),
+            m_messageBox, {.above = true}));
 
     auto* choices = new QHBoxLayout;
-    choices->setSpacing(4);
+    choices->setSpacing(Spacing::tight);
     m_direct = new StyledButton(QStringLiteral("commit to ") + base, SegmentStyle{}, this);
     m_direct->setObjectName(QStringLiteral("commitDirect"));
     m_pullRequest = new StyledButton(QStringLiteral("pull request"), SegmentStyle{}, this);

@@ -3,10 +3,11 @@
 #include "code/repo_detail.h"
 #include "model/overlays.h"
 #include "process/shell_words.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/type_scale.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,9 +34,9 @@ public:
         setObjectName(QStringLiteral("pushCommands"));
         setTextFormat(Qt::PlainText);
         setText(text);
-        setFont(monoFont(13));
+        setFont(TypeScale::primary.font());
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setContentsMargins(14, 14, 14, 14);
+        setContentsMargins(Spacing::wide, Spacing::wide, Spacing::wide, Spacing::wide);
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QPalette colours = palette();
         colours.setColor(QPalette::WindowText, Palette::text);
@@ -75,12 +76,12 @@ EmptyRepoCard::EmptyRepoCard(RepoDetail& page, QWidget* parent)
     // As tall as its lines: a taller slot leaves room below the card, not inside it.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(12);
-    column->addWidget(new KitLabel(
-        QStringLiteral("This repository is empty"), {.size = 14, .weight = QFont::Medium, .colour = Palette::text}));
-    column->addWidget(new KitLabel(
-        QStringLiteral("Push code from a project folder on this computer."), {.size = 12.5, .colour = Palette::dim}));
+    column->setContentsMargins(Spacing::generous, Spacing::generous, Spacing::generous, Spacing::generous);
+    column->setSpacing(Spacing::loose);
+    column->addWidget(new KitLabel(QStringLiteral("This repository is empty"),
+        {.size = TypeScale::heading.size, .weight = QFont::Medium, .colour = Palette::text}));
+    column->addWidget(new KitLabel(QStringLiteral("Push code from a project folder on this computer."),
+        {.size = TypeScale::body.size, .colour = Palette::dim}));
     column->addWidget(new CommandsBlock(pushCommands(page.repo())));
     auto* copy = new StyledButton(QStringLiteral("copy commands"), ControlButtonStyle{}, this);
     copy->setObjectName(QStringLiteral("copyCommands"));

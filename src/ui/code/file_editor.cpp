@@ -18,8 +18,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -33,7 +35,7 @@
 
 namespace {
 
-constexpr double textSize = 13, pathSize = 12.5;
+constexpr double textSize = TypeScale::primary.size, pathSize = TypeScale::body.size;
 
 // The line under the header: repository / path on branch.
 QWidget* pathLine(const GHRepo& repo, const QString& path, QWidget* parent)
@@ -92,7 +94,7 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     m_header = new TabHeader(QStringLiteral("Editing"), m_shownSummary, controls, this);
     column->addWidget(m_header);
     column->addWidget(pathLine(m_repo, m_target.path, this));
-    column->addSpacing(12);
+    column->addSpacing(Spacing::loose);
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("editText"));

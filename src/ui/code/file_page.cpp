@@ -16,6 +16,7 @@
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ FilePage::FilePage(RepoDetail& page, QWidget* parent)
     auto* column = bareColumn(this, 0);
     column->addWidget(headerHolder);
     column->addWidget(box, 1);
-    column->addSpacing(14);
+    column->addSpacing(Spacing::wide);
     column->addWidget(m_askBox);
 
     connect(m_viewer, &FileViewer::selectionEdited, this,

@@ -5,8 +5,9 @@
 #include "ui/code/file_viewer_rows.h"
 #include "ui/code/file_viewer_wrap_button.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,8 +30,8 @@ FileViewer::FileViewer(QWidget* parent)
 {
     m_notice->setObjectName(QStringLiteral("fileNotice"));
     m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setFont(monoFont(13));
-    m_notice->setContentsMargins(20, 20, 20, 20);
+    m_notice->setFont(TypeScale::primary.font());
+    m_notice->setContentsMargins(Spacing::generous, Spacing::generous, Spacing::generous, Spacing::generous);
     m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette notice = m_notice->palette();
     notice.setColor(QPalette::WindowText, Palette::dim);
@@ -38,7 +39,7 @@ FileViewer::FileViewer(QWidget* parent)
     m_notice->hide();
 
     auto* bar = new QHBoxLayout(m_toolbar);
-    bar->setContentsMargins(12, 10, 12, 0);
+    bar->setContentsMargins(Spacing::loose, Spacing::roomy, Spacing::loose, 0);
     bar->addStretch(1);
     bar->addWidget(m_wrap);
 

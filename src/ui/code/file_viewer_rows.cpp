@@ -4,10 +4,11 @@
 #include "ui/code/file_viewer_lines.h"
 #include "ui/diff/coloured_code.h"
 #include "ui/diff/diff_metrics.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -20,11 +21,11 @@
 
 namespace {
 
-constexpr double columnPadY = 10;
-constexpr double trailingPad = 20;
+constexpr double columnPadY = Spacing::roomy;
+constexpr double trailingPad = Spacing::generous;
 constexpr double numberGap = 16;
 constexpr double wrapLineSpacing = 3;
-constexpr double wrapRowPad = 2;
+constexpr double wrapRowPad = Spacing::hair;
 constexpr double noteGap = 10;
 constexpr double noteLeft = 64;
 
@@ -76,7 +77,7 @@ FileViewerRows::FileViewerRows(QWidget* parent)
 FileViewerRows::Measures FileViewerRows::measure() const
 {
     Measures m;
-    m.font = monoFont(13.5);
+    m.font = TypeScale::prompt.font();
     const QFontMetricsF metrics(m.font);
     const double s = scaleFontSize(13) / 13.0;
     m.lineHeight = std::ceil(metrics.height());
@@ -206,7 +207,7 @@ void FileViewerRows::relayout()
     }
     m_noteTop = y + noteGap;
     if (m_cut)
-        y += noteGap + QFontMetricsF(monoFont(12)).height();
+        y += noteGap + QFontMetricsF(TypeScale::detail.font()).height();
     m_rows.setContentHeight(y + columnPadY);
     m_contentWidth = m_wrap ? width : m.codeLeft + std::ceil(widest) + trailingPad;
 
@@ -311,7 +312,7 @@ void FileViewerRows::paintEvent(QPaintEvent* event)
         }
     }
     if (m_cut) {
-        const QFont noteFont = monoFont(12);
+        const QFont noteFont = TypeScale::detail.font();
         const double top = m_noteTop - scroll;
         painter.setFont(noteFont);
         painter.setPen(Palette::faint);

@@ -18,6 +18,7 @@
 #include "ui/kit/screen_headers.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -29,7 +30,7 @@ constexpr int glyphColumn = 14;
 
 KitLabel* glyph(const QString& text, const QColor& colour)
 {
-    auto* label = new KitLabel(text, {.size = 13, .colour = colour});
+    auto* label = new KitLabel(text, {.size = TypeScale::primary.size, .colour = colour});
     label->setFixedWidth(glyphColumn);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -40,7 +41,8 @@ BoxRow* parentRow(RepoDetail& page, bool last)
     auto* row = new BoxRow(last, rowHeight, [&page] { page.goUp(); });
     row->setObjectName(QStringLiteral("parentRow"));
     row->content()->addWidget(glyph(QStringLiteral("↰"), Palette::faint));
-    row->content()->addWidget(new KitLabel(QStringLiteral(".."), {.size = 13, .colour = Palette::dim}), 1);
+    row->content()->addWidget(
+        new KitLabel(QStringLiteral(".."), {.size = TypeScale::primary.size, .colour = Palette::dim}), 1);
     return row;
 }
 
@@ -51,12 +53,14 @@ BoxRow* entryRow(RepoDetail& page, const GHContent& entry, bool last)
     const bool folder = isFolder(entry);
     row->content()->addWidget(
         folder ? glyph(QStringLiteral("▸"), Palette::text) : glyph(QStringLiteral("·"), Palette::faint));
-    row->content()->addWidget(
-        new KitLabel(folder ? entry.name + u'/' : entry.name,
-            {.size = 13, .colour = folder ? Palette::text : Palette::soft, .elide = Qt::ElideMiddle}),
+    row->content()->addWidget(new KitLabel(folder ? entry.name + u'/' : entry.name,
+                                  {.size = TypeScale::primary.size,
+                                      .colour = folder ? Palette::text : Palette::soft,
+                                      .elide = Qt::ElideMiddle}),
         1);
     if (!folder)
-        row->content()->addWidget(new KitLabel(byteCountText(entry.size), {.size = 12, .colour = Palette::faint}));
+        row->content()->addWidget(
+            new KitLabel(byteCountText(entry.size), {.size = TypeScale::detail.size, .colour = Palette::faint}));
     return row;
 }
 

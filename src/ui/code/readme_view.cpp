@@ -9,6 +9,7 @@
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/markdown/markdown_view.h"
 
@@ -48,7 +49,7 @@ void ReadmeView::rebuild()
     connect(text, &MarkdownView::linkActivated, this, [&opener](const QString& address) { opener.openLink(address); });
     auto* padded = new QWidget;
     auto* padding = new QVBoxLayout(padded);
-    padding->setContentsMargins(28, 24, 28, 24);
+    padding->setContentsMargins(28, Spacing::section, 28, Spacing::section);
     padding->addWidget(text);
     box->content()->addWidget(padded);
     m_column->addWidget(box);

@@ -18,14 +18,16 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
 
 #include <QBoxLayout>
 
 namespace {
 
-constexpr double rowSize = 12.5;
+constexpr double rowSize = TypeScale::body.size;
 constexpr int cardGap = 14, foldAfter = 8;
 
 QColor outlineColour(bool picked) { return picked ? Palette::selectedOutline : QColor(Qt::transparent); }
@@ -122,7 +124,7 @@ QWidget* ReleasesTab::row(const GHRelease& release, std::optional<qint64> latest
     items->addWidget(new KitLabel(release.tagName, {rowSize, QFont::Medium, Palette::text}, line), 0, Qt::AlignVCenter);
     if (const std::optional<QString> badge = releaseBadge(release, latestId)) {
         const QColor colour = *badge == QStringLiteral("latest") ? Palette::accent : Palette::dim;
-        auto* label = new KitLabel(*badge, {11, QFont::Medium, colour}, line);
+        auto* label = new KitLabel(*badge, {TypeScale::caption.size, QFont::Medium, colour}, line);
         label->setObjectName(QStringLiteral("releaseBadge"));
         items->addWidget(label, 0, Qt::AlignVCenter);
     }
@@ -134,9 +136,10 @@ QWidget* ReleasesTab::row(const GHRelease& release, std::optional<qint64> latest
     } else {
         items->addStretch(1);
     }
-    items->addSpacing(8);
+    items->addSpacing(Spacing::base);
     const QString age = relativeTimeLong(releaseTime(release), m_page.services().clock.now());
-    items->addWidget(new KitLabel(age, {12, QFont::Normal, Palette::faint}, line), 0, Qt::AlignVCenter);
+    items->addWidget(
+        new KitLabel(age, {TypeScale::detail.size, QFont::Normal, Palette::faint}, line), 0, Qt::AlignVCenter);
     auto* open = new HoverIcon(QStringLiteral("arrow.up.right"), false, false, line);
     attachTip(open, QStringLiteral("Open on GitHub"));
     connect(open, &QAbstractButton::clicked, open, [address = release.htmlUrl] { openExternal(address); });
@@ -149,7 +152,7 @@ QWidget* ReleasesTab::notes(const GHRelease& release)
     auto* frame = new QWidget;
     auto* padding = new QVBoxLayout(frame);
     if (release.body && !release.body->isEmpty()) {
-        padding->setContentsMargins(20, 16, 20, 16);
+        padding->setContentsMargins(Spacing::generous, Spacing::ample, Spacing::generous, Spacing::ample);
         auto* view = new MarkdownView(*release.body, foldAfter, readmeImageBase(m_page.repo()), false, frame);
         Opener& opener = m_page.services().opener;
         connect(
@@ -157,7 +160,7 @@ QWidget* ReleasesTab::notes(const GHRelease& release)
         padding->addWidget(view);
         return frame;
     }
-    padding->setContentsMargins(16, 0, 16, 0);
+    padding->setContentsMargins(Spacing::ample, 0, Spacing::ample, 0);
     frame->setFixedHeight(36);
     auto* none = new KitLabel(QStringLiteral("No notes."), {rowSize, QFont::Normal, Palette::faint}, frame);
     none->setObjectName(QStringLiteral("noNotes"));

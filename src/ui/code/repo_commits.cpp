@@ -18,10 +18,12 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -38,10 +40,10 @@
 namespace {
 
 constexpr double commitRowHeight = 36;
-constexpr double listSize = 12.5;
-constexpr double chipSize = 12;
+constexpr double listSize = TypeScale::body.size;
+constexpr double chipSize = TypeScale::detail.size;
 constexpr double chipHeight = 28;
-constexpr double chipPadding = 10;
+constexpr double chipPadding = Spacing::roomy;
 constexpr double chipGap = 6;
 constexpr double chipIcon = 10;
 constexpr double chevron = 8;
@@ -304,8 +306,8 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
 
     auto* bar = new QWidget;
     auto* filters = new QHBoxLayout(bar);
-    filters->setContentsMargins(0, 0, 0, 12);
-    filters->setSpacing(8);
+    filters->setContentsMargins(0, 0, 0, Spacing::loose);
+    filters->setSpacing(Spacing::base);
     m_branchMenu = new Dropdown(
         QStringLiteral("commits-branch"), m_branchChip, [loader = m_loader] { return loader->branchItems(); });
     m_branchMenu->setObjectName(QStringLiteral("commitsBranch"));
@@ -321,7 +323,7 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     filters->addWidget(m_authorMenu, 0, Qt::AlignVCenter);
     filters->addWidget(m_pathField, 0, Qt::AlignVCenter);
     filters->addStretch(1);
-    filters->addSpacing(8);
+    filters->addSpacing(Spacing::base);
     QAbstractButton* web = headerLink(
         QStringLiteral("on github"), QStringLiteral("↗"), [loader = m_loader] { openExternal(loader->webLink()); });
     web->setObjectName(QStringLiteral("commitsOnGithub"));
@@ -454,7 +456,7 @@ void RepoCommits::rebuildBody(const BodyState& state)
     case Kind::noMatch: {
         auto* line = new KitLabel(QStringLiteral("No commits match."), {.size = listSize, .colour = Palette::faint});
         line->setObjectName(QStringLiteral("commitsNoMatch"));
-        line->setContentsMargins(0, 6, 0, 0);
+        line->setContentsMargins(0, Spacing::snug, 0, 0);
         body = line;
         break;
     }

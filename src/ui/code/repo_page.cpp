@@ -35,9 +35,11 @@
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wash_box.h"
 #include "ui/workflows/repo_actions_view.h"
 
@@ -87,12 +89,13 @@ private:
     {
         auto* field = new WashBox(8, 0.03, this);
         auto* row = new QHBoxLayout(field);
-        row->setContentsMargins(12, 6, 12, 6);
-        row->setSpacing(16);
+        row->setContentsMargins(Spacing::loose, Spacing::snug, Spacing::loose, Spacing::snug);
+        row->setSpacing(Spacing::ample);
         for (const RepoStatsForm::Stat& stat : form.stats)
             row->addWidget(new HeaderStat({.label = stat.label, .value = stat.value, .colour = Palette::soft}, field));
         if (form.visibility)
-            row->addWidget(new KitLabel(*form.visibility, {13, QFont::Normal, Palette::dim}, field));
+            row->addWidget(
+                new KitLabel(*form.visibility, {TypeScale::primary.size, QFont::Normal, Palette::dim}, field));
         field->adjustSize();
         field->hide();
         return field;
@@ -152,7 +155,7 @@ QList<DropItem> cloneRows(const GHRepo& repo, Overlays& overlays)
 // A line of text at 12.5 points in `colour`.
 KitLabel* line(const QString& text, const QColor& colour)
 {
-    return new KitLabel(text, {12.5, QFont::Normal, colour, true, 0, false, Qt::ElideRight});
+    return new KitLabel(text, {TypeScale::body.size, QFont::Normal, colour, true, 0, false, Qt::ElideRight});
 }
 
 } // namespace
@@ -178,8 +181,8 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
 
     auto* controls = new WashBox(8, 0.03);
     auto* controlRow = new QHBoxLayout(controls);
-    controlRow->setContentsMargins(3, 2, 3, 2);
-    controlRow->setSpacing(2);
+    controlRow->setContentsMargins(3, Spacing::hair, 3, Spacing::hair);
+    controlRow->setSpacing(Spacing::hair);
     auto* cloneIcon = new HoverIcon(QStringLiteral("chevron.left.forwardslash.chevron.right"));
     Overlays* overlays = &services.overlays;
     auto* clone =
@@ -396,7 +399,7 @@ QWidget* RepoPage::makeHosted()
     lines->setObjectName(QStringLiteral("pageLines"));
     auto* linesColumn = new QVBoxLayout(lines);
     insetSides(linesColumn, 4, 12);
-    linesColumn->setSpacing(12);
+    linesColumn->setSpacing(Spacing::loose);
     column->addWidget(lines);
     m_hostedLines = linesColumn;
     fillHostedLines();
@@ -466,7 +469,7 @@ QWidget* RepoPage::makeScrolled()
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     insetSides(column, 4, 24);
-    column->setSpacing(12);
+    column->setSpacing(Spacing::loose);
 
     // A hosted tab shows the load's lines above its scroll view.
     if (m_contentKey.first() != QStringLiteral("hosted")) {

@@ -10,7 +10,6 @@
 #include "model/session.h"
 #include "ui/code/repo_page.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
@@ -19,8 +18,10 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plus_icon.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wash_box.h"
 #include "ui/shell/split_screen.h"
 
@@ -106,7 +107,7 @@ public:
         if (!isCurrent && context.hovered)
             Surfaces::fill(painter, frame, 6, Palette::white(0.03));
 
-        const QFont font = monoFont(13);
+        const QFont font = TypeScale::primary.font();
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         const QRectF inner = frame.adjusted(12, 0, -8, 0);
@@ -155,7 +156,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     setObjectName(QStringLiteral("reposScreen"));
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 18, 0, 0);
+    columnLayout->setContentsMargins(0, Spacing::broad, 0, 0);
     columnLayout->setSpacing(0);
 
     auto* newRepo = new PlusIcon;
@@ -166,20 +167,20 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     connect(newRepo, &QAbstractButton::clicked, this, [&overlays] { overlays.setShowNewRepo(true); });
     m_header = new ListHeader({QStringLiteral("Repos")}, newRepo);
     columnLayout->addWidget(m_header);
-    columnLayout->addSpacing(12);
+    columnLayout->addSpacing(Spacing::loose);
 
     auto* box = new WashBox(7, 0.04);
     box->setFixedHeight(28);
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(9, 0, 9, 0);
-    boxRow->setSpacing(6);
+    boxRow->setSpacing(Spacing::snug);
     auto* glass = new SymbolButton(QStringLiteral("magnifyingglass"), 10);
     glass->setAttribute(Qt::WA_TransparentForMouseEvents);
     boxRow->addWidget(glass);
     m_filter = new FilterEdit;
     m_filter->setObjectName(QStringLiteral("repoFilter"));
     m_filter->setFrame(false);
-    m_filter->setFont(monoFont(12.5));
+    m_filter->setFont(TypeScale::body.font());
     m_filter->setPlaceholderText(QStringLiteral("filter repositories"));
     m_filter->setAccessibleName(m_filter->placeholderText());
     QPalette colours = m_filter->palette();
@@ -196,15 +197,16 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     connect(clear, &QAbstractButton::clicked, m_filter, &QLineEdit::clear);
     boxRow->addWidget(clear);
     columnLayout->addWidget(box);
-    columnLayout->addSpacing(14);
+    columnLayout->addSpacing(Spacing::wide);
 
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("repoRows"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setKeyboardSelection(false);
     m_list->setMargins({.top = 0, .left = 0, .right = 0, .spacing = 1, .bottom = 24});
-    m_noMatch = new KitLabel(QStringLiteral("· no repositories match"), {13, QFont::Normal, Palette::dim});
-    m_noMatch->setContentsMargins(0, 8, 0, 0);
+    m_noMatch =
+        new KitLabel(QStringLiteral("· no repositories match"), {TypeScale::primary.size, QFont::Normal, Palette::dim});
+    m_noMatch->setContentsMargins(0, Spacing::base, 0, 0);
     m_list->setFooter(m_noMatch);
     m_list->setRows(m_rows.get());
     m_list->tickEvery(60000);

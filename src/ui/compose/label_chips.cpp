@@ -6,6 +6,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wrap_layout.h"
 
 #include <QFontMetricsF>
@@ -56,7 +57,7 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(labelColor(label.color));
                 painter.drawEllipse(QRectF(area.left() + sides, area.center().y() - dot / 2, dot, dot));
-                painter.setFont(monoFont(12));
+                painter.setFont(TypeScale::detail.font());
                 painter.setPen(on ? Palette::text : Palette::dim);
                 painter.drawText(
                     area.adjusted(sides + dot + gap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label.name);
@@ -84,7 +85,7 @@ void LabelChips::refreshLooks()
 
 QList<QRectF> LabelChips::framesAt(double width) const
 {
-    const QFontMetricsF metrics(monoFont(12));
+    const QFontMetricsF metrics(TypeScale::detail.font());
     QList<QSizeF> sizes;
     for (const GHLabelInfo& label : m_labels)
         sizes.append({std::ceil(sides + dot + gap + metrics.horizontalAdvance(label.name) + sides), chipHeight});

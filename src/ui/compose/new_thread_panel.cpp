@@ -18,9 +18,11 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_keys.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -74,7 +76,7 @@ public:
         : FocusFrame(editor, formFieldLook())
     {
         editor->setFrameStyle(QFrame::NoFrame);
-        clearBackground(editor, 13);
+        clearBackground(editor, TypeScale::primary.size);
         editor->viewport()->setAutoFillBackground(false);
         editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         editor->document()->setDocumentMargin(0);
@@ -89,10 +91,10 @@ QWidget* captioned(const QString& caption, QWidget* content, bool onTop)
 {
     auto* row = new QWidget;
     auto* layout = bareRow(row, captionGap);
-    auto* name = new KitLabel(caption, {.size = 12.5, .colour = Palette::faint});
+    auto* name = new KitLabel(caption, {.size = TypeScale::body.size, .colour = Palette::faint});
     name->setFixedWidth(captionWidth);
     if (onTop)
-        name->setContentsMargins(0, 6, 0, 0);
+        name->setContentsMargins(0, Spacing::snug, 0, 0);
     layout->addWidget(name, 0, onTop ? Qt::AlignTop : Qt::AlignVCenter);
     layout->addWidget(content, 1);
     return row;
@@ -103,13 +105,13 @@ PlainButton* branchLabel(std::function<QString()> text, bool head)
 {
     const auto shown = [text] { return keepEnds(text(), 26, 15, 10); };
     return new PlainButton(
-        [shown] { return paddedTextSize(shown(), monoFont(12.5), (10 + 10 + 6 + 6 + 8 + 10) / 2.0, 28); },
+        [shown] { return paddedTextSize(shown(), TypeScale::body.font(), (10 + 10 + 6 + 6 + 8 + 10) / 2.0, 28); },
         [shown, head](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
             const QColor main = head ? Palette::text : Palette::soft;
             Icons::paint(painter, QRectF(frame.left() + 10, frame.top(), 10, frame.height()),
                 QStringLiteral("arrow.triangle.branch"), 10, head ? Palette::text : Palette::faint);
-            painter.setFont(monoFont(12.5));
+            painter.setFont(TypeScale::body.font());
             painter.setPen(main);
             const QRectF textBox = frame.adjusted(10 + 10 + 6, 0, -(10 + 8 + 6), 0);
             painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, shown());
@@ -137,16 +139,16 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
-    prompt->setContentsMargins(20, 14, 20, 12);
+    prompt->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     prompt->setSpacing(0);
-    prompt->addWidget(new KitLabel(headLine(), {.size = 13.5, .colour = Palette::text}));
+    prompt->addWidget(new KitLabel(headLine(), {.size = TypeScale::prompt.size, .colour = Palette::text}));
     prompt->addStretch(1);
     const QString esc = QStringLiteral("esc");
     // The head line only shows: the badge names the key, Esc itself cancels.
-    auto* escBadge = new PlainButton([esc] { return paddedTextSize(esc, monoFont(11), 6, 20); },
+    auto* escBadge = new PlainButton([esc] { return paddedTextSize(esc, TypeScale::caption.font(), 6, 20); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
-            painter.setFont(monoFont(11));
+            painter.setFont(TypeScale::caption.font());
             painter.setPen(Palette::faint);
             painter.drawText(frame, Qt::AlignCenter, esc);
         },
@@ -160,8 +162,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(20, 18, 20, 18);
-    rows->setSpacing(14);
+    rows->setContentsMargins(Spacing::generous, Spacing::broad, Spacing::generous, Spacing::broad);
+    rows->setSpacing(Spacing::wide);
 
     if (pull) {
         auto* merge = new QWidget;
@@ -231,7 +233,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         head->setAccessibleName(QStringLiteral("head branch"));
         base->setAccessibleName(QStringLiteral("base branch"));
         pickers->addWidget(head);
-        pickers->addWidget(new KitLabel(QStringLiteral("into"), {.size = 12.5, .colour = Palette::faint}));
+        pickers->addWidget(
+            new KitLabel(QStringLiteral("into"), {.size = TypeScale::body.size, .colour = Palette::faint}));
         pickers->addWidget(base);
         pickers->addStretch(1);
         auto* mergeBlock = new QVBoxLayout;
@@ -239,21 +242,23 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         mergeBlock->addWidget(captioned(QStringLiteral("merge"), merge, false));
         auto* compareRow = new QHBoxLayout;
         compareRow->setContentsMargins(captionWidth + captionGap, 0, 0, 0);
-        compareRow->setSpacing(8);
+        compareRow->setSpacing(Spacing::base);
         m_spinner = new Spinner;
-        m_spinner->setFont(monoFont(12));
+        m_spinner->setFont(TypeScale::detail.font());
         QPalette spinnerColours = m_spinner->palette();
         spinnerColours.setColor(QPalette::WindowText, Palette::dim);
         m_spinner->setPalette(spinnerColours);
         compareRow->addWidget(m_spinner);
-        m_compareLine = new KitLabel(QString(), {.size = 12, .colour = Palette::dim, .elide = Qt::ElideRight});
+        m_compareLine =
+            new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::dim, .elide = Qt::ElideRight});
         compareRow->addWidget(m_compareLine, 1);
         mergeBlock->addLayout(compareRow);
         rows->addLayout(mergeBlock);
     }
 
-    m_title = new FormLine(
-        pull ? QStringLiteral("what it changes") : QStringLiteral("what's wrong, or what you'd like"), 13.5, 32, 12);
+    m_title =
+        new FormLine(pull ? QStringLiteral("what it changes") : QStringLiteral("what's wrong, or what you'd like"),
+            TypeScale::prompt.size, 32, 12);
     m_title->setAccessibleName(QStringLiteral("title"));
     rows->addWidget(captioned(QStringLiteral("title"), m_title, false));
 
@@ -265,7 +270,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     auto* bodyFrame = new FormTextFrame(m_body);
     m_bodyPrompt = new KitLabel(
         pull ? QStringLiteral("what it does and how to check it · markdown") : QStringLiteral("the details · markdown"),
-        {.size = 13, .colour = Palette::faint}, bodyFrame);
+        {.size = TypeScale::primary.size, .colour = Palette::faint}, bodyFrame);
     m_bodyPrompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bodyPrompt->move(12, 7);
     m_bodyPrompt->adjustSize();
@@ -278,7 +283,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         for (const bool value : {false, true}) {
             const QString word = value ? second : first;
             auto* button =
-                new PlainButton([word] { return paddedTextSize(word, monoFont(12.5), 17, 28) + QSize(5, 0); },
+                new PlainButton([word] { return paddedTextSize(word, TypeScale::body.font(), 17, 28) + QSize(5, 0); },
                     [word, value, secondOn](QPainter& painter, const QRectF& frame) {
                         const bool current = secondOn() == value;
                         Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
@@ -287,7 +292,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                             painter.setBrush(Palette::text);
                             painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
                         }
-                        painter.setFont(monoFont(12.5));
+                        painter.setFont(TypeScale::body.font());
                         painter.setPen(current ? Palette::text : Palette::faint);
                         painter.drawText(frame.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
                     },
@@ -303,7 +308,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     if (!pull) {
         auto* labelsContent = new QWidget;
         auto* labels = bareColumn(labelsContent, 8);
-        m_filter = new FormLine(QStringLiteral("find a label…"), 12, 26, 10);
+        m_filter = new FormLine(QStringLiteral("find a label…"), TypeScale::detail.size, 26, 10);
         m_filter->setAccessibleName(QStringLiteral("find a label"));
         keys->watch(m_filter);
         labels->addWidget(m_filter);
@@ -336,16 +341,17 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     column->addLayout(rows);
 
     auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(20, 12, 12, 12);
-    foot->setSpacing(8);
-    m_foot = new KitLabel(footText(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideMiddle});
+    foot->setContentsMargins(Spacing::generous, Spacing::loose, Spacing::loose, Spacing::loose);
+    foot->setSpacing(Spacing::base);
+    m_foot =
+        new KitLabel(footText(), {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle});
     foot->addWidget(m_foot, 1);
-    foot->addSpacing(12);
+    foot->addSpacing(Spacing::loose);
     const QString cancelText = QStringLiteral("cancel");
-    m_cancel = new PlainButton([cancelText] { return paddedTextSize(cancelText, monoFont(12.5), 12, 28); },
+    m_cancel = new PlainButton([cancelText] { return paddedTextSize(cancelText, TypeScale::body.font(), 12, 28); },
         [cancelText](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
-            painter.setFont(monoFont(12.5));
+            painter.setFont(TypeScale::body.font());
             painter.setPen(Palette::dim);
             painter.drawText(frame, Qt::AlignCenter, cancelText);
         },

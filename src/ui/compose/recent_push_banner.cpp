@@ -6,10 +6,12 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -24,8 +26,8 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
     setObjectName(QStringLiteral("recentPushBanner"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 8, 8);
-    row->setSpacing(10);
+    row->setContentsMargins(Spacing::loose, Spacing::base, Spacing::base, Spacing::base);
+    row->setSpacing(Spacing::roomy);
 
     auto* mark = new PlainButton([] { return QSize(11, 16); },
         [](QPainter& painter, const QRectF& frame) {
@@ -37,10 +39,12 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
     row->addWidget(mark);
 
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    auto* branch = new KitLabel(m_push.branch, {.size = 12, .colour = Palette::text, .elide = Qt::ElideMiddle});
+    lines->setSpacing(Spacing::hair);
+    auto* branch = new KitLabel(
+        m_push.branch, {.size = TypeScale::detail.size, .colour = Palette::text, .elide = Qt::ElideMiddle});
     branch->setObjectName(QStringLiteral("recentPushBranch"));
-    m_detail = new KitLabel(detailText(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideRight});
+    m_detail =
+        new KitLabel(detailText(), {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideRight});
     lines->addWidget(branch);
     lines->addWidget(m_detail);
     row->addLayout(lines);

@@ -5,6 +5,7 @@
 #include "model/navigation.h"
 #include "ui/compose/recent_push_banner.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/spacing.h"
 
 #include <QVBoxLayout>
 
@@ -16,7 +17,7 @@ RecentPushSlot::RecentPushSlot(Compose& compose, Navigation& navigation, ModelCl
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 14);
+    layout->setContentsMargins(0, 0, 0, Spacing::wide);
     layout->setSpacing(0);
     connect(&m_compose, &Compose::recentPushesChanged, this, &RecentPushSlot::refresh);
     watch(this, m_navigation.changes(), Navigation::Change::listTab, [this] { refresh(); });
@@ -42,7 +43,7 @@ void RecentPushSlot::refresh()
         setFixedHeight(0);
         return;
     }
-    layout()->setContentsMargins(0, 0, 0, 14);
+    layout()->setContentsMargins(0, 0, 0, Spacing::wide);
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     m_banner = new RecentPushBanner(m_compose, pushes.first(), int(pushes.size() - 1), m_clock.now());

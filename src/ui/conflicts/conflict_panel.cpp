@@ -11,9 +11,11 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/segment_style.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 #include "workingcopy/conflict_resolving.h"
 #include "workingcopy/conflict_session.h"
 
@@ -97,7 +99,7 @@ QWidget* centred(QWidget* content)
 
 QWidget* centredText(const QString& text, QColor colour)
 {
-    KitLabel* shown = wrapped(text, 12, colour);
+    KitLabel* shown = wrapped(text, TypeScale::detail.size, colour);
     shown->setAlignment(Qt::AlignHCenter);
     shown->setMaximumWidth(520);
     return shown;
@@ -118,18 +120,18 @@ ConflictPanel::ConflictPanel(
     auto* header = new QWidget;
     header->setFixedHeight(44);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(18, 0, 18, 0);
-    headerRow->setSpacing(10);
+    headerRow->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
+    headerRow->setSpacing(Spacing::roomy);
     headerRow->addWidget(new KitLabel(QStringLiteral("Resolve conflicts"),
         {.size = scaleFontSize(11),
             .weight = QFont::Medium,
             .colour = Palette::faint,
             .tracking = 1.6,
             .upper = true}));
-    m_title = label(QString(), 12, Palette::dim, Qt::ElideMiddle);
+    m_title = label(QString(), TypeScale::detail.size, Palette::dim, Qt::ElideMiddle);
     headerRow->addWidget(m_title, 1);
-    headerRow->addSpacing(12);
-    m_count = label(QString(), 12, Palette::faint);
+    headerRow->addSpacing(Spacing::loose);
+    m_count = label(QString(), TypeScale::detail.size, Palette::faint);
     headerRow->addWidget(m_count);
     column->addWidget(header);
     column->addWidget(new Hairline(Palette::rule));
@@ -142,11 +144,11 @@ ConflictPanel::ConflictPanel(
     auto* footer = new QWidget;
     footer->setFixedHeight(48);
     auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(18, 0, 18, 0);
-    footerRow->setSpacing(8);
-    m_note = label(QString(), 12, Palette::faint, Qt::ElideRight);
+    footerRow->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
+    footerRow->setSpacing(Spacing::base);
+    m_note = label(QString(), TypeScale::detail.size, Palette::faint, Qt::ElideRight);
     footerRow->addWidget(m_note, 1);
-    footerRow->addSpacing(12);
+    footerRow->addSpacing(Spacing::loose);
     m_cancel = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
     m_cancel->setKeyChip(QStringLiteral("esc"));
     footerRow->addWidget(m_cancel);
@@ -305,20 +307,20 @@ void ConflictPanel::showBody()
     case Kind::finishing: {
         auto* column = new QWidget;
         auto* items = new QVBoxLayout(column);
-        items->setSpacing(10);
+        items->setSpacing(Spacing::roomy);
         auto* spinner = new Spinner;
         spinner->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::dim.name()));
         spinner->setFont(monoFont(scaleFontSize(12)));
         items->addWidget(spinner, 0, Qt::AlignHCenter);
-        items->addWidget(label(phase.text, 12, Palette::dim), 0, Qt::AlignHCenter);
+        items->addWidget(label(phase.text, TypeScale::detail.size, Palette::dim), 0, Qt::AlignHCenter);
         body = centred(column);
         break;
     }
     case Kind::failed: {
         auto* column = new QWidget;
         auto* items = new QVBoxLayout(column);
-        items->setSpacing(10);
-        items->addWidget(label(QStringLiteral("✕"), 12, Palette::danger), 0, Qt::AlignHCenter);
+        items->setSpacing(Spacing::roomy);
+        items->addWidget(label(QStringLiteral("✕"), TypeScale::detail.size, Palette::danger), 0, Qt::AlignHCenter);
         items->addWidget(centredText(phase.text, Palette::dim), 0, Qt::AlignHCenter);
         body = centred(column);
         break;
@@ -334,7 +336,7 @@ void ConflictPanel::showBody()
                 Palette::dim));
         break;
     case Kind::done:
-        body = centred(label(QStringLiteral("Pushed."), 12, Palette::success));
+        body = centred(label(QStringLiteral("Pushed."), TypeScale::detail.size, Palette::success));
         break;
     }
     m_body = body;
@@ -353,11 +355,11 @@ QWidget* ConflictPanel::readyBody()
 
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->setSpacing(2);
+    rows->setContentsMargins(Spacing::base, Spacing::base, Spacing::base, Spacing::base);
+    rows->setSpacing(Spacing::hair);
     for (const ConflictFile& file : m_session.files()) {
         auto* button = new PlainButton(8, 10);
-        button->row()->setContentsMargins(10, 7, 10, 7);
+        button->row()->setContentsMargins(Spacing::roomy, 7, Spacing::roomy, 7);
         const bool selected = m_session.selected() == file.path;
         if (selected)
             button->setBackground([](QPainter& painter, const QRectF& frame, bool) {
@@ -369,15 +371,16 @@ QWidget* ConflictPanel::readyBody()
         const qsizetype slash = file.path.lastIndexOf(QLatin1Char('/'));
         auto* names = new QWidget;
         auto* nameColumn = bareColumn(names, 2);
-        nameColumn->addWidget(label(file.path.mid(slash + 1), 12, Palette::text, Qt::ElideRight));
+        nameColumn->addWidget(label(file.path.mid(slash + 1), TypeScale::detail.size, Palette::text, Qt::ElideRight));
         if (slash > 0)
-            nameColumn->addWidget(label(file.path.left(slash), 10.5, Palette::faint, Qt::ElideLeft));
+            nameColumn->addWidget(label(file.path.left(slash), TypeScale::badge.size, Palette::faint, Qt::ElideLeft));
         button->add(names, 1);
         button->addStretch(6);
         const qint64 decisions = file.parts ? file.conflicts().size() : 1;
         const qint64 made = file.pickedCount();
-        button->add(made == decisions ? label(QStringLiteral("✓"), 11, Palette::success)
-                                      : label(QStringLiteral("%1/%2").arg(made).arg(decisions), 11, Palette::faint));
+        button->add(made == decisions
+                ? label(QStringLiteral("✓"), TypeScale::caption.size, Palette::success)
+                : label(QStringLiteral("%1/%2").arg(made).arg(decisions), TypeScale::caption.size, Palette::faint));
         button->setAccessibleName(file.path);
         const QString path = file.path;
         connect(button, &QAbstractButton::clicked, this, [this, path] { m_session.setSelected(path); });
@@ -413,15 +416,15 @@ QWidget* ConflictPanel::filePane()
         return nullptr;
     auto* content = new QWidget;
     auto* items = new QVBoxLayout(content);
-    items->setContentsMargins(16, 16, 16, 16);
-    items->setSpacing(10);
-    items->addWidget(wrapped(shown->path, 12, Palette::text, true));
+    items->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
+    items->setSpacing(Spacing::roomy);
+    items->addWidget(wrapped(shown->path, TypeScale::detail.size, Palette::text, true));
     if (shown->parts) {
         for (qsizetype index = 0; index < shown->parts->size(); ++index) {
             const ConflictPart& part = shown->parts->at(index);
             if (const QStringList* lines = part.lines()) {
-                KitLabel* block = wrapped(cutLines(*lines), 11.5, Palette::faint);
-                block->setContentsMargins(4, 0, 4, 0);
+                KitLabel* block = wrapped(cutLines(*lines), TypeScale::secondary.size, Palette::faint);
+                block->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
                 items->addWidget(block);
             } else {
                 items->addWidget(conflictCard(shown->path, index));
@@ -446,19 +449,21 @@ QWidget* ConflictPanel::conflictCard(const QString& path, qsizetype part)
     auto* card = new RoundBox(
         Palette::white(0.025), conflict.pick ? Palette::white(0.06) : Palette::faded(Palette::warn, 0.35), 10);
     auto* items = new QVBoxLayout(card);
-    items->setContentsMargins(12, 12, 12, 12);
-    items->setSpacing(10);
+    items->setContentsMargins(Spacing::loose, Spacing::loose, Spacing::loose, Spacing::loose);
+    items->setSpacing(Spacing::roomy);
 
     auto* sides = new QHBoxLayout;
-    sides->setSpacing(8);
+    sides->setSpacing(Spacing::base);
     const auto side = [](const QString& name, const QStringList& lines, bool chosen) {
         auto* box = new RoundBox(chosen ? Palette::accentTint : Palette::black(0.2), QColor(Qt::transparent), 8);
         auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(10, 10, 10, 10);
-        column->setSpacing(6);
-        column->addWidget(label(name, 11, chosen ? Palette::text : Palette::faint, Qt::ElideMiddle));
-        column->addWidget(lines.isEmpty() ? label(QStringLiteral("(nothing)"), 12, Palette::faint)
-                                          : wrapped(lines.join(QLatin1Char('\n')), 12, Palette::soft, true));
+        column->setContentsMargins(Spacing::roomy, Spacing::roomy, Spacing::roomy, Spacing::roomy);
+        column->setSpacing(Spacing::snug);
+        column->addWidget(
+            label(name, TypeScale::caption.size, chosen ? Palette::text : Palette::faint, Qt::ElideMiddle));
+        column->addWidget(lines.isEmpty()
+                ? label(QStringLiteral("(nothing)"), TypeScale::detail.size, Palette::faint)
+                : wrapped(lines.join(QLatin1Char('\n')), TypeScale::detail.size, Palette::soft, true));
         column->addStretch(1);
         return box;
     };
@@ -468,7 +473,7 @@ QWidget* ConflictPanel::conflictCard(const QString& path, qsizetype part)
     items->addLayout(sides);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
+    buttons->setSpacing(Spacing::tight);
     const QList<std::pair<QString, ConflictPick>> picks{
         {QStringLiteral("keep this branch's"), ConflictPick::branch},
         {QStringLiteral("keep %1's").arg(m_session.base()), ConflictPick::base},
@@ -496,14 +501,14 @@ QWidget* ConflictPanel::wholeBox(const QString& path)
             whole = file.whole;
     auto* box = new RoundBox(Palette::white(0.025), QColor(Qt::transparent), 10);
     auto* items = new QVBoxLayout(box);
-    items->setContentsMargins(12, 12, 12, 12);
-    items->setSpacing(10);
+    items->setContentsMargins(Spacing::loose, Spacing::loose, Spacing::loose, Spacing::loose);
+    items->setSpacing(Spacing::roomy);
     items->addWidget(
         wrapped(QStringLiteral("This file can't be shown line by line (it's binary, or one side deleted it). "
                                "Keep one version of it whole."),
-            12, Palette::dim));
+            TypeScale::detail.size, Palette::dim));
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
+    buttons->setSpacing(Spacing::tight);
     const QList<std::pair<QString, ConflictPick>> picks{
         {QStringLiteral("keep this branch's"), ConflictPick::branch},
         {QStringLiteral("keep %1's").arg(m_session.base()), ConflictPick::base},

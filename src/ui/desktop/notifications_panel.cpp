@@ -16,9 +16,11 @@
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -30,11 +32,11 @@ namespace {
 constexpr int panelWidth = 420;
 constexpr int headerHeight = 40;
 constexpr int footerHeight = 36;
-constexpr int sideInset = 14;
+constexpr int sideInset = Spacing::wide;
 constexpr int listInset = 5;
 constexpr int rowSpacing = 2;
 constexpr int listMaxHeight = 290;
-constexpr int rowPadX = 6;
+constexpr int rowPadX = Spacing::snug;
 constexpr int rowPadY = 5;
 constexpr int rowGap = 10;
 constexpr int glyphWidth = 14;
@@ -66,11 +68,11 @@ PlainButton* filterButton(const QString& text, bool on, std::function<void()> ac
     const QColor colour = on ? Palette::bright : Palette::faint;
     auto* button = new PlainButton(
         [text] {
-            const QFontMetricsF metrics(monoFont(11.5));
+            const QFontMetricsF metrics(TypeScale::secondary.font());
             return QSize(int(std::ceil(metrics.horizontalAdvance(text))), int(std::ceil(metrics.height())) + 3);
         },
         [text, on, colour](QPainter& painter, const QRectF& rect) {
-            const QFont font = monoFont(11.5);
+            const QFont font = TypeScale::secondary.font();
             const QFontMetricsF metrics(font);
             painter.setFont(font);
             painter.setPen(colour);
@@ -181,19 +183,19 @@ QWidget* NotificationsPanel::makeHeader(qsizetype unread)
     header->setFixedSize(panelWidth, headerHeight);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(sideInset, 0, sideInset, 0);
-    row->setSpacing(10);
+    row->setSpacing(Spacing::roomy);
     row->addWidget(new KitLabel(QStringLiteral("Notifications"), ListHeading::style(Palette::faint)));
-    auto* count = unread > 0
-        ? new KitLabel(QString::number(unread) + QStringLiteral(" unread"),
-            {.size = 11, .weight = QFont::Medium, .colour = Palette::bright})
-        : new KitLabel(QStringLiteral("all read"), {.size = 11, .weight = QFont::Medium, .colour = Palette::dim});
+    auto* count = unread > 0 ? new KitLabel(QString::number(unread) + QStringLiteral(" unread"),
+                      {.size = TypeScale::caption.size, .weight = QFont::Medium, .colour = Palette::bright})
+                             : new KitLabel(QStringLiteral("all read"),
+                                 {.size = TypeScale::caption.size, .weight = QFont::Medium, .colour = Palette::dim});
     count->setObjectName(QStringLiteral("count"));
     row->addWidget(count);
     row->addSpacing(leastSpace - 10);
     row->addStretch(1);
     if (unread > 0) {
         auto* filters = new QHBoxLayout;
-        filters->setSpacing(12);
+        filters->setSpacing(Spacing::loose);
         filters->addWidget(filterButton(QStringLiteral("unread"), !m_showAll, [this] { setShowAll(false); }));
         filters->addWidget(filterButton(QStringLiteral("all"), m_showAll, [this] { setShowAll(true); }));
         row->addLayout(filters);
@@ -232,7 +234,7 @@ QWidget* NotificationsPanel::makeRow(const GHNotification& thread)
     });
 
     const NotificationListing::Glyph glyph = NotificationListing::glyph(thread);
-    auto* mark = new KitLabel(glyph.text, {.size = 11, .colour = colourOf(glyph.tone)});
+    auto* mark = new KitLabel(glyph.text, {.size = TypeScale::caption.size, .colour = colourOf(glyph.tone)});
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(glyphWidth, 18);
     row->add(mark);
@@ -242,21 +244,22 @@ QWidget* NotificationsPanel::makeRow(const GHNotification& thread)
     text->setFixedWidth(textWidth);
     auto* lines = new QVBoxLayout(text);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(4);
+    lines->setSpacing(Spacing::tight);
     auto* title = new TextBlock(thread.subject.title,
-        {.font = monoFont(12.5), .colour = thread.unread ? Palette::bright : Palette::dim, .maxLines = 2});
+        {.font = TypeScale::body.font(), .colour = thread.unread ? Palette::bright : Palette::dim, .maxLines = 2});
     title->setObjectName(QStringLiteral("title"));
     title->setWrapWidth(textWidth);
     lines->addWidget(title);
     auto* meta = new QHBoxLayout;
     meta->setSpacing(0);
-    meta->addWidget(new KitLabel(thread.repository.name, {.size = 11, .colour = Palette::dim}));
+    meta->addWidget(new KitLabel(thread.repository.name, {.size = TypeScale::caption.size, .colour = Palette::dim}));
     if (const std::optional<qint64> number = thread.number())
-        meta->addWidget(
-            new KitLabel(QStringLiteral(" #") + QString::number(*number), {.size = 11, .colour = Palette::faint}));
+        meta->addWidget(new KitLabel(QStringLiteral(" #") + QString::number(*number),
+            {.size = TypeScale::caption.size, .colour = Palette::faint}));
     const QString after = QStringLiteral(" · ") + NotificationListing::reasonText(thread.reason) + QStringLiteral(" · ")
         + relativeTimeShort(thread.updatedAt, m_clock.now());
-    meta->addWidget(new KitLabel(after, {.size = 11, .colour = Palette::faint, .elide = Qt::ElideRight}), 1);
+    meta->addWidget(
+        new KitLabel(after, {.size = TypeScale::caption.size, .colour = Palette::faint, .elide = Qt::ElideRight}), 1);
     lines->addLayout(meta);
     row->add(text);
     row->row()->setAlignment(text, Qt::AlignTop);
@@ -292,15 +295,15 @@ QWidget* NotificationsPanel::makeEmptyState()
     empty->setFixedWidth(panelWidth);
     auto* lines = new QVBoxLayout(empty);
     lines->setContentsMargins(0, 28, 0, 28);
-    lines->setSpacing(6);
+    lines->setSpacing(Spacing::snug);
     const struct {
         QString text;
         double size;
         QColor colour;
     } parts[] = {
-        {QStringLiteral("✓"), 15, Palette::good},
-        {QStringLiteral("All caught up."), 13, Palette::bright},
-        {QStringLiteral("Reviews, mentions and failed runs show up here."), 11.5, Palette::faint},
+        {QStringLiteral("✓"), TypeScale::large.size, Palette::good},
+        {QStringLiteral("All caught up."), TypeScale::primary.size, Palette::bright},
+        {QStringLiteral("Reviews, mentions and failed runs show up here."), TypeScale::secondary.size, Palette::faint},
     };
     for (const auto& part : parts) {
         auto* label = new KitLabel(part.text, {.size = part.size, .colour = part.colour});
@@ -318,13 +321,14 @@ QWidget* NotificationsPanel::makeFooter(qsizetype unread)
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(sideInset, 0, sideInset, 0);
     if (unread > 0) {
-        PlainButton* markAll = plainTextButton(QStringLiteral("mark all read"), Palette::dim, 11.5);
+        PlainButton* markAll =
+            plainTextButton(QStringLiteral("mark all read"), Palette::dim, TypeScale::secondary.size);
         markAll->setObjectName(QStringLiteral("markAllRead"));
         connect(markAll, &QAbstractButton::clicked, &m_notifications, &Notifications::markAllRead);
         row->addWidget(markAll);
     }
     row->addStretch(1);
-    PlainButton* onGitHub = plainTextButton(QStringLiteral("all on github ↗"), Palette::dim, 11.5);
+    PlainButton* onGitHub = plainTextButton(QStringLiteral("all on github ↗"), Palette::dim, TypeScale::secondary.size);
     onGitHub->setObjectName(QStringLiteral("onGitHub"));
     connect(onGitHub, &QAbstractButton::clicked, this,
         [this] { closeThen([] { openExternal(QStringLiteral("https://github.com/notifications")); }); });

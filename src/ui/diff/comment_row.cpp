@@ -9,12 +9,13 @@
 #include "ui/kit/avatar.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/chat_row_look.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int commentPadX = 10;
+constexpr int commentPadX = Spacing::roomy;
 constexpr int padY = 3;
 constexpr int outerY = 3;
 constexpr int foldAfter = 24;
@@ -80,7 +81,8 @@ QWidget* makeCommentBody(const CommentBodyInputs& inputs, QWidget* parent)
     auto* body = new QWidget(parent);
     auto* column = bareColumn(body, 6);
     if (inputs.label)
-        column->addWidget(new KitLabel(*inputs.label, {.size = 11.5, .colour = Palette::faint}, body));
+        column->addWidget(
+            new KitLabel(*inputs.label, {.size = TypeScale::secondary.size, .colour = Palette::faint}, body));
     if (const std::optional<Suggestion> suggestion = Suggestion::parse(inputs.body)) {
         if (!suggestion->note.isEmpty())
             column->addWidget(markdown(suggestion->note, body));
@@ -121,14 +123,15 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
     auto* column = new QWidget(this);
     column->setFixedWidth(int(std::round(nameColumnWidth())));
     auto* names = bareRow(column, int(ChatRowLook::markGap));
-    auto* name = new KitLabel(
-        frame.author.name, {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, column);
+    auto* name = new KitLabel(frame.author.name,
+        {.size = TypeScale::primary.size, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, column);
     name->setMaximumWidth(column->width() - int(ChatRowLook::nameGap));
     attachTip(name, frame.author.login);
     names->addWidget(name, 0, Qt::AlignTop);
     // The hosted reviewer's notes carry the AI mark after the name.
     if (const std::optional<QString> by = ChatRowLook{.login = frame.author.login, .name = frame.author.name}.aiBy()) {
-        auto* mark = new KitLabel(QStringLiteral("✦"), {.size = 10, .colour = Palette::dim, .mono = false}, column);
+        auto* mark = new KitLabel(
+            QStringLiteral("✦"), {.size = TypeScale::symbol.size, .colour = Palette::dim, .mono = false}, column);
         mark->setObjectName(QStringLiteral("ai-mark"));
         attachTip(mark, QStringLiteral("Written by ") + *by);
         names->addWidget(mark, 0, Qt::AlignVCenter);
@@ -138,15 +141,15 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
 
     content->setParent(this);
     row->addWidget(content, 1);
-    row->addSpacing(16);
+    row->addSpacing(Spacing::ample);
 
     auto* right = new QHBoxLayout;
-    right->setSpacing(8);
+    right->setSpacing(Spacing::base);
     if (trailing) {
         trailing->setParent(this);
         right->addWidget(trailing);
     }
-    auto* when = new KitLabel(frame.when, {.size = 11.5, .colour = Palette::faint}, this);
+    auto* when = new KitLabel(frame.when, {.size = TypeScale::secondary.size, .colour = Palette::faint}, this);
     when->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     right->addWidget(when);
     row->addLayout(right);

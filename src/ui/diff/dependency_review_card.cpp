@@ -5,10 +5,12 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/spring.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -25,8 +27,8 @@ namespace {
 
 constexpr int lineHeight = 36;
 constexpr int reach = 8; // the header's highlight reaches this far past the text
-constexpr double lineSize = 12;
-constexpr double packageSize = 12.5;
+constexpr double lineSize = TypeScale::detail.size;
+constexpr double packageSize = TypeScale::body.size;
 constexpr int advisoryIndent = 22;
 constexpr int severityWidth = 66;
 constexpr int manifestWidth = 200;
@@ -90,7 +92,7 @@ public:
         setObjectName(advisory.advisoryGhsaId);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(advisoryIndent, 0, 0, 0);
-        row->setSpacing(8);
+        row->setSpacing(Spacing::base);
         KitLabel* kind = fixed ? label(QStringLiteral("fixed"), lineSize, Palette::good)
                                : label(advisory.severity, lineSize, severityColour(advisory.severity));
         kind->setFixedWidth(severityWidth);
@@ -113,11 +115,11 @@ QWidget* packageRow(const DependencyRow& row)
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("package:") + row.id());
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(6);
+    column->setContentsMargins(0, Spacing::base, 0, Spacing::base);
+    column->setSpacing(Spacing::snug);
 
     auto* line = new QHBoxLayout;
-    line->setSpacing(10);
+    line->setSpacing(Spacing::roomy);
     KitLabel* mark = row.kind == DependencyRow::Kind::added ? label(QStringLiteral("+"), packageSize, Palette::good)
         : row.kind == DependencyRow::Kind::removed          ? label(QStringLiteral("−"), packageSize, Palette::danger)
                                                             : label(QStringLiteral("↑"), packageSize, Palette::dim);
@@ -167,7 +169,7 @@ QWidget* statusLine(QWidget* lead, const QString& text)
     box->setFixedHeight(lineHeight);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(reach, 0, reach, 0);
-    row->setSpacing(8);
+    row->setSpacing(Spacing::base);
     if (lead)
         row->addWidget(lead);
     row->addWidget(label(text, lineSize, Palette::faint, Qt::ElideRight), 1);
@@ -304,7 +306,7 @@ void DependencyReviewCard::rebuild()
     header->setFixedHeight(lineHeight);
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(reach, 0, reach, 0);
-    line->setSpacing(10);
+    line->setSpacing(Spacing::roomy);
     line->addWidget(label(QStringLiteral("dependencies"), lineSize, Palette::soft));
     line->addWidget(label(QString::number(rows.size()) + QStringLiteral(" changed"), lineSize, Palette::faint));
     const QList<GHDependencyChange::Vulnerability> introduced = DependencyReview::vulnerabilities(rows);
@@ -349,7 +351,7 @@ QWidget* DependencyReviewCard::packageList(const QList<DependencyRow>& rows)
             label(QStringLiteral("and ") + QString::number(rows.size() - shownRows) + QStringLiteral(" more"), lineSize,
                 Palette::faint);
         more->setObjectName(QStringLiteral("more"));
-        more->setContentsMargins(0, 8, 0, 8);
+        more->setContentsMargins(0, Spacing::base, 0, Spacing::base);
         column->addWidget(more);
     }
     return list;

@@ -2,10 +2,10 @@
 
 #include "ui/diff/diff_counts.h"
 #include "ui/diff/diff_glyphs.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -108,7 +108,7 @@ QRectF viewedBoxRect(const QRectF& rect, const DiffFileHeader& header)
 {
     if (!header.viewedBox)
         return {};
-    const double w = boxWidth(QFontMetricsF(monoFont(12)));
+    const double w = boxWidth(QFontMetricsF(TypeScale::detail.font()));
     return QRectF(rect.right() - w, rect.top(), w, rect.height());
 }
 
@@ -119,7 +119,7 @@ void paintQuietFileHeader(QPainter& painter, const QRectF& rect, const DiffFileH
         wash.addRoundedRect(rect.adjusted(-highlightReach, 0, highlightReach, 0), 8, 8);
         painter.fillPath(wash, Palette::white(0.035));
     }
-    const QFont font = monoFont(12);
+    const QFont font = TypeScale::detail.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
 
@@ -153,7 +153,7 @@ void paintButtonFileHeader(QPainter& painter, const QRectF& rect, const DiffFile
 {
     if (h.hover)
         painter.fillRect(rect, Palette::white(0.02));
-    const QFont font = monoFont(12);
+    const QFont font = TypeScale::detail.font();
     const QFontMetricsF metrics(font);
 
     const QRectF chevron(rect.left(), rect.top(), chevronFrame, rect.height());
@@ -170,7 +170,7 @@ void paintButtonFileHeader(QPainter& painter, const QRectF& rect, const DiffFile
     paintDiffCounts(
         painter, metrics, QRectF(countsRight - countsWidth, rect.top(), countsWidth, rect.height()), h.adds, h.dels);
 
-    const QFont tagFont = monoFont(12);
+    const QFont tagFont = TypeScale::detail.font();
     const QFontMetricsF tagMetrics(tagFont);
     double tagsWidth = 0;
     const double generatedWidth = tagMetrics.horizontalAdvance(QStringLiteral("generated")) + 12;

@@ -3,8 +3,9 @@
 #include "ui/diff/diff_counts.h"
 #include "ui/diff/diff_glyphs.h"
 #include "ui/diff/diff_layout.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr double stripGap = 14;
-constexpr double panelInset = 12;
+constexpr double panelInset = Spacing::loose;
 constexpr double glyphSide = 10;
 constexpr double rowGap = 10;
 
@@ -26,10 +27,10 @@ QRectF buttonRect(const QRectF& rect, const DiffFileIndex& index)
 {
     const QRectF area = body(rect);
     if (index.rowsFirst) {
-        const double w = QFontMetricsF(monoFont(12)).horizontalAdvance(index.allLabel()) + 8;
+        const double w = QFontMetricsF(TypeScale::detail.font()).horizontalAdvance(index.allLabel()) + 8;
         return QRectF(area.right() - w, area.top(), w, DiffLayout::stripHeight);
     }
-    const double w = QFontMetricsF(monoFont(11.5)).horizontalAdvance(index.allLabel()) + 2 * panelInset;
+    const double w = QFontMetricsF(TypeScale::secondary.font()).horizontalAdvance(index.allLabel()) + 2 * panelInset;
     return QRectF(area.right() - w, area.top(), w, DiffLayout::panelHeadingHeight);
 }
 
@@ -43,7 +44,7 @@ QRectF panelRowRect(const QRectF& rect, int row)
 void paintStrip(QPainter& painter, const QRectF& rect, const DiffFileIndex& index)
 {
     const QRectF area = body(rect);
-    const QFont font = monoFont(12);
+    const QFont font = TypeScale::detail.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     const QString files = QString::number(index.files.size()) + QStringLiteral(" files");
@@ -71,7 +72,7 @@ void paintPanel(QPainter& painter, const QRectF& rect, const DiffFileIndex& inde
     painter.drawPath(panel);
     painter.restore();
 
-    const QFont headingFont = monoFont(11.5);
+    const QFont headingFont = TypeScale::secondary.font();
     painter.setFont(headingFont);
     painter.setPen(Palette::faint);
     const QRectF heading(
@@ -81,7 +82,7 @@ void paintPanel(QPainter& painter, const QRectF& rect, const DiffFileIndex& inde
     painter.drawText(
         buttonRect(rect, index).adjusted(0, 0, -panelInset, 0), Qt::AlignRight | Qt::AlignVCenter, index.allLabel());
 
-    const QFont font = monoFont(12);
+    const QFont font = TypeScale::detail.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     for (int i = 0; i < index.files.size(); ++i) {

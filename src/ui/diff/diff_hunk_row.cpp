@@ -1,7 +1,7 @@
 #include "ui/diff/diff_hunk_row.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -23,7 +23,7 @@ void paintDiffHunkRow(
     QPainter& painter, const QRectF& rect, double gutter, const QString& heading, const DiffHunkRowLook& look)
 {
     painter.fillRect(rect, Palette::white(0.015));
-    const QFont font = monoFont(11.5);
+    const QFont font = TypeScale::secondary.font();
     painter.setFont(font);
     painter.setPen(Palette::faint);
     painter.drawText(

@@ -1,13 +1,14 @@
 #include "ui/diff/diff_layout.h"
 
 #include "ui/diff/diff_line_row.h"
+#include "ui/kit/spacing.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double panelBottomPadding = 8;
+constexpr double panelBottomPadding = Spacing::base;
 
 }
 

@@ -1,7 +1,7 @@
 #include "ui/diff/diff_metrics.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
@@ -12,7 +12,7 @@
 DiffMetrics DiffMetrics::measure(qint64 largest)
 {
     DiffMetrics m;
-    m.code = monoFont(12.5);
+    m.code = TypeScale::body.font();
     const QFontMetricsF metrics(m.code);
     m.lineHeight = std::ceil(metrics.height()) + 2;
     m.charWidth = metrics.horizontalAdvance(QLatin1Char('m'));

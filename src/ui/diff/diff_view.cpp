@@ -9,6 +9,7 @@
 #include "ui/diff/diff_row_text.h"
 #include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr double compactInset = 8;
+constexpr double compactInset = Spacing::base;
 // Scrolling to a commented line, a little slower than to a file.
 constexpr Spring focusSpring{0.35, 0.85};
 
@@ -32,7 +33,7 @@ constexpr double guessPerComment = 60;
 constexpr double guessPerPending = 60;
 constexpr double guessComposer = 130;
 constexpr double noteGap = 8;
-constexpr double notePadding = 8;
+constexpr double notePadding = Spacing::base;
 
 QString composeAnchor(const DiffCompose& compose)
 {

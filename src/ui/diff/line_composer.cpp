@@ -3,14 +3,15 @@
 #include "ui/diff/note_glyph.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_keys.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int padding = 12;
+constexpr int padding = Spacing::loose;
 constexpr int partGap = 10;
 constexpr int maxLines = 8;
 
@@ -40,7 +41,7 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
 {
     m_field = new QPlainTextEdit(this);
     m_field->setFrameShape(QFrame::NoFrame);
-    m_field->setFont(monoFont(13));
+    m_field->setFont(TypeScale::primary.font());
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setTabChangesFocus(true);
@@ -50,8 +51,8 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     auto* keys = new PanelKeys({.escape = [this] { Q_EMIT cancelled(); }, .submit = [this] { send(); }}, this);
     keys->watch(m_field);
 
-    m_note = new KitLabel(QString(), {.size = 11, .colour = Palette::faint}, this);
-    m_range = new KitLabel(QString(), {.size = 11, .colour = Palette::dim}, this);
+    m_note = new KitLabel(QString(), {.size = TypeScale::caption.size, .colour = Palette::faint}, this);
+    m_range = new KitLabel(QString(), {.size = TypeScale::caption.size, .colour = Palette::dim}, this);
     m_extend = new GlyphButton(
         {.symbol = QStringLiteral("chevron.up"), .side = 9, .scaled = true, .bold = true, .plate = true}, this);
     attachTip(m_extend, QStringLiteral("Cover the line above too"));
@@ -67,9 +68,9 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     m_controls->addWidget(m_note);
     m_controls->addStretch(1);
     auto* rangeGroup = new QHBoxLayout;
-    rangeGroup->setSpacing(2);
+    rangeGroup->setSpacing(Spacing::hair);
     rangeGroup->addWidget(m_range);
-    rangeGroup->addSpacing(4);
+    rangeGroup->addSpacing(Spacing::tight);
     rangeGroup->addWidget(m_extend);
     rangeGroup->addWidget(m_shrink);
     m_controls->addLayout(rangeGroup);
@@ -98,7 +99,7 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     connect(m_cancel, &QAbstractButton::clicked, this, &LineComposer::cancelled);
     connect(m_send, &QAbstractButton::clicked, this, &LineComposer::send);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
-        m_field->setFont(monoFont(13));
+        m_field->setFont(TypeScale::primary.font());
         m_field->setFixedHeight(fieldHeight());
         updateGeometry();
     });

@@ -4,12 +4,13 @@
 #include "ui/diff/comment_row.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/note_glyph.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int barWidth = 2;
 constexpr int threadLeading = 10;
-constexpr int padX = 10;
+constexpr int padX = Spacing::roomy;
 constexpr int lineHeight = 26;
 
 QColor resolvedGreen() { return Palette::faded(Palette::good, 0.8); }
@@ -45,7 +46,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (underMouse())
             painter.fillRect(rect(), Palette::white(0.03));
-        const QFont font = monoFont(11.5);
+        const QFont font = TypeScale::secondary.font();
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         const double gap = 8;
@@ -87,7 +88,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(monoFont(13));
+        const QFontMetricsF metrics(TypeScale::primary.font());
         return {int(std::ceil(CommentRow::nameColumnWidth() + metrics.horizontalAdvance(text()))), lineHeight};
     }
 
@@ -95,7 +96,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setFont(monoFont(13));
+        painter.setFont(TypeScale::primary.font());
         painter.setPen(underMouse() ? Palette::dim : Palette::faint);
         painter.drawText(
             QRectF(0, 0, CommentRow::nameColumnWidth(), height()), Qt::AlignVCenter, QStringLiteral("you"));
@@ -115,7 +116,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(monoFont(11.5));
+        const QFontMetricsF metrics(TypeScale::secondary.font());
         return {int(std::ceil(glyphWidth() + 4 + metrics.horizontalAdvance(m_text))), lineHeight};
     }
 
@@ -125,7 +126,7 @@ protected:
         QPainter painter(this);
         NoteGlyph::paint(painter, QRectF(0, 0, glyphWidth(), height()), QStringLiteral("checkmark.circle"),
             scaleFontSize(11), resolvedGreen());
-        painter.setFont(monoFont(11.5));
+        painter.setFont(TypeScale::secondary.font());
         painter.setPen(Palette::faint);
         painter.drawText(QRectF(glyphWidth() + 4, 0, width(), height()), Qt::AlignVCenter, m_text);
     }
@@ -218,7 +219,7 @@ QWidget* ReviewThreadView::makeFooter()
     auto* footer = new QWidget(this);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(padX, 0, padX, 0);
-    row->setSpacing(12);
+    row->setSpacing(Spacing::loose);
     const std::optional<ReviewThread>& thread = m_group.thread;
 
     if (m_controls.showReply) {
@@ -234,7 +235,8 @@ QWidget* ReviewThreadView::makeFooter()
             status += QStringLiteral(" by ") + *thread->resolvedBy;
         row->addWidget(new ResolvedStatus(status, footer));
     } else if (thread && thread->isOutdated) {
-        auto* outdated = new KitLabel(QStringLiteral("outdated"), {.size = 11.5, .colour = Palette::faint}, footer);
+        auto* outdated = new KitLabel(
+            QStringLiteral("outdated"), {.size = TypeScale::secondary.size, .colour = Palette::faint}, footer);
         attachTip(outdated, QStringLiteral("The line has changed since"), std::nullopt, false);
         row->addWidget(outdated);
     }

@@ -4,9 +4,11 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/inline_layout.h"
 
 #include <QFontMetricsF>
@@ -18,13 +20,13 @@ namespace {
 constexpr double headerMinimum = 32;
 constexpr double headerSide = 10;
 constexpr double headerGap = 8;
-constexpr double headerSize = 11.5;
+constexpr double headerSize = TypeScale::secondary.size;
 constexpr double symbolSize = 10;
-constexpr double linesPadding = 4;
+constexpr double linesPadding = Spacing::tight;
 constexpr double rowPadding = 2.5;
 constexpr double markerWidth = 22;
 constexpr double codeAfter = 10;
-constexpr double codeSize = 12;
+constexpr double codeSize = TypeScale::detail.size;
 constexpr double corner = 8;
 const QString symbol = QStringLiteral("wand.and.stars");
 

@@ -9,9 +9,11 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 
@@ -28,12 +30,13 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
         auto* header = new QWidget;
         header->setFixedHeight(38);
         auto* row = new QHBoxLayout(header);
-        row->setContentsMargins(18, 0, 18, 0);
-        row->setSpacing(8);
+        row->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
+        row->setSpacing(Spacing::base);
         row->addWidget(new KitLabel(QStringLiteral("visiting"), ListHeading::style(Palette::faint)));
-        auto* name = new KitLabel(m_item.repo, {.size = 12, .colour = Palette::dim, .elide = Qt::ElideMiddle});
+        auto* name = new KitLabel(
+            m_item.repo, {.size = TypeScale::detail.size, .colour = Palette::dim, .elide = Qt::ElideMiddle});
         row->addWidget(name, 1);
-        row->addSpacing(8);
+        row->addSpacing(Spacing::base);
         m_close = new StyledButton(QStringLiteral("close"), MiniButtonStyle{});
         attachTip(m_close, QStringLiteral("Back to your inbox"));
         Navigation* nav = &m_navigation;
@@ -45,11 +48,11 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
 
     m_waiting = new QWidget;
     auto* waiting = new QVBoxLayout(m_waiting);
-    waiting->setSpacing(10);
+    waiting->setSpacing(Spacing::roomy);
     waiting->addStretch(1);
     m_spinner = new Spinner;
     waiting->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    m_status = new KitLabel(QString(), {.size = 13, .colour = Palette::dim});
+    m_status = new KitLabel(QString(), {.size = TypeScale::primary.size, .colour = Palette::dim});
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     waiting->addWidget(m_status);

@@ -1,20 +1,21 @@
 #include "ui/inbox/conversation_list.h"
 
 #include "ui/kit/empty_list_art.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
 namespace {
 
 constexpr double rowSpacing = 1;
-constexpr double sidePadding = 12;
+constexpr double sidePadding = Spacing::loose;
 constexpr double headerGapFirst = 2;
 constexpr double headerGap = 14;
 constexpr double headerBelow = 6;
@@ -111,7 +112,7 @@ QRectF ConversationList::Rows::mergeButtonFrame(const Entry& entry, const QRectF
     if (!entry.merge || entry.updates < 2)
         return {};
     const QString label = QStringLiteral("merge…");
-    const double width = QFontMetricsF(monoFont(11.5)).horizontalAdvance(label) + 16;
+    const double width = QFontMetricsF(TypeScale::secondary.font()).horizontalAdvance(label) + 16;
     const double top = rect.top() + (entry.first ? headerGapFirst : headerGap) - 1;
     return QRectF(rect.right() - sidePadding - width, top, width, headingButtonHeight + 2);
 }
@@ -186,7 +187,7 @@ void ConversationList::Rows::paintHeader(QPainter& painter, const Entry& entry, 
     if (!entry.botCount)
         return;
     const double countLeft = frame.left() + sidePadding + metrics.horizontalAdvance(title) + 8;
-    painter.setFont(monoFont(11, QFont::Medium));
+    painter.setFont(TypeScale::caption.font(QFont::Medium));
     painter.setPen(Palette::dim);
     painter.drawText(QPointF(countLeft, baseline), QString::number(*entry.botCount));
     const QRectF button = mergeButtonFrame(entry, frame);
@@ -194,14 +195,14 @@ void ConversationList::Rows::paintHeader(QPainter& painter, const Entry& entry, 
         return;
     const bool lit = context.hovered && context.hoveredPart == mergePart;
     Surfaces::outline(painter, button, 6, Palette::white(lit ? 0.16 : 0.08));
-    painter.setFont(monoFont(11.5));
+    painter.setFont(TypeScale::secondary.font());
     painter.setPen(lit ? Palette::text : Palette::dim);
     painter.drawText(button, Qt::AlignCenter, QStringLiteral("merge…"));
 }
 
 void ConversationList::Rows::paintHiddenRow(QPainter& painter, const Entry& entry, const QRectF& frame)
 {
-    const QFont font = monoFont(12.5);
+    const QFont font = TypeScale::body.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     const double baseline = frame.top() + (frame.height() - metrics.height()) / 2 + metrics.ascent();

@@ -19,6 +19,7 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
+#include "ui/kit/spacing.h"
 #include "ui/shell/idle_view.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
@@ -78,8 +79,8 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     auto* columnLayout = bareColumn(column, 0);
     m_tabs = new ListTabs(m_navigation);
     m_header = new QHBoxLayout;
-    m_header->setContentsMargins(0, 18, 0, 12);
-    m_header->setSpacing(8);
+    m_header->setContentsMargins(0, Spacing::broad, 0, Spacing::loose);
+    m_header->setSpacing(Spacing::base);
     m_header->addWidget(m_tabs);
     columnLayout->addLayout(m_header);
     m_column = columnLayout;

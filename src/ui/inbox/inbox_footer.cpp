@@ -3,7 +3,9 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -32,7 +34,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(monoFont(12));
+        const QFontMetricsF metrics(TypeScale::detail.font());
         return QSize(
             int(std::ceil(metrics.horizontalAdvance(count()) + countGap + metrics.horizontalAdvance(m_part.word))),
             int(footerHeight));
@@ -48,7 +50,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QFont font = monoFont(12);
+        const QFont font = TypeScale::detail.font();
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
@@ -76,7 +78,7 @@ InboxFooter::InboxFooter(QWidget* parent)
     : QWidget(parent)
     , m_row(new QHBoxLayout(this))
 {
-    m_row->setContentsMargins(12, 0, 12, 0);
+    m_row->setContentsMargins(Spacing::loose, 0, Spacing::loose, 0);
     m_row->setSpacing(int(partSpacing));
     setVisible(false);
 }

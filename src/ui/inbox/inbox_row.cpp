@@ -2,25 +2,26 @@
 
 #include "records/relative_time.h"
 #include "pulls/diff/condensed_title.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
 
-constexpr double horizontalPadding = 12;
-constexpr double verticalPadding = 8;
+constexpr double horizontalPadding = Spacing::loose;
+constexpr double verticalPadding = Spacing::base;
 constexpr double columnSpacing = 8;
 constexpr double lineSpacing = 3;
 constexpr double numberGap = 8;
 constexpr double partGap = 10;
 
-QFont lineOneFont() { return monoFont(13); }
-QFont lineTwoFont() { return monoFont(12); }
+QFont lineOneFont() { return TypeScale::primary.font(); }
+QFont lineTwoFont() { return TypeScale::detail.font(); }
 
 double glyphColumnWidth() { return 14 * scaleFontSize(13) / 13; }
 

@@ -4,6 +4,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 
 #include <QFontMetricsF>
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr std::array<ListTabs::Variant, 4> variants{{{12, 9}, {11.5, 7}, {11, 5}, {10, 3}}};
-constexpr double inset = 2;
+constexpr double inset = Spacing::hair;
 constexpr double tabHeight = 24;
 constexpr double stripRadius = 7;
 constexpr double tabRadius = 5;

@@ -17,10 +17,12 @@
 #include "ui/kit/painted_list.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "core/text_shortening.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QHelpEvent>
@@ -178,12 +180,12 @@ public:
         const QRect frame = context.rect.toRect();
         switch (line.kind) {
         case Line::Kind::notReady:
-            painter.setFont(monoFont(12));
+            painter.setFont(TypeScale::detail.font());
             painter.setPen(Palette::faint);
             painter.drawText(frame, Qt::AlignCenter, line.text);
             break;
         case Line::Kind::empty: {
-            painter.setFont(monoFont(12.5));
+            painter.setFont(TypeScale::body.font());
             const QFontMetricsF metrics(painter.font());
             const double baseline = frame.top() + (frame.height() - metrics.height()) / 2 + metrics.ascent();
             painter.setPen(Palette::good);
@@ -203,7 +205,7 @@ public:
             painter.setPen(Palette::faint);
             painter.drawText(QPointF(frame.left() + bodySide, baseline), word);
             if (line.botCount) {
-                painter.setFont(monoFont(11, QFont::Medium));
+                painter.setFont(TypeScale::caption.font(QFont::Medium));
                 painter.setPen(Palette::dim);
                 painter.drawText(QPointF(frame.left() + bodySide + metrics.horizontalAdvance(word) + 8, baseline),
                     QString::number(*line.botCount));
@@ -213,7 +215,7 @@ public:
         case Line::Kind::row: {
             const bool hover = context.hovered;
             Surfaces::rowSelection(painter, frame, hover);
-            const QFont font = monoFont(12.5);
+            const QFont font = TypeScale::body.font();
             const QFontMetricsF metrics(font);
             painter.setFont(font);
             const double baseline = frame.top() + (frame.height() - metrics.height()) / 2 + metrics.ascent();
@@ -237,7 +239,7 @@ public:
             break;
         }
         case Line::Kind::more: {
-            painter.setFont(monoFont(12));
+            painter.setFont(TypeScale::detail.font());
             const QRect inner = frame.adjusted(bodySide, 0, -bodySide, 0);
             painter.setPen(Palette::dim);
             painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, line.text + QStringLiteral(" more in Quillmore"));
@@ -340,8 +342,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(QRectF(0, 0, width(), 1), Palette::rule);
-        const QFont capFont = monoFont(10.5, QFont::Medium);
-        const QFont labelFont = monoFont(11.5);
+        const QFont capFont = TypeScale::badge.font(QFont::Medium);
+        const QFont labelFont = TypeScale::secondary.font();
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
             const Key& key = m_keys[i];
             const bool lit = i == hovered();
@@ -374,18 +376,18 @@ private:
     QRectF capFace(const Key& key) const
     {
         const double width =
-            std::max(20.0, QFontMetricsF(monoFont(10.5, QFont::Medium)).horizontalAdvance(key.cap) + 10);
+            std::max(20.0, QFontMetricsF(TypeScale::badge.font(QFont::Medium)).horizontalAdvance(key.cap) + 10);
         return QRectF(key.frame.left(), (height() - 20) / 2.0, width, 20);
     }
 
     void layoutKeys()
     {
-        const QFontMetricsF labels(monoFont(11.5));
+        const QFontMetricsF labels(TypeScale::secondary.font());
         int x = 16;
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
             Key& key = m_keys[i];
             const double capWidth =
-                std::max(20.0, QFontMetricsF(monoFont(10.5, QFont::Medium)).horizontalAdvance(key.cap) + 10);
+                std::max(20.0, QFontMetricsF(TypeScale::badge.font(QFont::Medium)).horizontalAdvance(key.cap) + 10);
             const int width = int(std::ceil(capWidth + 7 + labels.horizontalAdvance(key.label)));
             if (i == m_keys.size() - 1)
                 x = std::max(x, this->width() - 16 - width);
@@ -418,7 +420,7 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
     , m_rows(std::make_unique<Lines>())
 {
     setFocusPolicy(Qt::StrongFocus);
-    m_spinner->setFont(monoFont(11));
+    m_spinner->setFont(TypeScale::caption.font());
     QPalette spinnerColours = m_spinner->palette();
     spinnerColours.setColor(QPalette::WindowText, Palette::faint);
     m_spinner->setPalette(spinnerColours);
@@ -432,7 +434,7 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
 
     auto* column = bareColumn(this, 0);
     auto* headerRow = new QHBoxLayout;
-    headerRow->setContentsMargins(8, 0, 8, 0);
+    headerRow->setContentsMargins(Spacing::base, 0, Spacing::base, 0);
     headerRow->addWidget(m_header);
     column->addLayout(headerRow);
     column->addWidget(m_body);
@@ -485,7 +487,7 @@ void MenuBarList::rebuild()
     const QDateTime now = m_now();
     const QFontMetricsF heading(headingFont());
     if (!loaded || !m_session.me()) {
-        lines.append({Line::Kind::notReady, int(std::ceil(QFontMetricsF(monoFont(12)).height())) + 36,
+        lines.append({Line::Kind::notReady, int(std::ceil(QFontMetricsF(TypeScale::detail.font()).height())) + 36,
             m_session.me() ? QStringLiteral("checking what's waiting…") : QStringLiteral("connecting to GitHub…")});
     } else if (m_items.isEmpty()) {
         lines.append({Line::Kind::empty, 34});

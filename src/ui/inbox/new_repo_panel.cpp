@@ -13,7 +13,9 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_keys.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -32,7 +34,7 @@ QWidget* labelled(const QString& label, QWidget* control)
 {
     auto* row = new QWidget;
     auto* layout = bareRow(row, 14);
-    auto* name = new KitLabel(label, {.size = 12.5, .colour = Palette::dim});
+    auto* name = new KitLabel(label, {.size = TypeScale::body.size, .colour = Palette::dim});
     name->setFixedWidth(92);
     control->setAccessibleName(label);
     layout->addWidget(name);
@@ -56,16 +58,19 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
-    prompt->setContentsMargins(20, 14, 20, 12);
+    prompt->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     prompt->setSpacing(0);
-    prompt->addWidget(new KitLabel(QStringLiteral("~/github"), {.size = 13.5, .colour = Palette::text}));
-    prompt->addWidget(new KitLabel(QStringLiteral(" $ gh repo create"), {.size = 13.5, .colour = Palette::text}));
+    prompt->addWidget(
+        new KitLabel(QStringLiteral("~/github"), {.size = TypeScale::prompt.size, .colour = Palette::text}));
+    prompt->addWidget(
+        new KitLabel(QStringLiteral(" $ gh repo create"), {.size = TypeScale::prompt.size, .colour = Palette::text}));
     prompt->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    auto* escape = new PlainButton([esc] { return (textButtonSize(esc, monoFont(11), 6, 6) - QSizeF(0, 8)).toSize(); },
+    auto* escape = new PlainButton(
+        [esc] { return (textButtonSize(esc, TypeScale::caption.font(), 6, 6) - QSizeF(0, 8)).toSize(); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
-            painter.setFont(monoFont(11));
+            painter.setFont(TypeScale::caption.font());
             painter.setPen(Palette::faint);
             painter.drawText(frame, Qt::AlignCenter, esc);
         },
@@ -76,8 +81,8 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* inputs = new QVBoxLayout;
-    inputs->setContentsMargins(20, 18, 20, 18);
-    inputs->setSpacing(14);
+    inputs->setContentsMargins(Spacing::generous, Spacing::broad, Spacing::generous, Spacing::broad);
+    inputs->setSpacing(Spacing::wide);
     m_name = new FormLineField(QStringLiteral("tidewater"));
     m_description = new FormLineField(QStringLiteral("optional"));
     auto* keys = new PanelKeys({}, this);
@@ -87,20 +92,21 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     inputs->addWidget(labelled(QStringLiteral("description"), m_description));
 
     const auto choice = [this](const QString& word, bool value) {
-        auto* button = new PlainButton([word] { return textButtonSize(word, monoFont(12.5), 10 + 5 + 7, 12).toSize(); },
-            [this, word, value](QPainter& painter, const QRectF& frame) {
-                const bool current = m_private == value;
-                Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
-                if (current) {
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(Palette::text);
-                    painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
-                }
-                painter.setFont(monoFont(12.5));
-                painter.setPen(current ? Palette::text : Palette::faint);
-                painter.drawText(frame.adjusted(10 + 5 + 7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
-            },
-            [this, value] { setPrivate(value); });
+        auto* button =
+            new PlainButton([word] { return textButtonSize(word, TypeScale::body.font(), 10 + 5 + 7, 12).toSize(); },
+                [this, word, value](QPainter& painter, const QRectF& frame) {
+                    const bool current = m_private == value;
+                    Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
+                    if (current) {
+                        painter.setPen(Qt::NoPen);
+                        painter.setBrush(Palette::text);
+                        painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
+                    }
+                    painter.setFont(TypeScale::body.font());
+                    painter.setPen(current ? Palette::text : Palette::faint);
+                    painter.drawText(frame.adjusted(10 + 5 + 7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
+                },
+                [this, value] { setPrivate(value); });
         button->setAccessibleName(word);
         return button;
     };
@@ -115,16 +121,17 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     column->addLayout(inputs);
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 0, 12, 12);
-    footer->setSpacing(8);
-    footer->addWidget(new KitLabel(QStringLiteral("+ README"), {.size = 12, .colour = Palette::faint}));
+    footer->setContentsMargins(Spacing::generous, 0, Spacing::loose, Spacing::loose);
+    footer->setSpacing(Spacing::base);
+    footer->addWidget(
+        new KitLabel(QStringLiteral("+ README"), {.size = TypeScale::detail.size, .colour = Palette::faint}));
     footer->addStretch(1);
-    footer->addSpacing(12);
+    footer->addSpacing(Spacing::loose);
     const QString cancel = QStringLiteral("cancel");
-    m_cancel = new PlainButton([cancel] { return textButtonSize(cancel, monoFont(12.5), 12, 12).toSize(); },
+    m_cancel = new PlainButton([cancel] { return textButtonSize(cancel, TypeScale::body.font(), 12, 12).toSize(); },
         [cancel](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
-            painter.setFont(monoFont(12.5));
+            painter.setFont(TypeScale::body.font());
             painter.setPen(Palette::dim);
             painter.drawText(frame, Qt::AlignCenter, cancel);
         },
@@ -132,12 +139,14 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     m_cancel->setAccessibleName(cancel);
     footer->addWidget(m_cancel);
     m_create = new PlainButton(
-        [] { return textButtonSize(QStringLiteral("Creating…"), monoFont(12.5, QFont::Medium), 12, 12).toSize(); },
+        [] {
+            return textButtonSize(QStringLiteral("Creating…"), TypeScale::body.font(QFont::Medium), 12, 12).toSize();
+        },
         [this](QPainter& painter, const QRectF& frame) {
             QColor fill = Palette::lightFill;
             fill.setAlphaF(canCreate() ? 1 : 0.45);
             Surfaces::fill(painter, frame, 6, fill);
-            painter.setFont(monoFont(12.5, QFont::Medium));
+            painter.setFont(TypeScale::body.font(QFont::Medium));
             painter.setPen(Palette::ink);
             painter.drawText(frame, Qt::AlignCenter, createLabel());
         },

@@ -5,12 +5,13 @@
 #include "palette/search_palette.h"
 #include "inbox/search_query.h"
 #include "model/drop_state.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QKeySequence>
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr double listPadding = 8;
-constexpr double rowPadding = 10;
+constexpr double listPadding = Spacing::base;
+constexpr double rowPadding = Spacing::roomy;
 constexpr double gap = 1;
 constexpr double hitRowHeight = 30;
 constexpr double columnsHeight = 28;
@@ -34,7 +35,7 @@ constexpr qint64 spinnerStepMs = 80;
 
 QFont sectionFont()
 {
-    QFont font = monoFont(11, QFont::Medium);
+    QFont font = TypeScale::caption.font(QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     return font;
 }
@@ -113,7 +114,7 @@ void SearchHitList::Rows::paintHit(QPainter& painter, const SearchHit& hit, cons
     const bool selected = context.selected;
     if (selected)
         Surfaces::fill(painter, frame, 5, Palette::selection);
-    painter.setFont(monoFont(12.5));
+    painter.setFont(TypeScale::body.font());
     const QColor side = selected ? Palette::dim : Palette::faint;
     const QRectF inner = frame.adjusted(rowPadding, 0, -rowPadding, 0);
     double x = inner.left();
@@ -147,7 +148,7 @@ void SearchHitList::Rows::paintHit(QPainter& painter, const SearchHit& hit, cons
 
 void SearchHitList::Rows::paintColumns(QPainter& painter, const QRectF& frame) const
 {
-    painter.setFont(monoFont(11));
+    painter.setFont(TypeScale::caption.font());
     const QRectF inner = frame.adjusted(rowPadding, 0, -rowPadding, 0);
     const double titleWidth = inner.width() - kindWidth - hitRepoWidth - numberWidth - stateWidth - updatedWidth;
     double x = inner.left();
@@ -182,7 +183,7 @@ void SearchHitList::Rows::paint(QPainter& painter, qsizetype row, const RowPaint
         paintHit(painter, m_list.m_hits[line.hit], context);
         break;
     case Line::Kind::remote: {
-        painter.setFont(monoFont(11.5));
+        painter.setFont(TypeScale::secondary.font());
         painter.setPen(Palette::faint);
         const QFontMetricsF metrics(painter.font());
         double x = frame.left() + rowPadding;
@@ -196,15 +197,15 @@ void SearchHitList::Rows::paint(QPainter& painter, qsizetype row, const RowPaint
         break;
     }
     case Line::Kind::empty: {
-        const QFontMetricsF first(monoFont(13));
-        painter.setFont(monoFont(13));
+        const QFontMetricsF first(TypeScale::primary.font());
+        painter.setFont(TypeScale::primary.font());
         painter.setPen(Palette::dim);
         painter.drawText(
             QRectF(frame.left(), frame.top() + 40, frame.width(), first.height()), Qt::AlignCenter, line.text);
-        painter.setFont(monoFont(11.5));
+        painter.setFont(TypeScale::secondary.font());
         painter.setPen(Palette::faint);
         painter.drawText(QRectF(frame.left(), frame.top() + 40 + first.height() + 6, frame.width(),
-                             QFontMetricsF(monoFont(11.5)).height()),
+                             QFontMetricsF(TypeScale::secondary.font()).height()),
             Qt::AlignCenter, line.second);
         break;
     }
@@ -331,7 +332,7 @@ void SearchHitList::layoutLines()
         m_rowOfHit << m_lines.size();
         m_lines << Line{Line::Kind::hit, hitRowHeight, i};
     }
-    const QFontMetricsF small(monoFont(11.5));
+    const QFontMetricsF small(TypeScale::secondary.font());
     const SearchPalette::RemoteState state = m_palette.remoteState();
     if (state == SearchPalette::RemoteState::busy)
         m_lines << Line{Line::Kind::remote, 10 + small.height(), -1,
@@ -339,7 +340,7 @@ void SearchHitList::layoutLines()
     else if (state == SearchPalette::RemoteState::searching)
         m_lines << Line{Line::Kind::remote, 10 + small.height(), -1, QStringLiteral("searching GitHub…")};
     if (m_hits.isEmpty() && state != SearchPalette::RemoteState::searching) {
-        Line empty{Line::Kind::empty, 40 + QFontMetricsF(monoFont(13)).height() + 6 + small.height() + 40};
+        Line empty{Line::Kind::empty, 40 + QFontMetricsF(TypeScale::primary.font()).height() + 6 + small.height() + 40};
         if (SearchQuery::parse(m_palette.query()).isPlain()) {
             empty.text = QStringLiteral("No matches for “") + m_palette.query() + QStringLiteral("”");
             empty.second = QStringLiteral("Try a number like 142, or part of a title.");

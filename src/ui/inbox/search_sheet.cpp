@@ -14,7 +14,9 @@
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -40,7 +42,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(monoFont(10.5));
+        const QFontMetricsF metrics(TypeScale::badge.font());
         return QSize(int(std::ceil(metrics.horizontalAdvance(m_key) + 10)), int(std::ceil(metrics.height() + 2)));
     }
 
@@ -50,7 +52,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         Surfaces::outline(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, Palette::border);
-        painter.setFont(monoFont(10.5));
+        painter.setFont(TypeScale::badge.font());
         painter.setPen(Palette::faint);
         painter.drawText(rect(), Qt::AlignCenter, m_key);
     }
@@ -77,12 +79,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         double x = 18;
-        painter.setFont(monoFont(11));
+        painter.setFont(TypeScale::caption.font());
         painter.setPen(Palette::faint);
         const QString only = QStringLiteral("only");
         painter.drawText(QRectF(x, 0, sheetWidth, 20), Qt::AlignVCenter | Qt::AlignLeft, only);
         x += QFontMetricsF(painter.font()).horizontalAdvance(only) + 6;
-        painter.setFont(monoFont(11.5, QFont::Medium));
+        painter.setFont(TypeScale::secondary.font(QFont::Medium));
         const QFontMetricsF metrics(painter.font());
         for (const QString& chip : std::as_const(m_chips)) {
             const QRectF frame(x, 0, metrics.horizontalAdvance(chip) + 14, 20);
@@ -112,7 +114,7 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Palette::white(0.02));
         painter.fillRect(QRectF(0, 0, this->width(), 1), Palette::rule);
-        painter.setFont(monoFont(11));
+        painter.setFont(TypeScale::caption.font());
         const QFontMetricsF metrics(painter.font());
         double x = 18;
         const QList<std::pair<QString, QString>> keys{{QStringLiteral("↑↓"), QStringLiteral("move")},
@@ -166,13 +168,14 @@ SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlay
     auto* inputRow = new QWidget;
     inputRow->setFixedHeight(54);
     auto* row = new QHBoxLayout(inputRow);
-    row->setContentsMargins(18, 0, 18, 0);
-    row->setSpacing(10);
-    row->addWidget(new KitLabel(QStringLiteral("~ $"), {.size = 14, .colour = Palette::text}));
-    row->addWidget(new KitLabel(QStringLiteral("gh search"), {.size = 14, .colour = Palette::dim}));
+    row->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
+    row->setSpacing(Spacing::roomy);
+    row->addWidget(new KitLabel(QStringLiteral("~ $"), {.size = TypeScale::heading.size, .colour = Palette::text}));
+    row->addWidget(
+        new KitLabel(QStringLiteral("gh search"), {.size = TypeScale::heading.size, .colour = Palette::dim}));
     m_input = new QLineEdit;
     m_input->setFrame(false);
-    m_input->setFont(monoFont(14.5));
+    m_input->setFont(TypeScale::query.font());
     m_input->setPlaceholderText(QStringLiteral("pulls, issues, repos…"));
     m_input->setAccessibleName(QStringLiteral("gh search"));
     setBareTextColours(*m_input);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/type_scale.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -15,7 +17,7 @@ struct ButtonState {
 };
 
 struct ButtonLook {
-    double fontSize = 12.5;
+    double fontSize = TypeScale::body.size;
     QFont::Weight weight = QFont::Normal;
     QColor label;
     double paddingX = 12;

@@ -1,6 +1,7 @@
 #include "ui/kit/button_styles.h"
 
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 ButtonLook ProminentButtonStyle::look(ButtonState state) const
 {
@@ -28,7 +29,7 @@ ButtonLook GlassButtonStyle::look(ButtonState state) const
 ButtonLook CodeChipStyle::look(ButtonState state) const
 {
     ButtonLook look;
-    look.fontSize = 12;
+    look.fontSize = TypeScale::detail.size;
     look.label = state.hovered ? Palette::text : Palette::soft;
     look.paddingX = 9;
     look.height = 26;

@@ -1,8 +1,8 @@
 #include "ui/kit/chat_row_look.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,11 +20,11 @@ QColor loginColour(const QString& login)
     return colours[sum % colours.size()];
 }
 
-QFont chatNameFont() { return monoFont(13); }
+QFont chatNameFont() { return TypeScale::primary.font(); }
 
-QFont chatWhenFont() { return monoFont(11.5); }
+QFont chatWhenFont() { return TypeScale::secondary.font(); }
 
-QFont chatMarkFont() { return plainFont(10); }
+QFont chatMarkFont() { return TypeScale::symbol.font(); }
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
 namespace {
 
-constexpr double fontSize = 12.5;
+constexpr double fontSize = TypeScale::body.size;
 constexpr double leading = 10;
 constexpr double dot = 5;
 constexpr double gap = 7;

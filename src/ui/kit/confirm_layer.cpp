@@ -5,13 +5,14 @@
 #include "ui/kit/card_accessible.h"
 #include "ui/kit/card_palette.h"
 #include "ui/kit/confirm_placement.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QChildEvent>
@@ -25,7 +26,7 @@ constexpr int cardWidth = 300, padding = 12, spacing = 8;
 
 TextStyle cardText(const QColor& colour, double lineSpacing = 0, int maxLines = 0)
 {
-    return {monoFont(12), colour, lineSpacing, maxLines, Qt::AlignLeft};
+    return {TypeScale::detail.font(), colour, lineSpacing, maxLines, Qt::AlignLeft};
 }
 
 }
@@ -112,7 +113,7 @@ void ConfirmLayer::build()
         column->addWidget(new TextBlock(QStringLiteral("✕ ") + *r.warning, cardText(Palette::danger), card));
     column->addWidget(new TextBlock(r.message, cardText(Palette::dim, 2), card));
     if (r.content) {
-        column->addSpacing(4);
+        column->addSpacing(Spacing::tight);
         QWidget* content = r.content();
         content->setParent(card);
         column->addWidget(content);
@@ -121,9 +122,9 @@ void ConfirmLayer::build()
         for (QWidget* child : content->findChildren<QWidget*>())
             child->installEventFilter(this);
     }
-    column->addSpacing(6);
+    column->addSpacing(Spacing::snug);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
+    buttons->setSpacing(Spacing::snug);
     buttons->addStretch(1);
     m_cancelButton = new StyledButton(QStringLiteral("cancel"), MiniButtonStyle{MiniButtonStyle::Tone::plain}, card);
     m_cancelButton->setObjectName(QStringLiteral("confirmCancel"));

@@ -1,8 +1,8 @@
 #include "ui/kit/count_badge.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -12,7 +12,7 @@
 
 namespace {
 
-QFont badgeFont() { return monoFont(11, QFont::DemiBold); }
+QFont badgeFont() { return TypeScale::caption.font(QFont::DemiBold); }
 QString number(int count) { return QLocale().toString(count); }
 
 }

@@ -3,11 +3,11 @@
 #include "model/overlays.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/drop_list.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -24,7 +24,7 @@ constexpr double searchHeight = 36, rowHeight = 30, rowSpacing = 2, listPad = 5,
 const QColor hairline = Palette::white(0.06);
 const QString nothingMatches = QStringLiteral("Nothing matches.");
 
-QFont rowFont() { return monoFont(12.5); }
+QFont rowFont() { return TypeScale::body.font(); }
 
 bool showsDetail(const DropItem& item)
 {

@@ -1,13 +1,14 @@
 #include "ui/kit/empty_pane.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/sync_line.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -73,11 +74,12 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     auto* art = new EmptyCardArt(this);
     outer->addWidget(art, 0, Qt::AlignHCenter);
     outer->addSpacing(26);
-    auto* title = new KitLabel(context.title, {22, QFont::Medium, Palette::text, false}, this);
+    auto* title = new KitLabel(context.title, {TypeScale::title.size, QFont::Medium, Palette::text, false}, this);
     title->setAlignment(Qt::AlignHCenter);
     outer->addWidget(title);
-    outer->addSpacing(8);
-    auto* message = new TextBlock(context.message, {monoFont(13), Palette::dim, 3, 0, Qt::AlignHCenter}, this);
+    outer->addSpacing(Spacing::base);
+    auto* message =
+        new TextBlock(context.message, {TypeScale::primary.font(), Palette::dim, 3, 0, Qt::AlignHCenter}, this);
     message->setWrapWidth(420);
     outer->addWidget(message);
     if (context.showsSync) {
@@ -85,7 +87,7 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
         auto* sync = new SyncLine(context.lastSync, this);
         m_syncLine = sync;
         sync->setObjectName(QStringLiteral("syncLine"));
-        sync->setFont(monoFont(11.5));
+        sync->setFont(TypeScale::secondary.font());
         QPalette faint = sync->palette();
         faint.setColor(QPalette::WindowText, Palette::faint);
         sync->setPalette(faint);

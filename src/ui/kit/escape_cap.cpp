@@ -4,13 +4,14 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
 namespace {
 
 const QString word = QStringLiteral("esc");
-constexpr double fontSize = 11;
+constexpr double fontSize = TypeScale::caption.size;
 
 }
 

@@ -1,10 +1,10 @@
 #include "ui/kit/fact_cell.h"
 
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 
@@ -17,7 +17,11 @@ constexpr int contentHeight = 18;
 FactCell::FactCell(const QString& label, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_caption(new KitLabel(label.isEmpty() ? QStringLiteral(" ") : label,
-          {.size = 10.5, .colour = Palette::faint, .tracking = 1, .upper = true, .elide = Qt::ElideRight}))
+          {.size = TypeScale::badge.size,
+              .colour = Palette::faint,
+              .tracking = 1,
+              .upper = true,
+              .elide = Qt::ElideRight}))
     , m_content(content)
 {
     auto* column = bareColumn(this, 5);
@@ -31,7 +35,7 @@ FactCell::FactCell(const QString& label, QWidget* content, QWidget* parent)
     column->addWidget(holder);
 
     // Set on the holder, the font reaches a content that has none of its own.
-    const auto applyFont = [holder] { holder->setFont(monoFont(12)); };
+    const auto applyFont = [holder] { holder->setFont(TypeScale::detail.font()); };
     applyFont();
     connect(&TextSize::shared(), &TextSize::indexChanged, holder, applyFont);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -2,7 +2,7 @@
 
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/focus_frame.h"
-#include "ui/kit/fonts.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
@@ -13,7 +13,7 @@ FormLineField::FormLineField(const QString& prompt, QWidget* parent)
     setPlaceholderText(prompt);
     // A screen reader doesn't read the placeholder: the prompt names the field.
     setAccessibleName(prompt);
-    setFont(monoFont(13.5));
+    setFont(TypeScale::prompt.font());
     setFixedHeight(32);
     setTextMargins(12, 0, 12, 0);
     setBareTextColours(*this);

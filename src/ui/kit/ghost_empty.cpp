@@ -1,11 +1,12 @@
 #include "ui/kit/ghost_empty.h"
 
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -24,11 +25,11 @@ GhostEmpty::GhostEmpty(const QString& title, const QString& message, int rows, Q
     auto* column = bareColumn(this, 20);
     column->addWidget(new GhostBox(rows, this));
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(6);
-    auto* heading = new KitLabel(title, {13.5, QFont::Normal, Palette::text}, this);
+    texts->setSpacing(Spacing::snug);
+    auto* heading = new KitLabel(title, {TypeScale::prompt.size, QFont::Normal, Palette::text}, this);
     heading->setAlignment(Qt::AlignHCenter);
     texts->addWidget(heading);
-    texts->addWidget(new TextBlock(message, {monoFont(12.5), Palette::dim, 0, 0, Qt::AlignHCenter}, this));
+    texts->addWidget(new TextBlock(message, {TypeScale::body.font(), Palette::dim, 0, 0, Qt::AlignHCenter}, this));
     column->addLayout(texts);
 }
 

@@ -1,10 +1,10 @@
 #include "ui/kit/glass_segments.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -20,7 +20,7 @@ const QString separator = QStringLiteral("  /  ");
 constexpr double underlineHeight = 1.5, underlineDrop = 4, padBelow = 12, leadingFade = 28, trailingFade = 36;
 constexpr int glideMs = 220;
 
-QFont segmentFont() { return monoFont(13); }
+QFont segmentFont() { return TypeScale::primary.font(); }
 
 }
 

@@ -1,11 +1,12 @@
 #include "ui/kit/header_stat.h"
 
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -38,24 +39,24 @@ protected:
 HeaderStat::HeaderStat(Content content, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content))
-    , m_busy(tintedSpinner(13, Palette::dim, this))
-    , m_label(new KitLabel(QString(), {13, QFont::Normal, Palette::faint}, this))
+    , m_busy(tintedSpinner(TypeScale::primary.size, Palette::dim, this))
+    , m_label(new KitLabel(QString(), {TypeScale::primary.size, QFont::Normal, Palette::faint}, this))
     , m_spinner(new Spinner(this))
     , m_dot(new Dot(this))
-    , m_value(new KitLabel(QString(), {13, QFont::Normal, Palette::dim}, this))
+    , m_value(new KitLabel(QString(), {TypeScale::primary.size, QFont::Normal, Palette::dim}, this))
     , m_tip(attachTip(this, QString()))
 {
     auto* row = bareRow(this, 8);
     row->addWidget(m_busy);
     row->addWidget(m_label);
     auto* values = new QHBoxLayout;
-    values->setSpacing(6);
+    values->setSpacing(Spacing::snug);
     values->addWidget(m_spinner);
     values->addWidget(m_dot, 0, Qt::AlignVCenter);
     values->addWidget(m_value);
     row->addLayout(values);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_spinner->setFont(monoFont(13));
+    m_spinner->setFont(TypeScale::primary.font());
     QPalette colours = m_spinner->palette();
     colours.setColor(QPalette::WindowText, Palette::dim);
     m_spinner->setPalette(colours);

@@ -3,11 +3,12 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
 namespace {
-QFont hintFont() { return monoFont(12); }
+QFont hintFont() { return TypeScale::detail.font(); }
 }
 
 KeyAction::KeyAction(const QString& label, bool bright, std::function<void()> action, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,8 +26,8 @@ bool isModifier(QStringView name)
     return names.contains(name);
 }
 
-QFont capFont() { return plainFont(12, QFont::Medium); }
-QFont dashFont() { return monoFont(12); }
+QFont capFont() { return TypeScale::keyCap.font(); }
+QFont dashFont() { return TypeScale::detail.font(); }
 
 bool isDash(const QStringList& chord) { return chord.size() == 1 && chord.first() == dash; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/type_scale.h"
+
 #include <QLabel>
 
 // A one-style text of the kit: plain text (never rich) in the fixed-pitch (or
@@ -9,7 +11,7 @@ class KitLabel : public QLabel {
     Q_OBJECT
 public:
     struct Style {
-        double size = 13;
+        double size = TypeScale::primary.size;
         QFont::Weight weight = QFont::Normal;
         QColor colour;
         bool mono = true;

@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -15,8 +16,8 @@ namespace {
 constexpr double rowHeight = 22, padX = 8, padTop = 20, padBottom = 12, spacing = 8, titleGap = 10, countGap = 5;
 
 QFont titleFont() { return ListHeading::font(); }
-QFont countFont() { return monoFont(12.5, QFont::DemiBold); }
-QFont groupFont() { return monoFont(12); }
+QFont countFont() { return TypeScale::body.font(QFont::DemiBold); }
+QFont groupFont() { return TypeScale::detail.font(); }
 QString notePrefix() { return QStringLiteral("· "); }
 
 }

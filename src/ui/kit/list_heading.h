@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/kit_label.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFont>
 
@@ -8,7 +9,7 @@
 // wherever a list is titled. GUI thread.
 namespace ListHeading {
 
-constexpr double size = 11;
+constexpr double size = TypeScale::caption.size;
 constexpr QFont::Weight weight = QFont::Medium;
 // Points between letters.
 constexpr double tracking = 1.6;

@@ -1,13 +1,14 @@
 #include "ui/kit/mini_button_style.h"
 
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 ButtonLook MiniButtonStyle::look(ButtonState state) const
 {
     // A disabled button never lights up.
     const bool lit = state.hovered && state.enabled;
     ButtonLook look;
-    look.fontSize = 11.5;
+    look.fontSize = TypeScale::secondary.size;
     look.paddingX = 10;
     look.height = 26;
     look.radius = 6;

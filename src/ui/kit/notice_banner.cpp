@@ -6,10 +6,12 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr double textSize = 12;
+constexpr double textSize = TypeScale::detail.size;
 constexpr int dotSide = 6;
 
 // The amber dot, its bottom 1 point below the first line's baseline.
@@ -78,14 +80,14 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* insets = new QVBoxLayout(this);
-    insets->setContentsMargins(8, 0, 8, 8);
+    insets->setContentsMargins(Spacing::base, 0, Spacing::base, Spacing::base);
     insets->addWidget(m_frame);
     m_opacity->setOpacity(0);
     setGraphicsEffect(m_opacity);
 
     m_row = new QHBoxLayout(m_frame);
-    m_row->setContentsMargins(14, 9, 8, 9);
-    m_row->setSpacing(10);
+    m_row->setContentsMargins(Spacing::wide, 9, Spacing::base, 9);
+    m_row->setSpacing(Spacing::roomy);
     m_row->addWidget(new BaselineDot(m_frame), 0, Qt::AlignTop);
 
     m_text = new KitLabel(QString(), {.size = textSize, .colour = Palette::soft});

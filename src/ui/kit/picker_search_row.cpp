@@ -1,11 +1,12 @@
 #include "ui/kit/picker_search_row.h"
 
 #include "ui/kit/bare_text_field.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int rowHeight = 28;
-constexpr double inset = 8;
+constexpr double inset = Spacing::base;
 constexpr double glassGap = 6;
 constexpr double glassSize = 10;
 
@@ -29,7 +30,7 @@ PickerSearchRow::PickerSearchRow(const QString& placeholder, QWidget* parent)
     // The glass is painted; the field starts after it.
     row->setContentsMargins(int(inset + scaleFontSize(glassSize) * 1.2 + glassGap), 0, int(inset), 0);
     m_field->setFrame(false);
-    m_field->setFont(monoFont(12));
+    m_field->setFont(TypeScale::detail.font());
     m_field->setPlaceholderText(placeholder);
     // A reader gets no placeholder: the field is named by it.
     m_field->setAccessibleName(placeholder);

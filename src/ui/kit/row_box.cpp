@@ -6,7 +6,9 @@
 #include "ui/kit/list_heading.h"
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -15,7 +17,7 @@
 namespace {
 
 constexpr double boxRadius = 10;
-constexpr int padX = 16;
+constexpr int padX = Spacing::ample;
 
 void hairlineUnder(QPainter& painter, const QRect& rect)
 {
@@ -31,7 +33,7 @@ RowBox::RowBox(QWidget* header, QWidget* parent)
     if (header) {
         auto* band = new QWidget(this);
         band->setFixedHeight(40);
-        band->setFont(monoFont(12.5));
+        band->setFont(TypeScale::body.font());
         auto* bandRow = new QHBoxLayout(band);
         bandRow->setContentsMargins(padX, 0, padX, 0);
         header->setParent(band);
@@ -64,10 +66,10 @@ BoxRow::BoxRow(bool last, double height, std::function<void()> action, QWidget* 
 {
     setMinimumHeight(int(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    setFont(monoFont(13));
+    setFont(TypeScale::primary.font());
     m_content = new QHBoxLayout(this);
     m_content->setContentsMargins(padX, 0, padX, 0);
-    m_content->setSpacing(12);
+    m_content->setSpacing(Spacing::loose);
 }
 
 void BoxRow::setLast(bool last)
@@ -144,10 +146,12 @@ void BoxGroupLabel::paintEvent(QPaintEvent*)
 KeyValueRow::KeyValueRow(const QString& key, const QString& value, bool last, QWidget* parent)
     : BoxRow(last, 36, {}, parent)
 {
-    auto* keyLabel = new KitLabel(key, {13, QFont::Normal, Palette::faint}, this);
+    auto* keyLabel = new KitLabel(key, {TypeScale::primary.size, QFont::Normal, Palette::faint}, this);
     keyLabel->setFixedWidth(96);
     keyLabel->setWordWrap(true);
     content()->addWidget(keyLabel);
     content()->addWidget(
-        new KitLabel(value, {13, QFont::Normal, Palette::soft, true, 0, false, Qt::ElideRight}, this), 1);
+        new KitLabel(
+            value, {TypeScale::primary.size, QFont::Normal, Palette::soft, true, 0, false, Qt::ElideRight}, this),
+        1);
 }

@@ -4,8 +4,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -20,7 +22,8 @@ KitLabel::Style headingStyle(const QColor& colour) { return ListHeading::style(c
 
 KitLabel* detailLabel(const QString& detail, QWidget* parent)
 {
-    return new KitLabel(detail, {11, QFont::Medium, Palette::dim, true, 0, false, Qt::ElideRight}, parent);
+    return new KitLabel(
+        detail, {TypeScale::caption.size, QFont::Medium, Palette::dim, true, 0, false, Qt::ElideRight}, parent);
 }
 
 // The row shared by both headers: leading texts, a spacer of at least 12, the trailing view.
@@ -30,10 +33,10 @@ QHBoxLayout* headerLine(QWidget* header, QWidget* trailing)
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, below);
-    row->setSpacing(10);
+    row->setSpacing(Spacing::roomy);
     if (trailing) {
         trailing->setParent(header);
-        row->addSpacing(12);
+        row->addSpacing(Spacing::loose);
         row->addWidget(trailing, 0, Qt::AlignVCenter);
     }
     row->insertStretch(0, 1);
@@ -65,11 +68,11 @@ CrumbHeader::CrumbHeader(
 {
     QHBoxLayout* row = headerLine(this, trailing);
     auto* trail = new QHBoxLayout;
-    trail->setSpacing(8);
+    trail->setSpacing(Spacing::base);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         if (i > 0) {
-            auto* separator =
-                new KitLabel(QStringLiteral("/"), {11, QFont::Normal, Palette::faded(Palette::faint, 0.7)}, this);
+            auto* separator = new KitLabel(QStringLiteral("/"),
+                {TypeScale::caption.size, QFont::Normal, Palette::faded(Palette::faint, 0.7)}, this);
             trail->addWidget(separator, 0, Qt::AlignVCenter);
         }
         const CrumbStep& step = steps[i];

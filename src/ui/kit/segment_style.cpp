@@ -1,11 +1,12 @@
 #include "ui/kit/segment_style.h"
 
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 ButtonLook SegmentStyle::look(ButtonState state) const
 {
     ButtonLook look;
-    look.fontSize = 11.5;
+    look.fontSize = TypeScale::secondary.size;
     look.label = on ? Palette::bright : state.hovered ? Palette::soft : Palette::dim;
     look.paddingX = compact ? 6 : 9;
     look.height = 24;

@@ -1,8 +1,9 @@
 #include "ui/kit/send_pill.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,10 +14,10 @@ namespace {
 
 const QString key = QStringLiteral("Ctrl↵");
 constexpr double pillHeight = 28;
-constexpr double padding = 12;
+constexpr double padding = Spacing::loose;
 constexpr double gap = 7;
 
-QFont pillFont() { return monoFont(12, QFont::Medium); }
+QFont pillFont() { return TypeScale::detail.font(QFont::Medium); }
 
 }
 

@@ -3,6 +3,7 @@
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int plateHeight = 30;
-constexpr int platePadding = 14;
+constexpr int platePadding = Spacing::wide;
 
 // One form of the strip: the statistics on a rounded plate.
 class StripForm : public QWidget {

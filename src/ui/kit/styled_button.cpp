@@ -4,6 +4,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr double chipGap = 6;
 constexpr double hintGap = 8;
-constexpr double hintSize = 10.5;
+constexpr double hintSize = TypeScale::badge.size;
 constexpr double hintOpacity = 0.6;
 
 double hintWidth(const QString& key) { return std::ceil(QFontMetricsF(monoFont(hintSize)).horizontalAdvance(key)); }
@@ -63,7 +64,7 @@ ButtonLook StyledButton::look() const
 
 QSizeF StyledButton::keyChipSize(const QString& key)
 {
-    const QFontMetricsF metrics(monoFont(10));
+    const QFontMetricsF metrics(TypeScale::tiny.font());
     return {std::max(16.0, std::ceil(metrics.horizontalAdvance(key)) + 8), std::max(16.0, std::ceil(metrics.height()))};
 }
 
@@ -71,7 +72,7 @@ void StyledButton::paintKeyChip(QPainter& painter, const QRectF& rect, const QSt
 {
     Surfaces::outline(painter, rect, 4, Palette::white(0.1));
     painter.save();
-    painter.setFont(monoFont(10));
+    painter.setFont(TypeScale::tiny.font());
     painter.setPen(Palette::faint);
     painter.drawText(rect, Qt::AlignCenter, key);
     painter.restore();

@@ -1,11 +1,11 @@
 #include "ui/kit/tip_layer.h"
 
-#include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/tip_placement.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,11 +16,11 @@ namespace {
 
 constexpr double padX = 9, padY = 5, gap = 8, radius = 6;
 
-TextStyle tipText() { return {monoFont(11.5), Palette::text, 2, 8, Qt::AlignLeft}; }
+TextStyle tipText() { return {TypeScale::secondary.font(), Palette::text, 2, 8, Qt::AlignLeft}; }
 
 double shortcutWidth(const QString& shortcut)
 {
-    return std::ceil(QFontMetricsF(monoFont(11.5)).horizontalAdvance(shortcut));
+    return std::ceil(QFontMetricsF(TypeScale::secondary.font()).horizontalAdvance(shortcut));
 }
 
 }
@@ -100,7 +100,7 @@ void TipLayer::layOut()
     const double limit = TipPlacement::textWidthLimit(area, keys);
     m_textWidth = std::min(limit, TextPainting::naturalWidth(tip.text, tipText().font));
     const QSizeF text = TextPainting::measure(tip.text, tipText(), m_textWidth);
-    const double rowHeight = std::max(text.height(), QFontMetricsF(monoFont(11.5)).height());
+    const double rowHeight = std::max(text.height(), QFontMetricsF(TypeScale::secondary.font()).height());
     const QSizeF box(padX + m_textWidth + (keys ? gap + *keys : 0) + padX, std::max(24.0, rowHeight + 2 * padY));
     QList<QRectF> notices;
     for (const QRectF& notice : std::as_const(m_notices))

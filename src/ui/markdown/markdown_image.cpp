@@ -4,6 +4,7 @@
 #include "markdown/image_loader.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr double imageCorner = 6;
-constexpr double altSize = 13;
+constexpr double altSize = TypeScale::primary.size;
 
 }
 

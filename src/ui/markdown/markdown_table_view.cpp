@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,7 +12,7 @@ namespace {
 
 constexpr double cellSide = 14;
 constexpr double cellTopBottom = 9;
-constexpr double cellSize = 13;
+constexpr double cellSize = TypeScale::primary.size;
 constexpr double cellLineSpacing = 3;
 constexpr double radius = 8;
 

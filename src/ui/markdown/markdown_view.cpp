@@ -8,9 +8,11 @@
 #include "ui/kit/drop_menu.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/spring.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/inline_layout.h"
 #include "ui/markdown/markdown_image.h"
 #include "ui/markdown/markdown_table_view.h"
@@ -28,14 +30,14 @@ namespace {
 
 constexpr double blockGap = 10;
 constexpr double bulletGap = 8;
-constexpr double codeInset = 12;
+constexpr double codeInset = Spacing::loose;
 constexpr double codeRadius = 8;
 constexpr double quoteGap = 12;
 constexpr double quoteBar = 2;
 constexpr double quoteLines = 6;
-constexpr double quoteMargin = 2;
-constexpr double tableMargin = 4;
-constexpr double ruleMargin = 6;
+constexpr double quoteMargin = Spacing::hair;
+constexpr double tableMargin = Spacing::tight;
+constexpr double ruleMargin = Spacing::snug;
 constexpr double foldHeight = 26;
 
 InlineText inlinePass(const QString& text) { return inlineMarkdown(text, EmojiCodes::shared().map()); }
@@ -319,7 +321,8 @@ void MarkdownView::rebuild()
                 std::make_unique<InlineLayout>(inlinePass(block.text), monoFont(body), Palette::soft, spacing);
             break;
         case MarkdownBlock::Kind::Code:
-            piece->text = std::make_unique<InlineLayout>(plainText(block.text), monoFont(13), Palette::soft, 3);
+            piece->text =
+                std::make_unique<InlineLayout>(plainText(block.text), TypeScale::primary.font(), Palette::soft, 3);
             break;
         case MarkdownBlock::Kind::Image: {
             const std::optional<QUrl> url =
@@ -335,7 +338,8 @@ void MarkdownView::rebuild()
                 if (isVisible())
                     piece->image->show();
             } else if (!block.alt.isEmpty()) {
-                piece->text = std::make_unique<InlineLayout>(plainText(block.alt), monoFont(13), Palette::faint, 0);
+                piece->text =
+                    std::make_unique<InlineLayout>(plainText(block.alt), TypeScale::primary.font(), Palette::faint, 0);
             }
             break;
         }
@@ -350,12 +354,12 @@ void MarkdownView::rebuild()
             if (block.quoteKind) {
                 QString title = *block.quoteKind;
                 title[0] = title.at(0).toUpper();
-                piece->title =
-                    std::make_unique<InlineLayout>(plainText(title), monoFont(12, QFont::Medium), piece->colour, 0);
+                piece->title = std::make_unique<InlineLayout>(
+                    plainText(title), TypeScale::detail.font(QFont::Medium), piece->colour, 0);
             }
             if (!block.text.isEmpty())
-                piece->text = std::make_unique<InlineLayout>(
-                    inlinePass(block.text), monoFont(14), block.quoteKind ? Palette::soft : Palette::dim, 6);
+                piece->text = std::make_unique<InlineLayout>(inlinePass(block.text), TypeScale::heading.font(),
+                    block.quoteKind ? Palette::soft : Palette::dim, 6);
             break;
         case MarkdownBlock::Kind::Rule:
             piece->above = ruleMargin;

@@ -2,6 +2,8 @@
 
 #include "ui/kit/painted_selection.h"
 #include "ui/kit/chat_row_look.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QColor>
 #include <QList>
@@ -28,18 +30,18 @@ public:
     struct Look {
         ChatRowLook chat;
         QList<Part> parts;
-        double size = 13; // nominal text size
+        double size = TypeScale::primary.size; // nominal text size
         double gap = 9; // between parts
         QString trailing; // muted, before the time
     };
 
     // Content inset at each side: the message cards and fold rows of the
     // missions views reach that far beyond the column's text.
-    static constexpr double sideInset = 12;
+    static constexpr double sideInset = Spacing::loose;
     // A message card of the missions views: room above and below it, its
     // content's inset, the strip that folds it, and the length of its folded line.
-    static constexpr int cardGap = 4;
-    static constexpr int cardPad = 6;
+    static constexpr int cardGap = Spacing::tight;
+    static constexpr int cardPad = Spacing::snug;
     static constexpr int foldStrip = 14;
     static constexpr int oneLineLimit = 140;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/type_scale.h"
+
 #include <QPlainTextEdit>
 
 class ComposerState;
@@ -15,7 +17,7 @@ class ComposerField : public QPlainTextEdit {
     Q_OBJECT
 public:
     struct Shape {
-        double fontSize = 13.5;
+        double fontSize = TypeScale::prompt.size;
         int minLines = 1;
         int maxLines = 6;
         // The panel's box: its height is the state's measured text height,

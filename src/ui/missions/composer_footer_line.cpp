@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/composer_pickers.h"
 
 #include <QBoxLayout>
@@ -15,7 +16,10 @@ namespace {
 constexpr int sides = 22;
 constexpr int leastGap = 8;
 
-KitLabel* faintWords(const QString& text) { return new KitLabel(text, {.size = 12, .colour = Palette::faint}); }
+KitLabel* faintWords(const QString& text)
+{
+    return new KitLabel(text, {.size = TypeScale::detail.size, .colour = Palette::faint});
+}
 
 }
 
@@ -41,7 +45,8 @@ ComposerFooterLine::ComposerFooterLine(ComposerState& state, QWidget* parent)
     row->addWidget(m_modelGroup);
     m_baseWord = faintWords(QStringLiteral("  ·  base "));
     row->addWidget(m_baseWord);
-    m_branch = new KitLabel(QString(), {.size = 12, .colour = Palette::soft, .elide = Qt::ElideMiddle});
+    m_branch =
+        new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::soft, .elide = Qt::ElideMiddle});
     m_branch->setMinimumWidth(24);
     row->addWidget(m_branch, 0);
     row->addStretch(1);

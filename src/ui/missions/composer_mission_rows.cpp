@@ -6,8 +6,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/send_pill.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_pickers.h"
 
@@ -21,13 +23,13 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     auto* column = bareColumn(this, 10);
 
     m_first = new QHBoxLayout;
-    m_first->setSpacing(12);
+    m_first->setSpacing(Spacing::loose);
     auto* text = new QHBoxLayout;
     text->setSpacing(9);
-    m_glyph = new KitLabel(QStringLiteral("❯"), {.size = 13.5, .colour = Palette::faint});
+    m_glyph = new KitLabel(QStringLiteral("❯"), {.size = TypeScale::prompt.size, .colour = Palette::faint});
     m_glyph->setAccessibleName(QString());
     text->addWidget(m_glyph, 0, Qt::AlignTop);
-    m_field = new ComposerField(state, {.fontSize = 13.5, .minLines = 1, .maxLines = 6});
+    m_field = new ComposerField(state, {.fontSize = TypeScale::prompt.size, .minLines = 1, .maxLines = 6});
     text->addWidget(m_field, 1, Qt::AlignTop);
     m_first->addLayout(text, 1);
     column->addLayout(m_first);
@@ -39,7 +41,7 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     pickers->addWidget(ComposerPickers::agent(state));
     m_modelGroup = new QWidget;
     auto* model = bareRow(m_modelGroup, 0);
-    model->addWidget(new KitLabel(QStringLiteral("  "), {.size = 12, .colour = Palette::faint}));
+    model->addWidget(new KitLabel(QStringLiteral("  "), {.size = TypeScale::detail.size, .colour = Palette::faint}));
     model->addWidget(ComposerPickers::model(state));
     pickers->addWidget(m_modelGroup);
     controls->addLayout(pickers);
@@ -65,9 +67,9 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
 
     m_secondRow = new QWidget;
     m_second = new QHBoxLayout(m_secondRow);
-    m_second->setContentsMargins(12, 0, 10, 10);
+    m_second->setContentsMargins(Spacing::loose, 0, Spacing::roomy, Spacing::roomy);
     m_second->addStretch(1);
-    m_second->addSpacing(8);
+    m_second->addSpacing(Spacing::base);
     column->addWidget(m_secondRow);
 
     connect(&state, &ComposerState::changed, this, &ComposerMissionRows::follow);

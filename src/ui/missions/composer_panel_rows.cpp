@@ -5,15 +5,16 @@
 #include "composer/mission_composer.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_footer_line.h"
 #include "ui/missions/composer_pickers.h"
@@ -47,15 +48,15 @@ QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elid
     auto* box = new QWidget;
     box->setFixedHeight(28);
     auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(8);
+    row->setContentsMargins(Spacing::loose, 0, Spacing::loose, 0);
+    row->setSpacing(Spacing::base);
     auto* icon = new PlainButton([] { return QSize(12, 28); },
         [symbol](QPainter& painter, const QRectF& frame) { Icons::paint(painter, frame, symbol, 10, Palette::text); },
         [] {});
     // A picture beside the chip's text, not a control.
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
-    auto* label = new KitLabel(text, {.size = 12.5, .colour = Palette::text, .elide = elide});
+    auto* label = new KitLabel(text, {.size = TypeScale::body.size, .colour = Palette::text, .elide = elide});
     row->addWidget(label, 1);
     row->addWidget(xmark(xTip, std::move(drop)));
     attachTip(box, tip, std::nullopt, false);
@@ -65,10 +66,10 @@ QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elid
 // A grey text on a faint rounded wash, at its own size.
 QWidget* repoChip(const QString& text)
 {
-    auto* face = new PlainButton([text] { return paddedTextSize(text, monoFont(12.5), 12, 28); },
+    auto* face = new PlainButton([text] { return paddedTextSize(text, TypeScale::body.font(), 12, 28); },
         [text](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
-            painter.setFont(monoFont(12.5));
+            painter.setFont(TypeScale::body.font());
             painter.setPen(Palette::dim);
             painter.drawText(frame, Qt::AlignCenter, text);
         },
@@ -134,19 +135,20 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     auto* column = bareColumn(this, 0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(22, 10, 22, 8);
-    header->setSpacing(6);
-    m_header = new KitLabel(QString(), {.size = 12.5, .colour = Palette::faint, .elide = Qt::ElideRight});
+    header->setContentsMargins(22, Spacing::roomy, 22, Spacing::base);
+    header->setSpacing(Spacing::snug);
+    m_header =
+        new KitLabel(QString(), {.size = TypeScale::body.size, .colour = Palette::faint, .elide = Qt::ElideRight});
     header->addWidget(m_header);
     m_headerDrop = xmark(QStringLiteral("Start a new mission instead"), [&state] { state.dropContinue(); });
     header->addWidget(m_headerDrop);
     header->addStretch(1);
-    header->addSpacing(8);
+    header->addSpacing(Spacing::base);
     m_plan = ComposerPickers::planFirst(state);
     header->addWidget(m_plan);
-    header->addSpacing(6);
+    header->addSpacing(Spacing::snug);
     auto* keys = new QHBoxLayout;
-    keys->setSpacing(4);
+    keys->setSpacing(Spacing::tight);
     keys->addWidget(keyCap(QStringLiteral("Ctrl")));
     keys->addWidget(keyCap(QStringLiteral("↵"), 22));
     header->addLayout(keys);
@@ -155,35 +157,35 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* box = new QHBoxLayout;
-    box->setContentsMargins(17, 14, 17, 0);
-    m_field = new ComposerField(state, {.fontSize = 13.5, .measured = true});
+    box->setContentsMargins(17, Spacing::wide, 17, 0);
+    m_field = new ComposerField(state, {.fontSize = TypeScale::prompt.size, .measured = true});
     box->addWidget(m_field);
     column->addLayout(box);
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(22, 10, 12, 12);
-    footer->setSpacing(8);
+    footer->setContentsMargins(22, Spacing::roomy, Spacing::loose, Spacing::loose);
+    footer->setSpacing(Spacing::base);
     m_placeRow = new QHBoxLayout;
     m_placeRow->setContentsMargins(0, 0, 0, 0);
     footer->addLayout(m_placeRow, 1);
     // An empty place part counts for nothing: this keeps the buttons right.
     footer->addStretch(0);
-    footer->addSpacing(12);
+    footer->addSpacing(Spacing::loose);
     auto* stop = new StyledButton(QStringLiteral("stop and send"), ChipButtonStyle{});
     stop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     attachTip(stop, QStringLiteral("Stop the run and send this now"));
     connect(stop, &QAbstractButton::clicked, this, [&state] { state.stopAndSend(); });
     m_stop = stop;
     footer->addWidget(m_stop);
-    m_send =
-        new PlainButton([&state] { return paddedTextSize(state.sendLabel(), monoFont(12.5, QFont::Medium), 12, 28); },
-            [&state](QPainter& painter, const QRectF& frame) {
-                Surfaces::fill(painter, frame, 6, Palette::lightFill);
-                painter.setFont(monoFont(12.5, QFont::Medium));
-                painter.setPen(Palette::ink);
-                painter.drawText(frame, Qt::AlignCenter, state.sendLabel());
-            },
-            [&state] { state.send(); });
+    m_send = new PlainButton(
+        [&state] { return paddedTextSize(state.sendLabel(), TypeScale::body.font(QFont::Medium), 12, 28); },
+        [&state](QPainter& painter, const QRectF& frame) {
+            Surfaces::fill(painter, frame, 6, Palette::lightFill);
+            painter.setFont(TypeScale::body.font(QFont::Medium));
+            painter.setPen(Palette::ink);
+            painter.drawText(frame, Qt::AlignCenter, state.sendLabel());
+        },
+        [&state] { state.send(); });
     confirmAnchor(m_send, {QStringLiteral("run-mission")});
     TipHover* sendTip = attachTip(m_send, state.sendTip(), QStringLiteral("Ctrl↵"));
     connect(&state, &ComposerState::changed, m_send, [this, sendTip] {

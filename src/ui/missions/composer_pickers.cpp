@@ -3,11 +3,11 @@
 #include "agents/model_names.h"
 #include "composer/composer_state.h"
 #include "ui/kit/dropdown.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,12 +31,12 @@ PlainButton* chevronFace(ComposerState& state, std::function<Face()> face, doubl
 {
     auto* button = new PlainButton(
         [face, gap] {
-            const QFontMetricsF metrics(monoFont(12.5));
+            const QFontMetricsF metrics(TypeScale::body.font());
             return QSize(int(std::ceil(metrics.horizontalAdvance(face().text) + gap + chevron + 2)), 28);
         },
         [face, gap, elide](QPainter& painter, const QRectF& frame) {
             const Face f = face();
-            const QFont font = monoFont(12.5);
+            const QFont font = TypeScale::body.font();
             painter.setFont(font);
             painter.setPen(f.colour);
             const QRectF text = frame.adjusted(0, 0, -(gap + chevron + 2), 0);
@@ -125,12 +125,14 @@ QWidget* planFirst(ComposerState& state)
 {
     const QString words = QStringLiteral("plan first");
     auto* button = new PlainButton(
-        [words] { return QSize(int(std::ceil(12 + 6 + QFontMetricsF(monoFont(12)).horizontalAdvance(words))), 20); },
+        [words] {
+            return QSize(int(std::ceil(12 + 6 + QFontMetricsF(TypeScale::detail.font()).horizontalAdvance(words))), 20);
+        },
         [&state, words](QPainter& painter, const QRectF& frame) {
             const QColor colour = state.planOn() ? Palette::text : Palette::faint;
             Icons::paint(painter, QRectF(frame.left(), frame.top(), 12, frame.height()),
                 state.planOn() ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 10, colour);
-            painter.setFont(monoFont(12));
+            painter.setFont(TypeScale::detail.font());
             painter.setPen(colour);
             painter.drawText(frame.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, words);
         },

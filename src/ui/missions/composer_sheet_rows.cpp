@@ -4,13 +4,14 @@
 #include "composer/composer_state.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_pickers.h"
 #include "ui/missions/key_cap.h"
@@ -50,7 +51,7 @@ PlainButton* startRow(ComposerState& state, const MissionStart& start, bool sele
     auto* row = new PlainButton([] { return QSize(200, 34); },
         [start, selected](QPainter& painter, const QRectF& frame) {
             Surfaces::rowSelection(painter, frame, selected);
-            const QFont font = monoFont(12.5);
+            const QFont font = TypeScale::body.font();
             const QFontMetricsF metrics(font);
             painter.setFont(font);
             painter.setPen(glyphColour(start));
@@ -74,7 +75,10 @@ PlainButton* startRow(ComposerState& state, const MissionStart& start, bool sele
     return row;
 }
 
-KitLabel* separator() { return new KitLabel(QStringLiteral("  ·  "), {.size = 12.5, .colour = Palette::faint}); }
+KitLabel* separator()
+{
+    return new KitLabel(QStringLiteral("  ·  "), {.size = TypeScale::body.size, .colour = Palette::faint});
+}
 
 }
 
@@ -85,11 +89,11 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     auto* column = bareColumn(this, 0);
 
     auto* input = new QHBoxLayout;
-    input->setContentsMargins(22, 18, 16, 18);
-    input->setSpacing(12);
+    input->setContentsMargins(22, Spacing::broad, Spacing::ample, Spacing::broad);
+    input->setSpacing(Spacing::loose);
     auto* prompt = new KitLabel(QStringLiteral("›"), {.size = 17, .weight = QFont::Medium, .colour = Palette::text});
     input->addWidget(prompt, 0, Qt::AlignTop);
-    m_field = new ComposerField(state, {.fontSize = 15, .minLines = 1, .maxLines = 8});
+    m_field = new ComposerField(state, {.fontSize = TypeScale::large.size, .minLines = 1, .maxLines = 8});
     input->addWidget(m_field, 1, Qt::AlignTop);
     input->addWidget(keyCap(QStringLiteral("esc")), 0, Qt::AlignTop);
     column->addLayout(input);
@@ -97,11 +101,11 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     column->addWidget(new Hairline(Palette::white(0.06)));
 
     auto* section = new QVBoxLayout;
-    section->setContentsMargins(10, 10, 10, 10);
-    section->setSpacing(2);
-    auto* header =
-        new KitLabel(QStringLiteral("START FROM"), {.size = 10.5, .colour = Palette::faint, .tracking = 1.2});
-    header->setContentsMargins(12, 4, 0, 6);
+    section->setContentsMargins(Spacing::roomy, Spacing::roomy, Spacing::roomy, Spacing::roomy);
+    section->setSpacing(Spacing::hair);
+    auto* header = new KitLabel(
+        QStringLiteral("START FROM"), {.size = TypeScale::badge.size, .colour = Palette::faint, .tracking = 1.2});
+    header->setContentsMargins(Spacing::loose, Spacing::tight, 0, Spacing::snug);
     section->addWidget(header);
     m_startColumn = bareColumn(nullptr, 2);
     section->addLayout(m_startColumn);
@@ -115,11 +119,11 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     wash.setColor(QPalette::Window, Palette::white(0.02));
     pickers->setPalette(wash);
     auto* row = new QHBoxLayout(pickers);
-    row->setContentsMargins(22, 0, 12, 0);
+    row->setContentsMargins(22, 0, Spacing::loose, 0);
     row->setSpacing(0);
     m_repoPicker = ComposerPickers::repository(state);
     row->addWidget(m_repoPicker);
-    m_repoName = new KitLabel(QString(), {.size = 12.5, .colour = Palette::soft});
+    m_repoName = new KitLabel(QString(), {.size = TypeScale::body.size, .colour = Palette::soft});
     attachTip(m_repoName, QStringLiteral("From what you picked above"));
     row->addWidget(m_repoName);
     row->addWidget(separator());
@@ -131,7 +135,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     modelRow->addWidget(m_model);
     row->addWidget(m_modelGroup);
     row->addStretch(1);
-    row->addSpacing(12);
+    row->addSpacing(Spacing::loose);
     m_plan = ComposerPickers::planFirst(state);
     row->addWidget(m_plan);
     m_planGap = new QWidget;
@@ -140,8 +144,8 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
 
     m_run = new PlainButton(
         [&state] {
-            const QFontMetricsF label(monoFont(12.5, QFont::Medium));
-            const QFontMetricsF keys(monoFont(11));
+            const QFontMetricsF label(TypeScale::body.font(QFont::Medium));
+            const QFontMetricsF keys(TypeScale::caption.font());
             return QSize(int(std::ceil(14 + label.horizontalAdvance(state.runLabel()) + 8
                              + keys.horizontalAdvance(QStringLiteral("Ctrl↵")) + 14)),
                 30);
@@ -149,10 +153,10 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
         [&state](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 7, Palette::faded(Palette::lightFill, state.runReady() ? 1 : 0.45));
             painter.setPen(Palette::ink);
-            painter.setFont(monoFont(12.5, QFont::Medium));
+            painter.setFont(TypeScale::body.font(QFont::Medium));
             const QRectF inner = frame.adjusted(14, 0, -14, 0);
             painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, state.runLabel());
-            painter.setFont(monoFont(11));
+            painter.setFont(TypeScale::caption.font());
             painter.setPen(Palette::faded(Palette::ink, 0.55));
             painter.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Ctrl↵"));
         },

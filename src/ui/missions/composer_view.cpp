@@ -3,6 +3,7 @@
 #include "ui/kit/grain.h"
 #include "ui/kit/keeps_focus_through_menus.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/typing_box_area.h"
 #include "ui/missions/composer_field.h"
@@ -41,7 +42,7 @@ ComposerView::ComposerView(ComposerServices services, Place place, GHRepo repo, 
         break;
     }
     case Place::mission: {
-        layout->setContentsMargins(36, 0, 36, 16);
+        layout->setContentsMargins(36, 0, 36, Spacing::ample);
         auto* rows = new ComposerMissionRows(*m_state);
         m_rows = rows;
         m_field = rows->field();

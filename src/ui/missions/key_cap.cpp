@@ -4,6 +4,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return m_width > 0 ? QSize(m_width, 20) : paddedTextSize(m_key, monoFont(11), 6, 20);
+        return m_width > 0 ? QSize(m_width, 20) : paddedTextSize(m_key, TypeScale::caption.font(), 6, 20);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -35,7 +36,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         Surfaces::fill(painter, rect(), 5, Palette::white(0.04));
-        painter.setFont(monoFont(11));
+        painter.setFont(TypeScale::caption.font());
         painter.setPen(Palette::faint);
         painter.drawText(rect(), Qt::AlignCenter, m_key);
     }

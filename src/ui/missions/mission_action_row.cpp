@@ -6,12 +6,13 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/button_styles.h"
 #include "ui/kit/confirm_anchor.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -27,7 +28,7 @@ constexpr int rowHeight = 34;
 
 KitLabel* words(const QString& text, const QColor& colour)
 {
-    return new KitLabel(text, {.size = 12.5, .colour = colour});
+    return new KitLabel(text, {.size = TypeScale::body.size, .colour = colour});
 }
 
 }
@@ -71,7 +72,7 @@ QWidget* MissionActionRow::form(bool compact)
     switch (MissionPageTexts::lead(*mission)) {
     case Lead::working: {
         auto* spinner = new Spinner;
-        spinner->setFont(monoFont(12.5));
+        spinner->setFont(TypeScale::body.font());
         QPalette colours = spinner->palette();
         colours.setColor(QPalette::WindowText, Palette::dim);
         spinner->setPalette(colours);
@@ -106,7 +107,7 @@ QWidget* MissionActionRow::form(bool compact)
         break;
     case Lead::failed: {
         auto* message = new QLabel(mission->status().message);
-        message->setFont(monoFont(12.5));
+        message->setFont(TypeScale::body.font());
         message->setWordWrap(true);
         message->setTextFormat(Qt::PlainText);
         QPalette colours = message->palette();
@@ -121,7 +122,7 @@ QWidget* MissionActionRow::form(bool compact)
     }
     if (mission->canContinue() && !ownBox)
         chip(QStringLiteral("continue"), QStringLiteral("Ask for more in the same branch"), [a] { a->openMission(); });
-    layout->addSpacing(8);
+    layout->addSpacing(Spacing::base);
     layout->addStretch(1);
     if (!mission->changedFiles().isEmpty())
         layout->addWidget(words(MissionPageTexts::diffStat(*mission), Palette::faint), 0, Qt::AlignVCenter);

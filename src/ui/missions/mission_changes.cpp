@@ -8,6 +8,8 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/mission_section_header.h"
 
 #include <QBoxLayout>
@@ -25,15 +27,15 @@ MissionChanges::MissionChanges(Mission& mission, MissionPageState& state, ModelC
     , m_mission(mission)
     , m_state(state)
     , m_header(new MissionSectionHeader(QStringLiteral("changes")))
-    , m_hint(new KitLabel(QString(), {.size = 12, .colour = Palette::faint}))
+    , m_hint(new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint}))
     , m_diff(new DiffView(clock))
-    , m_empty(new KitLabel(QString(), {.size = 13, .colour = Palette::faint}))
+    , m_empty(new KitLabel(QString(), {.size = TypeScale::primary.size, .colour = Palette::faint}))
 {
     auto* column = bareColumn(this, 0);
     column->addWidget(m_header);
-    column->addSpacing(10);
+    column->addSpacing(Spacing::roomy);
     m_hint->setObjectName(QStringLiteral("noteHint"));
-    m_hint->setContentsMargins(0, 0, 0, 6);
+    m_hint->setContentsMargins(0, 0, 0, Spacing::snug);
     column->addWidget(m_hint);
     m_diff->setObjectName(QStringLiteral("missionDiff"));
     column->addWidget(m_diff);

@@ -7,6 +7,7 @@
 #include "missions/mission_run.h"
 #include "model/model_clock.h"
 #include "model/session.h"
+#include "ui/kit/spacing.h"
 #include "ui/missions/chat_line_row.h"
 #include "ui/missions/mission_changes.h"
 #include "ui/missions/mission_log_rows.h"
@@ -77,7 +78,7 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
         column->addWidget(insetted(setup.upper));
     column->addSpacing(26);
     column->addWidget(insetted(m_stateLine));
-    column->addSpacing(6);
+    column->addSpacing(Spacing::snug);
     m_latest->setObjectName(QStringLiteral("latestReply"));
     column->addWidget(m_latest);
     if (m_planReview) {
@@ -90,7 +91,7 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     column->addWidget(insetted(m_changes));
     column->addSpacing(28);
     column->addWidget(insetted(m_historyHeader));
-    column->addSpacing(10);
+    column->addSpacing(Spacing::roomy);
     m_runsColumn->setSpacing(0);
     column->addLayout(m_runsColumn);
     column->addStretch(1);

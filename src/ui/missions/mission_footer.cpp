@@ -8,8 +8,10 @@
 #include "ui/kit/button_styles.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/mission_action_row.h"
 
 #include <QBoxLayout>
@@ -19,19 +21,20 @@ MissionFooter::MissionFooter(MissionPageActions& actions, QWidget* parent)
     , m_actions(actions)
     , m_mission(actions.mission())
     , m_notesBar(new QWidget)
-    , m_notesText(new KitLabel(QString(), {.size = 12.5, .colour = Palette::text}))
+    , m_notesText(new KitLabel(QString(), {.size = TypeScale::body.size, .colour = Palette::text}))
     , m_clear(new StyledButton(QStringLiteral("clear"), ChipButtonStyle{}))
     , m_handOver(new StyledButton(QString(), ProminentButtonStyle{34, true}))
     , m_actionRow(new MissionActionRow(actions))
-    , m_context(new KitLabel(QString(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideMiddle}))
+    , m_context(
+          new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle}))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(36, 16, 36, 16);
-    column->setSpacing(10);
+    column->setContentsMargins(36, Spacing::ample, 36, Spacing::ample);
+    column->setSpacing(Spacing::roomy);
 
     auto* bar = bareRow(m_notesBar, 8);
     bar->addWidget(m_notesText, 0, Qt::AlignVCenter);
-    bar->addSpacing(8);
+    bar->addSpacing(Spacing::base);
     bar->addStretch(1);
     bar->addWidget(m_clear, 0, Qt::AlignVCenter);
     bar->addWidget(m_handOver, 0, Qt::AlignVCenter);

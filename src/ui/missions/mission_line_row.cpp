@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/missions/chat_line_row.h"
 
@@ -64,7 +65,7 @@ MissionLineRow::MissionLineRow(const MissionLine& line, bool nested, ChatRowLook
     const double lift = (firstLineHeight() - QFontMetricsF(monoFont(m_size)).height()) / 2;
     layout->setContentsMargins(int(inset + m_look.contentLeft()), int(ChatRowLook::padding + lift), int(inset + when),
         int(ChatRowLook::padding));
-    layout->setSpacing(8);
+    layout->setSpacing(Spacing::base);
     if (line.kind == Kind::agent) {
         layout->addWidget(new MarkdownView(line.text, foldAfterBlocks, std::nullopt, true), 1);
         return;

@@ -3,8 +3,10 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/chat_line_row.h"
 #include "ui/missions/mission_line_row.h"
 #include "ui/missions/mission_said_row.h"
@@ -21,12 +23,12 @@ public:
     explicit PromptRow(const MissionLine& line)
     {
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 9, 12, 9);
-        layout->setSpacing(8);
-        layout->addWidget(
-            new KitLabel(QStringLiteral("›"), {.size = 13, .weight = QFont::Medium, .colour = Palette::text}), 0,
-            Qt::AlignTop);
-        auto* words = new KitLabel(line.text, {.size = 13, .colour = Palette::text});
+        layout->setContentsMargins(Spacing::loose, 9, Spacing::loose, 9);
+        layout->setSpacing(Spacing::base);
+        layout->addWidget(new KitLabel(QStringLiteral("›"),
+                              {.size = TypeScale::primary.size, .weight = QFont::Medium, .colour = Palette::text}),
+            0, Qt::AlignTop);
+        auto* words = new KitLabel(line.text, {.size = TypeScale::primary.size, .colour = Palette::text});
         words->setWordWrap(true);
         words->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout->addWidget(words, 1, Qt::AlignTop);

@@ -10,9 +10,11 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_thread.h"
 
@@ -26,8 +28,8 @@
 namespace {
 
 constexpr int headerHeight = 76;
-constexpr double headerSize = 12;
-constexpr double earlierSize = 11.5;
+constexpr double headerSize = TypeScale::detail.size;
+constexpr double earlierSize = TypeScale::secondary.size;
 
 // The header's row, with the rule along its bottom edge.
 class PanelTop final : public QWidget {
@@ -52,7 +54,7 @@ QWidget* makeEmptyState(QWidget* parent)
     empty->setObjectName(QStringLiteral("panelEmpty"));
     auto* column = new QVBoxLayout(empty);
     column->setContentsMargins(0, 60, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(Spacing::base);
     auto* title = new TextBlock(
         QStringLiteral("no missions yet"), {monoFont(headerSize), Palette::dim, 0, 0, Qt::AlignHCenter}, empty);
     auto* line = new TextBlock(
@@ -77,8 +79,8 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
 
     auto* top = new PanelTop(this);
     auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(20, 0, 20, 1);
-    topRow->setSpacing(8);
+    topRow->setContentsMargins(Spacing::generous, 0, Spacing::generous, 1);
+    topRow->setSpacing(Spacing::base);
     m_header =
         new KitLabel(QString(), {headerSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, top);
     m_headerTip = attachTip(m_header, QString());
@@ -95,8 +97,8 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     auto* contentColumn = bareColumn(content, 0);
     auto* stackHolder = new QWidget(content);
     m_stack = new QVBoxLayout(stackHolder);
-    m_stack->setContentsMargins(16, 18, 16, 18);
-    m_stack->setSpacing(14);
+    m_stack->setContentsMargins(Spacing::ample, Spacing::broad, Spacing::ample, Spacing::broad);
+    m_stack->setSpacing(Spacing::wide);
     contentColumn->addWidget(stackHolder);
     auto* end = new QWidget(content);
     end->setObjectName(QStringLiteral("panel-end"));

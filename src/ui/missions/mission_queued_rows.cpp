@@ -3,12 +3,13 @@
 #include "agents/mission.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/chat_row_look.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/chat_line_row.h"
 
 #include <QBoxLayout>
@@ -31,8 +32,8 @@ public:
         const double when = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when);
         row->setContentsMargins(int(ChatLineRow::sideInset + m_look.contentLeft()), int(ChatRowLook::padding),
             int(ChatLineRow::sideInset + when), int(ChatRowLook::padding));
-        row->setSpacing(8);
-        auto* words = new KitLabel(text, {.size = 13, .colour = Palette::dim});
+        row->setSpacing(Spacing::base);
+        auto* words = new KitLabel(text, {.size = TypeScale::primary.size, .colour = Palette::dim});
         words->setObjectName(QStringLiteral("queuedText"));
         words->setWordWrap(true);
         row->addWidget(words, 1, Qt::AlignTop);
@@ -55,7 +56,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF row = QRectF(rect()).adjusted(
             ChatLineRow::sideInset, ChatRowLook::padding, -ChatLineRow::sideInset, -ChatRowLook::padding);
-        m_look.paint(painter, row, row.top() + QFontMetricsF(monoFont(13)).ascent());
+        m_look.paint(painter, row, row.top() + QFontMetricsF(TypeScale::primary.font()).ascent());
     }
 
 private:

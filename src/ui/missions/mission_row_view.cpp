@@ -2,11 +2,11 @@
 
 #include "agents/mission.h"
 #include "missions/mission_row_texts.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_widths.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -25,8 +25,8 @@ constexpr int lineGap = 3;
 constexpr int textGap = 8;
 constexpr int countsGap = 6;
 
-QFont lineFont() { return monoFont(12.5); }
-QFont metaFont() { return monoFont(11); }
+QFont lineFont() { return TypeScale::body.font(); }
+QFont metaFont() { return TypeScale::caption.font(); }
 
 QColor toneColour(MissionRowTexts::Tone tone)
 {

@@ -2,12 +2,13 @@
 
 #include "pulls/diff/markdown_one_line.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/chat_line_row.h"
 
 #include <QBoxLayout>
@@ -37,13 +38,13 @@ public:
         , m_verb(verb)
     {
         auto* layout = new QVBoxLayout(this);
-        const QFontMetricsF small(monoFont(13));
+        const QFontMetricsF small(TypeScale::primary.font());
         const double right = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when)
             + trailingGap + small.horizontalAdvance(verb);
         layout->setContentsMargins(int(ChatLineRow::sideInset + m_look.contentLeft()),
             ChatLineRow::cardGap + ChatLineRow::cardPad, int(ChatLineRow::sideInset + right),
             ChatLineRow::cardGap + ChatLineRow::cardPad);
-        auto* words = new KitLabel(text, {.size = 13, .colour = Palette::text});
+        auto* words = new KitLabel(text, {.size = TypeScale::primary.size, .colour = Palette::text});
         words->setObjectName(QStringLiteral("runText"));
         words->setWordWrap(true);
         words->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -66,7 +67,7 @@ protected:
             card.adjusted(ChatLineRow::sideInset, ChatLineRow::cardPad, -ChatLineRow::sideInset, -ChatLineRow::cardPad);
         const double baseline = row.top() + QFontMetricsF(chatNameFont()).ascent();
         m_look.paint(painter, row, baseline);
-        const QFont font = monoFont(13);
+        const QFont font = TypeScale::primary.font();
         painter.setFont(font);
         painter.setPen(Palette::faint);
         const double right = row.left() + m_look.contentRight(row.width());

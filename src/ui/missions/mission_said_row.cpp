@@ -1,12 +1,13 @@
 #include "ui/missions/mission_said_row.h"
 
 #include "pulls/diff/markdown_one_line.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/missions/chat_line_row.h"
 
@@ -31,13 +32,14 @@ MissionSaidRow::MissionSaidRow(const MissionLog::Said& said, ChatRowLook look, b
     const int top = ChatLineRow::cardGap + ChatLineRow::cardPad;
     const double when = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when);
     layout->setContentsMargins(inset + int(m_look.contentLeft()), top, inset + int(when), top);
-    layout->setSpacing(8);
+    layout->setSpacing(Spacing::base);
     if (m_folded) {
         QStringList texts;
         for (const MissionLine& line : said.lines)
             texts.append(line.text);
         m_foldedText = markdownOneLine(texts.join(u' '), ChatLineRow::oneLineLimit);
-        auto* words = new KitLabel(m_foldedText, {.size = 13, .colour = Palette::faint, .elide = Qt::ElideRight});
+        auto* words = new KitLabel(
+            m_foldedText, {.size = TypeScale::primary.size, .colour = Palette::faint, .elide = Qt::ElideRight});
         words->setObjectName(QStringLiteral("foldedReply"));
         layout->addWidget(words);
         setCursor(Qt::PointingHandCursor);

@@ -5,6 +5,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/mission_status_head.h"
 
 #include <QBoxLayout>
@@ -33,8 +34,10 @@ QColor statusColour(Kind kind)
 
 MissionStateLine::MissionStateLine(QWidget* parent)
     : QWidget(parent)
-    , m_head(new MissionStatusHead({.size = 13, .spinner = Palette::dim, .dot = false, .spinnerGap = 10}))
-    , m_counts(new KitLabel(QString(), {.size = 13, .colour = Palette::faint, .elide = Qt::ElideRight}))
+    , m_head(new MissionStatusHead(
+          {.size = TypeScale::primary.size, .spinner = Palette::dim, .dot = false, .spinnerGap = 10}))
+    , m_counts(
+          new KitLabel(QString(), {.size = TypeScale::primary.size, .colour = Palette::faint, .elide = Qt::ElideRight}))
 {
     auto* line = bareRow(this, 10);
     m_head->setObjectName(QStringLiteral("stateLead"));

@@ -11,11 +11,13 @@
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/missions/mission_status_head.h"
 
 #include <QBoxLayout>
@@ -25,8 +27,8 @@ namespace {
 
 using Texts = MissionThreadTexts::Action;
 
-constexpr double bodySize = 13;
-constexpr double smallSize = 11.5;
+constexpr double bodySize = TypeScale::primary.size;
+constexpr double smallSize = TypeScale::secondary.size;
 
 QColor toneColour(MissionThreadTexts::StatusTone tone)
 {
@@ -142,8 +144,8 @@ MissionThread::MissionThread(
 {
     setObjectName(QStringLiteral("missionThread"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(10);
+    column->setContentsMargins(Spacing::wide, Spacing::wide, Spacing::wide, Spacing::wide);
+    column->setSpacing(Spacing::roomy);
 
     m_brief = new TextBlock(QString(), {monoFont(bodySize), Palette::text, 4, 0, Qt::AlignLeft}, this);
     m_brief->setSelectable(true);

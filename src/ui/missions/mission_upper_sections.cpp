@@ -9,11 +9,11 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fact_cell.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wrap_box.h"
 
 #include <QBoxLayout>
@@ -26,7 +26,7 @@ namespace {
 
 KitLabel* factText(const QString& text, const QColor& colour)
 {
-    return new KitLabel(text, {.size = 12, .colour = colour});
+    return new KitLabel(text, {.size = TypeScale::detail.size, .colour = colour});
 }
 
 QDateTime firstStart(const Mission& mission)
@@ -42,7 +42,7 @@ MissionUpperSections::MissionUpperSections(Mission* mission, QWidget* parent)
     , m_title(new QLabel)
 {
     auto* column = bareColumn(this, 18);
-    m_title->setFont(plainFont(22, QFont::Medium));
+    m_title->setFont(TypeScale::title.font());
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -17,7 +17,6 @@
 #include "ui/batches/batch_view.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
@@ -27,9 +26,11 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/shell_shortcuts.h"
 #include "ui/shell/split_screen.h"
 
@@ -50,7 +51,7 @@ PlainButton* makeNewMissionButton(MissionComposer& composer)
 {
     auto* button = new PlainButton(10, 0, 36);
     button->setObjectName(QStringLiteral("newMission"));
-    button->row()->setContentsMargins(12, 0, 10, 0);
+    button->row()->setContentsMargins(Spacing::loose, 0, Spacing::roomy, 0);
     // Painted: the fixed-pitch faces have no full-width plus.
     auto* plus = new PlainButton([] { return QSize(14, 14); },
         [](QPainter& painter, const QRectF& frame) {
@@ -60,10 +61,10 @@ PlainButton* makeNewMissionButton(MissionComposer& composer)
     plus->setObjectName(QStringLiteral("newMissionPlus"));
     plus->setFixedWidth(14);
     button->add(plus);
-    button->add(new KitLabel(QStringLiteral("new mission"), {.size = 12.5, .colour = Palette::soft}));
+    button->add(new KitLabel(QStringLiteral("new mission"), {.size = TypeScale::body.size, .colour = Palette::soft}));
     button->addStretch(8);
     const QString keys = ShellShortcuts::text(ShellShortcuts::missions);
-    button->add(new KitLabel(keys, {.size = 12.5, .colour = Palette::faint}));
+    button->add(new KitLabel(keys, {.size = TypeScale::body.size, .colour = Palette::faint}));
     button->setBackground([](QPainter& painter, const QRectF& rect, bool hover) {
         if (hover)
             Surfaces::fill(painter, rect, 6, Palette::white(0.03));
@@ -80,7 +81,8 @@ PlainButton* makeOnePlaceSwitch(Navigation& navigation)
     const QString words = QStringLiteral("missions in one place");
     auto* button = new PlainButton(
         [words] {
-            return QSize(int(std::ceil(12 + 2 + 8 + 10 + QFontMetricsF(monoFont(12)).horizontalAdvance(words))), 30);
+            return QSize(
+                int(std::ceil(12 + 2 + 8 + 10 + QFontMetricsF(TypeScale::detail.font()).horizontalAdvance(words))), 30);
         },
         [&navigation, words](QPainter& painter, const QRectF& frame) {
             const bool on = navigation.onePlaceSetting();
@@ -88,7 +90,7 @@ PlainButton* makeOnePlaceSwitch(Navigation& navigation)
             const QRectF box(frame.left() + 12, frame.top(), 12, frame.height());
             Icons::paint(
                 painter, box, on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 10, colour);
-            painter.setFont(monoFont(12));
+            painter.setFont(TypeScale::detail.font());
             painter.setPen(colour);
             painter.drawText(frame.adjusted(12 + 12 + 8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, words);
         },
@@ -111,12 +113,12 @@ QWidget* makeOffNotice()
     auto* notice = new QWidget;
     notice->setObjectName(QStringLiteral("missionsOff"));
     auto* column = new QVBoxLayout(notice);
-    column->setSpacing(8);
+    column->setSpacing(Spacing::base);
     column->addStretch(1);
     auto* title = new KitLabel(QStringLiteral("Missions are off."),
-        {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
-    auto* line = new KitLabel(
-        QStringLiteral("Your organization turned them off in Quillmore."), {.size = 13, .colour = Palette::dim});
+        {.size = TypeScale::title.size, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
+    auto* line = new KitLabel(QStringLiteral("Your organization turned them off in Quillmore."),
+        {.size = TypeScale::primary.size, .colour = Palette::dim});
     for (KitLabel* text : {title, line}) {
         text->setObjectName(QStringLiteral("missionsOffText"));
         column->addWidget(text, 0, Qt::AlignHCenter);
@@ -189,7 +191,7 @@ public:
 
 private:
     static constexpr int headerBelow = 4;
-    static QFont headerFont() { return monoFont(11); }
+    static QFont headerFont() { return TypeScale::caption.font(); }
     static int headerHeight() { return QFontMetrics(headerFont()).height(); }
 
     MissionsScreen& m_screen;
@@ -203,8 +205,8 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     setObjectName(QStringLiteral("missionsScreen"));
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 18, 0, 0);
-    columnLayout->setSpacing(12);
+    columnLayout->setContentsMargins(0, Spacing::broad, 0, 0);
+    columnLayout->setSpacing(Spacing::loose);
     m_header = new ListHeader({QStringLiteral("Missions")});
     columnLayout->addWidget(m_header);
 
@@ -224,7 +226,7 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     columnLayout->addWidget(m_list, 1);
     m_onePlace = makeOnePlaceSwitch(m_services.navigation);
     columnLayout->addWidget(m_onePlace);
-    columnLayout->addSpacing(6);
+    columnLayout->addSpacing(Spacing::snug);
 
     auto* pane = new QWidget;
     m_pane = new QVBoxLayout(pane);

@@ -5,12 +5,13 @@
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "ui/kit/button_styles.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
 
 #include <QBoxLayout>
@@ -28,7 +29,7 @@ public:
     explicit EditorBox(QPlainTextEdit* editor)
     {
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 8, 8, 8);
+        layout->setContentsMargins(Spacing::base, Spacing::base, Spacing::base, Spacing::base);
         layout->addWidget(editor);
         setMinimumHeight(160);
         setMaximumHeight(360);
@@ -48,26 +49,26 @@ PlanReviewCard::PlanReviewCard(MissionPageActions& actions, const QString& plan,
     : QWidget(parent)
     , m_actions(actions)
     , m_plan(plan)
-    , m_state(new KitLabel(QString(), {.size = 12, .colour = Palette::faint}))
+    , m_state(new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint}))
     , m_body(new QVBoxLayout(this))
     , m_run(new StyledButton(QString(), ProminentButtonStyle{34, true}))
     , m_edit(new StyledButton(QString(), ChipButtonStyle{}))
     , m_askAgain(new StyledButton(QStringLiteral("ask again"), ChipButtonStyle{}))
 {
-    m_body->setContentsMargins(16, 16, 16, 16);
-    m_body->setSpacing(12);
+    m_body->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
+    m_body->setSpacing(Spacing::loose);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(
-        new KitLabel(QStringLiteral("Plan"), {.size = 12.5, .weight = QFont::Medium, .colour = Palette::text}), 0,
-        Qt::AlignVCenter);
+    header->setSpacing(Spacing::base);
+    header->addWidget(new KitLabel(QStringLiteral("Plan"),
+                          {.size = TypeScale::body.size, .weight = QFont::Medium, .colour = Palette::text}),
+        0, Qt::AlignVCenter);
     header->addWidget(m_state, 0, Qt::AlignVCenter);
     header->addStretch(1);
     m_body->addLayout(header);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(Spacing::base);
     buttons->addWidget(m_run, 0, Qt::AlignVCenter);
     buttons->addWidget(m_edit, 0, Qt::AlignVCenter);
     buttons->addWidget(m_askAgain, 0, Qt::AlignVCenter);
@@ -126,7 +127,7 @@ void PlanReviewCard::showState()
     if (editing) {
         m_editor = new QPlainTextEdit;
         m_editor->setFrameShape(QFrame::NoFrame);
-        m_editor->setFont(monoFont(13));
+        m_editor->setFont(TypeScale::primary.font());
         QPalette colours = m_editor->palette();
         colours.setColor(QPalette::Base, Qt::transparent);
         colours.setColor(QPalette::Text, Palette::text);

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -24,7 +25,7 @@ QuoteNotice::QuoteNotice(ComposerState& state, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sides + symbolBox + gap, 0, sides, 8);
     row->setSpacing(0);
-    m_text = new KitLabel(QString(), {.size = 11.5, .colour = Palette::warn});
+    m_text = new KitLabel(QString(), {.size = TypeScale::secondary.size, .colour = Palette::warn});
     m_text->setWordWrap(true);
     m_text->setMaximumHeight(m_text->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(m_text, 1);

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/shell_text.h"
 
 #include <QBoxLayout>
@@ -15,7 +16,7 @@ constexpr int minimumGap = 16;
 
 KitLabel* labelText(const QString& label)
 {
-    auto* text = ShellText::mono(label, 12.5, Palette::dim);
+    auto* text = ShellText::mono(label, TypeScale::body.size, Palette::dim);
     text->setObjectName(QStringLiteral("label"));
     return text;
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/type_scale.h"
 #include "ui/onboarding/checklist_row.h"
 #include "ui/shell/shell_text.h"
 
@@ -17,14 +18,14 @@ LoginRow::LoginRow(LoginRowState& state, QWidget* parent)
 {
     QVBoxLayout* column = bareColumn(this, 2);
 
-    m_box = ShellText::mono({}, 12.5, Palette::text);
+    m_box = ShellText::mono({}, TypeScale::body.size, Palette::text);
     m_box->setObjectName(QStringLiteral("loginBox"));
     PlainButton* row = checklistToggle(QStringLiteral("open at login"), m_box);
     row->setObjectName(QStringLiteral("loginRow"));
     connect(row, &QAbstractButton::clicked, &m_state, &LoginRowState::toggle);
     column->addWidget(row);
 
-    m_error = new KitLabel({}, {.size = 11.5, .colour = Palette::danger, .elide = Qt::ElideRight});
+    m_error = new KitLabel({}, {.size = TypeScale::secondary.size, .colour = Palette::danger, .elide = Qt::ElideRight});
     m_error->setObjectName(QStringLiteral("loginError"));
     column->addWidget(m_error);
 

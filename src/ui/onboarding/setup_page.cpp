@@ -11,8 +11,10 @@
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/onboarding/checklist_row.h"
 #include "ui/onboarding/login_row.h"
 #include "ui/shell/shell_text.h"
@@ -48,17 +50,17 @@ SetupPage::SetupPage(Welcome& welcome, QWidget* parent)
     , m_welcome(welcome)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 8);
+    column->setContentsMargins(0, Spacing::base, 0, Spacing::base);
     column->setSpacing(0);
     // Centred in the space the slides take, so the card keeps its size.
     column->addStretch(1);
     column->addWidget(readinessLine(), 0, Qt::AlignHCenter);
-    column->addSpacing(10);
+    column->addSpacing(Spacing::roomy);
     auto* title = new KitLabel(QStringLiteral("Welcome to Quillmore"),
-        {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
+        {.size = TypeScale::title.size, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
     title->setObjectName(QStringLiteral("title"));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    column->addSpacing(10);
+    column->addSpacing(Spacing::roomy);
     column->addWidget(ShellText::mono(QStringLiteral("Finish pull requests and reviews here, without the browser."),
                           12.5, Palette::dim),
         0, Qt::AlignHCenter);
@@ -69,8 +71,8 @@ SetupPage::SetupPage(Welcome& welcome, QWidget* parent)
 
 QWidget* SetupPage::readinessLine()
 {
-    auto* check = ShellText::mono(QStringLiteral("✓ "), 11.5, Palette::good);
-    auto* text = ShellText::mono({}, 11.5, Palette::faint);
+    auto* check = ShellText::mono(QStringLiteral("✓ "), TypeScale::secondary.size, Palette::good);
+    auto* text = ShellText::mono({}, TypeScale::secondary.size, Palette::faint);
     text->setObjectName(QStringLiteral("readiness"));
     auto* line = ShellText::row(0, {check, text});
     bind(line, m_welcome.changes(), Welcome::Change::startUp, [this, check, text] {
@@ -85,7 +87,7 @@ QWidget* SetupPage::checklist()
     auto* panel = new ChecklistPanel;
     panel->setObjectName(QStringLiteral("checklist"));
     auto* rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(18, 10, 18, 10);
+    rows->setContentsMargins(Spacing::broad, Spacing::roomy, Spacing::broad, Spacing::roomy);
     rows->setSpacing(0);
 
     m_facts = new QWidget;
@@ -93,13 +95,13 @@ QWidget* SetupPage::checklist()
     rows->addWidget(m_facts);
     bind(m_facts, m_welcome.changes(), Welcome::Change::startUp | Welcome::Change::waiting, [this] { refreshFacts(); });
 
-    rows->addSpacing(6);
+    rows->addSpacing(Spacing::snug);
     rows->addWidget(new Hairline(Palette::white(0.06)));
-    rows->addSpacing(6);
+    rows->addSpacing(Spacing::snug);
 
     rows->addWidget(new LoginRow(m_welcome.loginRow()));
 
-    auto* iconBox = ShellText::mono({}, 12.5, Palette::text);
+    auto* iconBox = ShellText::mono({}, TypeScale::body.size, Palette::text);
     iconBox->setObjectName(QStringLiteral("trayBox"));
     PlainButton* tray = checklistToggle(QStringLiteral("tray icon"), iconBox);
     tray->setObjectName(QStringLiteral("trayRow"));
@@ -123,17 +125,17 @@ QWidget* SetupPage::checklist()
 QWidget* SetupPage::agentValue()
 {
     if (m_welcome.agents().isEmpty()) {
-        auto* none = ShellText::mono(QStringLiteral("none found"), 12.5, Palette::faint);
+        auto* none = ShellText::mono(QStringLiteral("none found"), TypeScale::body.size, Palette::faint);
         none->setObjectName(QStringLiteral("noAgent"));
         return none;
     }
-    auto* chosen = ShellText::mono(m_welcome.agentID(), 12.5, Palette::text);
+    auto* chosen = ShellText::mono(m_welcome.agentID(), TypeScale::body.size, Palette::text);
     chosen->setObjectName(QStringLiteral("agentChosen"));
     auto* chevron = new QLabel;
     const double ratio = qApp->devicePixelRatio();
     chevron->setPixmap(
         QPixmap::fromImage(Icons::tinted(QStringLiteral("chevron.down"), 8, Palette::faint, ratio, QFont::Bold)));
-    auto* chooser = new Dropdown(QStringLiteral("welcome-agent"), ShellText::row(4, {chosen, chevron}),
+    auto* chooser = new Dropdown(QStringLiteral("welcome-agent"), ShellText::row(Spacing::tight, {chosen, chevron}),
         [this] { return m_welcome.agentChoices(); });
     chooser->setObjectName(QStringLiteral("agentChooser"));
     chooser->setAlign(DropAlign::leading);
@@ -148,7 +150,7 @@ void SetupPage::refreshFacts()
     deleteLayoutItems(m_factRows);
     const QList<ChecklistLine> lines = checklistFacts(m_welcome.facts());
     for (const ChecklistLine& line : lines) {
-        auto* value = ShellText::mono(line.value, 12.5, line.dim ? Palette::faint : Palette::text);
+        auto* value = ShellText::mono(line.value, TypeScale::body.size, line.dim ? Palette::faint : Palette::text);
         value->setObjectName(QStringLiteral("value"));
         m_factRows->addWidget(checklistRow(line.label, value));
     }

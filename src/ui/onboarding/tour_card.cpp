@@ -5,23 +5,25 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int padding = 16;
+constexpr int padding = Spacing::ample;
 constexpr int cardSpacing = 10;
-constexpr double titleSize = 13.5;
-constexpr double bodySize = 12;
-constexpr double smallSize = 11;
-constexpr double escSize = 10.5;
+constexpr double titleSize = TypeScale::prompt.size;
+constexpr double bodySize = TypeScale::detail.size;
+constexpr double smallSize = TypeScale::caption.size;
+constexpr double escSize = TypeScale::badge.size;
 const QColor background = Palette::sheet;
 const QColor outlineColour = Palette::selectedOutline;
 
@@ -41,7 +43,7 @@ TourCard::TourCard(Tour& tour, QWidget* parent)
     column->setSpacing(cardSpacing);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    header->setSpacing(Spacing::base);
     header->addWidget(new KitLabel(QStringLiteral("Tour"),
         {.size = smallSize, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true}));
     m_counter = new KitLabel(QString(), {.size = smallSize, .weight = QFont::Medium, .colour = Palette::dim});
@@ -67,8 +69,8 @@ TourCard::TourCard(Tour& tour, QWidget* parent)
     column->addWidget(m_replay);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    buttons->setContentsMargins(0, 2, 0, 0);
+    buttons->setSpacing(Spacing::snug);
+    buttons->setContentsMargins(0, Spacing::hair, 0, 0);
     m_back = new StyledButton(QStringLiteral("back"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
     m_back->setObjectName(QStringLiteral("tourBack"));
     connect(m_back, &QAbstractButton::clicked, &tour, &Tour::stepTourBack);

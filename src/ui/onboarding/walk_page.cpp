@@ -2,10 +2,11 @@
 
 #include "onboarding/walk_slide.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 #include "ui/onboarding/walk_shot.h"
 #include "ui/shell/shell_text.h"
 
@@ -16,19 +17,19 @@ WalkPage::WalkPage(const WalkSlide& slide, const QString& counter, QWidget* pare
 {
     QVBoxLayout* column = bareColumn(this, 0);
 
-    auto* count = ShellText::mono(counter, 11.5, Palette::faint);
+    auto* count = ShellText::mono(counter, TypeScale::secondary.size, Palette::faint);
     count->setObjectName(QStringLiteral("counter"));
     column->addWidget(count, 0, Qt::AlignHCenter);
 
-    column->addSpacing(10);
-    auto* title =
-        new KitLabel(slide.title, {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
+    column->addSpacing(Spacing::roomy);
+    auto* title = new KitLabel(
+        slide.title, {.size = TypeScale::title.size, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
     title->setObjectName(QStringLiteral("title"));
     column->addWidget(title, 0, Qt::AlignHCenter);
 
-    column->addSpacing(10);
-    auto* body = new TextBlock(
-        slide.body, {.font = monoFont(12.5), .colour = Palette::dim, .lineSpacing = 3, .alignment = Qt::AlignHCenter});
+    column->addSpacing(Spacing::roomy);
+    auto* body = new TextBlock(slide.body,
+        {.font = TypeScale::body.font(), .colour = Palette::dim, .lineSpacing = 3, .alignment = Qt::AlignHCenter});
     body->setObjectName(QStringLiteral("body"));
     body->setWrapWidth(WalkShot::frame.width());
     column->addWidget(body);

@@ -8,9 +8,11 @@
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/topo_map.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/welcome_card.h"
 #include "ui/onboarding/page_dots.h"
 #include "ui/onboarding/setup_page.h"
@@ -80,7 +82,7 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     m_dots = new PageDots([this](int index) { m_welcome.setStep(index); });
     m_dots->setObjectName(QStringLiteral("dots"));
     column->addWidget(m_dots, 0, Qt::AlignHCenter);
-    column->addSpacing(18);
+    column->addSpacing(Spacing::broad);
     auto* buttons = new QWidget;
     buttons->setFixedHeight(buttonRowHeight);
     m_buttons = bareRow(buttons, 8);
@@ -180,7 +182,7 @@ void WelcomeScreen::refreshFooter()
             [this] { m_welcome.openInbox(); });
     } else {
         auto* progress = progressLine();
-        progress->setContentsMargins(8, 0, 0, 0);
+        progress->setContentsMargins(Spacing::base, 0, 0, 0);
         m_buttons->addWidget(progress);
     }
     if (!setup)
@@ -189,18 +191,18 @@ void WelcomeScreen::refreshFooter()
 
 QWidget* WelcomeScreen::progressLine() const
 {
-    auto* text = ShellText::mono(LoadingScreen::bootText(m_welcome.bootStep()), 12, Palette::faint);
+    auto* text = ShellText::mono(LoadingScreen::bootText(m_welcome.bootStep()), TypeScale::detail.size, Palette::faint);
     text->setObjectName(QStringLiteral("progress"));
-    return ShellText::row(8, {ShellText::spinner(12, Palette::dim), text});
+    return ShellText::row(Spacing::base, {ShellText::spinner(TypeScale::detail.size, Palette::dim), text});
 }
 
 QWidget* WelcomeScreen::statusLine() const
 {
     QWidget* line = nullptr;
     if (m_welcome.ready()) {
-        auto* text = ShellText::mono(m_welcome.readyText(), 12, Palette::faint);
+        auto* text = ShellText::mono(m_welcome.readyText(), TypeScale::detail.size, Palette::faint);
         text->setObjectName(QStringLiteral("readyText"));
-        line = ShellText::row(0, {ShellText::mono(QStringLiteral("✓ "), 12, Palette::good), text});
+        line = ShellText::row(0, {ShellText::mono(QStringLiteral("✓ "), TypeScale::detail.size, Palette::good), text});
     } else {
         line = progressLine();
     }

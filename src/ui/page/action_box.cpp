@@ -5,6 +5,7 @@
 #include "ui/kit/dropdown.h"
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
 
 #include <QBoxLayout>
@@ -15,8 +16,8 @@ ActionBox::ActionBox(Overlays& overlays, std::function<QList<DropItem>()> menu, 
     , m_overlays(overlays)
     , m_row(new QHBoxLayout(this))
 {
-    m_row->setContentsMargins(2, 2, 2, 2);
-    m_row->setSpacing(2);
+    m_row->setContentsMargins(Spacing::hair, Spacing::hair, Spacing::hair, Spacing::hair);
+    m_row->setSpacing(Spacing::hair);
     auto* more = new Dropdown(QStringLiteral("more"), new HoverIcon(QStringLiteral("ellipsis")), std::move(menu));
     more->setAlign(DropAlign::trailing);
     attachTip(more, QStringLiteral("More"));

@@ -14,6 +14,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/visible_part.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -51,7 +52,8 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
     , m_data(states.data)
     , m_choices(states.choices)
     , m_replyBox(states.replyBox)
-    , m_loading(new KitLabel(QStringLiteral("Loading the diff…"), {.size = 13, .colour = Palette::faint}))
+    , m_loading(new KitLabel(
+          QStringLiteral("Loading the diff…"), {.size = TypeScale::primary.size, .colour = Palette::faint}))
     , m_deps(new DependencyReviewCard)
     , m_view(new DiffView(clock))
 {

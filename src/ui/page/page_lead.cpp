@@ -9,12 +9,13 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 
 namespace {
 
-constexpr double textSize = 12;
+constexpr double textSize = TypeScale::detail.size;
 constexpr double avatarSize = 14;
 constexpr int authorGap = 7;
 constexpr int branchGap = 6;

@@ -39,8 +39,10 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/tour_anchor.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/visible_part.h"
 #include "ui/page/action_box.h"
 #include "ui/page/agent_answer_diff.h"
@@ -123,7 +125,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(14, 26, 14, 36);
+    stack->setContentsMargins(Spacing::wide, 26, Spacing::wide, 36);
     stack->setSpacing(0);
     // The column grows with the conversation in the pass that lays it out,
     // not a turn later, so what follows never overlaps a grown card.
@@ -147,7 +149,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         [bar](const QVariant& value) { bar->setValue(value.toInt()); });
     m_reviewSlot = new QWidget;
     m_reviewSlot->setLayout(new QVBoxLayout);
-    m_reviewSlot->layout()->setContentsMargins(36, 16, 36, 0);
+    m_reviewSlot->layout()->setContentsMargins(36, Spacing::ample, 36, 0);
     m_reviewSlot->hide();
     column->addWidget(m_reviewSlot);
     auto* body = new QVBoxLayout;
@@ -605,12 +607,12 @@ QWidget* PullPage::makeChecks()
     pane->setObjectName(QStringLiteral("checks"));
     auto* layout = bareColumn(pane, 0);
     auto* back = new PlainButton(0);
-    back->add(new KitLabel(QStringLiteral("← conversation"), {.size = 12, .colour = Palette::dim}));
+    back->add(new KitLabel(QStringLiteral("← conversation"), {.size = TypeScale::detail.size, .colour = Palette::dim}));
     attachTip(back, QStringLiteral("Back to the conversation"), QStringLiteral("v"));
     PageChoices* choices = m_choices;
     connect(back, &QAbstractButton::clicked, this, [choices] { choices->jump(PageChoices::pageTop()); });
     layout->addWidget(back, 0, Qt::AlignLeft);
-    layout->addSpacing(18);
+    layout->addSpacing(Spacing::broad);
     m_checksPane = pane;
     return pane;
 }
@@ -620,14 +622,14 @@ QWidget* PullPage::makeBottom()
     auto* bottom = new QWidget;
     bottom->setObjectName(QStringLiteral("page-bottom"));
     auto* column = new QVBoxLayout(bottom);
-    column->setContentsMargins(36, 0, 36, 16);
+    column->setContentsMargins(36, 0, 36, Spacing::ample);
     column->setSpacing(0);
     m_statusLine = new StatusLine;
     column->addWidget(m_statusLine);
     m_footer = new NextStepFooter(m_services.overlays, m_services.features, nextStepVerbs());
     m_footer->hide();
     column->addWidget(m_footer);
-    column->addSpacing(4);
+    column->addSpacing(Spacing::tight);
     ReplyBox& box = m_detail->replyBox();
     m_replyBox = new ReplyBoxView(box, m_services.savedReplies, m_services.overlays, githubSettingsOpener());
     m_replyBox->setObjectName(QStringLiteral("tour.reply"));

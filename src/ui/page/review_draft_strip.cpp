@@ -4,10 +4,12 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -15,8 +17,8 @@
 
 namespace {
 
-constexpr double textSize = 12.5;
-constexpr int sidePadding = 14;
+constexpr double textSize = TypeScale::body.size;
+constexpr int sidePadding = Spacing::wide;
 constexpr int gap = 10;
 constexpr int leastSpace = 12;
 constexpr int leastHeight = 42;

@@ -4,6 +4,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 #include "ui/pulls/stack_row.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,8 @@ StackStrip::StackStrip(QList<StackPull> stack, qint64 current, QWidget* parent)
     connect(chain, &StackRow::open, this, &StackStrip::open);
     row->addWidget(chain, 0, Qt::AlignVCenter);
     if (caption) {
-        auto* since = new KitLabel(*caption, {.size = 12, .colour = Palette::faint, .elide = Qt::ElideRight});
+        auto* since =
+            new KitLabel(*caption, {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideRight});
         since->setObjectName(QStringLiteral("stack-caption"));
         since->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(since, 1, Qt::AlignVCenter);

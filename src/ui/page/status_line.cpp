@@ -2,6 +2,8 @@
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 #include "ui/page/empty_layout.h"
 
 #include <QBoxLayout>
@@ -10,8 +12,8 @@ StatusLine::StatusLine(QWidget* parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
 {
-    m_column->setContentsMargins(0, 0, 0, 10);
-    m_column->setSpacing(4);
+    m_column->setContentsMargins(0, 0, 0, Spacing::roomy);
+    m_column->setSpacing(Spacing::tight);
 }
 
 void StatusLine::show(const Content& content)
@@ -20,7 +22,7 @@ void StatusLine::show(const Content& content)
     m_texts.clear();
     if (content.leftQueue) {
         const QString text = QStringLiteral("Left the merge queue: ") + *content.leftQueue;
-        auto* line = new KitLabel(text, {.size = 12, .colour = Palette::danger, .mono = false});
+        auto* line = new KitLabel(text, {.size = TypeScale::detail.size, .colour = Palette::danger, .mono = false});
         line->setWordWrap(true);
         line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2);
         m_column->addWidget(line);
@@ -28,11 +30,12 @@ void StatusLine::show(const Content& content)
     } else if (!content.blockers.isEmpty()) {
         for (const MergeGate::Blocker& blocker : content.blockers) {
             auto* row = new QHBoxLayout;
-            row->setSpacing(8);
-            row->addWidget(
-                new KitLabel(QStringLiteral("●"), {.size = 9, .colour = blocker.soft ? Palette::dim : Palette::warn}),
+            row->setSpacing(Spacing::base);
+            row->addWidget(new KitLabel(QStringLiteral("●"),
+                               {.size = TypeScale::mark.size, .colour = blocker.soft ? Palette::dim : Palette::warn}),
                 0, Qt::AlignTop);
-            auto* text = new KitLabel(blocker.text, {.size = 12, .colour = Palette::soft, .mono = false});
+            auto* text =
+                new KitLabel(blocker.text, {.size = TypeScale::detail.size, .colour = Palette::soft, .mono = false});
             text->setWordWrap(true);
             row->addWidget(text, 1);
             m_column->addLayout(row);
@@ -40,7 +43,9 @@ void StatusLine::show(const Content& content)
         }
     } else if (content.hint) {
         m_column->addWidget(new KitLabel(*content.hint,
-            {.size = 12, .colour = content.merged ? Palette::good : Palette::faint, .elide = Qt::ElideRight}));
+            {.size = TypeScale::detail.size,
+                .colour = content.merged ? Palette::good : Palette::faint,
+                .elide = Qt::ElideRight}));
         m_texts << *content.hint;
     }
     setVisible(!m_texts.isEmpty());

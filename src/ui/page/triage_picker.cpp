@@ -14,9 +14,11 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/picker_search_row.h"
 #include "ui/kit/row_paint_context.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/type_scale.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -30,13 +32,13 @@
 namespace {
 
 constexpr qsizetype maxRows = 7;
-constexpr double sideInset = 4;
+constexpr double sideInset = Spacing::tight;
 constexpr double pickerGap = 8;
 constexpr double markFrame = 16;
 constexpr double dotSide = 7;
 constexpr double minNoteGap = 6;
 constexpr double noteWidth = 110;
-constexpr double nameSize = 12;
+constexpr double nameSize = TypeScale::detail.size;
 
 QString tickSymbol(bool single, bool ticked)
 {

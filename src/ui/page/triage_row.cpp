@@ -15,6 +15,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wrap_box.h"
 #include "ui/page/triage_picker.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 constexpr double groupSpacing = 30;
 constexpr double lineSpacing = 14;
-constexpr double chipSize = 12;
+constexpr double chipSize = TypeScale::detail.size;
 constexpr double avatarSize = 14;
 constexpr double triageDotSide = 6;
 constexpr int chipSpacing = 12;

@@ -10,6 +10,7 @@
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ constexpr double rowGap = 8;
 constexpr double segmentGap = 4;
 constexpr double boxSize = 12;
 constexpr double boxGap = 8;
-constexpr double textSize = 12;
+constexpr double textSize = TypeScale::detail.size;
 
 // A ticked or empty box, drawn as the symbol of a `side`-point font would be.
 void paintBox(QPainter& painter, const QRectF& area, double side, bool checked, const QColor& colour)

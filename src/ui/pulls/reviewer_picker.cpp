@@ -2,12 +2,13 @@
 
 #include "ui/kit/avatar.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/picker_search_row.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int maxRows = 7;
-constexpr double padX = 4;
+constexpr double padX = Spacing::tight;
 constexpr double reviewerGap = 8;
 constexpr double markSide = 16;
 
@@ -125,7 +126,7 @@ void ReviewerRow::paintEvent(QPaintEvent*)
         Avatar::paint(painter, markBox, m_person.name, false, QImage());
     x += markSide + reviewerGap;
 
-    const QFont font = monoFont(12);
+    const QFont font = TypeScale::detail.font();
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     double right = width() - padX;
@@ -158,7 +159,7 @@ ReviewerPicker::ReviewerPicker(ReviewerChoice& choice, double rowHeight, QWidget
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll);
 
-    m_empty = new KitLabel(QString(), {.size = 12, .colour = Palette::faint}, m_scroll);
+    m_empty = new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint}, m_scroll);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 

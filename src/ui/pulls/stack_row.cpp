@@ -4,8 +4,10 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -16,11 +18,11 @@
 
 namespace {
 
-constexpr double fontSize = 12;
+constexpr double fontSize = TypeScale::detail.size;
 constexpr double spacing = 6;
 constexpr double captionGap = 4;
 constexpr double markGap = 4;
-constexpr double stepPadding = 6;
+constexpr double stepPadding = Spacing::snug;
 constexpr double stepHeight = 20;
 constexpr double stepRadius = 4;
 constexpr qsizetype shownWhole = 5;

@@ -5,14 +5,16 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
-constexpr double textSize = 12;
+constexpr double textSize = TypeScale::detail.size;
 }
 
 NextStepFooter::NextStepFooter(Overlays& overlays, const FeatureGate& gate, NextStepVerbs verbs, QWidget* parent)
@@ -22,8 +24,8 @@ NextStepFooter::NextStepFooter(Overlays& overlays, const FeatureGate& gate, Next
     , m_verbs(std::move(verbs))
 {
     m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 10);
-    m_column->setSpacing(4);
+    m_column->setContentsMargins(0, 0, 0, Spacing::roomy);
+    m_column->setSpacing(Spacing::tight);
     bind(this, &overlays, &Overlays::busyChanged, [this] {
         for (StyledButton* button : m_buttons)
             button->setEnabled(!m_overlays.busy());
@@ -61,7 +63,7 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
         text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         attachTip(text, row.text, std::nullopt, false);
         layout->addWidget(text, 1);
-        layout->addSpacing(8);
+        layout->addSpacing(Spacing::base);
         if (row.step) {
             auto* button = new StyledButton(row.step->label, MiniButtonStyle{MiniButtonStyle::Tone::plain});
             button->setEnabled(!m_overlays.busy());
@@ -75,7 +77,7 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
     if (list.more) {
         auto* more = new QWidget;
         auto* indent = new QHBoxLayout(more);
-        indent->setContentsMargins(20, 0, 0, 0);
+        indent->setContentsMargins(Spacing::generous, 0, 0, 0);
         indent->addWidget(new KitLabel(*list.more, {.size = textSize, .colour = Palette::faint}));
         m_column->addWidget(more);
     }

@@ -3,10 +3,11 @@
 #include "core/spawn.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/focus_frame.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_keys.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int minimumBox = 90;
 constexpr int maximumBox = 320;
-constexpr int padding = 8;
+constexpr int padding = Spacing::base;
 
 }
 
@@ -34,7 +35,7 @@ OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, S
 {
     m_box = new QPlainTextEdit;
     m_box->setFrameStyle(QFrame::NoFrame);
-    m_box->setFont(monoFont(13));
+    m_box->setFont(TypeScale::primary.font());
     QPalette colours = m_box->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, Palette::text);

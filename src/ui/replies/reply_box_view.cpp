@@ -11,8 +11,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/send_pill.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/typing_box_area.h"
 #include "ui/replies/reply_tone_colour.h"
 #include "ui/replies/saved_replies_button.h"
@@ -32,7 +34,7 @@
 
 namespace {
 
-constexpr double fieldSize = 13.5;
+constexpr double fieldSize = TypeScale::prompt.size;
 constexpr int maxLines = 6;
 
 // A mode or review button: its label in 11.5-point type, 24 points high,
@@ -54,7 +56,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return {int(std::ceil(QFontMetricsF(monoFont(11.5)).horizontalAdvance(text()) + 18)), 24};
+        return {int(std::ceil(QFontMetricsF(TypeScale::secondary.font()).horizontalAdvance(text()) + 18)), 24};
     }
 
 protected:
@@ -64,7 +66,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_selected)
             Surfaces::fill(painter, QRectF(rect()), 6, Palette::white(0.07));
-        painter.setFont(monoFont(11.5));
+        painter.setFont(TypeScale::secondary.font());
         painter.setPen(m_colour);
         painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
     }
@@ -140,7 +142,7 @@ ReplyBoxView::ReplyBoxView(
     m_modeRow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_controls->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     controls->addWidget(m_modeRow);
-    m_pendingCount = new KitLabel(QString(), {.size = 11.5, .colour = Palette::text});
+    m_pendingCount = new KitLabel(QString(), {.size = TypeScale::secondary.size, .colour = Palette::text});
     controls->addWidget(m_pendingCount);
     m_replies = new SavedRepliesButton(
         box.repliesId(), [&box] { return box.reply(); }, [&box](const QString& text) { box.setReply(text); }, replies,
@@ -154,9 +156,9 @@ ReplyBoxView::ReplyBoxView(
     controls->addWidget(send);
 
     m_firstRow = new QHBoxLayout;
-    m_firstRow->setSpacing(12);
+    m_firstRow->setSpacing(Spacing::loose);
     m_secondRow = new QHBoxLayout;
-    m_secondRow->setSpacing(12);
+    m_secondRow->setSpacing(Spacing::loose);
     auto* column = bareColumn(this, 10);
     column->addLayout(m_firstRow);
     column->addLayout(m_secondRow);
@@ -250,13 +252,13 @@ void ReplyBoxView::placeControls()
     while (QLayoutItem* item = m_secondRow->takeAt(0))
         delete item;
     if (m_long) {
-        m_firstRow->setContentsMargins(16, 14, 18, 0);
-        m_secondRow->setContentsMargins(12, 0, 10, 10);
-        m_secondRow->addSpacing(8);
+        m_firstRow->setContentsMargins(Spacing::ample, Spacing::wide, Spacing::broad, 0);
+        m_secondRow->setContentsMargins(Spacing::loose, 0, Spacing::roomy, Spacing::roomy);
+        m_secondRow->addSpacing(Spacing::base);
         m_secondRow->addStretch(1);
         m_secondRow->addWidget(m_controls, 0, Qt::AlignVCenter);
     } else {
-        m_firstRow->setContentsMargins(16, 10, 10, 10);
+        m_firstRow->setContentsMargins(Spacing::ample, Spacing::roomy, Spacing::roomy, Spacing::roomy);
         m_secondRow->setContentsMargins(0, 0, 0, 0);
         m_firstRow->addWidget(m_controls, 0, Qt::AlignVCenter);
     }

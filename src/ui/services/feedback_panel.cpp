@@ -15,10 +15,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_keys.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wash_button.h"
 
 #include <QBoxLayout>
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr double sendSize = 12.5;
+constexpr double sendSize = TypeScale::body.size;
 
 }
 
@@ -64,10 +66,11 @@ QWidget* FeedbackPanel::header()
 {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(20, 14, 20, 12);
+    row->setContentsMargins(Spacing::generous, Spacing::wide, Spacing::generous, Spacing::loose);
     row->setSpacing(0);
-    row->addWidget(new KitLabel(QStringLiteral("~"), {.size = 13.5, .colour = Palette::text}));
-    row->addWidget(new KitLabel(QStringLiteral(" $ quillmore feedback"), {.size = 13.5, .colour = Palette::text}));
+    row->addWidget(new KitLabel(QStringLiteral("~"), {.size = TypeScale::prompt.size, .colour = Palette::text}));
+    row->addWidget(new KitLabel(
+        QStringLiteral(" $ quillmore feedback"), {.size = TypeScale::prompt.size, .colour = Palette::text}));
     row->addStretch(1);
     row->addWidget(new EscapeCap);
     return holder;
@@ -77,11 +80,11 @@ QWidget* FeedbackPanel::body()
 {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(14);
+    column->setContentsMargins(Spacing::generous, Spacing::ample, Spacing::generous, Spacing::ample);
+    column->setSpacing(Spacing::wide);
 
     auto* kinds = new QHBoxLayout;
-    kinds->setSpacing(6);
+    kinds->setSpacing(Spacing::snug);
     for (const FeedbackKind kind : allFeedbackKinds) {
         PlainButton* chip = choiceChip(
             feedbackKindName(kind), [this, kind] { return m_form->kind() == kind; },
@@ -95,34 +98,34 @@ QWidget* FeedbackPanel::body()
 
     m_message = new QPlainTextEdit;
     m_message->setObjectName(QStringLiteral("feedbackMessage"));
-    makeBareTextField(*m_message, 13);
+    makeBareTextField(*m_message, TypeScale::primary.size);
     m_message->setTabChangesFocus(true);
     auto* box = new FocusFrame(m_message, formFieldLook());
     box->setFixedHeight(150);
     auto* inset = new QVBoxLayout(box);
-    inset->setContentsMargins(7, 8, 7, 8);
+    inset->setContentsMargins(7, Spacing::base, 7, Spacing::base);
     inset->addWidget(m_message);
     column->addWidget(box);
 
     m_email = new FormLineField(QStringLiteral("your email, if you'd like a reply"));
     m_email->setObjectName(QStringLiteral("feedbackEmail"));
-    m_email->setFont(monoFont(13));
+    m_email->setFont(TypeScale::primary.font());
     column->addWidget(m_email);
 
-    m_disclosure = new TextBlock(QString(), {.font = monoFont(11), .colour = Palette::faint});
+    m_disclosure = new TextBlock(QString(), {.font = TypeScale::caption.font(), .colour = Palette::faint});
     m_disclosure->setObjectName(QStringLiteral("feedbackDisclosure"));
     column->addWidget(m_disclosure);
 
     m_failureRow = new QWidget;
     auto* failure = bareRow(m_failureRow, 0);
-    m_failure = new TextBlock(QString(), {.font = monoFont(11.5), .colour = Palette::danger});
+    m_failure = new TextBlock(QString(), {.font = TypeScale::secondary.font(), .colour = Palette::danger});
     m_failure->setObjectName(QStringLiteral("feedbackFailure"));
     failure->addWidget(m_failure, 1, Qt::AlignVCenter);
     auto* mail = new StyledButton(QStringLiteral("email it instead"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
     mail->setFocusPolicy(Qt::NoFocus);
     connect(mail, &QAbstractButton::clicked, m_form, &FeedbackForm::mailInstead);
     m_mail = mail;
-    failure->addSpacing(16);
+    failure->addSpacing(Spacing::ample);
     failure->addWidget(mail, 0, Qt::AlignVCenter);
     column->addWidget(m_failureRow);
     return holder;
@@ -132,17 +135,17 @@ QWidget* FeedbackPanel::footer()
 {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(20, 0, 12, 12);
+    row->setContentsMargins(Spacing::generous, 0, Spacing::loose, Spacing::loose);
     row->setSpacing(0);
     const QString address = m_form->mailAddress();
     auto* caption = new KitLabel(address.isEmpty() ? QString() : QStringLiteral("to ") + address,
-        {.size = 12, .colour = Palette::faint, .elide = Qt::ElideMiddle});
+        {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle});
     row->addWidget(caption, 1);
-    row->addSpacing(12);
+    row->addSpacing(Spacing::loose);
     m_cancel = washButton(QStringLiteral("cancel"), Palette::dim, [this] { m_form->close(); });
     m_cancel->setObjectName(QStringLiteral("feedbackCancel"));
     row->addWidget(m_cancel);
-    row->addSpacing(8);
+    row->addSpacing(Spacing::base);
 
     m_send = new PlainButton(6, 12, 28);
     m_send->setObjectName(QStringLiteral("feedbackSend"));

@@ -6,10 +6,11 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 GitHubStatusBanner::GitHubStatusBanner(GitHubStatus& status, Switches& switches, QWidget* parent)
     : NoticeBanner([&status] { status.dismiss(); }, parent)
-    , m_link(plainTextButton(status.pageName() + QStringLiteral(" ↗"), Palette::dim, 12))
+    , m_link(plainTextButton(status.pageName() + QStringLiteral(" ↗"), Palette::dim, TypeScale::detail.size))
     , m_tip(attachTip(m_link, QString(), std::nullopt, false))
 {
     setObjectName(QStringLiteral("gitHubStatusBanner"));

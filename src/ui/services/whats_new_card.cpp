@@ -2,7 +2,6 @@
 
 #include "settings/whats_new.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
@@ -10,9 +9,11 @@
 #include "ui/kit/mini_button_style.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/ruled_box.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -35,7 +36,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         Surfaces::fill(painter, rect(), 5, Palette::white(0.08));
-        painter.setFont(monoFont(12, QFont::Medium));
+        painter.setFont(TypeScale::detail.font(QFont::Medium));
         painter.setPen(Palette::text);
         painter.drawText(rect(), Qt::AlignCenter, m_text);
     }
@@ -60,7 +61,7 @@ WhatsNewCard::WhatsNewCard(WhatsNew& whatsNew, Release release, QWidget* parent)
 
     auto* highlights = new QWidget;
     auto* rows = new QVBoxLayout(highlights);
-    rows->setContentsMargins(24, 6, 24, 6);
+    rows->setContentsMargins(Spacing::section, Spacing::snug, Spacing::section, Spacing::snug);
     rows->setSpacing(0);
     const qsizetype shown = std::min<qsizetype>(m_release.highlights.size(), shownHighlights);
     for (qsizetype i = 0; i < shown; ++i)
@@ -82,19 +83,19 @@ QWidget* WhatsNewCard::header()
 {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(8);
+    column->setContentsMargins(Spacing::section, 22, Spacing::section, Spacing::broad);
+    column->setSpacing(Spacing::base);
     auto* line = new QHBoxLayout;
-    line->setSpacing(8);
+    line->setSpacing(Spacing::base);
     line->addWidget(new KitLabel(QStringLiteral("What's new"), ListHeading::style(Palette::faint)));
-    auto* version = new KitLabel(
-        QStringLiteral("v") + m_release.version, {.size = 11, .weight = QFont::Medium, .colour = Palette::text});
+    auto* version = new KitLabel(QStringLiteral("v") + m_release.version,
+        {.size = TypeScale::caption.size, .weight = QFont::Medium, .colour = Palette::text});
     version->setObjectName(QStringLiteral("whatsNewVersion"));
     line->addWidget(version);
     line->addStretch(1);
     column->addLayout(line);
-    auto* title =
-        new KitLabel(m_release.title, {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
+    auto* title = new KitLabel(m_release.title,
+        {.size = TypeScale::title.size, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
     title->setObjectName(QStringLiteral("whatsNewTitle"));
     column->addWidget(title);
     return holder;
@@ -105,17 +106,19 @@ QWidget* WhatsNewCard::highlightRow(int number, const Highlight& highlight, bool
     auto* row = new RuledBox(ruled);
     row->setObjectName(QStringLiteral("whatsNewHighlight"));
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 14, 0, 14);
+    line->setContentsMargins(0, Spacing::wide, 0, Spacing::wide);
     line->setSpacing(0);
     line->addWidget(new NumberBadge(number), 0, Qt::AlignTop);
-    line->addSpacing(16);
+    line->addSpacing(Spacing::ample);
 
     auto* words = new QVBoxLayout;
     words->setSpacing(5);
-    words->addWidget(new KitLabel(highlight.title, {.size = 13.5, .weight = QFont::Medium, .colour = Palette::text}));
-    words->addWidget(new TextBlock(highlight.detail, {.font = monoFont(12), .colour = Palette::dim, .lineSpacing = 3}));
+    words->addWidget(new KitLabel(
+        highlight.title, {.size = TypeScale::prompt.size, .weight = QFont::Medium, .colour = Palette::text}));
+    words->addWidget(
+        new TextBlock(highlight.detail, {.font = TypeScale::detail.font(), .colour = Palette::dim, .lineSpacing = 3}));
     line->addLayout(words, 1);
-    line->addSpacing(8);
+    line->addSpacing(Spacing::base);
     if (highlight.place) {
         auto* showMe = new StyledButton(QStringLiteral("show me"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
         showMe->setFocusPolicy(Qt::NoFocus);
@@ -131,19 +134,20 @@ QWidget* WhatsNewCard::footer()
 {
     auto* holder = new QWidget;
     auto* line = new QHBoxLayout(holder);
-    line->setContentsMargins(24, 8, 24, 18);
+    line->setContentsMargins(Spacing::section, Spacing::base, Spacing::section, Spacing::broad);
     line->setSpacing(0);
-    auto* count = new KitLabel(countLine(m_release.notes.size()), {.size = 12, .colour = Palette::faint});
+    auto* count =
+        new KitLabel(countLine(m_release.notes.size()), {.size = TypeScale::detail.size, .colour = Palette::faint});
     count->setObjectName(QStringLiteral("whatsNewCount"));
     line->addWidget(count);
-    line->addSpacing(12);
+    line->addSpacing(Spacing::loose);
     line->addStretch(1);
     m_seeEverything = new StyledButton(QStringLiteral("see everything"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
     m_gotIt = new StyledButton(QStringLiteral("got it"), MiniButtonStyle{MiniButtonStyle::Tone::go});
     m_seeEverything->setFocusPolicy(Qt::NoFocus);
     m_gotIt->setFocusPolicy(Qt::NoFocus);
     line->addWidget(m_seeEverything);
-    line->addSpacing(8);
+    line->addSpacing(Spacing::base);
     line->addWidget(m_gotIt);
     connect(m_seeEverything, &QAbstractButton::clicked, this, [this] { m_whatsNew.seeEverything(); });
     connect(m_gotIt, &QAbstractButton::clicked, this, [this] { m_whatsNew.dismiss(); });

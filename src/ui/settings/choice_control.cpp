@@ -2,6 +2,8 @@
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 #include "ui/settings/choice_arrow.h"
 
 #include <QBoxLayout>
@@ -15,7 +17,8 @@ ChoiceControl::ChoiceControl(Values values, QWidget* parent)
     const int last = int(m_values.options.size()) - 1;
     m_left =
         new ChoiceArrow(QStringLiteral("chevron.left"), m_values.index > 0, m_values.current, [this] { step(-1); });
-    m_option = new KitLabel(m_values.options.value(m_values.index), {.size = 12.5, .colour = Palette::bright});
+    m_option =
+        new KitLabel(m_values.options.value(m_values.index), {.size = TypeScale::body.size, .colour = Palette::bright});
     m_option->setAlignment(Qt::AlignCenter);
     m_option->setMinimumWidth(80);
     m_right =
@@ -24,7 +27,7 @@ ChoiceControl::ChoiceControl(Values values, QWidget* parent)
     m_right->setAccessibleName(QStringLiteral("next choice"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(Spacing::tight);
     row->addWidget(m_left, 0, Qt::AlignVCenter);
     row->addWidget(m_option, 0, Qt::AlignVCenter);
     row->addWidget(m_right, 0, Qt::AlignVCenter);

@@ -1,10 +1,11 @@
 #include "ui/settings/release_notes_lines.h"
 
 #include "services/app_release.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 
@@ -15,16 +16,18 @@ QWidget* noteLine(const QString& text, bool bright)
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(new KitLabel(QStringLiteral("·"), {.size = 12, .colour = bright ? Palette::bright : Palette::faint}),
+    row->setSpacing(Spacing::base);
+    row->addWidget(new KitLabel(QStringLiteral("·"),
+                       {.size = TypeScale::detail.size, .colour = bright ? Palette::bright : Palette::faint}),
         0, Qt::AlignTop);
-    row->addWidget(new TextBlock(text, {.font = monoFont(12), .colour = bright ? Palette::bright : Palette::dim}), 1);
+    row->addWidget(
+        new TextBlock(text, {.font = TypeScale::detail.font(), .colour = bright ? Palette::bright : Palette::dim}), 1);
     return line;
 }
 
 KitLabel* heading(const QString& text, const QColor& colour)
 {
-    return new KitLabel(text, {.size = 11, .weight = QFont::Medium, .colour = colour});
+    return new KitLabel(text, {.size = TypeScale::caption.size, .weight = QFont::Medium, .colour = colour});
 }
 
 }
@@ -35,17 +38,17 @@ ReleaseNotesLines::ReleaseNotesLines(const Release& release, QWidget* parent)
     setObjectName(QStringLiteral("releaseNotes"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(Spacing::base);
     for (const Highlight& highlight : release.highlights) {
         auto* block = new QVBoxLayout;
         block->setSpacing(3);
-        block->addWidget(
-            new KitLabel(highlight.title, {.size = 12.5, .weight = QFont::Medium, .colour = Palette::bright}));
-        block->addWidget(new TextBlock(highlight.detail, {.font = monoFont(12), .colour = Palette::dim}));
+        block->addWidget(new KitLabel(
+            highlight.title, {.size = TypeScale::body.size, .weight = QFont::Medium, .colour = Palette::bright}));
+        block->addWidget(new TextBlock(highlight.detail, {.font = TypeScale::detail.font(), .colour = Palette::dim}));
         column->addLayout(block);
     }
     if (!release.highlights.isEmpty() && !release.notes.isEmpty()) {
-        column->addSpacing(4);
+        column->addSpacing(Spacing::tight);
         column->addWidget(heading(QStringLiteral("also"), Palette::faint));
     }
     const bool combined = !release.earlier.isEmpty();
@@ -54,7 +57,7 @@ ReleaseNotesLines::ReleaseNotesLines(const Release& release, QWidget* parent)
     for (const QString& note : release.notes)
         column->addWidget(noteLine(note, combined));
     if (combined) {
-        column->addSpacing(6);
+        column->addSpacing(Spacing::snug);
         column->addWidget(heading(QStringLiteral("earlier betas"), Palette::faint));
         for (const QString& note : release.earlier)
             column->addWidget(noteLine(note, false));

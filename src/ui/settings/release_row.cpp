@@ -4,7 +4,9 @@
 #include "ui/kit/key_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "ui/settings/release_notes_lines.h"
 #include "ui/settings/settings_row.h"
 
@@ -19,10 +21,11 @@ namespace {
 class InstalledChip : public KitLabel {
 public:
     InstalledChip()
-        : KitLabel(QStringLiteral("installed"), {.size = 10.5, .weight = QFont::Medium, .colour = Palette::good})
+        : KitLabel(QStringLiteral("installed"),
+            {.size = TypeScale::badge.size, .weight = QFont::Medium, .colour = Palette::good})
     {
         setObjectName(QStringLiteral("installed"));
-        setContentsMargins(6, 2, 6, 2);
+        setContentsMargins(Spacing::snug, Spacing::hair, Spacing::snug, Spacing::hair);
     }
 
 protected:
@@ -60,26 +63,28 @@ ReleaseRow::ReleaseRow(const Release& release, const Values& values, QWidget* pa
 
     auto* head = new SettingsRow(values.current, values.tap);
     auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(12);
+    row->setContentsMargins(Spacing::loose, 0, Spacing::loose, 0);
+    row->setSpacing(Spacing::loose);
     row->addWidget(SettingsRow::marker(values.current), 0, Qt::AlignVCenter);
     auto* version = new KitLabel(QStringLiteral("v") + release.version.section(QStringLiteral("-beta"), 0, 0),
-        {.size = 13, .weight = QFont::Medium, .colour = Palette::bright});
+        {.size = TypeScale::primary.size, .weight = QFont::Medium, .colour = Palette::bright});
     version->setObjectName(QStringLiteral("version"));
     version->setFixedWidth(84);
     row->addWidget(version, 0, Qt::AlignVCenter);
-    auto* day = new KitLabel(dayText(release.date), {.size = 11.5, .colour = Palette::faint});
+    auto* day = new KitLabel(dayText(release.date), {.size = TypeScale::secondary.size, .colour = Palette::faint});
     day->setFixedWidth(64);
     row->addWidget(day, 0, Qt::AlignVCenter);
     auto* title = new KitLabel(release.title,
-        {.size = 13, .colour = values.current ? Palette::bright : Palette::soft, .elide = Qt::ElideRight});
+        {.size = TypeScale::primary.size,
+            .colour = values.current ? Palette::bright : Palette::soft,
+            .elide = Qt::ElideRight});
     title->setObjectName(QStringLiteral("title"));
     row->addWidget(title, 0, Qt::AlignVCenter);
     if (values.installed)
         row->addWidget(new InstalledChip, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addSpacing(12);
-    auto* count = new KitLabel(changeCount(release), {.size = 12, .colour = Palette::dim});
+    row->addSpacing(Spacing::loose);
+    auto* count = new KitLabel(changeCount(release), {.size = TypeScale::detail.size, .colour = Palette::dim});
     count->setObjectName(QStringLiteral("count"));
     row->addWidget(count, 0, Qt::AlignVCenter);
     if (!values.latestBeta) {
@@ -92,7 +97,7 @@ ReleaseRow::ReleaseRow(const Release& release, const Values& values, QWidget* pa
 
     if (values.open || values.latestBeta) {
         auto* notes = new QHBoxLayout;
-        notes->setContentsMargins(24, 8, 24, 18);
+        notes->setContentsMargins(Spacing::section, Spacing::base, Spacing::section, Spacing::broad);
         notes->addStretch(1);
         auto* lines = new ReleaseNotesLines(release);
         lines->setMaximumWidth(620);

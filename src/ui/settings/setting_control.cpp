@@ -2,6 +2,8 @@
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 #include "ui/settings/switch_pill.h"
 
 #include <QBoxLayout>
@@ -29,13 +31,15 @@ QWidget* section(const Section& values, bool current)
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Spacing::base);
     if (values.summary)
-        row->addWidget(passiveText(*values.summary, {.size = 12, .colour = Palette::dim}, QStringLiteral("summary")), 0,
-            Qt::AlignVCenter);
+        row->addWidget(passiveText(*values.summary, {.size = TypeScale::detail.size, .colour = Palette::dim},
+                           QStringLiteral("summary")),
+            0, Qt::AlignVCenter);
     const QString hint = values.unfolded ? QStringLiteral("↵ close") : QStringLiteral("↵ open");
     row->addWidget(
-        passiveText(hint, {.size = 12, .colour = hintColour(current)}, QStringLiteral("fold")), 0, Qt::AlignVCenter);
+        passiveText(hint, {.size = TypeScale::detail.size, .colour = hintColour(current)}, QStringLiteral("fold")), 0,
+        Qt::AlignVCenter);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
 }
@@ -51,10 +55,10 @@ QWidget* make(Kind kind, bool current)
         return new ChoiceControl(std::move(choice->values));
     }
     if (const auto* info = std::get_if<Info>(&kind))
-        return passiveText(info->text, {.size = 12.5, .colour = Palette::dim}, QStringLiteral("info"));
+        return passiveText(info->text, {.size = TypeScale::body.size, .colour = Palette::dim}, QStringLiteral("info"));
     if (const auto* action = std::get_if<Action>(&kind))
-        return passiveText(QStringLiteral("↵ ") + action->label, {.size = 12, .colour = hintColour(current)},
-            QStringLiteral("action"));
+        return passiveText(QStringLiteral("↵ ") + action->label,
+            {.size = TypeScale::detail.size, .colour = hintColour(current)}, QStringLiteral("action"));
     return section(std::get<Section>(kind), current);
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -13,18 +15,20 @@ SettingItemRow::SettingItemRow(const Values& values, QWidget* control, QWidget* 
     const bool narrow = values.listWidth < narrowWidth;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, values.error ? 9 : 0, 12, values.error ? 9 : 0);
-    row->setSpacing(12);
+    row->setSpacing(Spacing::loose);
     row->addWidget(SettingsRow::marker(values.current), 0, Qt::AlignVCenter);
 
     m_title = new KitLabel(values.title,
-        {.size = 13, .colour = values.current ? Palette::bright : Palette::soft, .elide = Qt::ElideRight});
+        {.size = TypeScale::primary.size,
+            .colour = values.current ? Palette::bright : Palette::soft,
+            .elide = Qt::ElideRight});
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setFixedWidth(narrow ? 150 : 230);
     row->addWidget(m_title, 0, Qt::AlignVCenter);
 
     if (!narrow || values.error) {
         m_detail = new KitLabel(values.detail,
-            {.size = 11.5,
+            {.size = TypeScale::secondary.size,
                 .colour = values.error ? Palette::danger : Palette::faint,
                 .elide = values.error ? Qt::ElideNone : Qt::ElideRight});
         m_detail->setObjectName(QStringLiteral("detail"));

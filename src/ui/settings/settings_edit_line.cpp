@@ -1,10 +1,11 @@
 #include "ui/settings/settings_edit_line.h"
 
 #include "ui/kit/bare_text_field.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/key_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ namespace {
 constexpr int maxLines = 6;
 
 // The height of the field's first line, which the marker, glyph and hint keep to.
-int firstLine() { return QFontMetrics(monoFont(13)).lineSpacing() + 2; }
+int firstLine() { return QFontMetrics(TypeScale::primary.font()).lineSpacing() + 2; }
 
 }
 
@@ -30,29 +31,29 @@ SettingsEditLine::SettingsEditLine(const Values& values, QWidget* parent)
     , m_under(new QVBoxLayout)
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(34, 8, 12, 8);
-    outer->setSpacing(8);
+    outer->setContentsMargins(34, Spacing::base, Spacing::loose, Spacing::base);
+    outer->setSpacing(Spacing::base);
     outer->addLayout(m_row);
     outer->addLayout(m_under);
     QHBoxLayout* row = m_row;
-    row->setSpacing(12);
+    row->setSpacing(Spacing::loose);
     KitLabel* mark = marker(true);
     mark->setFixedHeight(firstLine());
     row->addWidget(mark, 0, Qt::AlignTop);
-    auto* glyph = new KitLabel(values.glyph, {.size = 13, .colour = Palette::bright});
+    auto* glyph = new KitLabel(values.glyph, {.size = TypeScale::primary.size, .colour = Palette::bright});
     glyph->setFixedSize(12, firstLine());
     glyph->setAlignment(Qt::AlignCenter);
     row->addWidget(glyph, 0, Qt::AlignTop);
     int fieldStart = 10 + 12 + 12 + 12;
     if (values.titleColumn > 0) {
-        auto* title = new KitLabel(values.title, {.size = 13, .colour = Palette::bright});
+        auto* title = new KitLabel(values.title, {.size = TypeScale::primary.size, .colour = Palette::bright});
         title->setFixedSize(values.titleColumn, firstLine());
         row->addWidget(title, 0, Qt::AlignTop);
         fieldStart += values.titleColumn + 12;
     }
     m_under->setContentsMargins(fieldStart, 0, 0, 0);
-    m_under->setSpacing(4);
-    makeBareTextField(*m_field, 13);
+    m_under->setSpacing(Spacing::tight);
+    makeBareTextField(*m_field, TypeScale::primary.size);
     m_field->setObjectName(QStringLiteral("settingsField"));
     m_field->setPlaceholderText(values.placeholder);
     m_field->setPlainText(values.text);
@@ -82,7 +83,7 @@ void SettingsEditLine::setNotes(const QList<Note>& notes)
     qDeleteAll(m_notes);
     m_notes.clear();
     for (const Note& note : notes) {
-        auto* label = new KitLabel(note.text, {.size = 11.5, .colour = note.colour});
+        auto* label = new KitLabel(note.text, {.size = TypeScale::secondary.size, .colour = note.colour});
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_under->addWidget(label);

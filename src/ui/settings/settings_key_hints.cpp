@@ -2,20 +2,22 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 
 namespace {
 
 constexpr double gap = 18;
-constexpr double inset = 12;
+constexpr double inset = Spacing::loose;
 constexpr double chipSides = 6;
 constexpr double chipHeight = 20;
 constexpr double wordGap = 6;
 
-QFont keyFont() { return monoFont(11, QFont::Medium); }
-QFont wordFont() { return monoFont(11); }
+QFont keyFont() { return TypeScale::caption.font(QFont::Medium); }
+QFont wordFont() { return TypeScale::caption.font(); }
 
 double hintWidth(const SettingsKeyHints::Hint& hint)
 {

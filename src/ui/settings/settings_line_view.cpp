@@ -8,7 +8,9 @@
 #include "ui/kit/key_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/type_scale.h"
 #include "ui/settings/choice_arrow.h"
 #include "ui/settings/release_row.h"
 #include "ui/settings/release_source_row.h"
@@ -119,14 +121,14 @@ QWidget* agentControls(SettingsList& list, const Agent& agent, int index, bool c
     auto* control = new QWidget;
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Spacing::base);
     const auto word = [row](const QString& text, const QColor& colour) {
-        auto* label = new KitLabel(text, {.size = 12, .colour = colour});
+        auto* label = new KitLabel(text, {.size = TypeScale::detail.size, .colour = colour});
         label->setContentsMargins(5, 0, 5, 0);
         row->addWidget(label, 0, Qt::AlignVCenter);
     };
     if (look.installing)
-        row->addWidget(tintedSpinner(12, Palette::dim), 0, Qt::AlignVCenter);
+        row->addWidget(tintedSpinner(TypeScale::detail.size, Palette::dim), 0, Qt::AlignVCenter);
     if (look.justInstalled && step.label && step.action)
         row->addWidget(new KeyAction(QStringLiteral("↵ ") + *step.label, current, at(list, index, step.action)), 0,
             Qt::AlignVCenter);
@@ -209,11 +211,11 @@ QWidget* commandsRepoControl(SettingsList& list, int index, bool current)
     auto* control = new QWidget;
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(Spacing::tight);
     auto* left = new ChoiceArrow(
         QStringLiteral("chevron.left"), shown > 0, current, at(list, index, [&list] { list.stepCommandsRepo(-1); }));
     left->setAccessibleName(QStringLiteral("previous repository"));
-    auto* label = new KitLabel(list.commandsRepoLabel(), {.size = 12.5, .colour = Palette::bright});
+    auto* label = new KitLabel(list.commandsRepoLabel(), {.size = TypeScale::body.size, .colour = Palette::bright});
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(80);
     auto* repos =

@@ -11,8 +11,10 @@
 #include "ui/kit/list_heading.h"
 #include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "ui/settings/settings_edit_line.h"
 #include "ui/settings/settings_key_hints.h"
 #include "ui/settings/settings_line_view.h"
@@ -51,7 +53,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF badge(0, 0, 18, 18);
         Surfaces::fill(painter, badge, 4, Palette::white(0.05));
-        painter.setFont(monoFont(10.5));
+        painter.setFont(TypeScale::badge.font());
         painter.setPen(Palette::faint);
         painter.drawText(badge, Qt::AlignCenter, QString::number(paneKey(m_list.pane())));
         const QFont font = ListHeading::font();
@@ -95,7 +97,7 @@ SettingsListView::SettingsListView(SettingsList& list, QWidget* parent)
     column->setSpacing(0);
     m_header = new PaneHeader(list, m_column);
     column->addWidget(m_header);
-    column->addSpacing(10);
+    column->addSpacing(Spacing::roomy);
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(0);
     column->addLayout(m_rowsLayout);

@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,7 +39,7 @@ void SettingsPaneButton::setValues(Values values)
 
 QSize SettingsPaneButton::sizeHint() const
 {
-    const double title = QFontMetricsF(monoFont(13)).horizontalAdvance(m_values.title);
+    const double title = QFontMetricsF(TypeScale::primary.font()).horizontalAdvance(m_values.title);
     return {int(std::ceil(leading + cap + buttonGap + title + 8 + trailing)), 36};
 }
 
@@ -50,11 +51,11 @@ void SettingsPaneButton::paintEvent(QPaintEvent*)
     Surfaces::rowSelection(painter, QRectF(rect()), chosen);
     const QRectF capRect(leading, (height() - cap) / 2, cap, cap);
     Surfaces::fill(painter, capRect, 4, Palette::white(chosen ? 0.08 : 0.05));
-    painter.setFont(monoFont(10.5, QFont::Medium));
+    painter.setFont(TypeScale::badge.font(QFont::Medium));
     painter.setPen(chosen ? Palette::dim : Palette::faint);
     painter.drawText(capRect, Qt::AlignCenter, QString::number(m_values.key));
 
-    const QFont font = monoFont(13);
+    const QFont font = TypeScale::primary.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     const double titleLeft = capRect.right() + buttonGap;

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,7 @@ SettingsRow::SettingsRow(bool current, std::function<void()> tap, QWidget* paren
 KitLabel* SettingsRow::marker(bool current)
 {
     auto* label = new KitLabel(current ? QStringLiteral("›") : QStringLiteral(" "),
-        {.size = 13, .weight = QFont::Medium, .colour = Palette::bright});
+        {.size = TypeScale::primary.size, .weight = QFont::Medium, .colour = Palette::bright});
     label->setObjectName(QStringLiteral("marker"));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedWidth(10);

@@ -2,7 +2,9 @@
 
 #include "ui/kit/key_action.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 
@@ -12,24 +14,26 @@ SettingsRowFrame::SettingsRowFrame(const Values& values, QWidget* parent)
     : SettingsRow(values.current, values.tap, parent)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(34, 8, 12, 8);
-    row->setSpacing(12);
+    row->setContentsMargins(34, Spacing::base, Spacing::loose, Spacing::base);
+    row->setSpacing(Spacing::loose);
     row->addWidget(SettingsRow::marker(values.current), 0, Qt::AlignVCenter);
 
-    auto* glyph = new KitLabel(values.glyph, {.size = 13, .colour = values.glyphColour});
+    auto* glyph = new KitLabel(values.glyph, {.size = TypeScale::primary.size, .colour = values.glyphColour});
     glyph->setObjectName(QStringLiteral("glyph"));
     glyph->setAlignment(Qt::AlignCenter);
     glyph->setFixedWidth(12);
     row->addWidget(glyph, 0, Qt::AlignVCenter);
 
-    m_title = new KitLabel(values.title, {.size = 13, .colour = values.titleColour, .elide = Qt::ElideRight});
+    m_title = new KitLabel(
+        values.title, {.size = TypeScale::primary.size, .colour = values.titleColour, .elide = Qt::ElideRight});
     m_title->setObjectName(QStringLiteral("title"));
     if (values.titleColumn)
         m_title->setFixedWidth(*values.titleColumn);
     row->addWidget(m_title, 0, Qt::AlignVCenter);
 
     if (!values.detail.isEmpty()) {
-        m_detail = new KitLabel(values.detail, {.size = 11.5, .colour = values.detailColour, .elide = Qt::ElideRight});
+        m_detail = new KitLabel(
+            values.detail, {.size = TypeScale::secondary.size, .colour = values.detailColour, .elide = Qt::ElideRight});
         m_detail->setObjectName(QStringLiteral("detail"));
         row->addWidget(m_detail, 1, Qt::AlignVCenter);
     } else {

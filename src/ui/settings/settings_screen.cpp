@@ -5,6 +5,7 @@
 #include "settings/settings_state.h"
 #include "settings/settings_store.h"
 #include "ui/kit/list_header.h"
+#include "ui/kit/spacing.h"
 #include "ui/settings/settings_list_view.h"
 #include "ui/settings/settings_pane_button.h"
 #include "ui/settings/updates_footer.h"
@@ -21,11 +22,11 @@ SettingsScreen::SettingsScreen(SettingsServices services, SettingsState& state, 
     setObjectName(QStringLiteral("settingsScreen"));
     auto* sidebar = new QWidget;
     auto* column = new QVBoxLayout(sidebar);
-    column->setContentsMargins(0, 18, 0, 0);
+    column->setContentsMargins(0, Spacing::broad, 0, 0);
     column->setSpacing(0);
     m_header = new ListHeader({QStringLiteral("Settings")});
     column->addWidget(m_header);
-    column->addSpacing(12);
+    column->addSpacing(Spacing::loose);
     for (const SettingsPane pane : allSettingsPanes()) {
         auto* button =
             new SettingsPaneButton({.key = paneKey(pane), .choose = [&state, pane] { state.setPane(pane); }}, sidebar);
@@ -34,7 +35,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, SettingsState& state, 
             // The updates pane stands apart, at the sidebar's foot, under
             // what the updater says.
             column->addStretch(1);
-            column->addSpacing(16);
+            column->addSpacing(Spacing::ample);
             if (services.updates) {
                 m_footer = new UpdatesFooter(*services.updates, button);
                 column->addWidget(m_footer);

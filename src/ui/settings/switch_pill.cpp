@@ -2,7 +2,9 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,10 +14,10 @@
 namespace {
 
 constexpr double gap = 6;
-constexpr double inset = 6;
+constexpr double inset = Spacing::snug;
 constexpr double segmentHeight = 20;
 
-QFont pillFont() { return monoFont(11.5, QFont::Medium); }
+QFont pillFont() { return TypeScale::secondary.font(QFont::Medium); }
 
 double segmentWidth(const QString& word, const QFontMetricsF& metrics)
 {

@@ -7,8 +7,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -61,34 +63,34 @@ UpdatesFooter::UpdatesFooter(Updates& updates, QWidget* row, QWidget* parent)
     setObjectName(QStringLiteral("updatesFooter"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(Spacing::loose);
     column->addWidget(new Hairline(Palette::rule));
 
     auto* line = new QHBoxLayout;
-    line->setContentsMargins(10, 0, 10, 0);
-    line->setSpacing(10);
+    line->setContentsMargins(Spacing::roomy, 0, Spacing::roomy, 0);
+    line->setSpacing(Spacing::roomy);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
     auto* head = new QHBoxLayout;
-    head->setSpacing(8);
+    head->setSpacing(Spacing::base);
     m_word = new KitLabel(QStringLiteral("Updates"), ListHeading::style(Palette::faint));
     head->addWidget(m_word);
-    m_version =
-        new KitLabel({}, {.size = 11, .weight = QFont::Medium, .colour = Palette::dim, .elide = Qt::ElideRight});
+    m_version = new KitLabel({},
+        {.size = TypeScale::caption.size, .weight = QFont::Medium, .colour = Palette::dim, .elide = Qt::ElideRight});
     m_version->setObjectName(QStringLiteral("version"));
     head->addWidget(m_version);
     head->addStretch(1);
     texts->addLayout(head);
     auto* status = new QHBoxLayout;
-    status->setSpacing(6);
+    status->setSpacing(Spacing::snug);
     m_dot = new StatusDot;
     status->addWidget(m_dot, 0, Qt::AlignVCenter);
-    m_status = new KitLabel({}, {.size = 11.5, .colour = Palette::faint, .elide = Qt::ElideRight});
+    m_status = new KitLabel({}, {.size = TypeScale::secondary.size, .colour = Palette::faint, .elide = Qt::ElideRight});
     m_status->setObjectName(QStringLiteral("status"));
     status->addWidget(m_status, 1);
     texts->addLayout(status);
     line->addLayout(texts, 1);
-    line->addSpacing(8);
+    line->addSpacing(Spacing::base);
     if (updates.runs()) {
         m_button = new StyledButton(QStringLiteral("check now"), MiniButtonStyle{});
         m_button->setObjectName(QStringLiteral("updateButton"));

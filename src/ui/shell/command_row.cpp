@@ -2,7 +2,9 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr double padding = 10;
+constexpr double padding = Spacing::roomy;
 constexpr double cap = 18;
 constexpr double spacing = 10;
 constexpr double minimumGap = 12;
@@ -33,18 +35,18 @@ CommandRow::CommandRow(QString key, QString label, QString detail, QWidget* pare
 
 QString CommandRow::shownDetail() const
 {
-    return QFontMetricsF(monoFont(12)).elidedText(m_detail, Qt::ElideRight, std::max(detailRoom(), 0.0));
+    return QFontMetricsF(TypeScale::detail.font()).elidedText(m_detail, Qt::ElideRight, std::max(detailRoom(), 0.0));
 }
 
 double CommandRow::detailRoom() const
 {
-    const double label = QFontMetricsF(monoFont(12)).horizontalAdvance(m_label);
+    const double label = QFontMetricsF(TypeScale::detail.font()).horizontalAdvance(m_label);
     return width() - padding - (labelLeft() + label + spacing + minimumGap + spacing);
 }
 
 QSize CommandRow::sizeHint() const
 {
-    const QFontMetricsF metrics(monoFont(12));
+    const QFontMetricsF metrics(TypeScale::detail.font());
     const double width = labelLeft() + metrics.horizontalAdvance(m_label) + 2 * spacing + minimumGap
         + metrics.horizontalAdvance(m_detail) + padding;
     return {int(std::ceil(width)), 30};
@@ -52,8 +54,8 @@ QSize CommandRow::sizeHint() const
 
 QSize CommandRow::minimumSizeHint() const
 {
-    const double width =
-        labelLeft() + QFontMetricsF(monoFont(12)).horizontalAdvance(m_label) + 2 * spacing + minimumGap + padding;
+    const double width = labelLeft() + QFontMetricsF(TypeScale::detail.font()).horizontalAdvance(m_label) + 2 * spacing
+        + minimumGap + padding;
     return {int(std::ceil(width)), 30};
 }
 
@@ -65,11 +67,11 @@ void CommandRow::paintEvent(QPaintEvent*)
 
     const QRectF capRect(padding, (height() - cap) / 2, cap, cap);
     Surfaces::fill(painter, capRect, 4, Palette::white(0.05));
-    painter.setFont(monoFont(10.5, QFont::Medium));
+    painter.setFont(TypeScale::badge.font(QFont::Medium));
     painter.setPen(m_hover ? Palette::bright : Palette::dim);
     painter.drawText(capRect, Qt::AlignCenter, m_key);
 
-    painter.setFont(monoFont(12));
+    painter.setFont(TypeScale::detail.font());
     painter.setPen(m_hover ? Palette::text : Palette::soft);
     const double label = QFontMetricsF(painter.font()).horizontalAdvance(m_label);
     painter.drawText(QRectF(labelLeft(), 0, label + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);

@@ -8,13 +8,14 @@
 #include "model/showcase.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/shell_text.h"
 
 #include <QBoxLayout>
@@ -38,7 +39,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         Surfaces::fill(painter, rect(), 5, Palette::white(0.05));
-        painter.setFont(monoFont(11, QFont::Medium));
+        painter.setFont(TypeScale::caption.font(QFont::Medium));
         painter.setPen(Palette::dim);
         painter.drawText(rect(), Qt::AlignCenter, m_key);
     }
@@ -115,21 +116,22 @@ void IdleView::rebuild()
     column->addStretch(1);
 
     auto* heading = new QVBoxLayout;
-    heading->setSpacing(10);
+    heading->setSpacing(Spacing::roomy);
     auto* inbox = new KitLabel(QStringLiteral("inbox"), ListHeading::style(Palette::faint));
-    heading->addWidget(
-        ShellText::row(8, {inbox, ShellText::mono(QStringLiteral("loading"), 12, Palette::dim)}), 0, Qt::AlignHCenter);
+    heading->addWidget(ShellText::row(Spacing::base,
+                           {inbox, ShellText::mono(QStringLiteral("loading"), TypeScale::detail.size, Palette::dim)}),
+        0, Qt::AlignHCenter);
     const QString path = m_everywhere
         ? QStringLiteral("~")
         : QStringLiteral("~/") + repoLabel(shownRepo(m_repositories.repos(), m_repositories.selectedRepo()));
-    auto* pathText = ShellText::mono(path, 15, Palette::bright);
+    auto* pathText = ShellText::mono(path, TypeScale::large.size, Palette::bright);
     pathText->setObjectName(QStringLiteral("path"));
     auto* command =
         ShellText::mono(m_everywhere ? QStringLiteral(" $ gh inbox list --all") : QStringLiteral(" $ gh inbox list"),
             15, Palette::text);
     command->setObjectName(QStringLiteral("command"));
     heading->addWidget(ShellText::row(0, {pathText, command}), 0, Qt::AlignHCenter);
-    heading->addSpacing(4);
+    heading->addSpacing(Spacing::tight);
     heading->addWidget(
         ShellText::mono(m_everywhere ? QStringLiteral("checking every repository for work waiting on you…")
                                      : QStringLiteral("fetching pull requests and issues…"),
@@ -143,7 +145,7 @@ void IdleView::rebuild()
         auto* button = new PlainButton(7);
         button->setObjectName(QStringLiteral("action.") + action.id);
         button->add(new KeyCap(action.id));
-        button->add(ShellText::mono(action.label, 12.5, Palette::faint));
+        button->add(ShellText::mono(action.label, TypeScale::body.size, Palette::faint));
         connect(button, &QAbstractButton::clicked, this, action.run);
         auto* key = new QShortcut(QKeySequence(action.id), button);
         key->setContext(Qt::WindowShortcut);
@@ -153,7 +155,7 @@ void IdleView::rebuild()
         });
         buttons.append(button);
     }
-    column->addWidget(ShellText::row(18, buttons), 0, Qt::AlignHCenter);
+    column->addWidget(ShellText::row(Spacing::broad, buttons), 0, Qt::AlignHCenter);
     column->addStretch(1);
     m_stack->addWidget(m_content, 0, 0);
 }

@@ -15,12 +15,14 @@
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/topo_map.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/welcome_card.h"
 #include "ui/shell/shell_text.h"
 
@@ -64,8 +66,8 @@ protected:
 PlainButton* actionButton(const QString& title, bool primary)
 {
     auto* button = new PlainButton(0, 12, 28);
-    button->add(
-        ShellText::mono(title, 12.5, primary ? Palette::ink : Palette::dim, primary ? QFont::Medium : QFont::Normal));
+    button->add(ShellText::mono(
+        title, TypeScale::body.size, primary ? Palette::ink : Palette::dim, primary ? QFont::Medium : QFont::Normal));
     button->setBackground([primary](QPainter& painter, const QRectF& rect, bool) {
         Surfaces::fill(painter, rect, 6, primary ? Palette::lightFill : Palette::white(0.04));
     });
@@ -96,15 +98,17 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
 
     m_card = card->column();
-    m_card->setSpacing(10);
+    m_card->setSpacing(Spacing::roomy);
     m_card->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* product = new KitLabel(QString::fromLatin1(bundle::name), ListHeading::style(Palette::faint));
     m_card->addWidget(
-        ShellText::row(8, {product, ShellText::mono(versionText(), 12, Palette::dim)}), 0, Qt::AlignHCenter);
-    m_card->addWidget(ShellText::row(0,
-                          {ShellText::mono(QStringLiteral("~"), 15, Palette::bright),
-                              ShellText::mono(QStringLiteral(" $ gh auth status"), 15, Palette::text)}),
+        ShellText::row(Spacing::base, {product, ShellText::mono(versionText(), TypeScale::detail.size, Palette::dim)}),
+        0, Qt::AlignHCenter);
+    m_card->addWidget(
+        ShellText::row(0,
+            {ShellText::mono(QStringLiteral("~"), TypeScale::large.size, Palette::bright),
+                ShellText::mono(QStringLiteral(" $ gh auth status"), TypeScale::large.size, Palette::text)}),
         0, Qt::AlignHCenter);
 
     bind(this, &session, &Session::phaseChanged, [this] { rebuild(); });
@@ -151,9 +155,9 @@ void LoadingScreen::rebuild()
 
 QWidget* LoadingScreen::bootLine() const
 {
-    auto* text = ShellText::mono(bootText(m_session.bootStep()), 13.5, Palette::faint);
+    auto* text = ShellText::mono(bootText(m_session.bootStep()), TypeScale::prompt.size, Palette::faint);
     text->setObjectName(QStringLiteral("bootText"));
-    return padded(ShellText::row(8, {ShellText::spinner(13.5, Palette::dim), text}), 4);
+    return padded(ShellText::row(Spacing::base, {ShellText::spinner(TypeScale::prompt.size, Palette::dim), text}), 4);
 }
 
 QWidget* LoadingScreen::failurePanel()
@@ -162,12 +166,14 @@ QWidget* LoadingScreen::failurePanel()
     auto* panel = new QWidget;
     auto* column = bareColumn(panel, 10);
 
-    auto* headline = ShellText::mono(failure.title(), 13.5, Palette::text);
+    auto* headline = ShellText::mono(failure.title(), TypeScale::prompt.size, Palette::text);
     headline->setObjectName(QStringLiteral("headline"));
     column->addWidget(
-        padded(ShellText::row(8, {ShellText::mono(QStringLiteral("✕"), 13.5, Palette::danger), headline}), 4));
+        padded(ShellText::row(Spacing::base,
+                   {ShellText::mono(QStringLiteral("✕"), TypeScale::prompt.size, Palette::danger), headline}),
+            4));
 
-    auto* hint = ShellText::mono(failure.shortHint(), 12.5, Palette::faint);
+    auto* hint = ShellText::mono(failure.shortHint(), TypeScale::body.size, Palette::faint);
     hint->setObjectName(QStringLiteral("hint"));
     hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
     attachTip(hint, failure.hint(), std::nullopt, false);
@@ -178,11 +184,13 @@ QWidget* LoadingScreen::failurePanel()
 
     if (failure.kind == StartFailure::Kind::noCLI) {
         auto* link = new PlainButton(0);
-        link->add(ShellText::mono(QStringLiteral("get gh from ") + cliSite, 12, Palette::dim));
+        link->add(ShellText::mono(QStringLiteral("get gh from ") + cliSite, TypeScale::detail.size, Palette::dim));
         link->setCursor(Qt::PointingHandCursor);
         link->setObjectName(QStringLiteral("cliLink"));
         connect(link, &QAbstractButton::clicked, this, [] { openExternal(QStringLiteral("https://") + cliSite); });
-        column->addWidget(ShellText::row(6, {ShellText::mono(QStringLiteral("no package?"), 12, Palette::faint), link}),
+        column->addWidget(
+            ShellText::row(Spacing::snug,
+                {ShellText::mono(QStringLiteral("no package?"), TypeScale::detail.size, Palette::faint), link}),
             0, Qt::AlignHCenter);
     }
 
@@ -213,7 +221,7 @@ QWidget* LoadingScreen::failurePanel()
     buttons.append(quit);
     for (QWidget* button : buttons)
         button->setEnabled(!retrying);
-    column->addWidget(padded(ShellText::row(8, buttons), 10));
+    column->addWidget(padded(ShellText::row(Spacing::base, buttons), 10));
     return panel;
 }
 
@@ -226,8 +234,8 @@ QWidget* LoadingScreen::statusLine() const
     auto* layout = bareRow(line, 8);
     layout->addStretch(1);
     const auto waiting = [layout](const QColor& spinner, const QString& text) {
-        layout->addWidget(ShellText::spinner(12.5, spinner));
-        layout->addWidget(ShellText::mono(text, 12.5, Palette::faint));
+        layout->addWidget(ShellText::spinner(TypeScale::body.size, spinner));
+        layout->addWidget(ShellText::mono(text, TypeScale::body.size, Palette::faint));
     };
     if (m_session.retrying()) {
         waiting(Palette::dim, QStringLiteral("trying again…"));
@@ -236,7 +244,7 @@ QWidget* LoadingScreen::statusLine() const
     } else if (failure.kind == StartFailure::Kind::signedOut) {
         waiting(Palette::faint, QStringLiteral("waiting for gh auth login"));
     } else if (const std::optional<QDateTime>& retryAt = m_session.retryAt()) {
-        auto* countdown = ShellText::mono({}, 12.5, Palette::faint);
+        auto* countdown = ShellText::mono({}, TypeScale::body.size, Palette::faint);
         countdown->setObjectName(QStringLiteral("countdown"));
         new Ticker(countdown, 1000,
             [countdown, at = *retryAt](const QDateTime& now) { countdown->setText(countdownText(at, now)); });
@@ -251,23 +259,24 @@ QWidget* LoadingScreen::commandsBox()
     auto* plate = new CommandsPlate;
     plate->setFixedWidth(320);
     auto* layout = new QHBoxLayout(plate);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(16);
+    layout->setContentsMargins(Spacing::ample, Spacing::loose, Spacing::ample, Spacing::loose);
+    layout->setSpacing(Spacing::ample);
 
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(6);
+    lines->setSpacing(Spacing::snug);
     for (const QString& command : m_session.phase().failure->commands()) {
-        auto* text = ShellText::mono(command, 13, Palette::text);
+        auto* text = ShellText::mono(command, TypeScale::primary.size, Palette::text);
         text->setObjectName(QStringLiteral("command"));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        lines->addWidget(ShellText::row(8, {ShellText::mono(QStringLiteral("$"), 13, Palette::faint), text}));
+        lines->addWidget(ShellText::row(
+            Spacing::base, {ShellText::mono(QStringLiteral("$"), TypeScale::primary.size, Palette::faint), text}));
     }
     layout->addLayout(lines);
     layout->addStretch(1);
 
     auto* copy = new PlainButton(0, 8, 22);
     copy->setObjectName(QStringLiteral("copy"));
-    auto* label = ShellText::mono({}, 11.5, Palette::dim);
+    auto* label = ShellText::mono({}, TypeScale::secondary.size, Palette::dim);
     copy->add(label);
     copy->setBackground(
         [](QPainter& painter, const QRectF& rect, bool) { Surfaces::fill(painter, rect, 5, Palette::white(0.05)); });

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/mission_activity.h"
 #include "ui/shell/mission_watch.h"
 #include "ui/shell/pulse_dot.h"
@@ -55,7 +56,7 @@ void MissionsTabSign::refresh()
         row->addWidget(new PulseDot);
         m_shown = QStringLiteral("pulse");
         if (activity.active != 1) {
-            row->addWidget(ShellText::mono(QString::number(activity.active), 11, Palette::dim));
+            row->addWidget(ShellText::mono(QString::number(activity.active), TypeScale::caption.size, Palette::dim));
             m_shown += QStringLiteral(" %1").arg(activity.active);
         }
     } else if (activity.planWaiting >= 1) {

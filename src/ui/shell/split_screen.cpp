@@ -8,6 +8,7 @@
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_card.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/tour_anchor.h"
 #include "ui/shell/shell_text.h"
 #include "ui/shell/status_bar.h"
@@ -32,7 +33,7 @@ public:
         setObjectName(QStringLiteral("syncStrip"));
         setFixedHeight(28);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(18, 0, 18, 0);
+        row->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
         row->addWidget(new SyncWarning(repositories, true), 1);
         bind(this, repositories.changes(), Repositories::Change::syncFailure,
             [this, &repositories] { ShellText::setShown(this, repositories.syncFailure().has_value()); });

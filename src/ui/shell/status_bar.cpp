@@ -10,9 +10,11 @@
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/mission_activity.h"
 #include "ui/shell/mission_watch.h"
 #include "ui/shell/shell_shortcuts.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-constexpr double textSize = 11.5;
+constexpr double textSize = TypeScale::secondary.size;
 
 KitLabel* text(const QString& words, const QColor& colour) { return ShellText::mono(words, textSize, colour); }
 
@@ -42,8 +44,8 @@ StatusBar::StatusBar(
     setFixedHeight(28);
     setAutoFillBackground(false);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(18, 0, 18, 0);
-    row->setSpacing(12);
+    row->setContentsMargins(Spacing::broad, 0, Spacing::broad, 0);
+    row->setSpacing(Spacing::loose);
     const auto rebuild = [this] { this->rebuild(); };
     using Change = Repositories::Change;
     bind(this, repositories.changes(), Change::syncFailure | Change::rateLimit | Change::refreshing | Change::lastSync,

@@ -11,6 +11,7 @@
 #include "ui/kit/spinner.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/shell_text.h"
 #include "ui/shell/time_texts.h"
 
@@ -73,13 +74,13 @@ void SyncWarning::rebuild()
     m_button = new PlainButton(6);
     m_button->setObjectName(QStringLiteral("retrySync"));
     const auto text = [this](const QString& words, const QColor& colour) {
-        m_button->add(ShellText::mono(words, 11.5, colour));
+        m_button->add(ShellText::mono(words, TypeScale::secondary.size, colour));
     };
     text(QStringLiteral("✕"), Palette::danger);
     text(kindLabel(failure->kind), Palette::text);
     text(QStringLiteral("·"), Palette::faint);
     if (m_repositories.syncing()) {
-        m_button->add(ShellText::spinner(11.5, Palette::dim));
+        m_button->add(ShellText::spinner(TypeScale::secondary.size, Palette::dim));
         text(QStringLiteral("retrying…"), Palette::dim);
     } else if (failure->kind == StartFailure::Kind::rateLimited && failure->reset) {
         text(QStringLiteral("resets ") + clockText(*failure->reset), Palette::dim);
@@ -89,7 +90,8 @@ void SyncWarning::rebuild()
             return QStringLiteral("retrying in %1s").arg(qint64(std::max(seconds, 0.0)));
         };
         // Written at once too, so the first layout measures it.
-        auto* countdown = ShellText::mono(remaining(OverlayLayer::clockFor(this).now()), 11.5, Palette::dim);
+        auto* countdown =
+            ShellText::mono(remaining(OverlayLayer::clockFor(this).now()), TypeScale::secondary.size, Palette::dim);
         countdown->setObjectName(QStringLiteral("countdown"));
         new Ticker(
             countdown, 1000, [countdown, remaining](const QDateTime& now) { countdown->setText(remaining(now)); });

@@ -22,9 +22,11 @@
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/tour_anchor.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/mission_activity.h"
 #include "ui/shell/mission_watch.h"
 #include "ui/shell/missions_tab_sign.h"
@@ -107,14 +109,15 @@ public:
     RepoLabel()
     {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 0, 10, 0);
-        row->setSpacing(6);
-        owner = ShellText::mono({}, 13, Palette::faint);
-        name = ShellText::mono({}, 13, Palette::text);
+        row->setContentsMargins(Spacing::roomy, 0, Spacing::roomy, 0);
+        row->setSpacing(Spacing::snug);
+        owner = ShellText::mono({}, TypeScale::primary.size, Palette::faint);
+        name = ShellText::mono({}, TypeScale::primary.size, Palette::text);
         owner->setObjectName(QStringLiteral("repoOwner"));
         name->setObjectName(QStringLiteral("repoName"));
         row->addWidget(owner);
-        row->addWidget(ShellText::mono(QStringLiteral("/"), 13, Palette::faded(Palette::faint, 0.7)));
+        row->addWidget(
+            ShellText::mono(QStringLiteral("/"), TypeScale::primary.size, Palette::faded(Palette::faint, 0.7)));
         row->addWidget(name);
         row->addWidget(new Symbol(QStringLiteral("chevron.down"), 7, Palette::faint, QFont::Bold));
         setFixedHeight(28);
@@ -286,10 +289,10 @@ QWidget* TopBar::makeSearch()
     field->setAccessibleName(QStringLiteral("Search"));
     field->add(new Symbol(QStringLiteral("magnifyingglass"), 11.5, Palette::dim, QFont::Medium));
     auto* words = new KitLabel(QStringLiteral("search pulls, issues, repos…"),
-        {12.5, QFont::Normal, Palette::dim, true, 0, false, Qt::ElideRight});
+        {TypeScale::body.size, QFont::Normal, Palette::dim, true, 0, false, Qt::ElideRight});
     field->add(words, 1);
-    field->row()->addSpacing(6);
-    field->add(ShellText::mono(ShellShortcuts::text(ShellShortcuts::search), 12.5, Palette::faint));
+    field->row()->addSpacing(Spacing::snug);
+    field->add(ShellText::mono(ShellShortcuts::text(ShellShortcuts::search), TypeScale::body.size, Palette::faint));
     field->setBackground([](QPainter& painter, const QRectF& rect, bool hover) {
         Surfaces::fill(painter, rect, 8, Palette::white(hover ? 0.06 : 0.03));
     });
@@ -310,10 +313,10 @@ QWidget* TopBar::makeTabs()
         auto* tab = new PlainButton(6);
         tab->setObjectName(QStringLiteral("tab.") + rawValue(section));
         tab->setAccessibleName(title(section));
-        auto* name = ShellText::mono(title(section), 13, Palette::dim);
+        auto* name = ShellText::mono(title(section), TypeScale::primary.size, Palette::dim);
         name->setObjectName(QStringLiteral("title"));
         tab->add(name);
-        auto* soon = ShellText::mono(QStringLiteral("soon"), 10, Palette::faint);
+        auto* soon = ShellText::mono(QStringLiteral("soon"), TypeScale::tiny.size, Palette::faint);
         soon->setObjectName(QStringLiteral("soon"));
         tab->add(soon);
         if (section == AppSection::inbox) {
@@ -380,8 +383,8 @@ QWidget* TopBar::makeTools()
     Navigation& navigation = m_sources.navigation;
     auto* cluster = new ToolsPlate;
     auto* row = new QHBoxLayout(cluster);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    row->setContentsMargins(Spacing::hair, Spacing::hair, Spacing::hair, Spacing::hair);
+    row->setSpacing(Spacing::hair);
 
     auto* bell = new ToolIcon(QStringLiteral("bell"));
     bell->setAttribute(Qt::WA_TransparentForMouseEvents);

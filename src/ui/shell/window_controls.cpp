@@ -1,10 +1,10 @@
 #include "ui/shell/window_controls.h"
 
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/shell/shell_shortcuts.h"
 
 #include <QAbstractButton>
@@ -60,7 +60,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         Surfaces::fill(painter, rect(), 5, Palette::white(m_hover ? 0.06 : 0));
-        painter.setFont(monoFont(15));
+        painter.setFont(TypeScale::large.font());
         painter.setPen(m_hover ? m_face.tint : Palette::faint);
         painter.drawText(rect(), Qt::AlignCenter, m_face.glyph);
     }

@@ -11,12 +11,13 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
 
 namespace {
 
-constexpr double postedSize = 11.5;
+constexpr double postedSize = TypeScale::secondary.size;
 
 }
 

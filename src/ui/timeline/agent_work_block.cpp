@@ -7,11 +7,13 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/agent_work_rows.h"
 #include "ui/timeline/approval_row.h"
 
@@ -22,8 +24,8 @@
 
 namespace {
 
-constexpr int inset = 12;
-constexpr double headerSize = 12;
+constexpr int inset = Spacing::loose;
+constexpr double headerSize = TypeScale::detail.size;
 constexpr int rowsAbove = 12;
 constexpr int closingAbove = 10;
 constexpr int approvalAbove = 12;
@@ -75,7 +77,7 @@ AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool 
     m_column->setContentsMargins(inset, inset, inset, inset);
     m_column->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(Spacing::roomy);
     for (QWidget* mark : std::initializer_list<QWidget*>{m_spinner, m_mark}) {
         mark->setFixedWidth(12);
         static_cast<QLabel*>(mark)->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 constexpr double markColumn = 24;
 constexpr double rowGap = 5;
 constexpr double countGap = 10;

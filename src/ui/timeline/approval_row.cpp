@@ -6,6 +6,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double approvalTextSize = 12.5;
+constexpr double approvalTextSize = TypeScale::body.size;
 constexpr int approvalGap = 10;
 constexpr int markWidth = 12;
 constexpr int maxLines = 3;

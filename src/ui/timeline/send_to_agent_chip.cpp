@@ -2,8 +2,10 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -13,8 +15,8 @@
 
 namespace {
 
-constexpr double labelSize = 11.5;
-constexpr double labelPadding = 8;
+constexpr double labelSize = TypeScale::secondary.size;
+constexpr double labelPadding = Spacing::base;
 
 QString chipText(const QString& agent, bool sent)
 {

@@ -4,11 +4,13 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/shell_block_look.h"
 #include "ui/timeline/shell_block_output.h"
 
@@ -18,8 +20,8 @@
 
 namespace {
 
-constexpr int inset = 12;
-constexpr double headerSize = 12;
+constexpr int inset = Spacing::loose;
+constexpr double headerSize = TypeScale::detail.size;
 
 }
 
@@ -39,7 +41,7 @@ ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
     column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(Spacing::roomy);
     auto* dollar = new KitLabel(QStringLiteral("$"), {.size = headerSize, .colour = Palette::faint});
     dollar->setFixedWidth(12);
     dollar->setAlignment(Qt::AlignCenter);

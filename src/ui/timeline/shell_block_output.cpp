@@ -4,6 +4,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/type_scale.h"
 #include "ui/timeline/shell_block_look.h"
 
 #include <QFontMetricsF>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double textSize = 12.5;
+constexpr double textSize = TypeScale::body.size;
 constexpr double left = 22;
 constexpr double topSpace = 10;
 constexpr double gap = 3;

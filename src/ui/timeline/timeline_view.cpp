@@ -14,10 +14,12 @@
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
@@ -49,18 +51,18 @@ namespace {
 namespace Metric {
 constexpr double sideMargin = 32; // room for cards and need rows pulled out of the column
 constexpr double maxColumn = 820;
-constexpr double topMargin = 24;
+constexpr double topMargin = Spacing::section;
 constexpr double titleGap = 12;
 constexpr double headRowAbove = 18;
 constexpr double needsAbove = 20;
 constexpr double needRow = 32;
 constexpr double needWiden = 10;
-constexpr double needInset = 10;
+constexpr double needInset = Spacing::roomy;
 constexpr double needGap = 9;
 constexpr double needGlyph = 12;
 constexpr double needTime = 8;
 constexpr double chipHeight = 18;
-constexpr double chipInset = 6;
+constexpr double chipInset = Spacing::snug;
 constexpr double chipRadius = 5;
 constexpr double descriptionAbove = 24;
 constexpr double headerAbove = 28;
@@ -72,7 +74,7 @@ constexpr double cardSide = 12;
 constexpr double cardEnd = 6;
 constexpr double cardRadius = 8;
 constexpr double cardSpace = 4;
-constexpr double quietInset = 8;
+constexpr double quietInset = Spacing::base;
 constexpr double menuWidth = 22; // the own-text menu's frame
 constexpr double menuHeight = 18;
 constexpr double foldArea = 30;
@@ -85,7 +87,7 @@ constexpr double placeIconGap = 6;
 constexpr double placeIcon = 10;
 constexpr double markerLeft = 12;
 constexpr double markerWidth = 2;
-constexpr double markerInset = 6;
+constexpr double markerInset = Spacing::snug;
 constexpr double errorAbove = 8;
 constexpr double bottomRoom = 32;
 constexpr double agentGap = 10;
@@ -151,18 +153,18 @@ void paintTextBubble(QPainter& painter, const QRectF& box, const QColor& colour)
 
 double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
 
-QFont titleFont() { return plainFont(22, QFont::Medium); }
+QFont titleFont() { return TypeScale::title.font(); }
 
-QFont needFont() { return monoFont(12); }
+QFont needFont() { return TypeScale::detail.font(); }
 
 QFont headerLabelFont()
 {
-    QFont font = monoFont(10.5);
+    QFont font = TypeScale::badge.font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
 }
 
-QFont placeFont() { return monoFont(11.5); }
+QFont placeFont() { return TypeScale::secondary.font(); }
 
 QCoro::Task<bool> notSaved() { co_return false; }
 
@@ -203,7 +205,7 @@ struct RunRecorder {
 RunRecorder recorder;
 
 // The asked line of a run: "· you asked claude “…” · 5m ago".
-QFont askedFont() { return monoFont(12); }
+QFont askedFont() { return TypeScale::detail.font(); }
 
 QString askedAge(const QDateTime& at, const QDateTime& now) { return relativeTimeLong(IsoDate::format(at), now); }
 
@@ -956,7 +958,7 @@ void TimelineView::relayout()
     }
     if (m_records.loadError) {
         Entry error{.kind = Entry::Kind::loadError};
-        error.height = QFontMetricsF(monoFont(12.5))
+        error.height = QFontMetricsF(TypeScale::body.font())
                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *m_records.loadError)
                            .height();
         add(error, Metric::errorAbove);
@@ -1551,7 +1553,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
             + Metric::needGap;
         at += drawCut(painter, font, Palette::dim, at, baseline, need.what, room - at) + Metric::needGap;
         if (need.chip) {
-            const QFont chipFont = monoFont(11);
+            const QFont chipFont = TypeScale::caption.font();
             const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(*need.chip) + 2 * Metric::chipInset;
             const QRectF chip(at, y + (entry.height - Metric::chipHeight) / 2, chipWidth, Metric::chipHeight);
             Surfaces::fill(painter, chip, Metric::chipRadius, Palette::faded(Palette::danger, 0.1));
@@ -1574,7 +1576,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
         paintAgent(painter, entry, QPointF(x, y));
         return;
     case Entry::Kind::loadError:
-        painter.setFont(monoFont(12.5));
+        painter.setFont(TypeScale::body.font());
         painter.setPen(Palette::danger);
         painter.drawText(QRectF(x, y, width, entry.height), Qt::TextWordWrap, *m_records.loadError);
         return;
@@ -1742,7 +1744,7 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
             return std::nullopt;
         }();
         if (thread && (thread->isResolved || thread->isOutdated)) {
-            const QFont stateFont = monoFont(11);
+            const QFont stateFont = TypeScale::caption.font();
             const QString state = thread->isResolved ? QStringLiteral("✓ resolved") : QStringLiteral("outdated");
             const QColor colour = thread->isResolved ? Palette::faded(Palette::good, 0.8) : Palette::faint;
             drawCut(painter, stateFont, colour,

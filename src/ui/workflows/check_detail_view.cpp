@@ -4,7 +4,9 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/type_scale.h"
 #include "ui/workflows/job_log.h"
 #include "ui/workflows/step_row.h"
 #include "workflows/check_detail.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr double checkTextSize = 12;
+constexpr double checkTextSize = TypeScale::detail.size;
 constexpr int lineHeight = 26;
 
 QWidget* line(QWidget* content)
@@ -44,7 +46,7 @@ public:
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
         setFont(monoFont(checkTextSize));
-        setContentsMargins(10, 10, 10, 10);
+        setContentsMargins(Spacing::roomy, Spacing::roomy, Spacing::roomy, Spacing::roomy);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette colours = palette();
         colours.setColor(QPalette::WindowText, Palette::soft);

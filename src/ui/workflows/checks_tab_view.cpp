@@ -8,12 +8,14 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/row_box.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/workflows/check_detail_view.h"
 #include "workflows/check_detail.h"
@@ -116,11 +118,12 @@ QWidget* logBox(const QStringList& lines)
     auto* box = new Plate(8, Palette::black(0.25));
     box->setObjectName(QStringLiteral("logBox"));
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(2);
+    column->setContentsMargins(Spacing::loose, Spacing::loose, Spacing::loose, Spacing::loose);
+    column->setSpacing(Spacing::hair);
     for (const QString& line : lines) {
         // Wrapped anywhere: one long line must not widen the card past its buttons.
-        auto* shown = new TextBlock(line.isEmpty() ? QStringLiteral(" ") : line, {monoFont(11.5), logLineColour(line)});
+        auto* shown = new TextBlock(
+            line.isEmpty() ? QStringLiteral(" ") : line, {TypeScale::secondary.font(), logLineColour(line)});
         shown->setObjectName(QStringLiteral("logLine"));
         shown->setSelectable(true);
         column->addWidget(shown);
@@ -251,9 +254,10 @@ void ChecksTabView::rebuild()
 
     QSet<QString> unfolded;
     if (!m_tab.loaded()) {
-        stack->addWidget(busyLine(QStringLiteral("Loading checks…"), 13));
+        stack->addWidget(busyLine(QStringLiteral("Loading checks…"), TypeScale::primary.size));
     } else if (m_tab.checks().isEmpty()) {
-        stack->addWidget(new KitLabel(checksEmptyLine(m_tab.actionsNote()), {.size = 13, .colour = Palette::faint}));
+        stack->addWidget(new KitLabel(
+            checksEmptyLine(m_tab.actionsNote()), {.size = TypeScale::primary.size, .colour = Palette::faint}));
     } else {
         const qsizetype rerunnable = m_tab.rerunnableFailures().size();
         if (rerunnable >= 2) {
@@ -296,22 +300,24 @@ QWidget* ChecksTabView::failureCard(const PRCheck& check)
     auto* card = new Plate(10, Palette::white(0.025), Palette::faded(Palette::danger, 0.25));
     card->setObjectName(QStringLiteral("failure:") + check.name);
     auto* stack = new QVBoxLayout(card);
-    stack->setContentsMargins(16, 16, 16, 16);
-    stack->setSpacing(14);
+    stack->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
+    stack->setSpacing(Spacing::wide);
 
     const auto failure = m_tab.failures().constFind(check.name);
     const bool notStarted = failure != m_tab.failures().cend() && failure->notStarted;
     auto* first = new QWidget;
     QHBoxLayout* line = row(first, 10);
-    line->addWidget(new KitLabel(QStringLiteral("✕"), {.size = 13, .colour = Palette::danger}));
-    line->addWidget(new KitLabel(check.name, {.size = 13, .colour = Palette::text, .elide = Qt::ElideRight}), 0);
+    line->addWidget(new KitLabel(QStringLiteral("✕"), {.size = TypeScale::primary.size, .colour = Palette::danger}));
+    line->addWidget(
+        new KitLabel(check.name, {.size = TypeScale::primary.size, .colour = Palette::text, .elide = Qt::ElideRight}),
+        0);
     line->addWidget(new KitLabel(notStarted ? QStringLiteral("didn't run") : QStringLiteral("failed"),
-        {.size = 13, .colour = Palette::faded(Palette::danger, 0.85)}));
+        {.size = TypeScale::primary.size, .colour = Palette::faded(Palette::danger, 0.85)}));
     line->addStretch(1);
-    line->addSpacing(8);
+    line->addSpacing(Spacing::base);
     if (m_tab.canRerun(check)) {
         if (m_tab.rerunning().contains(check.name)) {
-            line->addWidget(busyLine(QStringLiteral("re-running"), 11.5, 6));
+            line->addWidget(busyLine(QStringLiteral("re-running"), TypeScale::secondary.size, 6));
         } else {
             auto* again = new StyledButton(QStringLiteral("↻ re-run"), MiniButtonStyle{});
             again->setObjectName(QStringLiteral("rerun"));
@@ -334,9 +340,9 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
     const auto found = m_tab.failures().constFind(check.name);
     if (found == m_tab.failures().cend()) {
         if (check.runID)
-            return busyLine(QStringLiteral("Reading the log…"), 12.5);
+            return busyLine(QStringLiteral("Reading the log…"), TypeScale::body.size);
         // A commit status has no details; its one-line description says what it can.
-        return check.title ? plainText(*check.title, 12.5, Palette::soft) : nullptr;
+        return check.title ? plainText(*check.title, TypeScale::body.size, Palette::soft) : nullptr;
     }
     const CheckFailure& failure = *found;
     auto* body = new QWidget;
@@ -344,10 +350,10 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
     if (failure.notStarted) {
         auto* never = new QWidget;
         auto* lines = bareColumn(never, 8);
-        lines->addWidget(plainText(*failure.notStarted, 12.5, Palette::soft));
+        lines->addWidget(plainText(*failure.notStarted, TypeScale::body.size, Palette::soft));
         auto* why =
             new KitLabel(QStringLiteral("GitHub never started this job, so there's nothing in the code to fix."),
-                {.size = 12, .colour = Palette::faint});
+                {.size = TypeScale::detail.size, .colour = Palette::faint});
         why->setWordWrap(true);
         lines->addWidget(why);
         stack->addWidget(never);
@@ -356,8 +362,8 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
     if (failure.step) {
         auto* stepLine = new QWidget;
         QHBoxLayout* line = row(stepLine, 8);
-        line->addWidget(new KitLabel(QStringLiteral("step"), {.size = 12.5, .colour = Palette::faint}));
-        QLabel* name = plainText(*failure.step, 12.5, Palette::soft);
+        line->addWidget(new KitLabel(QStringLiteral("step"), {.size = TypeScale::body.size, .colour = Palette::faint}));
+        QLabel* name = plainText(*failure.step, TypeScale::body.size, Palette::soft);
         name->setObjectName(QStringLiteral("step"));
         line->addWidget(name, 1);
         stack->addWidget(stepLine);
@@ -367,10 +373,11 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
         block->setObjectName(QStringLiteral("annotation"));
         auto* lines = bareColumn(block, 4);
         const bool failed = annotation.annotationLevel == QLatin1String("failure");
-        QLabel* place = plainText(annotationPlace(annotation), 11.5, failed ? Palette::danger : Palette::dim);
+        QLabel* place =
+            plainText(annotationPlace(annotation), TypeScale::secondary.size, failed ? Palette::danger : Palette::dim);
         place->setObjectName(QStringLiteral("place"));
         lines->addWidget(place);
-        lines->addWidget(plainText(annotation.message.value_or(QString()), 12.5, Palette::soft));
+        lines->addWidget(plainText(annotation.message.value_or(QString()), TypeScale::body.size, Palette::soft));
         stack->addWidget(block);
     }
     if (failure.summary && !failure.summary->isEmpty())
@@ -378,7 +385,7 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
     if (!failure.log.isEmpty())
         stack->addWidget(logBox(failure.log));
     if (failure.logNote) {
-        QLabel* note = plainText(*failure.logNote, 12, Palette::faint);
+        QLabel* note = plainText(*failure.logNote, TypeScale::detail.size, Palette::faint);
         note->setObjectName(QStringLiteral("logNote"));
         stack->addWidget(note);
     }
@@ -395,20 +402,20 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
         });
         auto* play = new QLabel(QStringLiteral("▶"));
         play->setTextFormat(Qt::PlainText);
-        QFont playFont = monoFont(9);
+        QFont playFont = TypeScale::mark.font();
         playFont.setPointSizeF(9);
         play->setFont(playFont);
         QPalette ink = play->palette();
         ink.setColor(QPalette::WindowText, Palette::ink);
         play->setPalette(ink);
         fix->add(play);
-        fix->add(new KitLabel(
-            QStringLiteral("fix with a mission"), {.size = 12.5, .weight = QFont::Medium, .colour = Palette::ink}));
+        fix->add(new KitLabel(QStringLiteral("fix with a mission"),
+            {.size = TypeScale::body.size, .weight = QFont::Medium, .colour = Palette::ink}));
         ChecksTab* tab = &m_tab;
         connect(fix, &QAbstractButton::clicked, this, [tab, check] { tab->fixIt(check); });
         line->addWidget(fix);
         auto* note = new KitLabel(fixItNote(m_tab.sameRepo(), m_tab.pull()),
-            {.size = 12, .colour = Palette::faint, .elide = Qt::ElideMiddle});
+            {.size = TypeScale::detail.size, .colour = Palette::faint, .elide = Qt::ElideMiddle});
         note->setObjectName(QStringLiteral("fixItNote"));
         line->addWidget(note, 0);
         line->addStretch(1);
@@ -443,33 +450,34 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
         check.runID ? std::function<void()>([tab, check] { tab->toggleOpen(check); }) : std::function<void()>());
     line->setObjectName(QStringLiteral("row"));
     QHBoxLayout* parts = line->content();
-    parts->setSpacing(10);
+    parts->setSpacing(Spacing::roomy);
     const int vertical = check.title ? 10 : 0;
     parts->setContentsMargins(16, vertical, 16, vertical);
     const Qt::Alignment align = check.title ? Qt::AlignTop : Qt::AlignVCenter;
     parts->addWidget(new Chevron(unfolded, bool(check.runID)), 0, align);
     const StateFace face = stateFace(check.state);
     if (face.mark.isEmpty())
-        parts->addWidget(tintedSpinner(12.5, Palette::dim), 0, align);
+        parts->addWidget(tintedSpinner(TypeScale::body.size, Palette::dim), 0, align);
     else
-        parts->addWidget(new KitLabel(face.mark, {.size = 12.5, .colour = face.colour}), 0, align);
+        parts->addWidget(new KitLabel(face.mark, {.size = TypeScale::body.size, .colour = face.colour}), 0, align);
     auto* texts = new QWidget;
     auto* lines = bareColumn(texts, 3);
-    QLabel* name = plainText(check.name, 12.5, check.state == PRCheck::State::skipped ? Palette::dim : Palette::text);
+    QLabel* name = plainText(
+        check.name, TypeScale::body.size, check.state == PRCheck::State::skipped ? Palette::dim : Palette::text);
     name->setWordWrap(false);
     lines->addWidget(name);
     if (check.title) {
-        QLabel* title = plainText(*check.title, 11.5, Palette::faint);
+        QLabel* title = plainText(*check.title, TypeScale::secondary.size, Palette::faint);
         title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2);
         lines->addWidget(title);
     }
     // The whole row is the tap target: its texts leave the mouse to it.
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     parts->addWidget(texts, 1, align);
-    parts->addSpacing(8);
+    parts->addSpacing(Spacing::base);
     parts->addWidget(
         new KitLabel(face.word,
-            {.size = 12.5,
+            {.size = TypeScale::body.size,
                 .colour = check.state == PRCheck::State::pass ? Palette::faded(Palette::good, 0.8) : Palette::faint}),
         0, align);
     if (check.url)
@@ -485,7 +493,7 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
         CheckDetailView* view = detailFor(check);
         auto* holder = new QWidget;
         auto* inset = new QVBoxLayout(holder);
-        inset->setContentsMargins(40, 0, 16, 12);
+        inset->setContentsMargins(40, 0, Spacing::ample, Spacing::loose);
         inset->addWidget(view);
         column->addWidget(holder);
         if (!m_unfolded.contains(check.name)) {

@@ -1,6 +1,7 @@
 #include "ui/workflows/icon_box.h"
 
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -10,8 +11,8 @@ IconBox::IconBox(QWidget* parent)
     : QWidget(parent)
     , m_row(new QHBoxLayout(this))
 {
-    m_row->setContentsMargins(2, 2, 2, 2);
-    m_row->setSpacing(2);
+    m_row->setContentsMargins(Spacing::hair, Spacing::hair, Spacing::hair, Spacing::hair);
+    m_row->setSpacing(Spacing::hair);
     m_row->setAlignment(Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

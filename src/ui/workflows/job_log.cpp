@@ -3,11 +3,12 @@
 #include "model/session.h"
 #include "platform/url_opener.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/type_scale.h"
 #include "ui/workflows/job_log_box.h"
 #include "workflows/log_loader.h"
 
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr double faceSize = 12;
-constexpr double countSize = 11.5;
+constexpr double faceSize = TypeScale::detail.size;
+constexpr double countSize = TypeScale::secondary.size;
 
 KitLabel::Style dimText(double size) { return {.size = size, .colour = Palette::faint}; }
 
@@ -65,7 +66,7 @@ void JobLog::rebuild()
         // The problem's text under 8 points of space.
         m_face = new QWidget(this);
         auto* column = new QVBoxLayout(m_face);
-        column->setContentsMargins(0, 8, 0, 0);
+        column->setContentsMargins(0, Spacing::base, 0, 0);
         auto* text = new KitLabel(*problem, dimText(faceSize), m_face);
         text->setObjectName(QStringLiteral("logProblem"));
         text->setWordWrap(true);

@@ -1,9 +1,11 @@
 #include "ui/workflows/job_log_box.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -19,8 +21,8 @@
 
 namespace {
 
-constexpr double textSize = 11.5;
-constexpr double padding = 10;
+constexpr double textSize = TypeScale::secondary.size;
+constexpr double padding = Spacing::roomy;
 constexpr double boxHeight = 300;
 constexpr double cornerRadius = 8;
 

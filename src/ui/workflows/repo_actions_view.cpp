@@ -10,7 +10,6 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/card_environment.h"
 #include "ui/kit/confirm_anchor.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/kit_label.h"
@@ -20,9 +19,11 @@
 #include "ui/kit/panel_header.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/type_scale.h"
 #include "ui/workflows/run_colour.h"
 #include "ui/workflows/run_detail_view.h"
 #include "ui/workflows/runs_list_view.h"
@@ -200,17 +201,17 @@ void RepoActionsView::fillWorkflows()
     m_workflowsKey = key;
     deleteLayoutItems(m_workflows);
     if (actions.problem()) {
-        KitLabel* problem = monoLine(*actions.problem(), 12.5, Palette::danger);
+        KitLabel* problem = monoLine(*actions.problem(), TypeScale::body.size, Palette::danger);
         problem->setObjectName(QStringLiteral("problem"));
         m_workflows->addWidget(problem);
-        m_workflows->addSpacing(10);
+        m_workflows->addSpacing(Spacing::roomy);
     }
     if (!actions.loaded()) {
         auto* loading = new QWidget;
         loading->setObjectName(QStringLiteral("loading"));
         auto* row = bareRow(loading, 8);
-        row->addWidget(tintedSpinner(12.5, Palette::dim));
-        row->addWidget(monoLine(QStringLiteral("loading workflows…"), 12.5, Palette::faint), 1);
+        row->addWidget(tintedSpinner(TypeScale::body.size, Palette::dim));
+        row->addWidget(monoLine(QStringLiteral("loading workflows…"), TypeScale::body.size, Palette::faint), 1);
         m_workflows->addWidget(loading);
         return;
     }
@@ -260,10 +261,10 @@ QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
     auto* markLayout = new QHBoxLayout(markColumn);
     markLayout->setContentsMargins(0, 0, 0, 0);
     if (busy) {
-        markLayout->addWidget(tintedSpinner(13, Palette::warn));
+        markLayout->addWidget(tintedSpinner(TypeScale::primary.size, Palette::warn));
     } else {
         const RunConclusionStyle mark = actions->workflowMark(workflow.id);
-        KitLabel* glyph = monoLine(mark.mark, 13, runColour(mark.colour));
+        KitLabel* glyph = monoLine(mark.mark, TypeScale::primary.size, runColour(mark.colour));
         glyph->setObjectName(QStringLiteral("mark"));
         markLayout->addWidget(glyph);
     }
@@ -271,13 +272,14 @@ QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
 
     auto* lines = bareColumn(nullptr, 2);
     lines->addStretch(1);
-    lines->addWidget(monoLine(workflow.name, 13, Palette::text));
-    KitLabel* summary = monoLine(actions->workflowSummary(workflow.id), 11, busy ? Palette::warn : Palette::faint);
+    lines->addWidget(monoLine(workflow.name, TypeScale::primary.size, Palette::text));
+    KitLabel* summary =
+        monoLine(actions->workflowSummary(workflow.id), TypeScale::caption.size, busy ? Palette::warn : Palette::faint);
     summary->setObjectName(QStringLiteral("summary"));
     lines->addWidget(summary);
     lines->addStretch(1);
     row->content()->addLayout(lines, 1);
-    row->content()->addSpacing(10);
+    row->content()->addSpacing(Spacing::roomy);
 
     if (latest && actions->offersRerun(workflow.id)) {
         auto* rerun = new StyledButton(QStringLiteral("re-run failed"), MiniButtonStyle{MiniButtonStyle::Tone::plain});

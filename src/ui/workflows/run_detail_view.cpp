@@ -15,10 +15,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/ruled_box.h"
 #include "ui/kit/row_box.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_block.h"
+#include "ui/kit/type_scale.h"
 #include "ui/workflows/icon_box.h"
 #include "ui/workflows/job_log.h"
 #include "ui/workflows/run_colour.h"
@@ -33,9 +35,9 @@
 
 namespace {
 
-constexpr double bodySize = 12.5;
-constexpr double smallSize = 11.5;
-constexpr double headerSize = 14;
+constexpr double bodySize = TypeScale::body.size;
+constexpr double smallSize = TypeScale::secondary.size;
+constexpr double headerSize = TypeScale::heading.size;
 
 KitLabel::Style faintText(double size) { return {.size = size, .colour = Palette::faint}; }
 
@@ -140,9 +142,10 @@ public:
         m_row->setObjectName(QStringLiteral("jobRow"));
         ListRowMarks::markRow(m_row);
         m_chevron = new SymbolMark(QStringLiteral("chevron.right"), 8, 10, QFont::Bold, m_row);
-        m_mark = new KitLabel(QString(), {.size = 13}, m_row);
+        m_mark = new KitLabel(QString(), {.size = TypeScale::primary.size}, m_row);
         m_mark->setFixedWidth(14);
-        m_name = new KitLabel(job.name, {.size = 13, .colour = Palette::text, .elide = Qt::ElideRight}, m_row);
+        m_name = new KitLabel(
+            job.name, {.size = TypeScale::primary.size, .colour = Palette::text, .elide = Qt::ElideRight}, m_row);
         m_name->setObjectName(QStringLiteral("jobName"));
         m_elapsed = new KitLabel(QString(), faintText(smallSize), m_row);
         m_elapsed->setObjectName(QStringLiteral("jobElapsed"));
@@ -163,7 +166,7 @@ public:
         m_area = new RuledBox(false, this);
         m_area->setObjectName(QStringLiteral("jobSteps"));
         auto* area = new QVBoxLayout(m_area);
-        area->setContentsMargins(38, 0, 16, 12);
+        area->setContentsMargins(38, 0, Spacing::ample, Spacing::loose);
         area->setSpacing(0);
         m_stepList = new QWidget(m_area);
         m_stepList->setObjectName(QStringLiteral("jobStepList"));
@@ -280,10 +283,10 @@ RunDetailView::RunDetailView(
     // The run's mark and title, and its meta line under the title.
     auto* runHeader = new QWidget(this);
     auto* lines = new QVBoxLayout(runHeader);
-    lines->setContentsMargins(0, 0, 0, 14);
-    lines->setSpacing(4);
+    lines->setContentsMargins(0, 0, 0, Spacing::wide);
+    lines->setSpacing(Spacing::tight);
     auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(8);
+    titleLine->setSpacing(Spacing::base);
     m_mark = new KitLabel(QString(), {.size = headerSize}, runHeader);
     m_mark->setObjectName(QStringLiteral("runMark"));
     titleLine->addWidget(m_mark, 0, Qt::AlignTop);
@@ -499,7 +502,10 @@ void RunDetailView::refreshArtifacts()
         QHBoxLayout* line = row->content();
         line->addWidget(new SymbolMark(QStringLiteral("shippingbox"), 11, 14, QFont::Normal, row));
         auto* name = new KitLabel(artifact.name,
-            {.size = 13, .colour = artifact.expired ? Palette::faint : Palette::text, .elide = Qt::ElideMiddle}, row);
+            {.size = TypeScale::primary.size,
+                .colour = artifact.expired ? Palette::faint : Palette::text,
+                .elide = Qt::ElideMiddle},
+            row);
         name->setObjectName(QStringLiteral("artifactName"));
         line->addWidget(name);
         line->addWidget(new KitLabel(byteCountText(artifact.sizeInBytes), faintText(smallSize), row));

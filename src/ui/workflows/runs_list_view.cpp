@@ -4,13 +4,14 @@
 #include "model/model_clock.h"
 #include "model/showcase.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/icon_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_box.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/type_scale.h"
 #include "ui/workflows/icon_box.h"
 #include "ui/workflows/run_colour.h"
 #include "workflows/run_conclusion_style.h"
@@ -21,10 +22,10 @@
 namespace {
 
 constexpr double rowHeight = 44;
-constexpr double noteSize = 12.5;
-constexpr double titleSize = 13;
-constexpr double metaSize = 11;
-constexpr double ageSize = 11.5;
+constexpr double noteSize = TypeScale::body.size;
+constexpr double titleSize = TypeScale::primary.size;
+constexpr double metaSize = TypeScale::caption.size;
+constexpr double ageSize = TypeScale::secondary.size;
 
 // Out of the layout at once, deleted later: the press that brought the change
 // may come from inside it.
@@ -57,7 +58,7 @@ RunsListView::RunsListView(ActionsServices services, GHRepo repo, std::optional<
     m_column->setSpacing(0);
 
     auto* problemColumn = new QVBoxLayout(m_problemLine);
-    problemColumn->setContentsMargins(0, 0, 0, 10);
+    problemColumn->setContentsMargins(0, 0, 0, Spacing::roomy);
     m_problem->setObjectName(QStringLiteral("runsProblem"));
     m_problem->setWordWrap(true);
     problemColumn->addWidget(m_problem);
@@ -170,10 +171,10 @@ QWidget* RunsListView::runRow(const GHWorkflowRun& run, bool last)
 
     // The two lines sit together in the middle of the row.
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
+    lines->setSpacing(Spacing::hair);
     lines->addStretch(1);
     auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(8);
+    titleLine->setSpacing(Spacing::base);
     auto* number = new KitLabel(
         QLatin1Char('#') + QString::number(run.runNumber), {.size = titleSize, .colour = Palette::faint}, row);
     number->setObjectName(QStringLiteral("runNumber"));

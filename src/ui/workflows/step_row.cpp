@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 #include "ui/workflows/run_colour.h"
 #include "workflows/run_conclusion_style.h"
 #include "workflows/run_times.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr double stepRowHeight = 26;
-constexpr double stepTextSize = 12;
+constexpr double stepTextSize = TypeScale::detail.size;
 constexpr double spacing = 10;
 constexpr double markWidth = 14;
 constexpr double numberWidth = 22;

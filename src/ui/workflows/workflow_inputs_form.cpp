@@ -10,6 +10,7 @@
 #include "ui/kit/text_block.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/type_scale.h"
 #include "ui/kit/wash_box.h"
 #include "workflows/workflow_form.h"
 
@@ -25,7 +26,8 @@
 namespace {
 
 constexpr int blockGap = 12, lineGap = 6, edge = 2, optionGap = 4, barGap = 6;
-constexpr double nameSize = 12, requiredSize = 10.5, fieldSize = 12, descriptionSize = 11;
+constexpr double nameSize = TypeScale::detail.size, requiredSize = TypeScale::badge.size,
+                 fieldSize = TypeScale::detail.size, descriptionSize = TypeScale::caption.size;
 constexpr int fieldHeight = 28, fieldInset = 9;
 constexpr double fieldRadius = 6, fieldWash = 0.035;
 constexpr QSizeF track{28, 16};
