@@ -14,12 +14,12 @@
 
 namespace {
 
-const QString dismissedKey = QStringLiteral("githubstatus.dismissed");
+const QString statusDismissedKey = QStringLiteral("githubstatus.dismissed");
 const QString managedKey = QStringLiteral("DisableGitHubStatus");
 
 constexpr qint64 calmPollMs = 300'000;
 constexpr qint64 troublePollMs = 120'000;
-constexpr qint64 activationGapMs = 120'000;
+constexpr qint64 statusActivationGapMs = 120'000;
 constexpr qint64 failureGapMs = 60'000;
 
 }
@@ -33,7 +33,7 @@ GitHubStatus::GitHubStatus(Defaults& defaults, const ManagedDefaults& managed, c
     , m_clock(clock)
     , m_source(std::move(source))
     , m_link(m_source.root.value_or(QUrl()))
-    , m_dismissed(defaults.string(dismissedKey).value_or(QString()))
+    , m_dismissed(defaults.string(statusDismissedKey).value_or(QString()))
 {
 }
 
@@ -76,7 +76,7 @@ bool GitHubStatus::actionsAffected() const { return actionsNote().has_value(); }
 
 void GitHubStatus::dismiss()
 {
-    if (dismissNotice(m_defaults, dismissedKey, m_dismissed, signature()))
+    if (dismissNotice(m_defaults, statusDismissedKey, m_dismissed, signature()))
         Q_EMIT changed();
 }
 
@@ -97,7 +97,7 @@ bool GitHubStatus::sinceLastFetch(qint64 ms) const { return !m_lastFetch || m_la
 
 void GitHubStatus::activated()
 {
-    if (sinceLastFetch(activationGapMs))
+    if (sinceLastFetch(statusActivationGapMs))
         spawn(fetch(), this, QStringLiteral("watching GitHub's status"));
 }
 
@@ -153,7 +153,7 @@ void GitHubStatus::apply(const StatusSummary& summary)
     // A dismissal holds for one outage: once it is over, the next one shows.
     if (m_trouble.isEmpty() && !m_dismissed.isEmpty()) {
         m_dismissed.clear();
-        m_defaults.remove(dismissedKey);
+        m_defaults.remove(statusDismissedKey);
         changes = true;
     }
     const std::optional<StatusSummary::Incident> featured = featuredIncident(summary);

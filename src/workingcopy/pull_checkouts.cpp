@@ -20,11 +20,11 @@ namespace {
 constexpr qsizetype filesHandedOver = 5;
 constexpr double fastForwardSeconds = 120;
 constexpr double ghSeconds = 300;
-constexpr double otherSeconds = 600;
+constexpr double checkoutSeconds = 600;
 
 const QString uncommitted = QStringLiteral("It has changes that aren't committed. Commit or discard them first.");
 
-QString lastLine(const QString& text)
+QString lastTrimmedLine(const QString& text)
 {
     const QStringList lines = text.trimmed().split(u'\n', Qt::SkipEmptyParts);
     return lines.isEmpty() ? text.trimmed() : lines.last().trimmed();
@@ -56,7 +56,7 @@ QCoro::Task<Shell::Result> ghCheckout(const QString& fullName, qint64 number, co
 
 QCoro::Task<Shell::Result> gitStatus(const QString& folder)
 {
-    return gitIn(folder, {QStringLiteral("status"), QStringLiteral("--porcelain")}, otherSeconds);
+    return gitIn(folder, {QStringLiteral("status"), QStringLiteral("--porcelain")}, checkoutSeconds);
 }
 
 QCoro::Task<> updateCheckout(QString folder)
@@ -85,7 +85,7 @@ QCoro::Task<> makeCheckout(GHRepo repo, qint64 number, QString folder)
     auto pending1 = gitIn(*clone, add, fastForwardSeconds);
     const Shell::Result worktree = co_await std::move(pending1);
     if (worktree.status != 0)
-        throw GitHubError::message(QStringLiteral("Couldn't make a worktree: ") + lastLine(worktree.err));
+        throw GitHubError::message(QStringLiteral("Couldn't make a worktree: ") + lastTrimmedLine(worktree.err));
     auto pending2 = ghCheckout(repo.fullName, number, folder, false);
     if ((co_await std::move(pending2)).status == 0)
         co_return;
@@ -94,10 +94,10 @@ QCoro::Task<> makeCheckout(GHRepo repo, qint64 number, QString folder)
     if (second.status == 0)
         co_return;
     const QStringList remove{QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), folder};
-    auto pending4 = gitIn(*clone, remove, otherSeconds);
+    auto pending4 = gitIn(*clone, remove, checkoutSeconds);
     co_await std::move(pending4);
     throw GitHubError::message(
-        QStringLiteral("Couldn't check out ") + numberText(number) + QStringLiteral(": ") + lastLine(second.err));
+        QStringLiteral("Couldn't check out ") + numberText(number) + QStringLiteral(": ") + lastTrimmedLine(second.err));
 }
 
 QString failureText(const std::exception& error)
@@ -146,19 +146,19 @@ QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
     const Shell::Result status = co_await std::move(pending1);
     if (status.status != 0)
         throw GitHubError::message(QStringLiteral("Couldn't tell whether the checkout has uncommitted changes: ")
-            + (status.timedOut ? QStringLiteral("git took too long") : lastLine(status.err)));
+            + (status.timedOut ? QStringLiteral("git took too long") : lastTrimmedLine(status.err)));
     if (!status.out.trimmed().isEmpty())
         throw GitHubError::message(uncommitted);
     const QStringList commonDir{
         QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"), QStringLiteral("--git-common-dir")};
-    auto pending2 = gitIn(folder, commonDir, otherSeconds);
+    auto pending2 = gitIn(folder, commonDir, checkoutSeconds);
     const Shell::Result common = co_await std::move(pending2);
     const QStringList head{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
-    auto pending3 = gitIn(folder, head, otherSeconds);
+    auto pending3 = gitIn(folder, head, checkoutSeconds);
     const Shell::Result branch = co_await std::move(pending3);
     if (common.status != 0)
-        throw GitHubError::message(QStringLiteral("Couldn't find the clone of the checkout: ") + lastLine(common.err));
-    const QString clone = QFileInfo(lastLine(common.out)).absolutePath();
+        throw GitHubError::message(QStringLiteral("Couldn't find the clone of the checkout: ") + lastTrimmedLine(common.err));
+    const QString clone = QFileInfo(lastTrimmedLine(common.out)).absolutePath();
     // A checkout that is a repository of its own has no clone to tidy.
     const bool ownRepository = QFileInfo(clone).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
     if (!QFile::moveToTrash(folder))
@@ -166,12 +166,12 @@ QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
             QStringLiteral("Couldn't move ") + homeShortened(folder) + QStringLiteral(" to the Trash"));
     if (ownRepository)
         co_return;
-    auto pending4 = gitIn(clone, {QStringLiteral("worktree"), QStringLiteral("prune")}, otherSeconds);
+    auto pending4 = gitIn(clone, {QStringLiteral("worktree"), QStringLiteral("prune")}, checkoutSeconds);
     co_await std::move(pending4);
     // Commits made on the branch and never pushed keep it: git deletes only a merged one.
-    if (lastLine(branch.out) == fallbackBranch(number)) {
+    if (lastTrimmedLine(branch.out) == fallbackBranch(number)) {
         const QStringList deletion{QStringLiteral("branch"), QStringLiteral("-d"), fallbackBranch(number)};
-        auto pending5 = gitIn(clone, deletion, otherSeconds);
+        auto pending5 = gitIn(clone, deletion, checkoutSeconds);
         co_await std::move(pending5);
     }
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double panelWidth = 640;
+constexpr double bulkPanelWidth = 640;
 constexpr double padX = Spacing::broad;
 constexpr double headerTop = 16;
 constexpr double commandHeight = 22;
@@ -93,7 +93,7 @@ BulkMergePanel::BulkMergePanel(Session& session, Repositories& repositories, Ove
     setObjectName(QStringLiteral("bulkMergePanel"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedWidth(int(panelWidth));
+    setFixedWidth(int(bulkPanelWidth));
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&m_run, &BulkMergeRun::rowsChanged, this, [this] {
@@ -229,7 +229,7 @@ double BulkMergePanel::listHeight() const { return std::min(contentHeight(), max
 
 double BulkMergePanel::footerTop() const { return listTop() + listHeight() + 1; }
 
-QSize BulkMergePanel::sizeHint() const { return QSize(int(panelWidth), int(std::ceil(footerTop() + footerHeight))); }
+QSize BulkMergePanel::sizeHint() const { return QSize(int(bulkPanelWidth), int(std::ceil(footerTop() + footerHeight))); }
 
 QRectF BulkMergePanel::rowFrame(qsizetype index) const
 {
@@ -237,7 +237,7 @@ QRectF BulkMergePanel::rowFrame(qsizetype index) const
     for (const Line& line : lines()) {
         const double height = line.kind == Line::Kind::group ? groupHeight : bulkRowHeight;
         if (line.kind == Line::Kind::row && line.row == index)
-            return QRectF(padX, y, panelWidth - 2 * padX, height);
+            return QRectF(padX, y, bulkPanelWidth - 2 * padX, height);
         y += height;
     }
     return {};
@@ -251,7 +251,7 @@ QRectF BulkMergePanel::approveFrame() const
     const QFontMetricsF chip(TypeScale::badge.font());
     const double width =
         metrics.horizontalAdvance(approveLabel()) + 6 + chip.horizontalAdvance(QStringLiteral("Ctrl↵")) + 2 * buttonPad;
-    return QRectF(panelWidth - padX - width, footerTop() + (footerHeight - buttonHeight) / 2, width, buttonHeight);
+    return QRectF(bulkPanelWidth - padX - width, footerTop() + (footerHeight - buttonHeight) / 2, width, buttonHeight);
 }
 
 QRectF BulkMergePanel::closeFrame() const
@@ -260,7 +260,7 @@ QRectF BulkMergePanel::closeFrame() const
         return {};
     const QFontMetricsF metrics(TypeScale::body.font());
     const double width = metrics.horizontalAdvance(closeLabel()) + 2 * buttonPad;
-    const double right = m_run.done() ? panelWidth - padX : approveFrame().left() - 8;
+    const double right = m_run.done() ? bulkPanelWidth - padX : approveFrame().left() - 8;
     return QRectF(right - width, footerTop() + (footerHeight - buttonHeight) / 2, width, buttonHeight);
 }
 
@@ -333,7 +333,7 @@ QString BulkMergePanel::accessibleRowText(qsizetype row) const
 QRect BulkMergePanel::accessibleRowRect(qsizetype row) const
 {
     const auto [kind, index] = told(row);
-    const double width = panelWidth - 2 * padX;
+    const double width = bulkPanelWidth - 2 * padX;
     switch (kind) {
     case Told::command:
         return QRectF(padX, headerTop, width, commandHeight).toAlignedRect();
@@ -342,7 +342,7 @@ QRect BulkMergePanel::accessibleRowRect(qsizetype row) const
     case Told::row: {
         // A row scrolled out of the list is not where it would be painted.
         const QRectF frame = rowFrame(index);
-        const QRectF list(0, listTop(), panelWidth, listHeight());
+        const QRectF list(0, listTop(), bulkPanelWidth, listHeight());
         return list.contains(frame) ? frame.toAlignedRect() : QRect();
     }
     case Told::close:
@@ -456,7 +456,7 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
         const QFont keyFont = TypeScale::caption.font();
         const QFontMetricsF keyMetrics(keyFont);
         const double keyWidth = keyMetrics.horizontalAdvance(QStringLiteral("esc")) + 12;
-        const QRectF key(panelWidth - padX - keyWidth, headerTop + 1, keyWidth, 20);
+        const QRectF key(bulkPanelWidth - padX - keyWidth, headerTop + 1, keyWidth, 20);
         Surfaces::fill(painter, key, 5, Palette::white(0.04));
         painter.setFont(keyFont);
         painter.setPen(Palette::faint);
@@ -492,7 +492,7 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
         painter.setPen(Palette::warn);
         const double top = summaryTop + summaryHeight + 2;
         painter.drawText(QPointF(padX, top + (actionsLineHeight - metrics.height()) / 2 + metrics.ascent()),
-            metrics.elidedText(*actions, Qt::ElideRight, panelWidth - 2 * padX));
+            metrics.elidedText(*actions, Qt::ElideRight, bulkPanelWidth - 2 * padX));
     }
 
     painter.fillRect(QRectF(0, headerHeight(), width(), 1), Palette::white(0.06));
@@ -501,11 +501,11 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
     double y = listTop() + listPad - m_scroll;
     for (const Line& line : lines()) {
         if (line.kind == Line::Kind::group) {
-            paintGroup(painter, line.repo, QRectF(padX, y, panelWidth - 2 * padX, groupHeight));
+            paintGroup(painter, line.repo, QRectF(padX, y, bulkPanelWidth - 2 * padX, groupHeight));
             y += groupHeight;
             continue;
         }
-        paintRow(painter, m_run.rows()[line.row], line.row, QRectF(padX, y, panelWidth - 2 * padX, bulkRowHeight));
+        paintRow(painter, m_run.rows()[line.row], line.row, QRectF(padX, y, bulkPanelWidth - 2 * padX, bulkRowHeight));
         y += bulkRowHeight;
     }
     painter.restore();
@@ -576,7 +576,7 @@ void BulkMergePanel::paintFooter(QPainter& painter) const
     const QRectF close = closeFrame();
     const QRectF approve = approveFrame();
     const double noteRight =
-        (close.isEmpty() ? (approve.isEmpty() ? panelWidth - padX : approve.left()) : close.left()) - 12;
+        (close.isEmpty() ? (approve.isEmpty() ? bulkPanelWidth - padX : approve.left()) : close.left()) - 12;
     painter.setFont(noteFont);
     painter.setPen(Palette::faint);
     painter.drawText(QPointF(padX, middle - noteMetrics.height() / 2 + noteMetrics.ascent()),

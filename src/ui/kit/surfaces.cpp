@@ -18,9 +18,15 @@ void boxPass(QImage& image, int reach, bool alongRows)
 {
     const int lines = alongRows ? image.height() : image.width();
     const int length = alongRows ? image.width() : image.height();
+    // Straight into the pixels: scanLine() checks for a shared copy on every call.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const qsizetype lineStep = alongRows ? stride : 1;
+    const qsizetype pixelStep = alongRows ? 1 : stride;
     std::vector<int> sums(std::size_t(length) + 1);
     for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> uchar& { return alongRows ? image.scanLine(line)[i] : image.scanLine(i)[line]; };
+        uchar* const first = bits + line * lineStep;
+        auto at = [&](int i) -> uchar& { return first[i * pixelStep]; };
         sums[0] = 0;
         for (int i = 0; i < length; ++i)
             sums[std::size_t(i) + 1] = sums[std::size_t(i)] + at(i);
@@ -35,10 +41,6 @@ void boxPass(QImage& image, int reach, bool alongRows)
 // The shadow mask of a rounded rectangle of `size`, with room for the blur around it.
 QImage shadowMask(QSizeF size, double radius, double blur)
 {
-    const QString key = QStringLiteral("%1x%2r%3b%4").arg(size.width()).arg(size.height()).arg(radius).arg(blur);
-    static QHash<QString, QImage> cache;
-    if (const auto found = cache.constFind(key); found != cache.constEnd())
-        return *found;
     const int margin = int(std::ceil(blur * 1.5));
     QImage mask(
         int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin, QImage::Format_Alpha8);
@@ -54,9 +56,6 @@ QImage shadowMask(QSizeF size, double radius, double blur)
         boxPass(mask, reach, true);
         boxPass(mask, reach, false);
     }
-    if (cache.size() > 64)
-        cache.clear();
-    cache.insert(key, mask);
     return mask;
 }
 
@@ -94,16 +93,30 @@ void Surfaces::outline(QPainter& painter, const QRectF& rect, double radius, con
 void Surfaces::shadow(
     QPainter& painter, const QRectF& rect, double radius, double blur, QPointF offset, const QColor& colour)
 {
-    const QImage mask = shadowMask(rect.size(), radius, blur);
-    const int margin = int(std::ceil(blur * 1.5));
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(colour);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, mask);
+    // A sheet or a tip paints the same shadow on every frame of its animation.
+    const QString key = QStringLiteral("%1x%2r%3b%4c%5")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(blur)
+                            .arg(colour.rgba(), 0, 16);
+    static QHash<QString, QImage> tintedShadows;
+    auto found = tintedShadows.constFind(key);
+    if (found == tintedShadows.constEnd()) {
+        const QImage mask = shadowMask(rect.size(), radius, blur);
+        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(colour);
+        {
+            QPainter p(&tinted);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, mask);
+        }
+        if (tintedShadows.size() > 64)
+            tintedShadows.clear();
+        found = tintedShadows.insert(key, tinted);
     }
-    painter.drawImage(rect.topLeft() + offset - QPointF(margin, margin), tinted);
+    const int margin = int(std::ceil(blur * 1.5));
+    painter.drawImage(rect.topLeft() + offset - QPointF(margin, margin), *found);
 }
 
 void Surfaces::card(QPainter& painter, const QRectF& rect)

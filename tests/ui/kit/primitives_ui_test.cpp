@@ -450,6 +450,33 @@ TEST(GrainPaint, TilesTheRunsNoiseAtTheDevicesDensityAndStrength)
     }
 }
 
+// A shadow is solid under its shape, fades out within its blur and is the
+// same either way round; a second colour of the same shape is its own.
+TEST(ShadowPaint, FadesEvenlyFromItsShapeAndTakesEachColourAsked)
+{
+    const auto shadowOf = [](const QColor& colour) {
+        QImage surface(140, 100, QImage::Format_ARGB32_Premultiplied);
+        surface.fill(Qt::transparent);
+        QPainter painter(&surface);
+        Surfaces::shadow(painter, QRectF(30, 30, 80, 40), 4, 12, QPointF(), colour);
+        return surface;
+    };
+    const QImage black = shadowOf(QColor(0, 0, 0, 200));
+    EXPECT_NEAR(qAlpha(black.pixel(70, 50)), 200, 2);
+    for (const QPoint out : {QPoint(5, 50), QPoint(70, 5), QPoint(134, 94)})
+        EXPECT_EQ(qAlpha(black.pixel(out)), 0) << out.x() << "," << out.y();
+    EXPECT_GT(qAlpha(black.pixel(30, 50)), qAlpha(black.pixel(22, 50)));
+    EXPECT_GT(qAlpha(black.pixel(70, 30)), qAlpha(black.pixel(70, 22)));
+    for (int y = 0; y < 100; y += 3) {
+        for (int x = 0; x < 140; x += 3)
+            ASSERT_EQ(qAlpha(black.pixel(x, y)), qAlpha(black.pixel(139 - x, 99 - y))) << x << "," << y;
+    }
+    EXPECT_EQ(shadowOf(QColor(0, 0, 0, 200)), black);
+    const QImage red = shadowOf(QColor(255, 0, 0, 200));
+    EXPECT_GT(qRed(red.pixel(70, 50)), 150);
+    EXPECT_EQ(qRed(black.pixel(70, 50)), 0);
+}
+
 }
 }
 
