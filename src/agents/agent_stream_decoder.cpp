@@ -118,13 +118,13 @@ private:
     std::optional<simdjson::dom::element> m_element;
 };
 
-bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+bool agentStreamDecoderIsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 QByteArrayView withoutSpacesAndTabs(QByteArrayView line)
 {
-    while (!line.isEmpty() && isSpaceOrTab(line.front()))
+    while (!line.isEmpty() && agentStreamDecoderIsSpaceOrTab(line.front()))
         line = line.sliced(1);
-    while (!line.isEmpty() && isSpaceOrTab(line.back()))
+    while (!line.isEmpty() && agentStreamDecoderIsSpaceOrTab(line.back()))
         line.chop(1);
     return line;
 }

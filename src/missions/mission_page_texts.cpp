@@ -13,7 +13,7 @@ namespace MissionPageTexts {
 
 namespace {
 
-using Kind = Mission::Status::Kind;
+using StatusKind = Mission::Status::Kind;
 
 }
 
@@ -33,9 +33,9 @@ QString statusValue(const Mission& mission) { return mission.statusTitle().toLow
 Tone statusTone(const Mission& mission)
 {
     switch (mission.status().kind) {
-    case Kind::stopped:
+    case StatusKind::stopped:
         return Tone::secondary;
-    case Kind::failed:
+    case StatusKind::failed:
         return Tone::failure;
     default:
         return Tone::success;
@@ -92,16 +92,16 @@ QString runPlanTip(const Mission& mission) { return mission.agent().name + QStri
 Lead lead(const Mission& mission)
 {
     switch (mission.status().kind) {
-    case Kind::preparing:
-    case Kind::running:
+    case StatusKind::preparing:
+    case StatusKind::running:
         return Lead::working;
-    case Kind::stopped:
+    case StatusKind::stopped:
         return Lead::stopped;
-    case Kind::failed:
+    case StatusKind::failed:
         return Lead::failed;
-    case Kind::published:
+    case StatusKind::published:
         return mission.prURL() ? Lead::pullRequest : Lead::none;
-    case Kind::done:
+    case StatusKind::done:
         break;
     }
     if (mission.planReady())

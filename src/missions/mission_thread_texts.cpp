@@ -8,9 +8,9 @@ namespace MissionThreadTexts {
 
 namespace {
 
-using Kind = Mission::Status::Kind;
+using StatusKind = Mission::Status::Kind;
 
-QString plural(qsizetype count, const QString& word)
+QString missionThreadTextsPlural(qsizetype count, const QString& word)
 {
     return QString::asprintf("%lld", static_cast<long long>(count)) + QLatin1Char(' ') + word
         + (count == 1 ? QString() : QStringLiteral("s"));
@@ -66,20 +66,20 @@ QString followUpTip(const Mission& mission)
 
 bool isLive(const Mission& mission)
 {
-    return mission.status().is(Kind::preparing) || mission.status().is(Kind::running);
+    return mission.status().is(StatusKind::preparing) || mission.status().is(StatusKind::running);
 }
 
 StatusTone statusTone(const Mission& mission)
 {
     switch (mission.status().kind) {
-    case Kind::stopped:
+    case StatusKind::stopped:
         return StatusTone::secondary;
-    case Kind::failed:
+    case StatusKind::failed:
         return StatusTone::failure;
-    case Kind::preparing:
-    case Kind::running:
-    case Kind::done:
-    case Kind::published:
+    case StatusKind::preparing:
+    case StatusKind::running:
+    case StatusKind::done:
+    case StatusKind::published:
         break;
     }
     return StatusTone::success;
@@ -134,7 +134,7 @@ QList<Action> actions(const Mission& mission, bool compact)
     const qsizetype files = mission.changedFiles().size();
     const QString open = compact || files == 0
         ? QStringLiteral("open →")
-        : QStringLiteral("review ") + plural(files, QStringLiteral("file")) + QStringLiteral(" →");
+        : QStringLiteral("review ") + missionThreadTextsPlural(files, QStringLiteral("file")) + QStringLiteral(" →");
     row.append({A::open, open, {}});
     const bool live = isLive(mission);
     if (live) {

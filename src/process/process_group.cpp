@@ -67,7 +67,7 @@ struct Pipe {
 
 // Close-on-exec on both ends, so a run started at the same time on another
 // thread cannot inherit our write end and keep this pipe from reaching its end.
-std::optional<Pipe> makePipe()
+std::optional<Pipe> processGroupMakePipe()
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -215,8 +215,8 @@ Outcome run(
         outcome.launchError = std::move(missing);
         return outcome;
     }
-    std::optional<Pipe> outPipe = makePipe();
-    std::optional<Pipe> errPipe = makePipe();
+    std::optional<Pipe> outPipe = processGroupMakePipe();
+    std::optional<Pipe> errPipe = processGroupMakePipe();
     if (!outPipe || !errPipe) {
         outcome.launchError = errorText(errno);
         return outcome;

@@ -96,8 +96,8 @@ QCoro::Task<> makeCheckout(GHRepo repo, qint64 number, QString folder)
     const QStringList remove{QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), folder};
     auto pending4 = gitIn(*clone, remove, checkoutSeconds);
     co_await std::move(pending4);
-    throw GitHubError::message(
-        QStringLiteral("Couldn't check out ") + numberText(number) + QStringLiteral(": ") + lastTrimmedLine(second.err));
+    throw GitHubError::message(QStringLiteral("Couldn't check out ") + numberText(number) + QStringLiteral(": ")
+        + lastTrimmedLine(second.err));
 }
 
 QString failureText(const std::exception& error)
@@ -157,7 +157,8 @@ QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
     auto pending3 = gitIn(folder, head, checkoutSeconds);
     const Shell::Result branch = co_await std::move(pending3);
     if (common.status != 0)
-        throw GitHubError::message(QStringLiteral("Couldn't find the clone of the checkout: ") + lastTrimmedLine(common.err));
+        throw GitHubError::message(
+            QStringLiteral("Couldn't find the clone of the checkout: ") + lastTrimmedLine(common.err));
     const QString clone = QFileInfo(lastTrimmedLine(common.out)).absolutePath();
     // A checkout that is a repository of its own has no clone to tidy.
     const bool ownRepository = QFileInfo(clone).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();

@@ -6,10 +6,12 @@
 #include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
+#include "support/painted_rows.h"
 #include "support/task_wait.h"
 #include "support/ui_snapshot.h"
 #include "ui/code/repo_page.h"
 #include "ui/code/repos_screen.h"
+#include "ui/kit/boxed_list.h"
 #include "ui/kit/confirm_layer.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/painted_list.h"
@@ -282,8 +284,10 @@ TEST_F(ActionsAppTest, APersonReadsAFailedRunsLogSavesItsArtifactAndGoesBackByTh
     click(row(1));
     auto* list = tab()->page()->findChild<RunsListView*>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return list->findChild<BoxRow*>(QStringLiteral("runRow")) != nullptr; }));
-    click(list->findChild<BoxRow*>(QStringLiteral("runRow")));
+    auto* runs = list->findChild<BoxedList*>(QStringLiteral("runsBox"));
+    ASSERT_TRUE(waitUntil([&] { return runs->isVisible() && runs->count() > 0; }));
+    PaintedRows::click(runs, 0);
+    settleChanges();
     auto* run = tab()->page()->findChild<RunDetailView*>();
     ASSERT_NE(run, nullptr);
 

@@ -36,6 +36,7 @@
 #include "ui/code/repo_page.h"
 #include "ui/code/repos_screen.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/boxed_list.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/kit_label.h"
 #include "ui/markdown/markdown_view.h"
@@ -225,6 +226,15 @@ protected:
         return found;
     }
 
+    // The row of `key` in the Files tab's listing, clicked once it shows.
+    void clickRow(const QString& key)
+    {
+        auto* listing = visible<BoxedList>(page(), QStringLiteral("listing"));
+        ASSERT_NE(listing, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return listing->rowOfKey(key).has_value(); })) << qPrintable(key);
+        clickAt(listing->viewport(), listing->rowRect(*listing->rowOfKey(key)).center().toPoint());
+    }
+
     ReposScreen* screen() { return window().findChild<ReposScreen*>(); }
     RepoPage* page() { return screen() ? screen()->page() : nullptr; }
 
@@ -259,7 +269,7 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
 {
     start();
     openTab(QStringLiteral("files"));
-    click(visible(page(), QStringLiteral("entry:calc.py")));
+    clickRow(QStringLiteral("entry:calc.py"));
     auto* file = visible<FilePage>(page());
     ASSERT_NE(file, nullptr);
     FileViewerRows* rows = file->viewer()->rows();
@@ -399,7 +409,7 @@ TEST_F(CodeAskAppTest, TheFilePageAsksADollarLineInsteadOfRunningIt)
 {
     start();
     openTab(QStringLiteral("files"));
-    click(visible(page(), QStringLiteral("entry:calc.py")));
+    clickRow(QStringLiteral("entry:calc.py"));
     auto* file = visible<FilePage>(page());
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(waitUntil([&] { return file->viewer()->rows()->rowCount() == 11; }));

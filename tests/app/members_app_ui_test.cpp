@@ -15,8 +15,9 @@
 #include "ui/code/repos_screen.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/glass_segments.h"
+#include "ui/kit/boxed_list.h"
+#include "ui/kit/key_value_rows.h"
 #include "ui/kit/painted_list.h"
-#include "ui/kit/row_box.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -115,6 +116,16 @@ protected:
     ReposScreen* screen() { return window().findChild<ReposScreen*>(); }
     RepoPage* page() { return screen() ? screen()->page() : nullptr; }
     MembersTab* tab() { return page() && page()->content() ? page()->content()->findChild<MembersTab*>() : nullptr; }
+    // The tab's labels, then the names and values of its painted boxes.
+    QStringList shownTexts()
+    {
+        QStringList texts = textsOf(tab());
+        for (const BoxedList* box : tab()->findChildren<BoxedList*>())
+            if (const auto* pairs = dynamic_cast<const KeyValueRows*>(box->rows()))
+                for (const KeyValueRows::Pair& pair : pairs->pairs())
+                    texts << pair.key << pair.value;
+        return texts;
+    }
     template <class T = QWidget>
     T* named(const QString& name)
     {
@@ -136,7 +147,7 @@ protected:
 TEST_F(MembersAppTest, AnAdminInvitesSomeoneChangesARoleAndRemovesACollaborator)
 {
     openMembersOf(QStringLiteral("octo/site"));
-    const QStringList texts = textsOf(tab());
+    const QStringList texts = shownTexts();
     for (const char* expected : {"3 people", "you", "through the organization", "Invited", "octavia", "Access", "Roles",
              "write, maintain and admin", "admin"})
         EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << " in " << texts.join(u'|').toStdString();
@@ -213,7 +224,7 @@ TEST_F(MembersAppTest, AnAdminInvitesSomeoneChangesARoleAndRemovesACollaborator)
 TEST_F(MembersAppTest, SomeoneWhoMayOnlyReadSeesRolesAsTextAndALinkToGitHub)
 {
     openMembersOf(QStringLiteral("octo/docs"));
-    const QStringList texts = textsOf(tab());
+    const QStringList texts = shownTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("3 people")));
     EXPECT_TRUE(texts.contains(QStringLiteral("read only")));
     EXPECT_FALSE(texts.contains(QStringLiteral("through the organization")));
@@ -231,13 +242,13 @@ TEST_F(MembersAppTest, SomeoneWhoMayOnlyReadSeesRolesAsTextAndALinkToGitHub)
 TEST_F(MembersAppTest, OnTheirOwnRepositoryTheOwnerSeesOwnerAndCollaboratorsAndInvitesWithoutARole)
 {
     openMembersOf(QStringLiteral("mona/home"));
-    const QStringList texts = textsOf(tab());
+    const QStringList texts = shownTexts();
     for (const char* expected : {"owner", "collaborator", "you and your collaborators", "invited just now"})
         EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << " in " << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("through the organization")));
     EXPECT_EQ(tab()->findChildren<Dropdown*>().size(), 0);
     EXPECT_EQ(named(QStringLiteral("invitationRole-41")), nullptr);
-    EXPECT_EQ(named(QStringLiteral("membersRoles"))->findChildren<KeyValueRow*>().size(), 2);
+    EXPECT_EQ(named<BoxedList>(QStringLiteral("membersRoles"))->count(), 2);
     EXPECT_NE(named(QStringLiteral("members:remove:hubot")), nullptr);
 
     click(named(QStringLiteral("membersInvite")));

@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr double gitSeconds = 60;
+constexpr double snapshotGitSeconds = 60;
 
 QString stashMessage() { return QStringLiteral("Quillmore: before a fix"); }
 
 // git's NUL-separated path list.
-QStringList pathsOf(const QString& output) { return output.split(u'\0', Qt::SkipEmptyParts); }
+QStringList snapshotPathsOf(const QString& output) { return output.split(u'\0', Qt::SkipEmptyParts); }
 
 // A path git gave, relative to the clone and staying inside it.
 bool insideRelative(const QString& path)
@@ -149,21 +149,21 @@ QCoro::Task<Snapshot> Snapshot::take(QString folder)
     Snapshot snapshot;
     QCoro::Task<Shell::Result> probing = Git::exec(folder,
         {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("HEAD")},
-        gitSeconds);
+        snapshotGitSeconds);
     const Shell::Result head = co_await std::move(probing);
     if (head.status == 0 && !head.out.trimmed().isEmpty()) {
         QCoro::Task<QString> stashing =
-            Git::run(folder, {QStringLiteral("stash"), QStringLiteral("create"), stashMessage()}, gitSeconds);
+            Git::run(folder, {QStringLiteral("stash"), QStringLiteral("create"), stashMessage()}, snapshotGitSeconds);
         QString commit = (co_await std::move(stashing)).trimmed();
         if (commit.isEmpty()) {
             QCoro::Task<QString> reading =
-                Git::run(folder, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, gitSeconds);
+                Git::run(folder, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, snapshotGitSeconds);
             commit = (co_await std::move(reading)).trimmed();
         }
         snapshot.m_commit = commit;
     }
-    QCoro::Task<QString> listing = Git::run(folder, copiedListing(snapshot.m_commit.has_value()), gitSeconds);
-    const QStringList untracked = pathsOf(co_await std::move(listing));
+    QCoro::Task<QString> listing = Git::run(folder, copiedListing(snapshot.m_commit.has_value()), snapshotGitSeconds);
+    const QStringList untracked = snapshotPathsOf(co_await std::move(listing));
     QFuture<std::shared_ptr<const Untracked>> copying = QtConcurrent::run(&Snapshot::copyUntracked, folder, untracked);
     snapshot.m_untracked = co_await copying;
     if (!snapshot.m_untracked)
@@ -206,11 +206,12 @@ QCoro::Task<QStringList> Snapshot::changedIn(Snapshot snapshot, QString folder)
         QCoro::Task<Shell::Result> diffing = Git::exec(folder,
             {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
                 QStringLiteral("-z"), *snapshot.m_commit},
-            gitSeconds);
-        changed = pathsOf((co_await std::move(diffing)).out);
+            snapshotGitSeconds);
+        changed = snapshotPathsOf((co_await std::move(diffing)).out);
     }
-    QCoro::Task<Shell::Result> listing = Git::exec(folder, copiedListing(snapshot.m_commit.has_value()), gitSeconds);
-    QStringList listed = pathsOf((co_await std::move(listing)).out);
+    QCoro::Task<Shell::Result> listing =
+        Git::exec(folder, copiedListing(snapshot.m_commit.has_value()), snapshotGitSeconds);
+    QStringList listed = snapshotPathsOf((co_await std::move(listing)).out);
     listed.removeDuplicates();
     QFuture<QStringList> comparing =
         QtConcurrent::run(&Snapshot::compareUntracked, snapshot.m_untracked, folder, listed);
@@ -322,8 +323,9 @@ QCoro::Task<Snapshot::Restored> Snapshot::restoreIn(
             continue;
         }
         if (snapshot.m_commit) {
-            QCoro::Task<Shell::Result> asking = Git::exec(folder,
-                {QStringLiteral("cat-file"), QStringLiteral("-e"), *snapshot.m_commit + u':' + path}, gitSeconds);
+            QCoro::Task<Shell::Result> asking =
+                Git::exec(folder, {QStringLiteral("cat-file"), QStringLiteral("-e"), *snapshot.m_commit + u':' + path},
+                    snapshotGitSeconds);
             if ((co_await std::move(asking)).status == 0) {
                 fromCommit.append(path);
                 continue;
@@ -336,7 +338,7 @@ QCoro::Task<Snapshot::Restored> Snapshot::restoreIn(
             QStringList{QStringLiteral("restore"), QStringLiteral("--source=") + *snapshot.m_commit,
                 QStringLiteral("--worktree"), QStringLiteral("--")}
                 + fromCommit,
-            gitSeconds);
+            snapshotGitSeconds);
         co_await std::move(restoring);
     }
     co_return restored;

@@ -12,10 +12,12 @@
 #include "ui/kit/avatar.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/boxed_list.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/icon_action.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/key_value_rows.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
@@ -81,6 +83,8 @@ MembersTab::MembersTab(RepoDetail& page, QWidget* parent)
     : QWidget(parent)
     , m_members(new Members(page.repo(), page.services().session, page.services().overlays, this))
     , m_clock(page.services().clock)
+    , m_accessRows(std::make_unique<KeyValueRows>())
+    , m_roleRows(std::make_unique<KeyValueRows>())
 {
     setObjectName(QStringLiteral("membersTab"));
     auto* column = bareColumn(this, 0);
@@ -112,6 +116,12 @@ MembersTab::MembersTab(RepoDetail& page, QWidget* parent)
         bind(this, {ChangeSource(members.changes(), ~ChangeCoalescer::Flags(0))}, [this] { rebuild(); });
     connect(&page.services().session, &Session::meChanged, this, [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
     spawn(members.load(), this, QStringLiteral("loading the members"));
+}
+
+MembersTab::~MembersTab()
+{
+    // The boxes paint from the rows until they go.
+    deleteLayoutItems(m_body);
 }
 
 void MembersTab::rebuild()
@@ -268,36 +278,37 @@ QWidget* MembersTab::accessBox()
     const GHRepo& repo = m_members->repo();
     const bool admin = repo.permissions && repo.permissions->admin.value_or(false);
     const bool push = repo.permissions && repo.permissions->push.value_or(false);
-    auto* box = new RowBox(nullptr, this);
+    m_accessRows->setPairs({
+        {QStringLiteral("read"), repo.isPrivate ? QStringLiteral("members only") : QStringLiteral("anyone")},
+        {QStringLiteral("push"),
+            m_members->ownRepo() ? QStringLiteral("you and your collaborators")
+                                 : QStringLiteral("write, maintain and admin")},
+        {QStringLiteral("you"),
+            admin      ? QStringLiteral("admin")
+                : push ? QStringLiteral("can push")
+                       : QStringLiteral("read only")},
+    });
+    auto* box = new BoxedList(nullptr, this);
     box->setObjectName(QStringLiteral("membersAccess"));
-    box->content()->addWidget(new KeyValueRow(QStringLiteral("read"),
-        repo.isPrivate ? QStringLiteral("members only") : QStringLiteral("anyone"), false, box));
-    box->content()->addWidget(new KeyValueRow(QStringLiteral("push"),
-        m_members->ownRepo() ? QStringLiteral("you and your collaborators")
-                             : QStringLiteral("write, maintain and admin"),
-        false, box));
-    box->content()->addWidget(new KeyValueRow(QStringLiteral("you"),
-        admin      ? QStringLiteral("admin")
-            : push ? QStringLiteral("can push")
-                   : QStringLiteral("read only"),
-        true, box));
+    box->setRows(m_accessRows.get());
     return box;
 }
 
 QWidget* MembersTab::rolesBox()
 {
-    auto* box = new RowBox(nullptr, this);
-    box->setObjectName(QStringLiteral("membersRoles"));
+    QList<KeyValueRows::Pair> pairs;
     if (m_members->ownRepo()) {
-        box->content()->addWidget(
-            new KeyValueRow(QStringLiteral("owner"), QStringLiteral("everything, including settings"), false, box));
-        box->content()->addWidget(new KeyValueRow(
-            QStringLiteral("collaborator"), QStringLiteral("push, merge pull requests, manage issues"), true, box));
-        return box;
+        pairs = {{QStringLiteral("owner"), QStringLiteral("everything, including settings")},
+            {QStringLiteral("collaborator"), QStringLiteral("push, merge pull requests, manage issues")}};
+    } else {
+        QList<RepoRole> roles = RepoRole::all();
+        std::reverse(roles.begin(), roles.end());
+        for (const RepoRole role : roles)
+            pairs.append({role.raw(), role.detail()});
     }
-    QList<RepoRole> roles = RepoRole::all();
-    std::reverse(roles.begin(), roles.end());
-    for (const RepoRole role : roles)
-        box->content()->addWidget(new KeyValueRow(role.raw(), role.detail(), role.value == RepoRole::read, box));
+    m_roleRows->setPairs(std::move(pairs));
+    auto* box = new BoxedList(nullptr, this);
+    box->setObjectName(QStringLiteral("membersRoles"));
+    box->setRows(m_roleRows.get());
     return box;
 }

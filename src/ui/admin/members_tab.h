@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class KeyValueRows;
 class Members;
 class ModelClock;
 class QVBoxLayout;
@@ -20,6 +23,7 @@ class MembersTab final : public QWidget {
     Q_OBJECT
 public:
     explicit MembersTab(RepoDetail& page, QWidget* parent = nullptr);
+    ~MembersTab() override;
 
     Members& members() const { return *m_members; }
 
@@ -35,4 +39,6 @@ private:
     ModelClock& m_clock;
     TabHeader* m_header;
     QVBoxLayout* m_body;
+    std::unique_ptr<KeyValueRows> m_accessRows;
+    std::unique_ptr<KeyValueRows> m_roleRows;
 };

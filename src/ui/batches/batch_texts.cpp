@@ -9,7 +9,7 @@ namespace {
 
 using Kind = BatchState::Kind;
 
-bool atWork(const Mission& mission)
+bool batchTextsAtWork(const Mission& mission)
 {
     return mission.status().is(Mission::Status::Kind::preparing) || mission.status().is(Mission::Status::Kind::running);
 }
@@ -169,7 +169,7 @@ QString detail(const Batch::Item& item, const BatchState& state, const Mission* 
         return state.text;
     if (state.kind == Kind::mergeFailed && item.note && !item.note->isEmpty())
         return *item.note;
-    const bool working = atWork(*mission);
+    const bool working = batchTextsAtWork(*mission);
     const MissionLine::Kind wanted = working ? MissionLine::Kind::step : MissionLine::Kind::agent;
     QString text;
     const QList<MissionLine>& log = mission->log();
@@ -193,7 +193,7 @@ QString elapsed(const Mission* mission, const QDateTime& now)
 {
     if (!mission)
         return QStringLiteral("—");
-    const QDateTime end = atWork(*mission) ? now : mission->endedAt().value_or(now);
+    const QDateTime end = batchTextsAtWork(*mission) ? now : mission->endedAt().value_or(now);
     const qint64 seconds = std::max<qint64>(0, mission->startedAt().secsTo(end));
     return QStringLiteral("%1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))

@@ -229,7 +229,10 @@ double BulkMergePanel::listHeight() const { return std::min(contentHeight(), max
 
 double BulkMergePanel::footerTop() const { return listTop() + listHeight() + 1; }
 
-QSize BulkMergePanel::sizeHint() const { return QSize(int(bulkPanelWidth), int(std::ceil(footerTop() + footerHeight))); }
+QSize BulkMergePanel::sizeHint() const
+{
+    return QSize(int(bulkPanelWidth), int(std::ceil(footerTop() + footerHeight)));
+}
 
 QRectF BulkMergePanel::rowFrame(qsizetype index) const
 {

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double titleSize = TypeScale::primary.size;
-constexpr int innerGap = 8;
+constexpr int changeDetailTitleInnerGap = 8;
 constexpr int wideGap = 22;
 constexpr int narrowGap = 14;
 
@@ -31,7 +31,7 @@ ChangeDetailTitle::ChangeDetailTitle(QWidget* parent)
     : QWidget(parent)
 {
     m_file = new QWidget(this);
-    auto* file = bareRow(m_file, innerGap);
+    auto* file = bareRow(m_file, changeDetailTitleInnerGap);
     file->addWidget(label(QStringLiteral("file"), Palette::dim, m_file));
     m_letter = label(QString(), Palette::faint, m_file);
     file->addWidget(m_letter);
@@ -41,7 +41,7 @@ ChangeDetailTitle::ChangeDetailTitle(QWidget* parent)
     m_pathTip = attachTip(m_path, QString());
 
     m_status = new QWidget(this);
-    auto* status = bareRow(m_status, innerGap);
+    auto* status = bareRow(m_status, changeDetailTitleInnerGap);
     status->addWidget(label(QStringLiteral("status"), Palette::dim, m_status));
     m_statusWords = label(QString(), Palette::text, m_status);
     status->addWidget(m_statusWords);
@@ -83,8 +83,8 @@ void ChangeDetailTitle::resizeEvent(QResizeEvent* event)
 
 int ChangeDetailTitle::fileWidth() const
 {
-    return 2 * innerGap + m_file->layout()->itemAt(0)->widget()->sizeHint().width() + m_letter->sizeHint().width()
-        + m_path->fontMetrics().horizontalAdvance(m_path->givenText()) + 2;
+    return 2 * changeDetailTitleInnerGap + m_file->layout()->itemAt(0)->widget()->sizeHint().width()
+        + m_letter->sizeHint().width() + m_path->fontMetrics().horizontalAdvance(m_path->givenText()) + 2;
 }
 
 int ChangeDetailTitle::countsWidth() const { return m_counts->isHidden() ? 0 : m_counts->sizeHint().width(); }

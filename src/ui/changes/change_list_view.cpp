@@ -32,7 +32,7 @@ constexpr double sideInset = Spacing::base;
 constexpr double headerAbove = 10;
 constexpr double headerBelow = 4;
 constexpr double emptyAbove = 14;
-constexpr double rowGap = 2;
+constexpr double changeListViewRowGap = 2;
 constexpr double listBottom = 10;
 // The section button: the part of its header row it is.
 constexpr int buttonPart = 1;
@@ -211,7 +211,7 @@ ChangeListView::ChangeListView(ChangesSplit& split, ChangesScreenState& screen, 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The Changes keys move the selection, through the split.
     setKeyboardSelection(false);
-    setMargins({.spacing = rowGap, .bottom = listBottom});
+    setMargins({.spacing = changeListViewRowGap, .bottom = listBottom});
     setRows(m_rows.get());
     connect(&split, &ChangesSplit::changesChanged, this, &ChangeListView::rebuild);
     watch(this, screen.changes(), Change::loaded, [this] { rebuild(); });

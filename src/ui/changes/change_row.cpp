@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr double inset = Spacing::base;
+constexpr double changeRowInset = Spacing::base;
 constexpr double partGap = 10;
 constexpr double kindWidth = 10;
 constexpr double nameGap = 8;
 constexpr double radius = 8;
-constexpr double textSize = TypeScale::body.size;
+constexpr double changeRowTextSize = TypeScale::body.size;
 
 QString fileName(const QString& path) { return path.section(u'/', -1); }
 
@@ -66,12 +66,12 @@ QString changeCheckLabel(const GitChange& change)
 
 ChangeRowFrames changeRowFrames(const GitChange& change, const QRectF& rect)
 {
-    const QFontMetricsF metrics(monoFont(textSize));
+    const QFontMetricsF metrics(monoFont(changeRowTextSize));
     const double top = rect.top();
     const double height = rect.height();
-    const double right = rect.right() - inset;
+    const double right = rect.right() - changeRowInset;
     ChangeRowFrames frames;
-    double x = rect.left() + inset;
+    double x = rect.left() + changeRowInset;
     frames.check = QRectF(x, top, metrics.horizontalAdvance(changeCheckText(change.staged)), height);
     x = frames.check.right() + partGap;
     frames.kind = QRectF(x, top, kindWidth, height);
@@ -119,7 +119,7 @@ void paintChangeRow(QPainter& painter, const GitChange& change, const RowPaintCo
         Surfaces::outline(painter, rect, radius, Palette::selectedOutline);
 
     const ChangeRowFrames frames = changeRowFrames(change, rect);
-    const QFont font = monoFont(textSize);
+    const QFont font = monoFont(changeRowTextSize);
     const QFontMetricsF metrics(font);
     const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     painter.setFont(font);

@@ -53,7 +53,7 @@ protected:
 };
 
 // Every text of the card stays on one line, cut short in a narrow pane.
-KitLabel* label(const QString& text, double size, const QColor& colour, QWidget* parent)
+KitLabel* cleanCardLabel(const QString& text, double size, const QColor& colour, QWidget* parent)
 {
     return new KitLabel(text, KitLabel::Style{.size = size, .colour = colour, .elide = Qt::ElideRight}, parent);
 }
@@ -105,7 +105,7 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
 
     auto* title = new KitLabel(QStringLiteral("changes"), ListHeading::style(Palette::faint));
     stack->addWidget(centredRow(
-        {title, label(m_copy.repo().fullName, TypeScale::detail.size, Palette::dim, nullptr)}, 8, 0, m_panel));
+        {title, cleanCardLabel(m_copy.repo().fullName, TypeScale::detail.size, Palette::dim, nullptr)}, 8, 0, m_panel));
 
     auto* prompt = new KitLabel(QFileInfo(m_copy.path()).fileName() + QStringLiteral(" $ git status"),
         KitLabel::Style{.size = TypeScale::large.size, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
@@ -113,7 +113,7 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     attachTip(prompt, CleanCardState::shownPath(m_copy.path()), std::nullopt, false);
     stack->addWidget(prompt, 0, Qt::AlignHCenter);
 
-    m_reading = label(QStringLiteral("reading your clone…"), TypeScale::prompt.size, Palette::faint, m_panel);
+    m_reading = cleanCardLabel(QStringLiteral("reading your clone…"), TypeScale::prompt.size, Palette::faint, m_panel);
     m_reading->setObjectName(QStringLiteral("cleanReading"));
     m_reading->setContentsMargins(0, Spacing::tight, 0, 0);
     stack->addWidget(m_reading, 0, Qt::AlignHCenter);
@@ -122,12 +122,13 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     auto* status = new QVBoxLayout(m_statusBlock);
     status->setContentsMargins(0, Spacing::tight, 0, 0);
     status->setSpacing(Spacing::roomy);
-    auto* clean =
-        label(QStringLiteral("nothing to commit, working tree clean"), TypeScale::prompt.size, Palette::text, nullptr);
+    auto* clean = cleanCardLabel(
+        QStringLiteral("nothing to commit, working tree clean"), TypeScale::prompt.size, Palette::text, nullptr);
     clean->setObjectName(QStringLiteral("cleanSentence"));
-    status->addWidget(centredRow(
-        {label(QStringLiteral("✓"), TypeScale::prompt.size, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
-    m_statusLine = label(QString(), TypeScale::body.size, Palette::faint, m_statusBlock);
+    status->addWidget(
+        centredRow({cleanCardLabel(QStringLiteral("✓"), TypeScale::prompt.size, Palette::good, nullptr), clean}, 8, 0,
+            m_statusBlock));
+    m_statusLine = cleanCardLabel(QString(), TypeScale::body.size, Palette::faint, m_statusBlock);
     m_statusLine->setObjectName(QStringLiteral("cleanStatusLine"));
     status->addWidget(m_statusLine, 0, Qt::AlignHCenter);
     stack->addWidget(m_statusBlock);
@@ -146,7 +147,7 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     m_actionRow->setSpacing(Spacing::base);
     stack->addWidget(m_actions);
 
-    auto* watchingText = label(QStringLiteral("watching for changes: edit a file and it shows up here"),
+    auto* watchingText = cleanCardLabel(QStringLiteral("watching for changes: edit a file and it shows up here"),
         TypeScale::secondary.size, Palette::faded(Palette::faint, 0.8), nullptr);
     m_watching = centredRow({new WatchDot(nullptr), watchingText}, 6, 14, m_panel);
     stack->addWidget(m_watching);
@@ -191,7 +192,8 @@ void CleanCard::rebuildActions()
         spinner->setPalette(colours);
         spinner->setFixedHeight(28);
         m_actionRow->addWidget(spinner);
-        auto* word = label(*m_shownBusy + QStringLiteral("…"), TypeScale::body.size, Palette::faint, m_actions);
+        auto* word =
+            cleanCardLabel(*m_shownBusy + QStringLiteral("…"), TypeScale::body.size, Palette::faint, m_actions);
         word->setObjectName(QStringLiteral("cleanBusy"));
         m_actionRow->addWidget(word);
     } else {

@@ -20,7 +20,7 @@ constexpr int edge = 4; // above the first row and below the last
 constexpr double insetX = Spacing::ample;
 constexpr double gap = 12;
 constexpr double minimumSpace = 8;
-constexpr double radius = 10;
+constexpr double cleanCardCommitsRadius = 10;
 constexpr double fillLevel = 20.0 / 255;
 
 QFont rowFont() { return TypeScale::body.font(); }
@@ -61,8 +61,8 @@ void CleanCardCommits::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
-    paintGrainedFill(painter, area, fillLevel, radius);
-    Surfaces::outline(painter, area, radius, Palette::white(0.06));
+    paintGrainedFill(painter, area, fillLevel, cleanCardCommitsRadius);
+    Surfaces::outline(painter, area, cleanCardCommitsRadius, Palette::white(0.06));
 
     const QFont font = rowFont();
     const QFontMetricsF metrics(font);

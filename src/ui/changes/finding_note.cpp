@@ -21,14 +21,14 @@ constexpr double padY = Spacing::loose;
 constexpr double padX = Spacing::wide;
 constexpr double barWidth = 2;
 constexpr double entryGap = 12;
-constexpr double partGap = 10; // between the speaker line and the buttons
+constexpr double findingNotePartGap = 10; // between the speaker line and the buttons
 constexpr double speakerGap = 10; // between the name and the text
 constexpr double noteButtonGap = 14;
-constexpr double textSize = TypeScale::body.size;
+constexpr double findingNoteTextSize = TypeScale::body.size;
 constexpr double lineSpacing = 3;
 const QColor noteFill(0x11, 0x11, 0x11);
 
-QFont noteFont() { return monoFont(textSize); }
+QFont noteFont() { return monoFont(findingNoteTextSize); }
 
 // `text` wrapped to `width`, its lines `lineSpacing` apart; gives its height.
 double wrap(QTextLayout& layout, double width)
@@ -79,7 +79,7 @@ QList<ChangesFindingNote::Entry> ChangesFindingNote::entries(double width, doubl
         if (buttonsOf)
             entry.buttons = buttonsOf(finding);
         if (!entry.buttons.isEmpty()) {
-            y += partGap;
+            y += findingNotePartGap;
             double x = left;
             for (const ChangesFindingButtons::Button& button : std::as_const(entry.buttons)) {
                 const double w = miniButtonWidth(button.label, ChangesFindingButtons::styleOf(button.action));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double buttonGap = 4;
+constexpr double hunkHeaderButtonGap = 4;
 constexpr double rightInset = Spacing::snug;
 constexpr double leastSpace = 8;
 // Hidden buttons stay drawn, barely, so they keep their room and their hits.
@@ -45,7 +45,7 @@ QList<QRectF> HunkHeader::buttonRects(const QRectF& rect) const
         const ButtonLook look = style.look({});
         const double width = miniButtonWidth(all[i].label, style);
         rects.prepend(QRectF(right - width, rect.top() + (rect.height() - look.height) / 2, width, look.height));
-        right -= width + buttonGap;
+        right -= width + hunkHeaderButtonGap;
     }
     return rects;
 }

@@ -20,11 +20,11 @@ using Change = ChangesScreenState::Change;
 
 namespace {
 
-constexpr double inset = Spacing::roomy;
+constexpr double inProgressBannerInset = Spacing::roomy;
 constexpr double dotSize = 6;
 constexpr double dotGap = 8;
 constexpr double below = 6;
-constexpr double radius = 8;
+constexpr double inProgressBannerRadius = 8;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 QFont bannerFont() { return TypeScale::secondary.font(); }
@@ -71,15 +71,15 @@ QString InProgressBanner::text() const
 
 QRectF InProgressBanner::textFrame(double width) const
 {
-    const double left = inset + dotSize + dotGap;
-    const double room = std::max(1.0, width - left - inset);
+    const double left = inProgressBannerInset + dotSize + dotGap;
+    const double room = std::max(1.0, width - left - inProgressBannerInset);
     const QRectF bounds = QFontMetricsF(bannerFont()).boundingRect(QRectF(0, 0, room, 1e6), textFlags, text());
-    return QRectF(left, inset, room, std::ceil(bounds.height()));
+    return QRectF(left, inProgressBannerInset, room, std::ceil(bounds.height()));
 }
 
 int InProgressBanner::heightForWidth(int width) const
 {
-    return int(std::ceil(textFrame(width).height() + 2 * inset + below));
+    return int(std::ceil(textFrame(width).height() + 2 * inProgressBannerInset + below));
 }
 
 QSize InProgressBanner::sizeHint() const
@@ -95,15 +95,15 @@ void InProgressBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card(0, 0, width(), height() - below);
-    Surfaces::fill(painter, card, radius, Palette::faded(Palette::warn, 0.06));
+    Surfaces::fill(painter, card, inProgressBannerRadius, Palette::faded(Palette::warn, 0.06));
     const QFont font = bannerFont();
     const QFontMetricsF metrics(font);
     // The dot sits on the first line, centred on its small letters.
-    const double firstBaseline = inset + metrics.ascent();
+    const double firstBaseline = inProgressBannerInset + metrics.ascent();
     const double dotCentre = firstBaseline - metrics.xHeight() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::warn);
-    painter.drawEllipse(QRectF(inset, dotCentre - dotSize / 2, dotSize, dotSize));
+    painter.drawEllipse(QRectF(inProgressBannerInset, dotCentre - dotSize / 2, dotSize, dotSize));
     painter.setFont(font);
     painter.setPen(Palette::soft);
     painter.drawText(textFrame(width()), textFlags, text());

@@ -54,18 +54,18 @@ namespace {
 using Kind = SelfReview::State::Kind;
 using ReviewPaneTexts::CheckRow;
 
-constexpr int sideInset = 22;
+constexpr int reviewPaneSideInset = 22;
 constexpr int belowHeader = 14;
 constexpr int aboveBottom = 12;
 constexpr int contentGap = 14;
 constexpr int contentWidth = 820;
-constexpr int contentTop = 18;
-constexpr int contentBottom = 24;
+constexpr int reviewPaneContentTop = 18;
+constexpr int reviewPaneContentBottom = 24;
 constexpr double bodySize = TypeScale::body.size;
 
-const QColor cardFill = Palette::rgb(17, 17, 17);
+const QColor reviewPaneCardFill = Palette::rgb(17, 17, 17);
 
-KitLabel* label(const QString& text, double size, const QColor& colour, QWidget* parent = nullptr)
+KitLabel* reviewPaneLabel(const QString& text, double size, const QColor& colour, QWidget* parent = nullptr)
 {
     return new KitLabel(text, {.size = size, .colour = colour}, parent);
 }
@@ -109,16 +109,16 @@ KitLabel* prose(const QString& text, const QColor& colour, QWidget* parent = nul
 // The small upper-case headings of the column.
 KitLabel* heading(const QString& text) { return new KitLabel(text, ListHeading::style(Palette::faint)); }
 
-QHBoxLayout* row(int spacing)
+QHBoxLayout* reviewPaneRow(int spacing)
 {
     auto* made = bareRow(nullptr, spacing);
     return made;
 }
 
-PlainButton* textButton(const QString& text, const QColor& colour, QWidget* parent = nullptr)
+PlainButton* reviewPaneTextButton(const QString& text, const QColor& colour, QWidget* parent = nullptr)
 {
     auto* button = new PlainButton(0, 0, 0, parent);
-    button->add(label(text, bodySize, colour));
+    button->add(reviewPaneLabel(text, bodySize, colour));
     button->setText(text);
     return button;
 }
@@ -166,7 +166,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, rect(), 10, cardFill);
+        Surfaces::fill(painter, rect(), 10, reviewPaneCardFill);
         Surfaces::outline(painter, rect(), 10, Palette::white(0.06));
     }
 };
@@ -273,7 +273,7 @@ ReviewPane::ReviewPane(ChangesScreenState& screen, SelfReview& review, const Cha
     outer->addWidget(new PanelHeader(false, m_stats, m_iconBox, this));
 
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(sideInset, belowHeader, sideInset, aboveBottom);
+    body->setContentsMargins(reviewPaneSideInset, belowHeader, reviewPaneSideInset, aboveBottom);
     body->setSpacing(0);
     if (bar)
         body->addWidget(bar);
@@ -381,7 +381,7 @@ void ReviewPane::showContent()
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
     auto* holderRow = new QHBoxLayout(holder);
-    holderRow->setContentsMargins(0, contentTop, 0, contentBottom);
+    holderRow->setContentsMargins(0, reviewPaneContentTop, 0, reviewPaneContentBottom);
     holderRow->setSpacing(0);
     auto* content = new QWidget(holder);
     content->setObjectName(QStringLiteral("reviewContent"));
@@ -487,7 +487,7 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     const SelfReview& review = *m_review;
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("reviewProgress"));
-    QHBoxLayout* layout = row(10);
+    QHBoxLayout* layout = reviewPaneRow(10);
     line->setLayout(layout);
     auto* spinner = new Spinner(line);
     spinner->setFont(TypeScale::primary.font());
@@ -495,10 +495,10 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     colours.setColor(QPalette::WindowText, Palette::dim);
     spinner->setPalette(colours);
     layout->addWidget(spinner);
-    layout->addWidget(label(
+    layout->addWidget(reviewPaneLabel(
         ReviewPaneTexts::progressLabel(review.state().kind, review.agent().name, review.scope()).value_or(QString()),
         TypeScale::primary.size, Palette::text, line));
-    KitLabel* elapsed = label(QString(), TypeScale::primary.size, Palette::faint, line);
+    KitLabel* elapsed = reviewPaneLabel(QString(), TypeScale::primary.size, Palette::faint, line);
     elapsed->setObjectName(QStringLiteral("reviewElapsed"));
     layout->addWidget(elapsed);
     layout->addStretch(1);
@@ -519,9 +519,9 @@ void ReviewPane::addFailure(QVBoxLayout* column)
 {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("reviewFailure"));
-    QHBoxLayout* layout = row(8);
+    QHBoxLayout* layout = reviewPaneRow(8);
     line->setLayout(layout);
-    layout->addWidget(label(QStringLiteral("✕"), bodySize, Palette::danger, line), 0, Qt::AlignTop);
+    layout->addWidget(reviewPaneLabel(QStringLiteral("✕"), bodySize, Palette::danger, line), 0, Qt::AlignTop);
     layout->addWidget(prose(m_review->state().text, Palette::soft, line), 1);
     // A fix that failed after the agent changed files can still be put back.
     if (m_review->canUndoFix())
@@ -548,7 +548,7 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     layout->setContentsMargins(Spacing::ample, Spacing::ample, Spacing::ample, Spacing::ample);
     layout->setSpacing(Spacing::roomy);
 
-    QHBoxLayout* title = row(10);
+    QHBoxLayout* title = reviewPaneRow(10);
     title->addWidget(new FindingDot(card), 0, Qt::AlignTop);
     KitLabel* headline = prose(finding.headline(), Palette::text, card);
     headline->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -583,13 +583,13 @@ void ReviewPane::addFixLine(QVBoxLayout* column)
 {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("reviewFixLine"));
-    QHBoxLayout* layout = row(10);
+    QHBoxLayout* layout = reviewPaneRow(10);
     line->setLayout(layout);
-    layout->addWidget(label(QStringLiteral("✓"), bodySize, Palette::good, line));
+    layout->addWidget(reviewPaneLabel(QStringLiteral("✓"), bodySize, Palette::good, line));
     layout->addWidget(new KitLabel(ReviewPaneTexts::fixText(m_review->state().files, m_review->agent().name),
                           {.size = bodySize, .colour = Palette::text, .elide = Qt::ElideMiddle}, line),
         1);
-    layout->addWidget(label(QStringLiteral("nothing committed"), bodySize, Palette::faint, line));
+    layout->addWidget(reviewPaneLabel(QStringLiteral("nothing committed"), bodySize, Palette::faint, line));
     if (m_review->canUndoFix())
         layout->addWidget(undoFixButton(line));
     layout->addStretch(0);
@@ -598,7 +598,7 @@ void ReviewPane::addFixLine(QVBoxLayout* column)
 
 PlainButton* ReviewPane::undoFixButton(QWidget* parent)
 {
-    PlainButton* button = textButton(QStringLiteral("undo the fix"), Palette::text, parent);
+    PlainButton* button = reviewPaneTextButton(QStringLiteral("undo the fix"), Palette::text, parent);
     button->setObjectName(QStringLiteral("reviewUndoFix"));
     button->setEnabled(!m_copy.busy());
     attachTip(button,
@@ -615,10 +615,10 @@ void ReviewPane::addVerdict(QVBoxLayout* column)
 {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("reviewVerdict"));
-    QHBoxLayout* layout = row(10);
+    QHBoxLayout* layout = reviewPaneRow(10);
     layout->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
     line->setLayout(layout);
-    layout->addWidget(label(QStringLiteral("✓"), bodySize, Palette::good, line), 0, Qt::AlignTop);
+    layout->addWidget(reviewPaneLabel(QStringLiteral("✓"), bodySize, Palette::good, line), 0, Qt::AlignTop);
     KitLabel* text =
         prose(ReviewPaneTexts::verdict(!m_review->shownFindings().isEmpty(), m_review->summary()), Palette::soft, line);
     text->setObjectName(QStringLiteral("verdictText"));
@@ -639,7 +639,7 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
     const QList<CheckRow> checks =
         ReviewPaneTexts::checklist(m_copy.status(), m_copy.pull(), m_copy.repo().defaultBranch, message.has_value());
     for (const CheckRow& check : checks) {
-        QHBoxLayout* line = row(10);
+        QHBoxLayout* line = reviewPaneRow(10);
         QString marker;
         QColor markerColour;
         switch (check.marker) {
@@ -656,7 +656,8 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
             markerColour = Palette::faint;
             break;
         }
-        KitLabel* mark = label(marker, check.marker == CheckRow::Marker::leftOut ? 9 : bodySize, markerColour, list);
+        KitLabel* mark =
+            reviewPaneLabel(marker, check.marker == CheckRow::Marker::leftOut ? 9 : bodySize, markerColour, list);
         mark->setFixedWidth(12);
         mark->setAlignment(Qt::AlignCenter);
         line->addWidget(mark, 0, Qt::AlignTop);
@@ -671,7 +672,8 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
         line->addWidget(text, 1, Qt::AlignTop);
         if (!check.button.isEmpty()) {
             line->addSpacing(Spacing::loose);
-            PlainButton* button = textButton(check.button, check.strongButton ? Palette::text : Palette::dim, list);
+            PlainButton* button =
+                reviewPaneTextButton(check.button, check.strongButton ? Palette::text : Palette::dim, list);
             switch (check.action) {
             case CheckRow::Action::stageRest:
                 button->setEnabled(!m_copy.busy());

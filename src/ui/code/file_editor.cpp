@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr double textSize = TypeScale::primary.size, pathSize = TypeScale::body.size;
+constexpr double fileEditorTextSize = TypeScale::primary.size, pathSize = TypeScale::body.size;
 
 // The line under the header: repository / path on branch.
 QWidget* pathLine(const GHRepo& repo, const QString& path, QWidget* parent)
@@ -100,7 +100,7 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     m_text->setObjectName(QStringLiteral("editText"));
     m_text->setAccessibleName(QStringLiteral("text of ") + m_target.path);
     m_text->setFrameStyle(QFrame::NoFrame);
-    m_text->setFont(monoFont(textSize));
+    m_text->setFont(monoFont(fileEditorTextSize));
     QPalette colours = m_text->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, Palette::text);

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double iconGap = 6;
-const QString label = QStringLiteral("wrap lines");
+const QString fileViewerWrapButtonLabel = QStringLiteral("wrap lines");
 
 ButtonLook lookOf(const QAbstractButton& button, bool hover)
 {
@@ -30,7 +30,7 @@ FileViewerWrapButton::FileViewerWrapButton(QWidget* parent)
     , m_tip(attachTip(this, QString(), std::nullopt, false))
 {
     setObjectName(QStringLiteral("wrapLines"));
-    setText(label);
+    setText(fileViewerWrapButtonLabel);
     setCursor(Qt::PointingHandCursor);
     // Repainted as the pointer comes and goes, for the hover look.
     setAttribute(Qt::WA_Hover);
@@ -56,7 +56,8 @@ QString FileViewerWrapButton::tip() const
 QSize FileViewerWrapButton::sizeHint() const
 {
     const ButtonLook look = lookOf(*this, false);
-    const double text = QFontMetricsF(monoFont(look.fontSize, look.weight)).horizontalAdvance(label);
+    const double text =
+        QFontMetricsF(monoFont(look.fontSize, look.weight)).horizontalAdvance(fileViewerWrapButtonLabel);
     const double width = 2 * look.paddingX + scaleFontSize(11) + iconGap + text;
     return QSize(int(std::ceil(width)), int(look.height));
 }
@@ -75,5 +76,5 @@ void FileViewerWrapButton::paintEvent(QPaintEvent*)
     painter.setFont(monoFont(look.fontSize, look.weight));
     painter.setPen(look.label);
     painter.drawText(QRectF(icon.right() + iconGap, 0, width() - icon.right() - iconGap, height()),
-        Qt::AlignLeft | Qt::AlignVCenter, label);
+        Qt::AlignLeft | Qt::AlignVCenter, fileViewerWrapButtonLabel);
 }

@@ -11,9 +11,12 @@
 #include "ui/code/file_viewer.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/kit_label.h"
+#include "ui/kit/boxed_list.h"
+#include "ui/kit/fonts.h"
 #include "ui/kit/layout_clearing.h"
+#include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_paint_context.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
 #include "ui/kit/styled_button.h"
@@ -21,48 +24,16 @@
 #include "ui/kit/type_scale.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr double rowHeight = 36;
-constexpr int glyphColumn = 14;
-
-KitLabel* glyph(const QString& text, const QColor& colour)
-{
-    auto* label = new KitLabel(text, {.size = TypeScale::primary.size, .colour = colour});
-    label->setFixedWidth(glyphColumn);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-BoxRow* parentRow(RepoDetail& page, bool last)
-{
-    auto* row = new BoxRow(last, rowHeight, [&page] { page.goUp(); });
-    row->setObjectName(QStringLiteral("parentRow"));
-    row->content()->addWidget(glyph(QStringLiteral("↰"), Palette::faint));
-    row->content()->addWidget(
-        new KitLabel(QStringLiteral(".."), {.size = TypeScale::primary.size, .colour = Palette::dim}), 1);
-    return row;
-}
-
-BoxRow* entryRow(RepoDetail& page, const GHContent& entry, bool last)
-{
-    auto* row = new BoxRow(last, rowHeight, [&page, entry] { page.openEntry(entry); });
-    row->setObjectName(QStringLiteral("entry:") + entry.path);
-    const bool folder = isFolder(entry);
-    row->content()->addWidget(
-        folder ? glyph(QStringLiteral("▸"), Palette::text) : glyph(QStringLiteral("·"), Palette::faint));
-    row->content()->addWidget(new KitLabel(folder ? entry.name + u'/' : entry.name,
-                                  {.size = TypeScale::primary.size,
-                                      .colour = folder ? Palette::text : Palette::soft,
-                                      .elide = Qt::ElideMiddle}),
-        1);
-    if (!folder)
-        row->content()->addWidget(
-            new KitLabel(byteCountText(entry.size), {.size = TypeScale::detail.size, .colour = Palette::faint}));
-    return row;
-}
+constexpr double filesTabRowHeight = 36;
+constexpr double glyphColumn = 14;
+constexpr double columnGap = 12;
+constexpr double filesTabTextSize = TypeScale::primary.size;
+constexpr double sizeSize = TypeScale::detail.size;
 
 QWidget* chipRow(const QList<QWidget*>& chips)
 {
@@ -75,10 +46,96 @@ QWidget* chipRow(const QList<QWidget*>& chips)
 
 } // namespace
 
+// The folder's rows: the parent row first below the root, then its entries.
+class FilesTab::Rows final : public ListRows {
+public:
+    explicit Rows(RepoDetail& page)
+        : m_page(page)
+    {
+    }
+
+    bool parent = false;
+    QList<GHContent> entries;
+
+    qsizetype count() const override { return entries.size() + (parent ? 1 : 0); }
+    QString key(qsizetype row) const override
+    {
+        const GHContent* shown = entry(row);
+        return shown ? QStringLiteral("entry:") + shown->path : QStringLiteral("parentRow");
+    }
+    double height(qsizetype, double) const override { return filesTabRowHeight; }
+    bool selectable(qsizetype) const override { return false; }
+    bool clickable(qsizetype, int) const override { return true; }
+
+    void activate(qsizetype row, int) override
+    {
+        if (const GHContent* shown = entry(row))
+            m_page.openEntry(*shown);
+        else
+            m_page.goUp();
+    }
+
+    RowAccess access(qsizetype row, const QDateTime&) const override
+    {
+        const GHContent* shown = entry(row);
+        if (!shown)
+            return {QStringLiteral("..")};
+        if (isFolder(*shown))
+            return {shown->name + u'/'};
+        return {shown->name + u' ' + byteCountText(shown->size)};
+    }
+
+    void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override
+    {
+        BoxedList::paintRowFrame(painter, context, true, row == count() - 1);
+        const QRectF inner = context.rect.adjusted(BoxedList::padX, 0, -BoxedList::padX, 0);
+        const QRectF glyph(inner.left(), inner.top(), glyphColumn, inner.height());
+        double right = inner.right();
+        const GHContent* shown = entry(row);
+        const bool folder = shown && isFolder(*shown);
+        if (shown && !folder) {
+            const QFont font = monoFont(sizeSize);
+            const QString size = byteCountText(shown->size);
+            const double width = QFontMetricsF(font).horizontalAdvance(size);
+            painter.setFont(font);
+            painter.setPen(Palette::faint);
+            painter.drawText(
+                QRectF(right - width, inner.top(), width, inner.height()), Qt::AlignRight | Qt::AlignVCenter, size);
+            right -= width + columnGap;
+        }
+        const QFont font = monoFont(filesTabTextSize);
+        painter.setFont(font);
+        const QRectF name(
+            glyph.right() + columnGap, inner.top(), std::max(0.0, right - glyph.right() - columnGap), inner.height());
+        if (!shown) {
+            painter.setPen(Palette::faint);
+            painter.drawText(glyph, Qt::AlignCenter, QStringLiteral("↰"));
+            painter.setPen(Palette::dim);
+            painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(".."));
+            return;
+        }
+        painter.setPen(folder ? Palette::text : Palette::faint);
+        painter.drawText(glyph, Qt::AlignCenter, folder ? QStringLiteral("▸") : QStringLiteral("·"));
+        painter.setPen(folder ? Palette::text : Palette::soft);
+        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(font).elidedText(folder ? shown->name + u'/' : shown->name, Qt::ElideMiddle, name.width()));
+    }
+
+private:
+    const GHContent* entry(qsizetype row) const
+    {
+        const qsizetype at = row - (parent ? 1 : 0);
+        return at >= 0 ? &entries[at] : nullptr;
+    }
+
+    RepoDetail& m_page;
+};
+
 FilesTab::FilesTab(RepoDetail& page, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
     , m_column(new QVBoxLayout(this))
+    , m_rows(std::make_unique<Rows>(page))
 {
     setObjectName(QStringLiteral("filesTab"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -87,21 +144,33 @@ FilesTab::FilesTab(RepoDetail& page, QWidget* parent)
         [this] { rebuild(); });
 }
 
+FilesTab::~FilesTab()
+{
+    // The listing paints from the rows until it goes.
+    deleteLayoutItems(m_column);
+}
+
 void FilesTab::rebuild()
 {
     deleteLayoutItems(m_column);
     m_column->addWidget(header());
     const std::optional<FileText>& file = m_page.file();
-    auto* box = new RowBox(new CrumbRow(m_page, file ? file->path : m_page.dir()), this);
+    auto* crumbs = new CrumbRow(m_page, file ? file->path : m_page.dir());
     if (file) {
+        auto* box = new RowBox(crumbs, this);
         auto* viewer = new FileViewer;
         viewer->setObjectName(QStringLiteral("fileViewer"));
         viewer->setFile(*file);
         box->content()->addWidget(viewer);
+        m_column->addWidget(box);
     } else {
-        box->content()->addWidget(listing());
+        m_rows->parent = !m_page.dir().isEmpty();
+        m_rows->entries = m_page.entries();
+        auto* listing = new BoxedList(crumbs, this);
+        listing->setObjectName(QStringLiteral("listing"));
+        listing->setRows(m_rows.get());
+        m_column->addWidget(listing);
     }
-    m_column->addWidget(box);
     m_column->addStretch(1);
 }
 
@@ -126,17 +195,4 @@ QWidget* FilesTab::header()
     const QString detail =
         shown.binary ? QStringLiteral("binary") : QStringLiteral("%1 lines").arg(viewerLineCount(shown.content));
     return new TabHeader(QStringLiteral("Files"), detail, chipRow(chips), this);
-}
-
-QWidget* FilesTab::listing()
-{
-    auto* rows = new QWidget;
-    rows->setObjectName(QStringLiteral("listing"));
-    auto* column = bareColumn(rows, 0);
-    const QList<GHContent>& entries = m_page.entries();
-    if (!m_page.dir().isEmpty())
-        column->addWidget(parentRow(m_page, entries.isEmpty()));
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        column->addWidget(entryRow(m_page, entries[i], i + 1 == entries.size()));
-    return rows;
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QVBoxLayout;
 class RepoDetail;
 
@@ -14,12 +16,15 @@ class FilesTab final : public QWidget {
     Q_OBJECT
 public:
     explicit FilesTab(RepoDetail& page, QWidget* parent = nullptr);
+    ~FilesTab() override;
 
 private:
+    class Rows;
+
     void rebuild();
     QWidget* header();
-    QWidget* listing();
 
     RepoDetail& m_page;
     QVBoxLayout* m_column;
+    std::unique_ptr<Rows> m_rows;
 };

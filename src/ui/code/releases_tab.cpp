@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double rowSize = TypeScale::body.size;
+constexpr double releasesTabRowSize = TypeScale::body.size;
 constexpr int cardGap = 14, foldAfter = 8;
 
 QColor outlineColour(bool picked) { return picked ? Palette::selectedOutline : QColor(Qt::transparent); }
@@ -121,7 +121,8 @@ QWidget* ReleasesTab::row(const GHRelease& release, std::optional<qint64> latest
 {
     auto* line = new QWidget;
     auto* items = bareRow(line, 10);
-    items->addWidget(new KitLabel(release.tagName, {rowSize, QFont::Medium, Palette::text}, line), 0, Qt::AlignVCenter);
+    items->addWidget(
+        new KitLabel(release.tagName, {releasesTabRowSize, QFont::Medium, Palette::text}, line), 0, Qt::AlignVCenter);
     if (const std::optional<QString> badge = releaseBadge(release, latestId)) {
         const QColor colour = *badge == QStringLiteral("latest") ? Palette::accent : Palette::dim;
         auto* label = new KitLabel(*badge, {TypeScale::caption.size, QFont::Medium, colour}, line);
@@ -129,8 +130,8 @@ QWidget* ReleasesTab::row(const GHRelease& release, std::optional<qint64> latest
         items->addWidget(label, 0, Qt::AlignVCenter);
     }
     if (const std::optional<QString> title = releaseTitle(release)) {
-        auto* label =
-            new KitLabel(*title, {rowSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight}, line);
+        auto* label = new KitLabel(
+            *title, {releasesTabRowSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight}, line);
         label->setObjectName(QStringLiteral("releaseTitle"));
         items->addWidget(label, 1, Qt::AlignVCenter);
     } else {
@@ -162,7 +163,7 @@ QWidget* ReleasesTab::notes(const GHRelease& release)
     }
     padding->setContentsMargins(Spacing::ample, 0, Spacing::ample, 0);
     frame->setFixedHeight(36);
-    auto* none = new KitLabel(QStringLiteral("No notes."), {rowSize, QFont::Normal, Palette::faint}, frame);
+    auto* none = new KitLabel(QStringLiteral("No notes."), {releasesTabRowSize, QFont::Normal, Palette::faint}, frame);
     none->setObjectName(QStringLiteral("noNotes"));
     padding->addWidget(none, 0, Qt::AlignVCenter);
     return frame;

@@ -9,14 +9,17 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/boxed_list.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
+#include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
-#include "ui/kit/row_box.h"
+#include "ui/kit/row_paint_context.h"
 #include "ui/kit/screen_headers.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
@@ -40,17 +43,19 @@
 namespace {
 
 constexpr double commitRowHeight = 36;
+constexpr double dayHeight = 28;
+constexpr qint64 spinnerTickMs = 80;
 constexpr double listSize = TypeScale::body.size;
 constexpr double chipSize = TypeScale::detail.size;
 constexpr double chipHeight = 28;
-constexpr double chipPadding = Spacing::roomy;
+constexpr double chipPadding = 10;
 constexpr double chipGap = 6;
 constexpr double chipIcon = 10;
 constexpr double chevron = 8;
 constexpr double shaColumn = 62;
 constexpr double authorColumn = 110;
 constexpr double timeColumn = 44;
-constexpr double columnGap = 12;
+constexpr double repoCommitsColumnGap = 12;
 constexpr double olderThreshold = 0.2;
 
 // The rounded plate behind a chip or the path field: white at 7 % when on,
@@ -77,55 +82,154 @@ QWidget* busyLine(const QString& text, QWidget* parent = nullptr)
 }
 
 // One commit's texts in one painted line: sha, headline, author and time.
-class CommitLine final : public QWidget {
-public:
-    CommitLine(const GHCommit& commit, const QString& me, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_sha(commit.sha.left(7))
-        , m_headline(commit.headline())
-        , m_author(CommitPages::authorWord(commit, me))
-        , m_time(CommitPages::timeOfDay(commit))
+struct CommitLine {
+    QString sha;
+    QString headline;
+    QString author;
+    QString time;
+
+    CommitLine(const GHCommit& commit, const QString& me)
+        : sha(commit.sha.left(7))
+        , headline(commit.headline())
+        , author(CommitPages::authorWord(commit, me))
+        , time(CommitPages::timeOfDay(commit))
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(int(commitRowHeight) - 8);
     }
 
     // The painted texts in reading order.
-    QString spoken() const { return QStringList{m_sha, m_headline, m_author, m_time}.join(QStringLiteral(", ")); }
+    QString spoken() const { return QStringList{sha, headline, author, time}.join(QStringLiteral(", ")); }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    void paint(QPainter& painter, const QRectF& frame) const
     {
-        QPainter painter(this);
         const QFont font = monoFont(listSize);
         painter.setFont(font);
         const QFontMetricsF metrics(font);
-        const QRectF frame = rect();
-        const double authorWidth = std::min(authorColumn, metrics.horizontalAdvance(m_author) + 1);
+        const double authorWidth = std::min(authorColumn, metrics.horizontalAdvance(author) + 1);
         const double timeLeft = frame.right() - timeColumn;
-        const double authorLeft = timeLeft - columnGap - authorWidth;
-        const double headlineLeft = shaColumn;
-        const double headlineWidth = std::max(0.0, authorLeft - columnGap - headlineLeft);
+        const double authorLeft = timeLeft - repoCommitsColumnGap - authorWidth;
+        const double headlineLeft = frame.left() + shaColumn;
+        const double headlineWidth = std::max(0.0, authorLeft - repoCommitsColumnGap - headlineLeft);
         auto text = [&](double left, double width, const QString& value, const QColor& colour, Qt::Alignment align) {
             painter.setPen(colour);
             painter.drawText(QRectF(left, frame.top(), width, frame.height()), align | Qt::AlignVCenter,
                 metrics.elidedText(value, Qt::ElideRight, width));
         };
-        text(0, shaColumn, m_sha, Palette::faint, Qt::AlignLeft);
-        text(headlineLeft, headlineWidth, m_headline, Palette::text, Qt::AlignLeft);
-        text(authorLeft, authorWidth, m_author, Palette::dim, Qt::AlignRight);
-        text(timeLeft, timeColumn, m_time, Palette::faint, Qt::AlignRight);
+        text(frame.left(), shaColumn, sha, Palette::faint, Qt::AlignLeft);
+        text(headlineLeft, headlineWidth, headline, Palette::text, Qt::AlignLeft);
+        text(authorLeft, authorWidth, author, Palette::dim, Qt::AlignRight);
+        text(timeLeft, timeColumn, time, Palette::faint, Qt::AlignRight);
     }
-
-private:
-    QString m_sha;
-    QString m_headline;
-    QString m_author;
-    QString m_time;
 };
 
 } // namespace
+
+// The history's rows: a day's label, then its commits, and the row that
+// loads older ones while there are more.
+class RepoCommits::Rows final : public ListRows {
+public:
+    struct Row {
+        enum class Kind { day, commit, older } kind;
+        QString label; // a day's
+        GHCommit commit;
+        std::optional<CommitLine> line;
+    };
+
+    explicit Rows(RepoDetail& page)
+        : m_page(page)
+    {
+    }
+
+    QList<Row> rows;
+
+    qsizetype count() const override { return rows.size(); }
+    QString key(qsizetype row) const override
+    {
+        switch (rows[row].kind) {
+        case Row::Kind::commit:
+            return rows[row].commit.sha;
+        case Row::Kind::older:
+            return olderKey;
+        case Row::Kind::day:
+            break;
+        }
+        return {};
+    }
+    double height(qsizetype row, double) const override
+    {
+        return rows[row].kind == Row::Kind::day ? dayHeight : commitRowHeight;
+    }
+    bool selectable(qsizetype) const override { return false; }
+    bool clickable(qsizetype row, int) const override { return rows[row].kind == Row::Kind::commit; }
+    bool movesWithTime(qsizetype row) const override { return rows[row].kind == Row::Kind::older; }
+
+    void activate(qsizetype row, int) override
+    {
+        if (rows[row].kind != Row::Kind::commit)
+            return;
+        const GHCommit commit = rows[row].commit;
+        m_page.commitHistory().setOpened(commit.sha);
+        m_page.setOpenCommit(commit);
+    }
+
+    RowTip tip(qsizetype row, int, const QRectF&) const override
+    {
+        if (rows[row].kind != Row::Kind::commit)
+            return {};
+        return {CommitPages::messageTip(rows[row].commit)};
+    }
+
+    RowAccess access(qsizetype row, const QDateTime&) const override
+    {
+        const Row& shown = rows[row];
+        switch (shown.kind) {
+        case Row::Kind::day:
+            return {shown.label, RowAccess::Role::heading};
+        case Row::Kind::commit:
+            return {shown.line->spoken()};
+        case Row::Kind::older:
+            break;
+        }
+        return {olderWords, RowAccess::Role::text};
+    }
+
+    void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override
+    {
+        const Row& shown = rows[row];
+        const QRectF inner = context.rect.adjusted(BoxedList::padX, 0, -BoxedList::padX, 0);
+        switch (shown.kind) {
+        case Row::Kind::day:
+            painter.fillRect(context.rect, Palette::white(0.02));
+            BoxedList::paintRowFrame(painter, context, false, false);
+            painter.setFont(ListHeading::font());
+            painter.setPen(Palette::faint);
+            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, shown.label.toUpper());
+            return;
+        case Row::Kind::commit:
+            BoxedList::paintRowFrame(painter, context, true, row == rows.size() - 1);
+            shown.line->paint(painter, inner);
+            return;
+        case Row::Kind::older: {
+            const QFont font = monoFont(listSize);
+            const QFontMetricsF metrics(font);
+            const QString spinner = Spinner::frame(context.now);
+            const double spinnerWidth = metrics.horizontalAdvance(spinner);
+            painter.setFont(font);
+            painter.setPen(Palette::dim);
+            painter.drawText(QRectF(inner.left(), inner.top(), spinnerWidth, inner.height()),
+                Qt::AlignLeft | Qt::AlignVCenter, spinner);
+            painter.setPen(Palette::faint);
+            painter.drawText(inner.adjusted(spinnerWidth + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, olderWords);
+            return;
+        }
+        }
+    }
+
+    static inline const QString olderKey = QStringLiteral("commitsOlder");
+    static inline const QString olderWords = QStringLiteral("loading older commits…");
+
+private:
+    RepoDetail& m_page;
+};
 
 // The label of a filter's dropdown: icon, text and chevron on a plate.
 class CommitFilterChip final : public QWidget {
@@ -299,6 +403,7 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     , m_authorChip(new CommitFilterChip(QStringLiteral("person")))
     , m_authorMenu(nullptr)
     , m_pathField(new CommitPathField(page, *m_loader))
+    , m_rows(std::make_unique<Rows>(page))
 {
     setObjectName(QStringLiteral("repoCommits"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -323,7 +428,7 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     filters->addWidget(m_authorMenu, 0, Qt::AlignVCenter);
     filters->addWidget(m_pathField, 0, Qt::AlignVCenter);
     filters->addStretch(1);
-    filters->addSpacing(Spacing::base);
+    filters->addSpacing(8);
     QAbstractButton* web = headerLink(
         QStringLiteral("on github"), QStringLiteral("↗"), [loader = m_loader] { openExternal(loader->webLink()); });
     web->setObjectName(QStringLiteral("commitsOnGithub"));
@@ -340,7 +445,12 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     connect(m_loader, &CommitsLoader::changed, &redraw, [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
 }
 
-RepoCommits::~RepoCommits() = default;
+RepoCommits::~RepoCommits()
+{
+    // The list paints from the rows until it goes.
+    if (m_box)
+        m_box->setRows(nullptr);
+}
 
 void RepoCommits::showEvent(QShowEvent* event)
 {
@@ -434,8 +544,9 @@ void RepoCommits::rebuildBody(const BodyState& state)
 {
     using Kind = BodyState::Kind;
     m_shown = state;
-    m_rows.clear();
-    m_olderRow = nullptr;
+    // The list going away must not read the new rows.
+    if (m_box)
+        m_box->setRows(nullptr);
     m_box = nullptr;
     QWidget* body = nullptr;
     switch (state.kind) {
@@ -484,50 +595,49 @@ void RepoCommits::rebuildBody(const BodyState& state)
 
 QWidget* RepoCommits::buildList(const BodyState& state)
 {
-    m_box = new RowBox;
+    m_box = new BoxedList;
     m_box->setObjectName(QStringLiteral("commitsList"));
-    m_lastLabel.reset();
+    m_rows->rows.clear();
+    m_box->setRows(m_rows.get());
     appendRows(state.commits, state.more);
     return m_box;
 }
 
 void RepoCommits::appendRows(const QList<GHCommit>& commits, bool more)
 {
-    delete m_olderRow;
-    m_olderRow = nullptr;
+    using Row = Rows::Row;
+    QList<Row>& rows = m_rows->rows;
+    std::optional<QString> lastLabel;
+    if (!rows.isEmpty() && rows.last().kind == Row::Kind::older)
+        rows.removeLast();
+    for (auto row = rows.crbegin(); row != rows.crend() && !lastLabel; ++row) {
+        if (row->kind == Row::Kind::day)
+            lastLabel = row->label;
+    }
     const QString me = m_loader->me();
     const QList<CommitDay> days = CommitPages::dayGroups(commits);
     for (qsizetype d = 0; d < days.size(); ++d) {
         // A page that starts on the day the last one ended goes on in its group.
-        if (d > 0 || days[d].label != m_lastLabel)
-            m_box->content()->addWidget(new BoxGroupLabel(days[d].label));
-        const QList<GHCommit>& rows = days[d].commits;
-        for (qsizetype c = 0; c < rows.size(); ++c) {
-            const GHCommit& commit = rows[c];
-            const bool last = !more && d == days.size() - 1 && c == rows.size() - 1;
-            auto* row = new BoxRow(last, commitRowHeight, [page = QPointer<RepoDetail>(&m_page), commit] {
-                if (!page)
-                    return;
-                page->commitHistory().setOpened(commit.sha);
-                page->setOpenCommit(commit);
-            });
-            auto* line = new CommitLine(commit, me);
-            row->content()->addWidget(line);
-            row->setAccessibleName(line->spoken());
-            attachTip(row, CommitPages::messageTip(commit), std::nullopt, false);
-            m_rows.insert(commit.sha, row);
-            m_box->content()->addWidget(row);
-        }
+        if (d > 0 || days[d].label != lastLabel)
+            rows.append({Row::Kind::day, days[d].label, {}, std::nullopt});
+        for (const GHCommit& commit : days[d].commits)
+            rows.append({Row::Kind::commit, {}, commit, CommitLine(commit, me)});
     }
-    if (!days.isEmpty())
-        m_lastLabel = days.last().label;
-    if (more) {
-        auto* older = new BoxRow(true, commitRowHeight);
-        older->setObjectName(QStringLiteral("commitsOlder"));
-        older->content()->addWidget(busyLine(QStringLiteral("loading older commits…")));
-        m_box->content()->addWidget(older);
-        m_olderRow = older;
-    }
+    if (more)
+        rows.append({Row::Kind::older, {}, {}, std::nullopt});
+    m_box->tickEvery(more ? spinnerTickMs : 0);
+    m_box->reload();
+}
+
+std::optional<QRect> RepoCommits::rowFrame(const QString& key) const
+{
+    if (!m_box)
+        return std::nullopt;
+    const std::optional<qsizetype> row = m_box->rowOfKey(key);
+    if (!row)
+        return std::nullopt;
+    const QRect frame = m_box->rowRect(*row).toAlignedRect();
+    return QRect(m_box->viewport()->mapTo(this, frame.topLeft()), frame.size());
 }
 
 void RepoCommits::scrollToOpened()
@@ -535,13 +645,13 @@ void RepoCommits::scrollToOpened()
     const QString sha = *m_scrollTo;
     m_scrollTo.reset();
     QTimer::singleShot(0, this, [this, sha] {
-        QWidget* row = m_rows.value(sha);
-        if (!row || !m_outer)
+        if (!m_outer || !rowFrame(sha))
             return;
         // The rows of the new list must have their places first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect frame = *rowFrame(sha);
         QWidget* viewport = m_outer->viewport();
-        const int middle = row->mapTo(viewport, QPoint(0, row->height() / 2)).y();
+        const int middle = mapTo(viewport, frame.center()).y();
         QScrollBar* bar = m_outer->verticalScrollBar();
         bar->setValue(bar->value() + middle - viewport->height() / 2);
     });
@@ -550,11 +660,10 @@ void RepoCommits::scrollToOpened()
 void RepoCommits::setVisiblePart(double top, double height)
 {
     bool seen = false;
-    if (m_olderRow && height > 0) {
-        const double rowTop = m_olderRow->mapTo(this, QPoint(0, 0)).y();
-        const double rowBottom = rowTop + m_olderRow->height();
-        const double shown = std::min(rowBottom, top + height) - std::max(rowTop, top);
-        seen = m_olderRow->height() > 0 && shown >= olderThreshold * m_olderRow->height();
+    if (const std::optional<QRect> older = rowFrame(Rows::olderKey); older && height > 0) {
+        const double shown =
+            std::min<double>(older->top() + older->height(), top + height) - std::max<double>(older->top(), top);
+        seen = older->height() > 0 && shown >= olderThreshold * older->height();
     }
     if (seen && !m_olderSeen)
         spawn(m_loader->loadOlder(), m_loader, QStringLiteral("loading older commits"));

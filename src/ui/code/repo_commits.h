@@ -3,11 +3,11 @@
 #include "github/gh_commit.h"
 #include "ui/kit/visible_part.h"
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class ChangeCoalescer;
@@ -18,7 +18,7 @@ class Dropdown;
 class QAbstractScrollArea;
 class QVBoxLayout;
 class RepoDetail;
-class RowBox;
+class BoxedList;
 class VisiblePartFollower;
 
 // The Commits tab: a header with the count held, the branch, author and path
@@ -26,7 +26,7 @@ class VisiblePartFollower;
 // opens its commit through the page; the last row loads the next page when a
 // fifth of it shows in the page's scroll area (the nearest scrolling
 // ancestor); coming back scrolls the opened commit to the middle. Rows are
-// one painted line each inside the box's row, 50 to a page. GUI thread only.
+// painted in one boxed list, 50 to a page. GUI thread only.
 class RepoCommits final : public QWidget, public VisiblePart {
     Q_OBJECT
 public:
@@ -34,9 +34,11 @@ public:
     ~RepoCommits() override;
 
     CommitsLoader& loader() const { return *m_loader; }
-    // The row of a commit shown now, and the row that loads older commits.
-    QWidget* rowOf(const QString& sha) const { return m_rows.value(sha); }
-    QWidget* olderRow() const { return m_olderRow; }
+    // The history's list while it shows: a commit's row has its sha for key.
+    BoxedList* list() const { return m_box; }
+    // The frame, in this view, of the row of `key` shown now: a commit's sha,
+    // or "commitsOlder" for the row that loads older commits.
+    std::optional<QRect> rowFrame(const QString& key) const;
 
     void setVisiblePart(double top, double height) override;
 
@@ -74,10 +76,9 @@ private:
     CommitPathField* m_pathField;
     QWidget* m_body = nullptr;
     std::optional<BodyState> m_shown;
-    RowBox* m_box = nullptr; // the list's box while the list shows
-    std::optional<QString> m_lastLabel; // of the box's last day group
-    QHash<QString, QWidget*> m_rows;
-    QWidget* m_olderRow = nullptr;
+    class Rows;
+    std::unique_ptr<Rows> m_rows;
+    BoxedList* m_box = nullptr; // the list while it shows
     bool m_olderSeen = false;
     std::optional<QString> m_scrollTo; // the opened commit, until its row is scrolled to
     QPointer<QAbstractScrollArea> m_outer;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int itemGap = 8;
+constexpr int diffNoteAreaItemGap = 8;
 constexpr int aboveBelow = 8;
 constexpr int indentPastGutter = 26;
 
@@ -164,7 +164,7 @@ void DiffNoteArea::rebuild()
 
     if (!m_content.isEmpty()) {
         m_views = new QWidget(this);
-        auto* items = bareColumn(m_views, itemGap);
+        auto* items = bareColumn(m_views, diffNoteAreaItemGap);
         for (const CommentGroup& group : std::as_const(m_content.groups))
             items->addWidget(new ReviewThreadView(*this, group, m_views));
         for (const PendingComment& comment : std::as_const(m_content.pending))

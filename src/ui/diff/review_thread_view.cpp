@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int barWidth = 2;
+constexpr int reviewThreadViewBarWidth = 2;
 constexpr int threadLeading = 10;
 constexpr int padX = Spacing::roomy;
-constexpr int lineHeight = 26;
+constexpr int reviewThreadViewLineHeight = 26;
 
 QColor resolvedGreen() { return Palette::faded(Palette::good, 0.8); }
 
@@ -33,11 +33,11 @@ public:
         , m_texts(std::move(texts))
     {
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(lineHeight);
+        setFixedHeight(reviewThreadViewLineHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override { return {400, lineHeight}; }
+    QSize sizeHint() const override { return {400, reviewThreadViewLineHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -83,13 +83,14 @@ public:
     {
         setText(QStringLiteral("reply…"));
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(lineHeight);
+        setFixedHeight(reviewThreadViewLineHeight);
     }
 
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(TypeScale::primary.font());
-        return {int(std::ceil(CommentRow::nameColumnWidth() + metrics.horizontalAdvance(text()))), lineHeight};
+        return {int(std::ceil(CommentRow::nameColumnWidth() + metrics.horizontalAdvance(text()))),
+            reviewThreadViewLineHeight};
     }
 
 protected:
@@ -117,7 +118,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(TypeScale::secondary.font());
-        return {int(std::ceil(glyphWidth() + 4 + metrics.horizontalAdvance(m_text))), lineHeight};
+        return {int(std::ceil(glyphWidth() + 4 + metrics.horizontalAdvance(m_text))), reviewThreadViewLineHeight};
     }
 
 protected:
@@ -266,5 +267,5 @@ void ReviewThreadView::paintEvent(QPaintEvent*)
 {
     const bool quiet = m_group.thread && (m_group.thread->isResolved || m_group.thread->isOutdated);
     QPainter painter(this);
-    painter.fillRect(QRectF(0, 0, barWidth, height()), quiet ? Palette::border : Palette::warn);
+    painter.fillRect(QRectF(0, 0, reviewThreadViewBarWidth, height()), quiet ? Palette::border : Palette::warn);
 }

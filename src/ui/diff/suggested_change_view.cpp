@@ -28,7 +28,7 @@ constexpr double markerWidth = 22;
 constexpr double codeAfter = 10;
 constexpr double codeSize = TypeScale::detail.size;
 constexpr double corner = 8;
-const QString symbol = QStringLiteral("wand.and.stars");
+const QString suggestedChangeViewSymbol = QStringLiteral("wand.and.stars");
 
 InlineText plain(const QString& text) { return InlineText{{InlineRun{.text = text}}}; }
 
@@ -153,9 +153,10 @@ void SuggestedChangeView::paintEvent(QPaintEvent*)
     // Header: the symbol (when the icon set has it) and the kind of suggestion.
     double x = headerSide;
     const double middle = m_headerHeight / 2;
-    if (!Icons::resourceFor(symbol).isEmpty()) {
+    if (!Icons::resourceFor(suggestedChangeViewSymbol).isEmpty()) {
         const double side = scaleFontSize(symbolSize);
-        Icons::paint(painter, QRectF(x, middle - side / 2, side, side), symbol, side, Palette::faint);
+        Icons::paint(
+            painter, QRectF(x, middle - side / 2, side, side), suggestedChangeViewSymbol, side, Palette::faint);
         x += side + headerGap;
     }
     const QFont font = monoFont(headerSize);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double rowHeight = 30, rowGap = 1, padX = 8, barHeight = 8;
+constexpr double emptyListArtRowHeight = 30, rowGap = 1, padX = 8, barHeight = 8;
 
 }
 
@@ -21,7 +21,7 @@ EmptyListArt::EmptyListArt(QWidget* parent)
 
 QSize EmptyListArt::sizeHint() const
 {
-    return {int(2 * padX + 40 + widths[2] + 64), int(widths.size() * (rowHeight + rowGap) - rowGap)};
+    return {int(2 * padX + 40 + widths[2] + 64), int(widths.size() * (emptyListArtRowHeight + rowGap) - rowGap)};
 }
 
 void EmptyListArt::paintEvent(QPaintEvent*)
@@ -31,8 +31,8 @@ void EmptyListArt::paintEvent(QPaintEvent*)
     const QColor wash = Palette::white(0.07);
     const double inner = width() - 2 * padX;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        const double top = double(i) * (rowHeight + rowGap);
-        const double barTop = top + (rowHeight - barHeight) / 2;
+        const double top = double(i) * (emptyListArtRowHeight + rowGap);
+        const double barTop = top + (emptyListArtRowHeight - barHeight) / 2;
         painter.setOpacity(1 - double(i) / 9);
         Surfaces::fill(painter, QRectF(padX, barTop, 22, barHeight), 4, wash);
         const double middle = std::max(0.0, inner - 40 - 64);

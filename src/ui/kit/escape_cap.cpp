@@ -11,7 +11,7 @@
 namespace {
 
 const QString word = QStringLiteral("esc");
-constexpr double fontSize = TypeScale::caption.size;
+constexpr double escapeCapFontSize = TypeScale::caption.size;
 
 }
 
@@ -23,14 +23,14 @@ EscapeCap::EscapeCap(QWidget* parent)
     followTextSize(this);
 }
 
-QSize EscapeCap::sizeHint() const { return paddedTextSize(word, monoFont(fontSize), 6, 20); }
+QSize EscapeCap::sizeHint() const { return paddedTextSize(word, monoFont(escapeCapFontSize), 6, 20); }
 
 void EscapeCap::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     Surfaces::fill(painter, rect(), 5, Palette::white(0.04));
-    painter.setFont(monoFont(fontSize));
+    painter.setFont(monoFont(escapeCapFontSize));
     painter.setPen(Palette::faint);
     painter.drawText(rect(), Qt::AlignCenter, word);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double rowHeight = 36, padX = 16, barHeight = 8, gap = 12;
+constexpr double ghostEmptyRowHeight = 36, ghostEmptyPadX = 16, ghostEmptyBarHeight = 8, ghostEmptyGap = 12;
 
 }
 
@@ -44,7 +44,8 @@ GhostBox::GhostBox(int rows, QWidget* parent)
 
 QSize GhostBox::sizeHint() const
 {
-    return {int(2 * padX + 56 + gap + GhostEmpty::barWidths[2] + gap + 40), int(m_rows * rowHeight)};
+    return {int(2 * ghostEmptyPadX + 56 + ghostEmptyGap + GhostEmpty::barWidths[2] + ghostEmptyGap + 40),
+        int(m_rows * ghostEmptyRowHeight)};
 }
 
 void GhostBox::paintEvent(QPaintEvent*)
@@ -53,18 +54,21 @@ void GhostBox::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor wash = Palette::white(0.07);
     for (int i = 0; i < m_rows; ++i) {
-        const double top = i * rowHeight;
-        const double barTop = top + (rowHeight - barHeight) / 2;
+        const double top = i * ghostEmptyRowHeight;
+        const double barTop = top + (ghostEmptyRowHeight - ghostEmptyBarHeight) / 2;
         painter.setOpacity(GhostEmpty::rowOpacity(i));
-        Surfaces::fill(painter, QRectF(padX, barTop, 56, barHeight), 4, wash);
+        Surfaces::fill(painter, QRectF(ghostEmptyPadX, barTop, 56, ghostEmptyBarHeight), 4, wash);
         painter.setOpacity(GhostEmpty::rowOpacity(i) * 0.8);
-        Surfaces::fill(
-            painter, QRectF(padX + 56 + gap, barTop, GhostEmpty::barWidths[std::size_t(i % 4)], barHeight), 4, wash);
+        Surfaces::fill(painter,
+            QRectF(ghostEmptyPadX + 56 + ghostEmptyGap, barTop, GhostEmpty::barWidths[std::size_t(i % 4)],
+                ghostEmptyBarHeight),
+            4, wash);
         painter.setOpacity(GhostEmpty::rowOpacity(i) * 0.6);
-        Surfaces::fill(painter, QRectF(width() - padX - 40, barTop, 40, barHeight), 4, wash);
+        Surfaces::fill(painter, QRectF(width() - ghostEmptyPadX - 40, barTop, 40, ghostEmptyBarHeight), 4, wash);
         painter.setOpacity(GhostEmpty::rowOpacity(i));
         if (i < m_rows - 1)
-            painter.fillRect(QRectF(0, top + rowHeight - 1, width(), 1), Palette::faded(Palette::border, 0.5));
+            painter.fillRect(
+                QRectF(0, top + ghostEmptyRowHeight - 1, width(), 1), Palette::faded(Palette::border, 0.5));
     }
     painter.setOpacity(1);
     Surfaces::outline(painter, rect(), 10, Palette::border);

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr double rowHeight = 22, padX = 8, padTop = 20, padBottom = 12, spacing = 8, titleGap = 10, countGap = 5;
+constexpr double listHeaderRowHeight = 22, listHeaderPadX = 8, padTop = 20, padBottom = 12, listHeaderSpacing = 8,
+                 titleGap = 10, countGap = 5;
 
 QFont titleFont() { return ListHeading::font(); }
 QFont countFont() { return TypeScale::body.font(QFont::DemiBold); }
@@ -67,8 +68,8 @@ double ListHeader::countsWidth(bool withNote) const
 
 double ListHeader::available() const
 {
-    const double trailing = m_trailing ? m_trailing->sizeHint().width() + spacing + spacing : 0;
-    return width() - 2 * padX - trailing;
+    const double trailing = m_trailing ? m_trailing->sizeHint().width() + listHeaderSpacing + listHeaderSpacing : 0;
+    return width() - 2 * listHeaderPadX - trailing;
 }
 
 ListHeader::Headline ListHeader::headline() const
@@ -92,12 +93,12 @@ bool ListHeader::showsNote() const { return headline().note; }
 QSize ListHeader::sizeHint() const
 {
     const double title = QFontMetricsF(titleFont()).horizontalAdvance(m_content.title.toUpper());
-    const double trailing = m_trailing ? m_trailing->sizeHint().width() + 2 * spacing : 0;
-    return {int(std::ceil(2 * padX + title + titleGap + countsWidth(true) + trailing)),
-        int(padTop + rowHeight + padBottom)};
+    const double trailing = m_trailing ? m_trailing->sizeHint().width() + 2 * listHeaderSpacing : 0;
+    return {int(std::ceil(2 * listHeaderPadX + title + titleGap + countsWidth(true) + trailing)),
+        int(padTop + listHeaderRowHeight + padBottom)};
 }
 
-QSize ListHeader::minimumSizeHint() const { return {0, int(padTop + rowHeight + padBottom)}; }
+QSize ListHeader::minimumSizeHint() const { return {0, int(padTop + listHeaderRowHeight + padBottom)}; }
 
 void ListHeader::resizeEvent(QResizeEvent* event)
 {
@@ -109,8 +110,8 @@ void ListHeader::placeTrailing()
 {
     if (m_trailing) {
         const QSize hint = m_trailing->sizeHint();
-        m_trailing->setGeometry(int(width() - padX - hint.width()), int(padTop + (rowHeight - hint.height()) / 2),
-            hint.width(), hint.height());
+        m_trailing->setGeometry(int(width() - listHeaderPadX - hint.width()),
+            int(padTop + (listHeaderRowHeight - hint.height()) / 2), hint.width(), hint.height());
     }
 }
 
@@ -121,8 +122,9 @@ void ListHeader::paintEvent(QPaintEvent*)
     const Headline line = headline();
     const QFontMetricsF titleMetrics(titleFont());
     // All texts sit on the first baseline, centred as a line in the 22-point row.
-    const double baseline = padTop + rowHeight / 2 + titleMetrics.ascent() / 2 - titleMetrics.descent() / 2 + 1;
-    double x = padX;
+    const double baseline =
+        padTop + listHeaderRowHeight / 2 + titleMetrics.ascent() / 2 - titleMetrics.descent() / 2 + 1;
+    double x = listHeaderPadX;
     painter.setFont(titleFont());
     painter.setPen(Palette::faint);
     painter.drawText(QPointF(x, baseline), line.title);

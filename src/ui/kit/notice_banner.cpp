@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double textSize = TypeScale::detail.size;
+constexpr double noticeBannerTextSize = TypeScale::detail.size;
 constexpr int dotSide = 6;
 
 // The amber dot, its bottom 1 point below the first line's baseline.
@@ -50,7 +50,7 @@ protected:
 private:
     void follow()
     {
-        const QFontMetricsF metrics(monoFont(textSize));
+        const QFontMetricsF metrics(monoFont(noticeBannerTextSize));
         setFixedSize(dotSide, int(std::lround(metrics.ascent())) + 1);
     }
 };
@@ -90,7 +90,7 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
     m_row->setSpacing(Spacing::roomy);
     m_row->addWidget(new BaselineDot(m_frame), 0, Qt::AlignTop);
 
-    m_text = new KitLabel(QString(), {.size = textSize, .colour = Palette::soft});
+    m_text = new KitLabel(QString(), {.size = noticeBannerTextSize, .colour = Palette::soft});
     m_text->setObjectName(QStringLiteral("noticeText"));
     m_text->setWordWrap(true);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -100,7 +100,7 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
     m_hide = new PlainButton([] { return QSize(18, 18); },
         [](QPainter& painter, const QRectF& box) {
             // The frame keeps its size; the cross sits on the first line's middle.
-            const double line = QFontMetricsF(monoFont(textSize)).height();
+            const double line = QFontMetricsF(monoFont(noticeBannerTextSize)).height();
             Icons::paint(painter, box.translated(0, (line - box.height()) / 2), QStringLiteral("xmark"),
                 scaleFontSize(9), Palette::faint, QFont::DemiBold);
         },

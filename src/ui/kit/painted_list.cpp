@@ -92,9 +92,12 @@ void PaintedList::layoutRows()
     const bool footer = m_footer && !m_footer->isHidden();
     if (footer)
         m_footer->resize(viewport()->width(), m_footer->sizeHint().height());
-    m_contentHeight = rowsEnd + (footer ? m_footer->height() : 0) + m_margins.bottom;
+    const double contentHeight = rowsEnd + (footer ? m_footer->height() : 0) + m_margins.bottom;
+    const bool changed = contentHeight != std::exchange(m_contentHeight, contentHeight);
     updateScrollRange();
     afterScroll();
+    if (changed)
+        Q_EMIT contentHeightChanged();
 }
 
 void PaintedList::updateScrollRange()
@@ -375,14 +378,19 @@ void PaintedList::showTip(Spot spot)
     m_tip->hover(tip.anchor.isEmpty() ? rect : tip.anchor, tip.text, tip.shortcut);
 }
 
-void PaintedList::mouseMoveEvent(QMouseEvent* event)
+PaintedList::Spot PaintedList::hoverAt(QPointF point)
 {
-    const Spot spot = spotAt(event->position());
+    const Spot spot = spotAt(point);
     setHovered(spot);
-    if (spot.row >= 0)
-        Q_EMIT rowHovered(spot.row);
     const bool clickable = spot.row >= 0 && m_rows->clickable(spot.row, spot.part);
     viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return spot;
+}
+
+void PaintedList::mouseMoveEvent(QMouseEvent* event)
+{
+    if (const Spot spot = hoverAt(event->position()); spot.row >= 0)
+        Q_EMIT rowHovered(spot.row);
 }
 
 void PaintedList::mousePressEvent(QMouseEvent* event)
@@ -457,6 +465,9 @@ bool PaintedList::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave)
         setHovered({});
+    // A list that shows up under a resting pointer lights the row there before any move.
+    if (event->type() == QEvent::Enter)
+        hoverAt(static_cast<QEnterEvent*>(event)->position());
     return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -105,6 +105,8 @@ Q_SIGNALS:
     void rowHovered(qsizetype row);
     // The rows in view changed: `first` up to but not including `end`.
     void visibleRangeChanged(qsizetype first, qsizetype end);
+    // The height of the header, the rows, the footer and the margins changed.
+    void contentHeightChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +134,8 @@ private:
     void afterScroll();
     Spot spotAt(QPointF point) const;
     void setHovered(Spot spot);
+    // The pointer is at `point`: hovers what is there and shapes the cursor.
+    Spot hoverAt(QPointF point);
     void showTip(Spot spot);
     void select(qsizetype row);
     std::optional<qsizetype> selectableFrom(qsizetype row, int direction) const;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int rowHeight = 28;
+constexpr int pickerSearchRowHeight = 28;
 constexpr double inset = Spacing::base;
 constexpr double glassGap = 6;
 constexpr double glassSize = 10;
@@ -25,7 +25,7 @@ PickerSearchRow::PickerSearchRow(const QString& placeholder, QWidget* parent)
     : QWidget(parent)
     , m_field(new QLineEdit(this))
 {
-    setFixedHeight(rowHeight);
+    setFixedHeight(pickerSearchRowHeight);
     auto* row = new QHBoxLayout(this);
     // The glass is painted; the field starts after it.
     row->setContentsMargins(int(inset + scaleFontSize(glassSize) * 1.2 + glassGap), 0, int(inset), 0);
@@ -44,6 +44,6 @@ void PickerSearchRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     Surfaces::fill(painter, rect(), 6, Palette::white(0.04));
     const double side = scaleFontSize(glassSize);
-    Icons::paint(
-        painter, QRectF(inset, 0, side * 1.2, rowHeight), QStringLiteral("magnifyingglass"), side, Palette::faint);
+    Icons::paint(painter, QRectF(inset, 0, side * 1.2, pickerSearchRowHeight), QStringLiteral("magnifyingglass"), side,
+        Palette::faint);
 }

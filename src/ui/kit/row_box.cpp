@@ -1,9 +1,6 @@
 #include "ui/kit/row_box.h"
 
 #include "ui/kit/bare_box.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/list_heading.h"
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
@@ -16,8 +13,8 @@
 
 namespace {
 
-constexpr double boxRadius = 10;
-constexpr int padX = Spacing::ample;
+constexpr double rowBoxRadius = 10;
+constexpr int rowBoxPadX = 16;
 
 void hairlineUnder(QPainter& painter, const QRect& rect)
 {
@@ -35,7 +32,7 @@ RowBox::RowBox(QWidget* header, QWidget* parent)
         band->setFixedHeight(40);
         band->setFont(TypeScale::body.font());
         auto* bandRow = new QHBoxLayout(band);
-        bandRow->setContentsMargins(padX, 0, padX, 0);
+        bandRow->setContentsMargins(rowBoxPadX, 0, rowBoxPadX, 0);
         header->setParent(band);
         bandRow->addWidget(header, 1, Qt::AlignVCenter);
         column->addWidget(band);
@@ -50,13 +47,13 @@ RowBox::RowBox(QWidget* header, QWidget* parent)
     m_content = new QVBoxLayout;
     m_content->setSpacing(0);
     column->addLayout(m_content);
-    new OutlineOverlay(this, boxRadius, Palette::rule);
+    new OutlineOverlay(this, rowBoxRadius, Palette::rule);
 }
 
 void RowBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Surfaces::fill(painter, rect(), boxRadius, Palette::faded(Palette::sheet, 0.7));
+    Surfaces::fill(painter, rect(), rowBoxRadius, Palette::faded(Palette::sheet, 0.7));
 }
 
 BoxRow::BoxRow(bool last, double height, std::function<void()> action, QWidget* parent)
@@ -68,7 +65,7 @@ BoxRow::BoxRow(bool last, double height, std::function<void()> action, QWidget* 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setFont(TypeScale::primary.font());
     m_content = new QHBoxLayout(this);
-    m_content->setContentsMargins(padX, 0, padX, 0);
+    m_content->setContentsMargins(rowBoxPadX, 0, rowBoxPadX, 0);
     m_content->setSpacing(Spacing::loose);
 }
 
@@ -119,39 +116,4 @@ void BoxRow::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     if (click && m_action)
         m_action();
-}
-
-BoxGroupLabel::BoxGroupLabel(QString text, QWidget* parent)
-    : QWidget(parent)
-    , m_text(std::move(text))
-{
-    setFixedHeight(28);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    followTextSize(this);
-}
-
-QSize BoxGroupLabel::sizeHint() const { return {2 * padX, 28}; }
-
-void BoxGroupLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Palette::white(0.02));
-    hairlineUnder(painter, rect());
-    const QFont font = ListHeading::font();
-    painter.setFont(font);
-    painter.setPen(Palette::faint);
-    painter.drawText(rect().adjusted(padX, 0, -padX, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text.toUpper());
-}
-
-KeyValueRow::KeyValueRow(const QString& key, const QString& value, bool last, QWidget* parent)
-    : BoxRow(last, 36, {}, parent)
-{
-    auto* keyLabel = new KitLabel(key, {TypeScale::primary.size, QFont::Normal, Palette::faint}, this);
-    keyLabel->setFixedWidth(96);
-    keyLabel->setWordWrap(true);
-    content()->addWidget(keyLabel);
-    content()->addWidget(
-        new KitLabel(
-            value, {TypeScale::primary.size, QFont::Normal, Palette::soft, true, 0, false, Qt::ElideRight}, this),
-        1);
 }

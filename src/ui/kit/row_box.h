@@ -7,9 +7,11 @@
 class QHBoxLayout;
 class QVBoxLayout;
 
-// The boxed lists of the repository screens: a rounded, faintly filled box of
-// full-width rows separated by hairlines, with an optional header band and
-// optional group labels between rows. GUI thread only.
+// The boxed cards and widget rows of the repository screens: a rounded,
+// faintly filled box of full-width widgets separated by hairlines, with an
+// optional header band. Rows that only show and react to a click belong in a
+// BoxedList; these are for rows that hold controls of their own or unfold
+// views below them, and for cards. GUI thread only.
 
 // The box. Rows are added to content().
 class RowBox : public QWidget {
@@ -53,25 +55,4 @@ private:
     QHBoxLayout* m_content;
     bool m_hover = false;
     bool m_pressed = false;
-};
-
-// The name of a group of rows, upper-case on a faint band.
-class BoxGroupLabel : public QWidget {
-    Q_OBJECT
-public:
-    explicit BoxGroupLabel(QString text, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-};
-
-// A row of a name in a 96-point column and its value, cut to one line.
-class KeyValueRow : public BoxRow {
-    Q_OBJECT
-public:
-    KeyValueRow(const QString& key, const QString& value, bool last, QWidget* parent = nullptr);
 };

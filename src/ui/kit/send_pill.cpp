@@ -14,8 +14,8 @@ namespace {
 
 const QString key = QStringLiteral("Ctrl↵");
 constexpr double pillHeight = 28;
-constexpr double padding = Spacing::loose;
-constexpr double gap = 7;
+constexpr double sendPillPadding = Spacing::loose;
+constexpr double sendPillGap = 7;
 
 QFont pillFont() { return TypeScale::detail.font(QFont::Medium); }
 
@@ -43,7 +43,8 @@ void SendPill::setLook(const QString& label, const QColor& colour, bool ready)
 QSize SendPill::sizeHint() const
 {
     const QFontMetricsF metrics(pillFont());
-    const double width = metrics.horizontalAdvance(text()) + gap + metrics.horizontalAdvance(key) + 2 * padding;
+    const double width =
+        metrics.horizontalAdvance(text()) + sendPillGap + metrics.horizontalAdvance(key) + 2 * sendPillPadding;
     return {int(std::ceil(width)), int(pillHeight)};
 }
 
@@ -56,7 +57,7 @@ void SendPill::paintEvent(QPaintEvent*)
     Surfaces::fill(painter, frame, radius, m_ready ? m_colour : Palette::white(0.07));
     const QColor ink = m_ready ? Palette::ink : Palette::dim;
     painter.setFont(pillFont());
-    const QRectF inner = frame.adjusted(padding, 0, -padding, 0);
+    const QRectF inner = frame.adjusted(sendPillPadding, 0, -sendPillPadding, 0);
     painter.setPen(ink);
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text());
     QColor keyInk = ink;

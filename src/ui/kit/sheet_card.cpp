@@ -6,13 +6,13 @@
 #include <QPainter>
 
 namespace {
-constexpr double radius = 14;
+constexpr double sheetCardRadius = 14;
 }
 
 void SheetCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    Surfaces::fill(painter, rect(), radius, Palette::faded(Palette::sheet, 0.94));
-    Surfaces::outline(painter, rect(), radius, Palette::white(0.08));
+    Surfaces::fill(painter, rect(), sheetCardRadius, Palette::faded(Palette::sheet, 0.94));
+    Surfaces::outline(painter, rect(), sheetCardRadius, Palette::white(0.08));
 }

@@ -9,11 +9,11 @@
 
 namespace {
 
-const QString key = QStringLiteral("textSize");
+const QString textSizeKey = QStringLiteral("textSize");
 
 int storedLevel(const Defaults& defaults)
 {
-    const QJsonValue stored = defaults.value(key);
+    const QJsonValue stored = defaults.value(textSizeKey);
     double level = TextSize::defaultIndex;
     if (stored.isBool())
         level = stored.toBool() ? 1 : 0;
@@ -42,7 +42,7 @@ void TextSize::setIndex(int level)
 {
     const bool changed = level != m_index;
     m_index = level;
-    m_defaults.set(key, level);
+    m_defaults.set(textSizeKey, level);
     if (changed)
         Q_EMIT indexChanged(level);
 }

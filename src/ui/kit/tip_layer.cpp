@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double padX = 9, padY = 5, gap = 8, radius = 6;
+constexpr double tipLayerPadX = 9, padY = 5, tipLayerGap = 8, tipLayerRadius = 6;
 
 TextStyle tipText() { return {TypeScale::secondary.font(), Palette::text, 2, 8, Qt::AlignLeft}; }
 
@@ -101,7 +101,8 @@ void TipLayer::layOut()
     m_textWidth = std::min(limit, TextPainting::naturalWidth(tip.text, tipText().font));
     const QSizeF text = TextPainting::measure(tip.text, tipText(), m_textWidth);
     const double rowHeight = std::max(text.height(), QFontMetricsF(TypeScale::secondary.font()).height());
-    const QSizeF box(padX + m_textWidth + (keys ? gap + *keys : 0) + padX, std::max(24.0, rowHeight + 2 * padY));
+    const QSizeF box(tipLayerPadX + m_textWidth + (keys ? tipLayerGap + *keys : 0) + tipLayerPadX,
+        std::max(24.0, rowHeight + 2 * padY));
     QList<QRectF> notices;
     for (const QRectF& notice : std::as_const(m_notices))
         notices.append(notice.translated(-m_origin));
@@ -116,25 +117,27 @@ void TipLayer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_visibility);
-    Surfaces::shadow(painter, m_box, radius, 10, QPointF(0, 4), Palette::black(0.45));
+    Surfaces::shadow(painter, m_box, tipLayerRadius, 10, QPointF(0, 4), Palette::black(0.45));
     painter.save();
-    const QPainterPath shape = Surfaces::rounded(m_box, radius);
+    const QPainterPath shape = Surfaces::rounded(m_box, tipLayerRadius);
     painter.fillPath(shape, Palette::rgb(27, 27, 27));
     painter.setClipPath(shape);
     Grain::paint(painter, m_box, 0.14);
     painter.restore();
-    Surfaces::outline(painter, m_box, radius, Palette::white(0.09));
+    Surfaces::outline(painter, m_box, tipLayerRadius, Palette::white(0.09));
 
     const TextStyle style = tipText();
     const QSizeF text = TextPainting::measure(m_shown->text, style, m_textWidth);
     const double rowHeight = std::max(text.height(), QFontMetricsF(style.font).height());
     const double top = m_box.top() + (m_box.height() - rowHeight) / 2;
-    TextPainting::paint(painter, QRectF(m_box.left() + padX, top, m_textWidth, text.height()), m_shown->text, style);
+    TextPainting::paint(
+        painter, QRectF(m_box.left() + tipLayerPadX, top, m_textWidth, text.height()), m_shown->text, style);
     if (m_shown->shortcut) {
         painter.setFont(style.font);
         painter.setPen(Palette::faint);
         // On the first line's baseline.
-        painter.drawText(QPointF(m_box.left() + padX + m_textWidth + gap, top + QFontMetricsF(style.font).ascent()),
+        painter.drawText(
+            QPointF(m_box.left() + tipLayerPadX + m_textWidth + tipLayerGap, top + QFontMetricsF(style.font).ascent()),
             *m_shown->shortcut);
     }
 }

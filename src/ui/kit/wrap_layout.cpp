@@ -13,7 +13,7 @@ struct Wrapped {
     double height = 0;
 };
 
-Wrapped wrap(const QList<QSizeF>& sizes, double width, double spacing, double lineSpacing)
+Wrapped wrapLayoutWrap(const QList<QSizeF>& sizes, double width, double spacing, double lineSpacing)
 {
     Wrapped out;
     out.frames.reserve(sizes.size());
@@ -39,7 +39,7 @@ Wrapped wrap(const QList<QSizeF>& sizes, double width, double spacing, double li
 
 QList<QRectF> wrapPlacements(const QList<QSizeF>& sizes, double width, double spacing, double lineSpacing)
 {
-    return wrap(sizes, width, spacing, lineSpacing).frames;
+    return wrapLayoutWrap(sizes, width, spacing, lineSpacing).frames;
 }
 
 QSizeF wrapSize(const QList<QSizeF>& sizes, std::optional<double> width, double spacing, double lineSpacing)
@@ -47,6 +47,6 @@ QSizeF wrapSize(const QList<QSizeF>& sizes, std::optional<double> width, double 
     // An unbounded width is no width: the size stays finite.
     const bool bounded = width && std::isfinite(*width);
     const Wrapped wrapped =
-        wrap(sizes, bounded ? *width : std::numeric_limits<double>::infinity(), spacing, lineSpacing);
+        wrapLayoutWrap(sizes, bounded ? *width : std::numeric_limits<double>::infinity(), spacing, lineSpacing);
     return {bounded ? *width : wrapped.widest, wrapped.height};
 }

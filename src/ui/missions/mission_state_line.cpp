@@ -12,19 +12,19 @@
 
 namespace {
 
-using Kind = Mission::Status::Kind;
+using StatusKind = Mission::Status::Kind;
 
-QColor statusColour(Kind kind)
+QColor missionStateLineStatusColour(StatusKind kind)
 {
     switch (kind) {
-    case Kind::stopped:
+    case StatusKind::stopped:
         return Palette::dim;
-    case Kind::failed:
+    case StatusKind::failed:
         return Palette::danger;
-    case Kind::done:
-    case Kind::published:
-    case Kind::preparing:
-    case Kind::running:
+    case StatusKind::done:
+    case StatusKind::published:
+    case StatusKind::preparing:
+    case StatusKind::running:
         break;
     }
     return Palette::good;
@@ -48,11 +48,11 @@ MissionStateLine::MissionStateLine(QWidget* parent)
 
 void MissionStateLine::refresh(const Mission& mission)
 {
-    const Kind kind = mission.status().kind;
-    const bool live = kind == Kind::preparing || kind == Kind::running;
+    const StatusKind kind = mission.status().kind;
+    const bool live = kind == StatusKind::preparing || kind == StatusKind::running;
     const QString word =
         live ? MissionColumnWords::working(mission.agent().name, mission.planning()) : mission.statusTitle().toLower();
-    m_head->setStatus(live, word, live ? Palette::dim : statusColour(kind));
+    m_head->setStatus(live, word, live ? Palette::dim : missionStateLineStatusColour(kind));
     m_counts->setText(MissionColumnWords::stateCounts(
         mission.changedFiles().size(), mission.added(), mission.removed(), mission.cost(), word));
 }

@@ -30,7 +30,7 @@ using Texts = MissionThreadTexts::Action;
 constexpr double bodySize = TypeScale::primary.size;
 constexpr double smallSize = TypeScale::secondary.size;
 
-QColor toneColour(MissionThreadTexts::StatusTone tone)
+QColor missionThreadToneColour(MissionThreadTexts::StatusTone tone)
 {
     switch (tone) {
     case MissionThreadTexts::StatusTone::secondary:
@@ -236,8 +236,8 @@ void MissionThread::refreshStatus(const QDateTime& now)
         return;
     const Mission& mission = *m_mission;
     m_status->setLine(MissionThreadTexts::isLive(mission), MissionThreadTexts::statusWord(mission),
-        toneColour(MissionThreadTexts::statusTone(mission)), MissionThreadTexts::statusDetails(mission, now, true),
-        MissionThreadTexts::statusDetails(mission, now, false));
+        missionThreadToneColour(MissionThreadTexts::statusTone(mission)),
+        MissionThreadTexts::statusDetails(mission, now, true), MissionThreadTexts::statusDetails(mission, now, false));
 }
 
 void MissionThread::rebuildActions()

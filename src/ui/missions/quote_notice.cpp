@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int sides = 22;
+constexpr int quoteNoticeSides = 22;
 constexpr int symbolBox = 12;
-constexpr int gap = 6;
+constexpr int quoteNoticeGap = 6;
 
 }
 
@@ -23,7 +23,7 @@ QuoteNotice::QuoteNotice(ComposerState& state, QWidget* parent)
     , m_state(state)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(sides + symbolBox + gap, 0, sides, 8);
+    row->setContentsMargins(quoteNoticeSides + symbolBox + quoteNoticeGap, 0, quoteNoticeSides, 8);
     row->setSpacing(0);
     m_text = new KitLabel(QString(), {.size = TypeScale::secondary.size, .colour = Palette::warn});
     m_text->setWordWrap(true);
@@ -56,5 +56,6 @@ void QuoteNotice::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double line = m_text->fontMetrics().height();
-    Icons::paint(painter, QRectF(sides, 0, symbolBox, line), m_symbol, 10, m_danger ? Palette::danger : Palette::warn);
+    Icons::paint(painter, QRectF(quoteNoticeSides, 0, symbolBox, line), m_symbol, 10,
+        m_danger ? Palette::danger : Palette::warn);
 }

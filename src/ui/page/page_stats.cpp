@@ -14,7 +14,7 @@ namespace {
 
 const QString dash = QStringLiteral("—");
 
-bool isOpen(const Conversation& item) { return item.state == QStringLiteral("open"); }
+bool pageStatsIsOpen(const Conversation& item) { return item.state == QStringLiteral("open"); }
 
 bool isDraft(const Facts& facts) { return facts.item.draft || (facts.pull && facts.pull->draft.value_or(false)); }
 
@@ -32,7 +32,7 @@ MergeState mergeState(const Facts& facts)
     const std::optional<MergeGate::QueueEntry> queued = facts.gate ? facts.gate->queued : std::nullopt;
     if (item.merged || (pull && pull->merged))
         return {QStringLiteral("merged"), QStringLiteral("merged"), Palette::good};
-    if (!isOpen(item))
+    if (!pageStatsIsOpen(item))
         return {QStringLiteral("closed"), QStringLiteral("closed"), Palette::dim};
     if (item.isPR && isDraft(facts))
         return {QStringLiteral("draft"), QStringLiteral("draft"), Palette::dim};
@@ -73,8 +73,8 @@ MergeState mergeState(const Facts& facts)
 
 Stat status(const Facts& facts, bool compact)
 {
-    const bool waiting =
-        facts.item.isPR && isOpen(facts.item) && !isDraft(facts) && (!facts.pull || !facts.pull->mergeable.has_value());
+    const bool waiting = facts.item.isPR && pageStatsIsOpen(facts.item) && !isDraft(facts)
+        && (!facts.pull || !facts.pull->mergeable.has_value());
     if (waiting) {
         HeaderStat::Content shown =
             content(QStringLiteral("status"), compact ? QString() : QStringLiteral("checking"), Palette::text);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double textSize = TypeScale::body.size;
+constexpr double reviewDraftStripTextSize = TypeScale::body.size;
 constexpr int sidePadding = Spacing::wide;
 constexpr int gap = 10;
 constexpr int leastSpace = 12;
@@ -55,11 +55,11 @@ ReviewDraftStrip::ReviewDraftStrip(const ReviewDraftJob& job, qint64 number, QWi
     , m_job(job)
     , m_number(number)
     , m_spinner(new Spinner)
-    , m_mark(new KitLabel(QString(), {.size = textSize}))
-    , m_lead(new KitLabel(QString(), {.size = textSize, .colour = Palette::text}))
-    , m_time(new KitLabel(QString(), {.size = textSize, .colour = Palette::faint}))
-    , m_hint(new KitLabel(QString(), {.size = textSize, .colour = Palette::faint}))
-    , m_cost(new KitLabel(QString(), {.size = textSize, .colour = Palette::faint}))
+    , m_mark(new KitLabel(QString(), {.size = reviewDraftStripTextSize}))
+    , m_lead(new KitLabel(QString(), {.size = reviewDraftStripTextSize, .colour = Palette::text}))
+    , m_time(new KitLabel(QString(), {.size = reviewDraftStripTextSize, .colour = Palette::faint}))
+    , m_hint(new KitLabel(QString(), {.size = reviewDraftStripTextSize, .colour = Palette::faint}))
+    , m_cost(new KitLabel(QString(), {.size = reviewDraftStripTextSize, .colour = Palette::faint}))
     , m_show(new StyledButton(QStringLiteral("show in diff"), MiniButtonStyle{}))
     , m_dismiss(new StyledButton(QStringLiteral("dismiss"), MiniButtonStyle{}))
 {
@@ -68,7 +68,7 @@ ReviewDraftStrip::ReviewDraftStrip(const ReviewDraftJob& job, qint64 number, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sidePadding, 0, sidePadding, 0);
     row->setSpacing(gap);
-    m_spinner->setFont(monoFont(textSize));
+    m_spinner->setFont(monoFont(reviewDraftStripTextSize));
     QPalette colours = m_spinner->palette();
     colours.setColor(QPalette::WindowText, Palette::dim);
     m_spinner->setPalette(colours);

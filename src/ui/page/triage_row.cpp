@@ -28,7 +28,7 @@ namespace {
 constexpr double groupSpacing = 30;
 constexpr double lineSpacing = 14;
 constexpr double chipSize = TypeScale::detail.size;
-constexpr double avatarSize = 14;
+constexpr double triageRowAvatarSize = 14;
 constexpr double triageDotSide = 6;
 constexpr int chipSpacing = 12;
 constexpr int labelSpacing = 16;
@@ -264,7 +264,7 @@ QWidget* TriageRow::reviewersGroup()
         QList<QWidget*> parts;
         // A team ("@" and its slug) has no picture.
         if (!person.id.startsWith(u'@'))
-            parts.append(new Avatar(person.id, avatarSize, false, person.avatar));
+            parts.append(new Avatar(person.id, triageRowAvatarSize, false, person.avatar));
         parts.append(chipText(person.id));
         parts.append(chipText(mark(person.state), markColour(person.state)));
         chips.append(chip(parts, personGap));
@@ -291,7 +291,8 @@ QWidget* TriageRow::assigneesGroup()
     QList<QWidget*> chips;
     for (const GHUser& person : people)
         chips.append(
-            chip({new Avatar(person.login, avatarSize, false, person.avatarUrl), chipText(person.login)}, personGap));
+            chip({new Avatar(person.login, triageRowAvatarSize, false, person.avatarUrl), chipText(person.login)},
+                personGap));
     return groupOf(assigneesWord, chipRow(chips, chipSpacing), m_loads.canTriage());
 }
 

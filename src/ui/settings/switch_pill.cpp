@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr double gap = 6;
-constexpr double inset = Spacing::snug;
+constexpr double switchPillGap = 6;
+constexpr double switchPillInset = Spacing::snug;
 constexpr double segmentHeight = 20;
 
 QFont pillFont() { return TypeScale::secondary.font(QFont::Medium); }
 
 double segmentWidth(const QString& word, const QFontMetricsF& metrics)
 {
-    return std::ceil(metrics.horizontalAdvance(word)) + 2 * inset;
+    return std::ceil(metrics.horizontalAdvance(word)) + 2 * switchPillInset;
 }
 
 }
@@ -41,7 +41,7 @@ QSize SwitchPill::sizeHint() const
 {
     const QFontMetricsF metrics(pillFont());
     const double width =
-        segmentWidth(QStringLiteral("on"), metrics) + gap + segmentWidth(QStringLiteral("off"), metrics);
+        segmentWidth(QStringLiteral("on"), metrics) + switchPillGap + segmentWidth(QStringLiteral("off"), metrics);
     return {int(std::ceil(width)), int(segmentHeight)};
 }
 
@@ -53,7 +53,7 @@ void SwitchPill::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(painter.font());
     const double top = (height() - segmentHeight) / 2;
     const QRectF on(0, top, segmentWidth(QStringLiteral("on"), metrics), segmentHeight);
-    const QRectF off(on.right() + gap, top, segmentWidth(QStringLiteral("off"), metrics), segmentHeight);
+    const QRectF off(on.right() + switchPillGap, top, segmentWidth(QStringLiteral("off"), metrics), segmentHeight);
     if (m_on)
         Surfaces::fill(painter, on, 4, Palette::lightFill);
     else

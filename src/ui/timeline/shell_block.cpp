@@ -20,29 +20,30 @@
 
 namespace {
 
-constexpr int inset = Spacing::loose;
-constexpr double headerSize = TypeScale::detail.size;
+constexpr int shellBlockInset = Spacing::loose;
+constexpr double shellBlockHeaderSize = TypeScale::detail.size;
 
 }
 
 ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
     : QWidget(parent)
     , m_run(run)
-    , m_command(new KitLabel(run->command(), {.size = headerSize, .colour = Palette::text, .elide = Qt::ElideRight}))
+    , m_command(new KitLabel(
+          run->command(), {.size = shellBlockHeaderSize, .colour = Palette::text, .elide = Qt::ElideRight}))
     , m_spinner(new Spinner)
-    , m_status(new KitLabel(QString(), {.size = headerSize, .colour = Palette::dim}))
-    , m_time(new KitLabel(QString(), {.size = headerSize, .colour = Palette::faint}))
+    , m_status(new KitLabel(QString(), {.size = shellBlockHeaderSize, .colour = Palette::dim}))
+    , m_time(new KitLabel(QString(), {.size = shellBlockHeaderSize, .colour = Palette::faint}))
     , m_stop(new StyledButton(QStringLiteral("stop"), MiniButtonStyle{}))
     , m_fold(new StyledButton(QStringLiteral("expand \u2197"), MiniButtonStyle{}))
     , m_output(new ShellBlockOutput(run))
 {
     setObjectName(QStringLiteral("shell-block"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(inset, inset, inset, inset);
+    column->setContentsMargins(shellBlockInset, shellBlockInset, shellBlockInset, shellBlockInset);
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(Spacing::roomy);
-    auto* dollar = new KitLabel(QStringLiteral("$"), {.size = headerSize, .colour = Palette::faint});
+    auto* dollar = new KitLabel(QStringLiteral("$"), {.size = shellBlockHeaderSize, .colour = Palette::faint});
     dollar->setFixedWidth(12);
     dollar->setAlignment(Qt::AlignCenter);
     header->addWidget(dollar);
@@ -51,7 +52,7 @@ ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
     new TipHover(m_command, run->command(), std::nullopt, false);
     header->addWidget(m_command, 1);
     header->addSpacing(8 - header->spacing());
-    m_spinner->setFont(monoFont(headerSize));
+    m_spinner->setFont(monoFont(shellBlockHeaderSize));
     QPalette colours = m_spinner->palette();
     colours.setColor(QPalette::WindowText, Palette::dim);
     m_spinner->setPalette(colours);

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr double textSize = TypeScale::body.size;
+constexpr double shellBlockOutputTextSize = TypeScale::body.size;
 constexpr double left = 22;
 constexpr double topSpace = 10;
 constexpr double gap = 3;
 
-QFont outputFont() { return monoFont(textSize); }
+QFont outputFont() { return monoFont(shellBlockOutputTextSize); }
 
 }
 

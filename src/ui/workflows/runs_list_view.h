@@ -11,8 +11,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BoxedList;
 class KitLabel;
 class QVBoxLayout;
 class RunsList;
@@ -43,7 +45,8 @@ private:
     void refreshHeader();
     void refreshBody();
     QWidget* loadingLine();
-    QWidget* runRow(const GHWorkflowRun& run, bool last);
+
+    class Rows;
 
     ActionsServices m_services;
     QList<CrumbStep> m_path;
@@ -55,7 +58,10 @@ private:
     std::optional<QString> m_headerDetail;
     QWidget* m_problemLine;
     KitLabel* m_problem;
-    QWidget* m_body = nullptr;
+    std::unique_ptr<Rows> m_rows;
+    BoxedList* m_box; // shown while there are runs
+    QWidget* m_note = nullptr; // the loading line or the empty state
+    bool m_bodyShown = false;
     // What the body shows: nothing loaded yet, or these runs.
     std::optional<QList<GHWorkflowRun>> m_shownRuns;
 };

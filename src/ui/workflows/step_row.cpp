@@ -16,7 +16,7 @@ namespace {
 constexpr double stepRowHeight = 26;
 constexpr double stepTextSize = TypeScale::detail.size;
 constexpr double spacing = 10;
-constexpr double markWidth = 14;
+constexpr double stepRowMarkWidth = 14;
 constexpr double numberWidth = 22;
 constexpr double leastGap = 10;
 
@@ -63,12 +63,16 @@ void StepRow::setFace(const Face& face)
     update();
 }
 
-QSize StepRow::minimumSizeHint() const { return {int(markWidth + numberWidth + 2 * spacing), int(stepRowHeight)}; }
+QSize StepRow::minimumSizeHint() const
+{
+    return {int(stepRowMarkWidth + numberWidth + 2 * spacing), int(stepRowHeight)};
+}
 
 QSize StepRow::sizeHint() const
 {
     const QFontMetricsF metrics(monoFont(stepTextSize));
-    double width = markWidth + spacing + numberWidth + spacing + metrics.horizontalAdvance(m_face.name) + leastGap;
+    double width =
+        stepRowMarkWidth + spacing + numberWidth + spacing + metrics.horizontalAdvance(m_face.name) + leastGap;
     if (m_face.time)
         width += spacing + metrics.horizontalAdvance(*m_face.time);
     return {int(std::ceil(width)), int(stepRowHeight)};
@@ -82,8 +86,8 @@ void StepRow::paintEvent(QPaintEvent*)
     painter.setFont(font);
     const double h = height();
     painter.setPen(m_face.markColour);
-    painter.drawText(QRectF(0, 0, markWidth, h), Qt::AlignCenter, m_face.mark);
-    double x = markWidth + spacing;
+    painter.drawText(QRectF(0, 0, stepRowMarkWidth, h), Qt::AlignCenter, m_face.mark);
+    double x = stepRowMarkWidth + spacing;
     painter.setPen(Palette::faint);
     painter.drawText(QRectF(x, 0, numberWidth, h), Qt::AlignRight | Qt::AlignVCenter, QString::number(m_face.number));
     x += numberWidth + spacing;

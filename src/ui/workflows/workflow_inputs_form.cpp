@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int blockGap = 12, lineGap = 6, edge = 2, optionGap = 4, barGap = 6;
+constexpr int blockGap = 12, workflowInputsFormLineGap = 6, edge = 2, optionGap = 4, barGap = 6;
 constexpr double nameSize = TypeScale::detail.size, requiredSize = TypeScale::badge.size,
                  fieldSize = TypeScale::detail.size, descriptionSize = TypeScale::caption.size;
 constexpr int fieldHeight = 28, fieldInset = 9;
@@ -131,10 +131,10 @@ QWidget* makeBlock(WorkflowForm& form, const WorkflowInput& input, QWidget* pare
     auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("workflowInput"));
     block->setProperty(nameProperty, input.name);
-    auto* column = bareColumn(block, lineGap);
+    auto* column = bareColumn(block, workflowInputsFormLineGap);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(lineGap);
+    header->setSpacing(workflowInputsFormLineGap);
     auto* name =
         new KitLabel(input.name, {.size = nameSize, .colour = Palette::bright, .elide = Qt::ElideRight}, block);
     name->setObjectName(QStringLiteral("inputName"));

@@ -59,12 +59,12 @@ def to_code(walk):
 def files(walk):
     open_tab(walk, "files")
     painted(walk, "code-files", ["3 folders", "package.json", "README.md", "src/"])
-    walk.press("label", "src/")
+    walk.press("list item", "src/")
     painted(walk, "code-files-src", ["site.js", "watch.js", "pages/"])
 
 
 def a_file(walk):
-    walk.press("label", "site.js")
+    walk.press("list item", "site.js ", contains=True)  # its name, then its size
     painted(walk, "code-file", ["line 1: import { readdir, readFile }", "line 7: export async function buildSite",
                                 "Ask about site.js"])
     for control in ("edit", "history", "copy", "close", "wrap lines"):
@@ -116,11 +116,24 @@ def edit(walk):
     walk.press("push button", "close")
 
 
+def wheel(x, y, button, notches):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
+    subprocess.run(["xdotool", "click", "--repeat", str(notches), "--delay", "40", str(button)], check=True)
+
+
 def history(walk):
     open_tab(walk, "commits")
-    painted(walk, "code-history", ["72 on main", "Keep blank pages out of the sitemap", "Document the drafts setting"])
+    painted(walk, "code-history", ["50+ on main", "Keep blank pages out of the sitemap", "Document the drafts setting"])
     for control in ("branch main", "author anyone", "path"):
         walk.find(None, control)
+    # The next page comes once the end of the list scrolls into view; the wheel over the list scrolls the page.
+    x, y = walk.tree.centre(walk.find(None, "Document the drafts setting", contains=True))
+    wheel(x, y, 5, 40)
+    walk.find(None, "72 on main", timeout=30)
+    # The rows were told afresh when the page came: find the first one again.
+    wheel(x, y, 4, 80)
+    wait_for(lambda: walk.tree.centre(walk.find(None, "Document the drafts setting", contains=True))[1] == y or None,
+             "the list back at its top", timeout=10)
 
 
 def a_commit(walk):

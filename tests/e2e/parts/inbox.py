@@ -149,7 +149,13 @@ def palette(walk):
     walk.find("list item", "Keep the build cache on disk between runs", contains=True)
     painted(walk, walk.find("list", None), "palette-hits")
     settle(walk, "palette-typed")
-    walk.app.key("Down")
+    # Waiting hits come in the inbox's order, which moves with the hour (see
+    # first_rows): step down to the one to open.
+    hit_list = walk.find("list item", "Keep the build cache on disk between runs", contains=True).parent
+    hits = sorted(walk.tree.find_all(hit_list, "list item"), key=lambda n: walk.tree.extents(n)[1])
+    target = next(i for i, n in enumerate(hits) if "Cache parsed front matter" in walk.tree.name(n))
+    for _ in range(target):
+        walk.app.key("Down")
     walk.app.key("Return")
     gone(walk, "text", "gh search")
     page_title(walk, "Cache parsed front matter between builds")

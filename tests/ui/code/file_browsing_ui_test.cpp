@@ -1,5 +1,6 @@
 #include "code/file_browsing_fixture.h"
 
+#include "support/painted_rows.h"
 #include "support/task_wait.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
@@ -9,8 +10,8 @@
 #include "ui/code/file_viewer.h"
 #include "ui/code/files_tab.h"
 #include "ui/code/readme_view.h"
+#include "ui/kit/boxed_list.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/row_box.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/markdown/markdown_view.h"
@@ -44,11 +45,18 @@ protected:
     {
         return shown->findChild<T*>(name);
     }
+    // The folder's rows while the listing shows.
+    BoxedList* listing() const { return part<BoxedList>(QStringLiteral("listing")); }
+    bool hasRow(const QString& key) const { return listing() && listing()->rowOfKey(key); }
+    QStringList rows() const { return listing() ? PaintedRows::names(listing()) : QStringList(); }
+    // Clicks the control, or else the listing's row, of `name`.
     void click(const QString& name)
     {
-        QWidget* target = part(name);
-        ASSERT_TRUE(target) << name.toStdString();
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        if (QWidget* target = part(name)) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        } else {
+            ASSERT_TRUE(listing() && PaintedRows::clickKey(listing(), name)) << name.toStdString();
+        }
         settleChanges();
     }
     // Every text the view shows, in order.
@@ -90,12 +98,12 @@ TEST_F(FileViewsTest, TheListingWalksIntoFoldersAndBack)
         fileEntry(QStringLiteral("README.md"), 2048), fileEntry(QStringLiteral("readme.txt"), 1)});
     show<FilesTab>();
 
-    EXPECT_FALSE(part(QStringLiteral("parentRow")));
-    EXPECT_EQ(texts(),
-        (QStringList{QStringLiteral("Files"), QStringLiteral("2 folders · 2 files"), QStringLiteral("tide"),
-            QStringLiteral("▸"), QStringLiteral("src/"), QStringLiteral("▸"), QStringLiteral("Zeta/"),
-            QStringLiteral("·"), QStringLiteral("README.md"), QStringLiteral("2.0 kB"), QStringLiteral("·"),
-            QStringLiteral("readme.txt"), QStringLiteral("1 byte")}));
+    EXPECT_FALSE(hasRow(QStringLiteral("parentRow")));
+    EXPECT_EQ(
+        texts(), (QStringList{QStringLiteral("Files"), QStringLiteral("2 folders · 2 files"), QStringLiteral("tide")}));
+    EXPECT_EQ(rows(),
+        (QStringList{QStringLiteral("src/"), QStringLiteral("Zeta/"), QStringLiteral("README.md 2.0 kB"),
+            QStringLiteral("readme.txt 1 byte")}));
     EXPECT_EQ(tipOf(QStringLiteral("chip:history")), QStringLiteral("Every commit"));
     saveSnapshot(*shown, QStringLiteral("code"), QStringLiteral("files"));
 
@@ -106,7 +114,7 @@ TEST_F(FileViewsTest, TheListingWalksIntoFoldersAndBack)
     click(QStringLiteral("entry:src"));
     EXPECT_EQ(page->dir(), QStringLiteral("src"));
     // Until the folder's rows arrive the previous ones stay, under the new crumbs.
-    EXPECT_TRUE(part(QStringLiteral("entry:Zeta")));
+    EXPECT_TRUE(hasRow(QStringLiteral("entry:Zeta")));
     EXPECT_EQ(part<KitLabel>(QStringLiteral("crumbLast"))->givenText(), QStringLiteral("src"));
     EXPECT_EQ(tipOf(QStringLiteral("chip:history")), QStringLiteral("Commits that touch src"));
 
@@ -117,6 +125,7 @@ TEST_F(FileViewsTest, TheListingWalksIntoFoldersAndBack)
     page->setEntries({});
     settleChanges();
     EXPECT_EQ(texts().mid(0, 2), (QStringList{QStringLiteral("Files"), QStringLiteral("empty")}));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("..")});
 
     click(QStringLiteral("parentRow"));
     EXPECT_EQ(page->dir(), QStringLiteral("src"));
@@ -137,7 +146,7 @@ TEST_F(FileViewsTest, ClickingAFileRowOpensItAndItsCrumbsLeadBack)
     settleChanges();
     EXPECT_TRUE(page->file()->binary);
     EXPECT_TRUE(part(QStringLiteral("fileViewer")));
-    EXPECT_FALSE(part(QStringLiteral("listing")));
+    EXPECT_FALSE(listing());
     EXPECT_TRUE(texts().contains(QStringLiteral("binary")));
     EXPECT_EQ(chips(), (QStringList{QStringLiteral("history"), QStringLiteral("close")}));
     // The repository's name, then src and app as buttons and the file as plain text.
@@ -148,7 +157,7 @@ TEST_F(FileViewsTest, ClickingAFileRowOpensItAndItsCrumbsLeadBack)
     click(QStringLiteral("chip:close"));
     EXPECT_FALSE(page->file());
     EXPECT_EQ(page->dir(), QStringLiteral("src/app"));
-    EXPECT_TRUE(part(QStringLiteral("entry:src/app/logo.bin")));
+    EXPECT_TRUE(hasRow(QStringLiteral("entry:src/app/logo.bin")));
 
     click(QStringLiteral("entry:src/app/logo.bin"));
     ASSERT_TRUE(waitUntil([&] { return page->file().has_value(); }));
@@ -170,8 +179,8 @@ TEST_F(FileViewsTest, OddNamesAreShownAsTheyAreAndSentEncoded)
 
     EXPECT_EQ(texts().mid(2),
         (QStringList{QStringLiteral("tide"), QStringLiteral("/"), QStringLiteral("a b"), QStringLiteral("/"),
-            QStringLiteral("#1"), QStringLiteral("↰"), QStringLiteral(".."), QStringLiteral("▸"), QStringLiteral("%/"),
-            QStringLiteral("·"), QStringLiteral("?.md"), QStringLiteral("10 bytes")}));
+            QStringLiteral("#1")}));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral(".."), QStringLiteral("%/"), QStringLiteral("?.md 10 bytes")}));
     click(QStringLiteral("onGithub"));
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened.first().toString(QUrl::FullyEncoded),

@@ -8,7 +8,8 @@
 #include "support/url_catcher.h"
 #include "code/commit_pages.h"
 #include "ui/kit/dropdown.h"
-#include "ui/kit/row_box.h"
+#include "ui/kit/boxed_list.h"
+#include "ui/kit/list_rows.h"
 #include "ui/kit/text_block.h"
 
 #include <QAccessible>
@@ -45,6 +46,20 @@ protected:
         })) << name.toStdString();
     }
     static QString sha(int n) { return commitSha(n); }
+    // Clicks the row of `key` where it shows.
+    void clickRow(const QString& key)
+    {
+        const std::optional<QRect> frame = view->rowFrame(key);
+        ASSERT_TRUE(frame) << key.toStdString();
+        click(view, frame->center());
+    }
+    qsizetype dayLabels() const
+    {
+        qsizetype labels = 0;
+        for (qsizetype row = 0; row < view->list()->count(); ++row)
+            labels += view->list()->rows()->access(row, {}).role == RowAccess::Role::heading ? 1 : 0;
+        return labels;
+    }
     QLineEdit* pathField() const { return find<QLineEdit>(QStringLiteral("commitPath")); }
 
     RepoCommits* view = nullptr;
@@ -56,29 +71,36 @@ TEST_F(RepoCommitsTest, ShowsDaysAndLoadsOlderCommitsWhenTheEndScrollsIntoView)
     open();
     EXPECT_TRUE(showing("commitsLoading"));
     waitForBody("commitsList");
-    ASSERT_TRUE(view->rowOf(sha(0)));
-    ASSERT_TRUE(view->olderRow());
-    EXPECT_EQ(view->rowOf(sha(0))->height(), 36);
+    // The end is out of view: however long the list stands, nothing more is asked for.
+    for (int turn = 0; turn < 5; ++turn) {
+        settleChanges();
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(view->loader().loading());
+    ASSERT_TRUE(view->rowFrame(sha(0)));
+    ASSERT_TRUE(view->rowFrame(QStringLiteral("commitsOlder")));
+    EXPECT_EQ(view->rowFrame(sha(0))->height(), 36);
     EXPECT_EQ(commitRequests().size(), 1);
     saveSnapshot(window, "code", "history");
 
-    const QPointer<QWidget> firstRow = view->rowOf(sha(0));
+    const QPointer<BoxedList> list = view->list();
+    const std::optional<qsizetype> firstRow = list->rowOfKey(sha(0));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     const int reached = scroll->verticalScrollBar()->value();
     ASSERT_TRUE(waitUntil([&] {
         settleChanges();
-        return history().commits().size() == 80 && !view->olderRow();
+        return history().commits().size() == 80 && !view->rowFrame(QStringLiteral("commitsOlder"));
     }));
     QApplication::processEvents();
     EXPECT_EQ(scroll->verticalScrollBar()->value(), reached); // the list grew below what was read
     EXPECT_EQ(commitRequests().last().queryItem("page"), "2");
-    EXPECT_TRUE(view->rowOf(sha(79)));
+    EXPECT_TRUE(view->rowFrame(sha(79)));
     EXPECT_FALSE(history().more());
     // The page went in below the rows held, and a day it shares with the end
     // of the first page stays one group.
-    EXPECT_EQ(view->rowOf(sha(0)), firstRow.data());
-    EXPECT_EQ(
-        find("commitsList")->findChildren<BoxGroupLabel*>().size(), CommitPages::dayGroups(history().commits()).size());
+    EXPECT_EQ(view->list(), list.data());
+    EXPECT_EQ(list->rowOfKey(sha(0)), firstRow);
+    EXPECT_EQ(dayLabels(), CommitPages::dayGroups(history().commits()).size());
 }
 
 TEST_F(RepoCommitsTest, AScreenReaderHearsEachRowsPaintedTextsAndTheFiltersByTheirWords)
@@ -87,7 +109,11 @@ TEST_F(RepoCommitsTest, AScreenReaderHearsEachRowsPaintedTextsAndTheFiltersByThe
     open();
     waitForBody("commitsList");
     settleChanges();
-    const QString name = QAccessible::queryAccessibleInterface(view->rowOf(sha(0)))->text(QAccessible::Name);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->list());
+    QAccessibleInterface* row = list->child(int(*view->list()->rowOfKey(sha(0))));
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->child(0)->role(), QAccessible::Heading) << "the day's label";
+    const QString name = row->text(QAccessible::Name);
     EXPECT_TRUE(name.startsWith(sha(0).left(7) + QStringLiteral(", Change number 0, "))) << name.toStdString();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("commitsBranch"))->text(QAccessible::Name), "branch main");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("commitsAuthor"))->text(QAccessible::Name), "author anyone");
@@ -101,11 +127,11 @@ TEST_F(RepoCommitsTest, OpeningARowAndComingBackScrollsToIt)
     waitForBody("commitsList");
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     QApplication::processEvents();
-    QWidget* row = view->rowOf(sha(30));
+    const std::optional<QRect> row = view->rowFrame(sha(30));
     ASSERT_TRUE(row);
-    const QPoint inView = row->mapTo(scroll->viewport(), row->rect().center());
+    const QPoint inView = view->mapTo(scroll->viewport(), row->center());
     ASSERT_TRUE(scroll->viewport()->rect().contains(inView));
-    click(row);
+    clickRow(sha(30));
     ASSERT_TRUE(page->openCommit());
     EXPECT_EQ(page->openCommit()->sha, sha(30));
     EXPECT_EQ(history().opened(), sha(30));
@@ -117,8 +143,8 @@ TEST_F(RepoCommitsTest, OpeningARowAndComingBackScrollsToIt)
     waitForBody("commitsList");
     ASSERT_TRUE(waitUntil([&] {
         QApplication::processEvents();
-        QWidget* again = view->rowOf(sha(30));
-        const int middle = again->mapTo(scroll->viewport(), again->rect().center()).y();
+        const std::optional<QRect> again = view->rowFrame(sha(30));
+        const int middle = again ? view->mapTo(scroll->viewport(), again->center()).y() : -1000;
         return std::abs(middle - scroll->viewport()->height() / 2) <= 2;
     }));
     EXPECT_FALSE(history().opened());

@@ -7,6 +7,7 @@
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "ui/kit/avatar.h"
+#include "ui/kit/boxed_list.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/count_badge.h"
 #include "ui/kit/empty_list_art.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/grain.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/hover_icon.h"
+#include "ui/kit/key_value_rows.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/palette.h"
@@ -257,7 +259,6 @@ QString rowsSheet()
     Sheet sheet(1100);
     auto* box = new RowBox(new KitLabel(QStringLiteral("3 commits"), {12.5, QFont::Normal, Palette::dim}));
     box->setMinimumWidth(520);
-    box->content()->addWidget(new BoxGroupLabel(QStringLiteral("today")));
     auto* lit = new BoxRow(false, 44, [] {});
     lit->content()->addWidget(new Avatar(QStringLiteral("octocat"), 20));
     lit->content()->addWidget(
@@ -271,11 +272,13 @@ QString rowsSheet()
         new KitLabel(QStringLiteral("Bump dependencies"), {13, QFont::Normal, Palette::soft}), 1);
     box->content()->addWidget(plain);
     sheet.addWide(QStringLiteral("row box"), box);
-    auto* values = new RowBox;
+    // Outlives the sheet's list.
+    static KeyValueRows pairs({{QStringLiteral("role"), QStringLiteral("maintainer")},
+        {QStringLiteral("a long key that wraps"),
+            QStringLiteral("a value that is far too long to fit on its one line and is cut")}});
+    auto* values = new BoxedList;
     values->setMinimumWidth(520);
-    values->content()->addWidget(new KeyValueRow(QStringLiteral("role"), QStringLiteral("maintainer"), false));
-    values->content()->addWidget(new KeyValueRow(QStringLiteral("a long key that wraps"),
-        QStringLiteral("a value that is far too long to fit on its one line and is cut"), true));
+    values->setRows(&pairs);
     sheet.addWide(QStringLiteral("key-value rows"), values);
     auto* ghost = new GhostEmpty(QStringLiteral("No releases yet"), QStringLiteral("Releases you publish show here."));
     ghost->setMinimumWidth(520);

@@ -11,6 +11,7 @@
 #include "ui/kit/surfaces.h"
 #include "model/tip_state.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -305,6 +306,18 @@ TEST_F(PaintedListTest, ShowsTheTipOfTheRowOrItsButtonAfterTheRest)
     EXPECT_EQ(state.tip(), nullptr);
 }
 
+TEST_F(PaintedListTest, AListShownUnderARestingPointerHoversTheRowThere)
+{
+    // Shown under the pointer, the list is entered without a move.
+    const QPointF at(20, 70); // row "b"
+    QEnterEvent enter(at, inWindow(at), list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &enter);
+    clock.advance(450);
+    ASSERT_NE(state.tip(), nullptr);
+    EXPECT_EQ(state.tip()->text, QStringLiteral("tip of b"));
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST_F(PaintedListTest, NoTipAfterAPressDuringTheWait)
 {
     showWindow();
@@ -344,6 +357,14 @@ TEST_F(PaintedListTest, ARightClickOpensTheRowsMenuInTheWindowsDropdown)
 
 TEST_F(PaintedListTest, OneTickRepaintsOnlyTheRowsThatMoveWithTime)
 {
+    // The pointer rests off the list, also when the window shows again, and
+    // the tip wait that the list's first showing under it began has run out:
+    // no hover repaints a row, no wait is pending.
+    moveTo({600, 500});
+    QCursor::setPos(window.mapToGlobal(QPoint(600, 500)));
+    clock.advance(1000);
+    window.hide();
+    list->setNow(clock.now());
     list->tickEvery(1000);
     showWindow();
     QApplication::processEvents();

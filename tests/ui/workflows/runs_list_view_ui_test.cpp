@@ -6,12 +6,13 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "ui/kit/ghost_empty.h"
+#include "ui/kit/boxed_list.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/row_box.h"
 #include "workflows/runs_list.h"
 
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
+#include "support/painted_rows.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
@@ -120,12 +121,9 @@ protected:
     {
         return view->findChild<W*>(QLatin1String(name));
     }
-    QList<BoxRow*> rows() const { return view->findChildren<BoxRow*>(QStringLiteral("runRow")); }
-    static QString textOf(const QWidget* row, const char* name)
-    {
-        const auto* label = row->findChild<KitLabel*>(QLatin1String(name));
-        return label ? label->givenText() : QStringLiteral("<none>");
-    }
+    BoxedList* box() const { return named<BoxedList>("runsBox"); }
+    // What a screen reader is told of each run's row, while the box shows.
+    QStringList rows() const { return box()->isVisibleTo(view) ? PaintedRows::names(box()) : QStringList(); }
     QStringList headerTexts() const
     {
         QStringList texts;
@@ -156,34 +154,19 @@ TEST_F(RunsListViewTest, ListsEveryRunAndOpensTheOneClicked)
     EXPECT_EQ(headerTexts(), (QStringList{QStringLiteral("/"), QStringLiteral("All runs"), QStringLiteral("5 runs")}));
     EXPECT_EQ(named<QWidget>("runsLoading"), nullptr);
     EXPECT_FALSE(named<QWidget>("runsProblem")->isVisibleTo(view));
-    const QList<BoxRow*> shown = rows();
-    ASSERT_EQ(shown.size(), 5);
-    const struct {
-        QString mark, number, meta, age;
-    } expected[] = {
-        {QStringLiteral("–"), QStringLiteral("#48"), QStringLiteral("CI · deps/parser · push · mona · queued"),
-            QStringLiteral("now")},
-        {QStringLiteral("●"), QStringLiteral("#47"), QStringLiteral("CI · avatars · push · mona · running"),
-            QStringLiteral("8m")},
-        {QStringLiteral("✕"), QStringLiteral("#46"), QStringLiteral("CI · fix/flaky-merge · push · mona · 4m 12s"),
-            QStringLiteral("3h")},
-        {QStringLiteral("⊘"), QStringLiteral("#45"), QStringLiteral("CI · runner · push · mona · 1m"),
-            QStringLiteral("2d")},
-        {QStringLiteral("✓"), QStringLiteral("#44"), QStringLiteral("CI · main · push · mona · 12m 40s"),
-            QStringLiteral("12d")},
-    };
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(textOf(shown[i], "runMark"), expected[i].mark) << i;
-        EXPECT_EQ(textOf(shown[i], "runNumber"), expected[i].number) << i;
-        EXPECT_EQ(textOf(shown[i], "runMeta"), expected[i].meta) << i;
-        EXPECT_EQ(textOf(shown[i], "runAge"), expected[i].age) << i;
-    }
-    // GitHub's texts are never read as markup.
-    const auto* title = shown[2]->findChild<KitLabel*>(QStringLiteral("runTitle"));
-    EXPECT_TRUE(title->givenText().startsWith(QStringLiteral("<b>Fix</b> the flaky")));
-    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    // Each row tells its mark, number, title, the line under it and its age.
+    EXPECT_EQ(rows(),
+        (QStringList{
+            QStringLiteral("– #48 Bump the parser CI · deps/parser · push · mona · queued now"),
+            QStringLiteral("● #47 Cache the avatars CI · avatars · push · mona · running 8m"),
+            // GitHub's texts are never read as markup.
+            QStringLiteral("✕ #46 <b>Fix</b> the flaky merge test that fails on every second run of the nightly build "
+                           "under load CI · fix/flaky-merge · push · mona · 4m 12s 3h"),
+            QStringLiteral("⊘ #45 Try the new runner CI · runner · push · mona · 1m 2d"),
+            QStringLiteral("✓ #44 Release 2.4 CI · main · push · mona · 12m 40s 12d"),
+        }));
 
-    QTest::mouseClick(shown[2], Qt::LeftButton, {}, QPoint(40, 20));
+    PaintedRows::click(box(), 2);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().runNumber, 46);
 
@@ -200,8 +183,7 @@ TEST_F(RunsListViewTest, FollowsOnlyWhileShown)
     show(ciWorkflow());
     awaitFirstLoad();
     EXPECT_EQ(headerTexts(), (QStringList{QStringLiteral("/"), QStringLiteral("CI"), QStringLiteral("1 run")}));
-    EXPECT_EQ(textOf(rows().first(), "runMark"), QStringLiteral("●"));
-    EXPECT_EQ(textOf(rows().first(), "runMeta"), QStringLiteral("main · push · mona · running"));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("● #3 Build main · push · mona · running 2m")});
 
     // Another page covers the list: its loop ends and nothing is asked.
     view->hide();
@@ -211,7 +193,7 @@ TEST_F(RunsListViewTest, FollowsOnlyWhileShown)
 
     // Back on the list, a fresh loop loads at once; the run is done, so it ends.
     view->show();
-    ASSERT_TRUE(waitUntil([&] { return textOf(rows().first(), "runMark") == QStringLiteral("✓"); }));
+    ASSERT_TRUE(waitUntil([&] { return rows().value(0).startsWith(QStringLiteral("✓ #3")); }));
     clock.advance(3 * RunsList::followIntervalMs);
     QApplication::processEvents();
     EXPECT_EQ(apiStandIn().requests().size(), 2);
@@ -256,7 +238,7 @@ TEST_F(RunsListViewTest, AFailedLoadShowsWhyAboveWhatIsListed)
     ASSERT_TRUE(problem->isVisible());
     EXPECT_EQ(problem->givenText(), QStringLiteral("GitHub: Service Unavailable (503)"));
     ASSERT_EQ(rows().size(), 1);
-    EXPECT_LT(problem->mapTo(view, QPoint()).y(), rows().first()->mapTo(view, QPoint()).y());
+    EXPECT_LT(problem->mapTo(view, QPoint()).y(), box()->mapTo(view, QPoint()).y());
     saveSnapshot(window, QStringLiteral("actions"), QStringLiteral("runs-list-problem"));
 }
 
