@@ -77,7 +77,8 @@ void BM_FirstFrame(benchmark::State& state)
 
 // Scrolling the 4,000-line diff from top to bottom, a wheel step of 120
 // points at a time, every thread's note area open: the longest time the GUI
-// thread spent on one step (moving, placing note areas, painting).
+// thread spent on one step (moving, placing note areas, painting), the events
+// that wait being handled between steps.
 void BM_ScrollTopToBottom(benchmark::State& state)
 {
     const DiffView::Inputs inputs = reviewed();
@@ -97,6 +98,8 @@ void BM_ScrollTopToBottom(benchmark::State& state)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             longest = std::max(longest, double(step.nsecsElapsed()) / 1e6);
             ++steps;
+            // The idle moment between two wheel events, as the event loop has it.
+            QCoreApplication::processEvents();
         }
         state.PauseTiming();
         view.reset();

@@ -1,5 +1,6 @@
 #include "ui/diff/coloured_code.h"
 
+#include "ui/kit/shaped_texts.h"
 #include "ui/kit/text_widths.h"
 
 #include <QFontMetricsF>
@@ -28,8 +29,9 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
     qsizetype from, qsizetype to, const QColor& plain)
 {
     const QFontMetricsF metrics(painter.font());
-    // A piece is measured once, not again on every frame that shows its line.
+    // A piece is measured and shaped once, not again on every frame that shows its line.
     TextWidths& widths = TextWidths::in(painter.font());
+    ShapedTexts& shaped = ShapedTexts::in(painter.font());
     const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     const double right = painter.hasClipping() ? painter.clipBoundingRect().right() : rect.right();
     double x = rect.left();
@@ -39,7 +41,7 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
             return;
         const QString piece = shown.mid(at, end - at);
         painter.setPen(colour);
-        painter.drawText(QPointF(x, baseline), piece);
+        shaped.draw(painter, QPointF(x, baseline), piece);
         x += widths.of(piece);
         at = end;
     };

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -503,7 +504,7 @@ void DiffView::accessibleRowAction(qsizetype row, const QString& action)
         toggleFold(h.path);
 }
 
-bool DiffView::placeNotes()
+bool DiffView::placeNotes(bool makeNear)
 {
     const int scroll = verticalScrollBar()->value();
     const int top = viewTop();
@@ -511,6 +512,7 @@ bool DiffView::placeNotes()
     const int noteWidth = int(contentWidth());
 
     bool made = false;
+    bool left = false;
     QSet<QString> placed;
     const auto [first, end] = m_layout.range(top - view, top + 2 * view);
     for (int i = first; i < end; ++i) {
@@ -520,6 +522,11 @@ bool DiffView::placeNotes()
         const QString& anchor = m_model.rowAnchors[item.block][item.row];
         DiffNoteArea* area = m_notes.value(anchor);
         if (!area) {
+            const double noteTop = item.top + item.lineHeight();
+            if (!makeNear && m_layout.lazy() && (noteTop >= top + view || noteTop + item.note <= top)) {
+                left = true;
+                continue;
+            }
             area = makeNote(anchor, item.block);
             made = true;
         }
@@ -544,6 +551,14 @@ bool DiffView::placeNotes()
         }
         (*it)->hide();
         ++it;
+    }
+    if (left && !m_nearNotesQueued) {
+        m_nearNotesQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_nearNotesQueued = false;
+            if (!m_inLayout && placeNotes(true))
+                relayout();
+        });
     }
     return made;
 }

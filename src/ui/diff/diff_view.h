@@ -171,7 +171,9 @@ private:
     double noteHeight(const QString& anchor, int block, double width);
     bool hasNotes(const QString& anchor) const;
     // Places the note areas near the screen; true when it had to make one.
-    bool placeNotes();
+    // In a big diff those not on the screen yet are made in the next idle
+    // moment, not in the scroll step that brought them near, unless `makeNear`.
+    bool placeNotes(bool makeNear = false);
     // Tells a screen reader of another set of items.
     void tellItems();
     void scrollToId(const QString& scrollId, double fraction, std::optional<Spring> spring);
@@ -218,6 +220,7 @@ private:
     bool m_refreshing = false;
     bool m_inLayout = false;
     bool m_relayoutQueued = false;
+    bool m_nearNotesQueued = false;
     int m_hoverItem = -1;
     std::optional<DiffLayoutItem> m_keyItem; // the row the arrow keys stand on
     double m_keyInsetTop = 0;

@@ -468,10 +468,13 @@ TEST(DiffViewUi, BigDiffsMakeNoteAreasNearTheScreenOnlySmallOnesAllAtOnce)
     Fixture f(ReviewedDiff::inputs(4000, 40), {900, 600});
     f.view.show();
     ASSERT_TRUE(f.view.layout().lazy());
+    // Those below the screen come in the idle moment after the frame.
+    QCoreApplication::processEvents();
     EXPECT_GT(noteAreas(f.view), 0);
     EXPECT_LT(noteAreas(f.view), 10);
 
     f.view.verticalScrollBar()->setValue(f.view.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
     EXPECT_LT(noteAreas(f.view), 10);
     for (const DiffLayoutItem& item : f.view.layout().items()) {
         if (item.kind == DiffLayoutItem::Kind::line && item.note > 0 && item.bottom() < 1000) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+#include <QString>
+
+class QPainter;
+class QPointF;
+
+// Texts in one font shaped once and kept across frames: a view that paints the
+// same pieces frame after frame (code lines while they scroll) lays each out
+// once instead of on every frame. Kept as `TextWidths` keeps widths: when the
+// recent ones grow many they become the older ones, and an older one drawn
+// again is recent once more.
+//
+// GUI thread only.
+class ShapedTexts {
+public:
+    // The shaped texts kept for `font`, one set per font key.
+    static ShapedTexts& in(const QFont& font);
+
+    explicit ShapedTexts(const QFont& font);
+
+    // Draws `text` with its baseline's left end at `baseline`, in the
+    // painter's pen; the painter's font is the one this set was asked for.
+    void draw(QPainter& painter, const QPointF& baseline, const QString& text);
+
+private:
+    const QStaticText& shaped(const QString& text);
+
+    double m_ascent;
+    QHash<QString, QStaticText> m_recent;
+    QHash<QString, QStaticText> m_older;
+};
