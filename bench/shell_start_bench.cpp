@@ -4,7 +4,7 @@
 //   - the time from process start to the first painted main window with the
 //     inbox cache present and a login shell that takes 300 ms, as a ratio to a
 //     bare QMainWindow program's time to its first paint, both medians of the
-//     same run;
+//     same run (beside it, the same window showing one label);
 //   - the resident memory of the application after its first sync against
 //     the GitHub stand-in.
 
@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,11 +67,14 @@ QString residentMemory()
     return QStringLiteral("unknown");
 }
 
-int bare(int argc, char** argv)
+int bare(int argc, char** argv, bool withText)
 {
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(1320, 810);
+    // A window with one line of text also loads the font database and shapes a text.
+    if (withText)
+        window.setCentralWidget(new QLabel(QStringLiteral("Quillmore")));
     FirstPaint watch(&window);
     window.show();
     return QApplication::exec();
@@ -191,14 +195,17 @@ int driver(int argc, char** argv)
     const bool cached = cache.hasNext();
 
     QList<qint64> bareTimes;
+    QList<qint64> textTimes;
     QList<qint64> appTimes;
     for (int i = 0; i < runs; ++i) {
         bareTimes.append(runChild(QStringLiteral("--bare"), environment).first);
+        textTimes.append(runChild(QStringLiteral("--bare-text"), environment).first);
         appTimes.append(runChild(QStringLiteral("--cached"), environment).first);
     }
     const qint64 bareMedian = median(bareTimes);
     const qint64 appMedian = median(appTimes);
     std::printf("first paint, bare QMainWindow: %lld ms (median of %d)\n", qint64(bareMedian), runs);
+    std::printf("first paint, QMainWindow with one label: %lld ms (median of %d)\n", qint64(median(textTimes)), runs);
     std::printf("first paint, main window with the inbox cache (%s): %lld ms (median of %d)\n",
         cached ? "present" : "missing", qint64(appMedian), runs);
     std::printf("ratio: %.2f\n", double(appMedian) / double(qMax<qint64>(bareMedian, 1)));
@@ -212,8 +219,8 @@ int driver(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "--bare")
-        return bare(argc, argv);
+    if (mode == "--bare" || mode == "--bare-text")
+        return bare(argc, argv, mode == "--bare-text");
     if (mode == "--cached" || mode == "--synced")
         return application(argc, argv, mode == "--synced");
     return driver(argc, argv);
