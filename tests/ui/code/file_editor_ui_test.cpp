@@ -20,6 +20,8 @@
 #include <QTextBlock>
 #include <QThreadPool>
 
+#include <memory>
+
 namespace {
 namespace file_editor_ui_test {
 
@@ -56,26 +58,32 @@ protected:
 
 // Keeps every thread of the shared pool busy until it goes, so work handed to
 // the pool can't finish early and a test sees what happens before it does.
+// The held threads share the semaphores with it: one still waking from its
+// wait when the holder is gone must not find them gone too.
 class HeldPool {
 public:
     HeldPool()
         : m_held(QThreadPool::globalInstance()->maxThreadCount())
+        , m_gates(std::make_shared<Gates>())
     {
         for (int thread = 0; thread < m_held; ++thread)
-            QThreadPool::globalInstance()->start([this] {
-                m_started.release();
-                m_release.acquire();
+            QThreadPool::globalInstance()->start([gates = m_gates] {
+                gates->started.release();
+                gates->release.acquire();
             });
-        m_started.acquire(m_held);
+        m_gates->started.acquire(m_held);
     }
-    ~HeldPool() { m_release.release(m_held); }
+    ~HeldPool() { m_gates->release.release(m_held); }
     HeldPool(const HeldPool&) = delete;
     HeldPool& operator=(const HeldPool&) = delete;
 
 private:
+    struct Gates {
+        QSemaphore started;
+        QSemaphore release;
+    };
     int m_held;
-    QSemaphore m_started;
-    QSemaphore m_release;
+    std::shared_ptr<Gates> m_gates;
 };
 
 TEST_F(FileEditorTest, TypingCountsTheChangedLinesAndUndoingAllOfItCountsNone)
