@@ -381,11 +381,27 @@ void MarkdownView::rebuild()
         m_fold->setText(label);
     }
     m_laidWidth = -1;
-    setAccessibleName(shownText());
+    m_settled = false;
     updateGeometry();
+    if (isVisible())
+        settle();
+    update();
+}
+
+void MarkdownView::settle()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    setAccessibleName(shownText());
     if (width() > 0)
         layout(width());
-    update();
+}
+
+void MarkdownView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    settle();
 }
 
 double MarkdownView::layout(double width) const

@@ -67,6 +67,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -91,6 +92,9 @@ private:
     void openMenu(QPointF point);
 
     void rebuild();
+    // Names the view and lays it out at its width once it shows: a view made
+    // only to measure a height needs neither.
+    void settle();
     double layout(double width) const;
     QString linkAt(QPointF point) const;
 
@@ -99,6 +103,7 @@ private:
     std::optional<QUrl> m_images;
     bool m_chat;
     bool m_expanded = false;
+    bool m_settled = false;
     QList<MarkdownBlock> m_blocks;
     std::vector<std::unique_ptr<Piece>> m_pieces;
     StyledButton* m_fold = nullptr;
