@@ -1,6 +1,7 @@
 #include "ui/admin/new_release_card.h"
 
 #include "core/text_cutting.h"
+#include "ui/kit/choice_chip.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/dropdown.h"
@@ -306,22 +307,9 @@ QWidget* NewReleaseCard::kindRow()
     const QList<std::pair<QString, Kind>> kinds{{QStringLiteral("release"), Kind::release},
         {QStringLiteral("pre-release"), Kind::prerelease}, {QStringLiteral("draft"), Kind::draft}};
     for (const auto& [word, kind] : kinds) {
-        auto* choice = new PlainButton([word] { return wrappedTextSize(word, monoFont(rowText), 10 + 5 + 7 + 12); },
-            [this, word, kind](QPainter& painter, const QRectF& frame) {
-                const bool on = m_panel->kind() == kind;
-                Surfaces::fill(painter, frame, 6, Palette::white(on ? 0.07 : 0.025));
-                if (on) {
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(Palette::text);
-                    painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
-                }
-                painter.setFont(monoFont(rowText));
-                painter.setPen(on ? Palette::text : Palette::faint);
-                painter.drawText(frame.adjusted(10 + 5 + 7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
-            },
-            [this, kind] { m_panel->setKind(kind); });
+        auto* choice = choiceChip(
+            word, [this, kind] { return m_panel->kind() == kind; }, [this, kind] { m_panel->setKind(kind); });
         choice->setObjectName(QStringLiteral("releaseKind-") + word);
-        choice->setAccessibleName(word);
         m_choices.append(choice);
         row->addWidget(choice);
     }

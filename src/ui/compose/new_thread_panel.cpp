@@ -5,6 +5,7 @@
 #include "core/spawn.h"
 #include "core/text_shortening.h"
 #include "ui/compose/label_chips.h"
+#include "ui/kit/choice_chip.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/decoration_accessible.h"
@@ -282,22 +283,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         auto* layout = bareRow(holder, 6);
         for (const bool value : {false, true}) {
             const QString word = value ? second : first;
-            auto* button =
-                new PlainButton([word] { return paddedTextSize(word, TypeScale::body.font(), 17, 28) + QSize(5, 0); },
-                    [word, value, secondOn](QPainter& painter, const QRectF& frame) {
-                        const bool current = secondOn() == value;
-                        Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
-                        if (current) {
-                            painter.setPen(Qt::NoPen);
-                            painter.setBrush(Palette::text);
-                            painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
-                        }
-                        painter.setFont(TypeScale::body.font());
-                        painter.setPen(current ? Palette::text : Palette::faint);
-                        painter.drawText(frame.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
-                    },
-                    [set, value] { set(value); });
-            button->setAccessibleName(word);
+            auto* button = choiceChip(
+                word, [secondOn, value] { return secondOn() == value; }, [set, value] { set(value); });
             m_choices.append(button);
             layout->addWidget(button);
         }

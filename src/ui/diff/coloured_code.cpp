@@ -1,7 +1,6 @@
 #include "ui/diff/coloured_code.h"
 
 #include "ui/kit/shaped_texts.h"
-#include "ui/kit/text_widths.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,7 +29,6 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
 {
     const QFontMetricsF metrics(painter.font());
     // A piece is measured and shaped once, not again on every frame that shows its line.
-    TextWidths& widths = TextWidths::in(painter.font());
     ShapedTexts& shaped = ShapedTexts::in(painter.font());
     const double baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     const double right = painter.hasClipping() ? painter.clipBoundingRect().right() : rect.right();
@@ -41,8 +39,7 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
             return;
         const QString piece = shown.mid(at, end - at);
         painter.setPen(colour);
-        shaped.draw(painter, QPointF(x, baseline), piece);
-        x += widths.of(piece);
+        x += shaped.draw(painter, QPointF(x, baseline), piece);
         at = end;
     };
     const auto first = std::lower_bound(

@@ -4,6 +4,7 @@
 #include "core/text_cutting.h"
 #include "opening/opener.h"
 #include "model/overlays.h"
+#include "ui/kit/choice_chip.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/form_line_field.h"
@@ -92,23 +93,8 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     inputs->addWidget(labelled(QStringLiteral("description"), m_description));
 
     const auto choice = [this](const QString& word, bool value) {
-        auto* button =
-            new PlainButton([word] { return textButtonSize(word, TypeScale::body.font(), 10 + 5 + 7, 12).toSize(); },
-                [this, word, value](QPainter& painter, const QRectF& frame) {
-                    const bool current = m_private == value;
-                    Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
-                    if (current) {
-                        painter.setPen(Qt::NoPen);
-                        painter.setBrush(Palette::text);
-                        painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
-                    }
-                    painter.setFont(TypeScale::body.font());
-                    painter.setPen(current ? Palette::text : Palette::faint);
-                    painter.drawText(frame.adjusted(10 + 5 + 7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
-                },
-                [this, value] { setPrivate(value); });
-        button->setAccessibleName(word);
-        return button;
+        return choiceChip(
+            word, [this, value] { return m_private == value; }, [this, value] { setPrivate(value); });
     };
     auto* visibility = new QWidget;
     auto* choices = bareRow(visibility, 6);

@@ -1,33 +1,11 @@
 #include "ui/kit/boxed_list.h"
 
+#include "ui/kit/box_card.h"
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
-#include "ui/kit/surfaces.h"
-#include "ui/kit/type_scale.h"
 
-#include <QBoxLayout>
 #include <QPainter>
-
-namespace {
-
-constexpr double boxRadius = 10;
-constexpr int bandHeight = 40;
-
-// The header over the rule that the list paints under it.
-QWidget* headerBand(QWidget* header)
-{
-    auto* band = new QWidget;
-    band->setFixedHeight(bandHeight + 1);
-    band->setFont(TypeScale::body.font());
-    auto* row = new QHBoxLayout(band);
-    row->setContentsMargins(int(BoxedList::padX), 0, int(BoxedList::padX), 1);
-    header->setParent(band);
-    row->addWidget(header, 1, Qt::AlignVCenter);
-    return band;
-}
-
-}
 
 BoxedList::BoxedList(QWidget* header, QWidget* parent)
     : PaintedList(parent)
@@ -36,9 +14,10 @@ BoxedList::BoxedList(QWidget* header, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     setKeyboardSelection(false);
+    // The header sits over the rule the list paints under it.
     if (header)
-        setHeader(headerBand(header));
-    new OutlineOverlay(this, boxRadius, Palette::rule);
+        setHeader(BoxCard::headerBand(header, 1));
+    new OutlineOverlay(this, BoxCard::radius, Palette::rule);
     connect(this, &PaintedList::contentHeightChanged, this, &BoxedList::followContentHeight);
     followContentHeight();
 }
@@ -58,7 +37,7 @@ void BoxedList::paintEvent(QPaintEvent* event)
     {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, viewport()->rect(), boxRadius, Palette::faded(Palette::sheet, 0.7));
+        BoxCard::fill(painter, viewport()->rect());
         if (QWidget* band = header(); band && !band->isHidden())
             painter.fillRect(QRectF(0, band->geometry().bottom(), viewport()->width(), 1), Palette::rule);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/box_card.h"
 #include "ui/kit/painted_list.h"
 
 struct RowPaintContext;
@@ -12,7 +13,7 @@ struct RowPaintContext;
 class BoxedList : public PaintedList {
     Q_OBJECT
 public:
-    static constexpr double padX = 16;
+    static constexpr double padX = BoxCard::padX;
 
     // `header` (optional) goes in a 40-point band above a rule.
     explicit BoxedList(QWidget* header = nullptr, QWidget* parent = nullptr);

@@ -1,10 +1,10 @@
 #include "ui/kit/row_box.h"
 
 #include "ui/kit/bare_box.h"
+#include "ui/kit/box_card.h"
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr double rowBoxRadius = 10;
-constexpr int rowBoxPadX = 16;
+constexpr int rowBoxPadX = int(BoxCard::padX);
 
 void hairlineUnder(QPainter& painter, const QRect& rect)
 {
@@ -28,13 +27,8 @@ RowBox::RowBox(QWidget* header, QWidget* parent)
 {
     auto* column = bareColumn(this, 0);
     if (header) {
-        auto* band = new QWidget(this);
-        band->setFixedHeight(40);
-        band->setFont(TypeScale::body.font());
-        auto* bandRow = new QHBoxLayout(band);
-        bandRow->setContentsMargins(rowBoxPadX, 0, rowBoxPadX, 0);
-        header->setParent(band);
-        bandRow->addWidget(header, 1, Qt::AlignVCenter);
+        QWidget* band = BoxCard::headerBand(header);
+        band->setParent(this);
         column->addWidget(band);
         auto* rule = new QWidget(this);
         rule->setFixedHeight(1);
@@ -47,13 +41,13 @@ RowBox::RowBox(QWidget* header, QWidget* parent)
     m_content = new QVBoxLayout;
     m_content->setSpacing(0);
     column->addLayout(m_content);
-    new OutlineOverlay(this, rowBoxRadius, Palette::rule);
+    new OutlineOverlay(this, BoxCard::radius, Palette::rule);
 }
 
 void RowBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Surfaces::fill(painter, rect(), rowBoxRadius, Palette::faded(Palette::sheet, 0.7));
+    BoxCard::fill(painter, rect());
 }
 
 BoxRow::BoxRow(bool last, double height, std::function<void()> action, QWidget* parent)

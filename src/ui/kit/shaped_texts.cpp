@@ -1,6 +1,5 @@
 #include "ui/kit/shaped_texts.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <map>
@@ -22,31 +21,35 @@ ShapedTexts& ShapedTexts::in(const QFont& font)
 }
 
 ShapedTexts::ShapedTexts(const QFont& font)
-    : m_ascent(QFontMetricsF(font).ascent())
+    : m_metrics(font)
 {
 }
 
-const QStaticText& ShapedTexts::shaped(const QString& text)
+const ShapedTexts::Shaped& ShapedTexts::shaped(const QString& text)
 {
     if (const auto found = m_recent.constFind(text); found != m_recent.cend())
         return *found;
     if (m_recent.size() > shapedAtMost)
         m_older = std::exchange(m_recent, {});
-    QStaticText made;
+    Shaped made;
     if (const auto kept = m_older.constFind(text); kept != m_older.cend()) {
         made = *kept;
     } else {
-        made.setText(text);
-        made.setTextFormat(Qt::PlainText);
-        made.setPerformanceHint(QStaticText::AggressiveCaching);
+        made.text.setText(text);
+        made.text.setTextFormat(Qt::PlainText);
+        made.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        made.advance = m_metrics.horizontalAdvance(text);
     }
     return *m_recent.insert(text, made);
 }
 
-void ShapedTexts::draw(QPainter& painter, const QPointF& baseline, const QString& text)
+double ShapedTexts::draw(QPainter& painter, const QPointF& baseline, const QString& text)
 {
-    if (text.size() > longestKept)
+    if (text.size() > longestKept) {
         painter.drawText(baseline, text);
-    else
-        painter.drawStaticText(QPointF(baseline.x(), baseline.y() - m_ascent), shaped(text));
+        return m_metrics.horizontalAdvance(text);
+    }
+    const Shaped& piece = shaped(text);
+    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - m_metrics.ascent()), piece.text);
+    return piece.advance;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QStaticText>
 #include <QString>
@@ -24,12 +25,18 @@ public:
 
     // Draws `text` with its baseline's left end at `baseline`, in the
     // painter's pen; the painter's font is the one this set was asked for.
-    void draw(QPainter& painter, const QPointF& baseline, const QString& text);
+    // Its advance, measured once with its shape.
+    double draw(QPainter& painter, const QPointF& baseline, const QString& text);
 
 private:
-    const QStaticText& shaped(const QString& text);
+    struct Shaped {
+        QStaticText text;
+        double advance = 0;
+    };
 
-    double m_ascent;
-    QHash<QString, QStaticText> m_recent;
-    QHash<QString, QStaticText> m_older;
+    const Shaped& shaped(const QString& text);
+
+    QFontMetricsF m_metrics;
+    QHash<QString, Shaped> m_recent;
+    QHash<QString, Shaped> m_older;
 };
