@@ -3,6 +3,7 @@ it: controls found by role and name, their places on the screen, and counts
 of what the tree holds."""
 
 import collections
+import time
 
 import pyatspi
 
@@ -114,6 +115,20 @@ def centre(node):
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
+
+
+def last_part(find_row, attempts=3):
+    """Where the last part of a row is, the row found by `find_row`. A list
+    that makes its rows anew on a change can take the row away between two
+    reads: then it is found again."""
+    for attempt in range(attempts):
+        row = find_row()
+        try:
+            return extents(row.getChildAtIndex(row.childCount - 1))
+        except Exception:
+            if attempt == attempts - 1:
+                raise
+            time.sleep(0.3)
 
 
 def census(app):

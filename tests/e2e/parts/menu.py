@@ -272,9 +272,8 @@ class MenuWalk:
         walk.app.key("ctrl+comma")
         walk.find("push button", "missions", timeout=20)
         walk.app.key("4")
-        row = walk.find("list item", "Missions in one place", contains=True)
         # Its switch is the line's last part: "on" on the left, "off" on the right.
-        x, y, w, h = walk.tree.extents(row.getChildAtIndex(row.childCount - 1))
+        x, y, w, h = walk.tree.last_part(lambda: walk.find("list item", "Missions in one place", contains=True))
         walk.app.click_at(x + (w / 4 if on else 3 * w / 4), y + h / 2)
         wait_for(lambda: stored_setting(walk, "missionsInOnePlace") is on or None,
                  "missionsInOnePlace stored as %s" % on, timeout=5)

@@ -84,8 +84,7 @@ def row_of(walk, title):
 
 def pill_of(walk, title):
     """Where the line's on/off switch is painted: the last part of its row."""
-    row = row_of(walk, title)
-    return walk.tree.extents(row.getChildAtIndex(row.childCount - 1))
+    return walk.tree.last_part(lambda: row_of(walk, title))
 
 
 def shown_on(walk, title, name):
