@@ -24,7 +24,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,26 +33,47 @@ namespace {
 
 constexpr int runs = 7;
 
-// Prints "painted" once `window` has painted, then quits.
+// Prints "painted" once the frame in which `widget` first paints is painted
+// and handed to the window system, then quits. Waiting for the event after
+// the paint instead would count whatever else the loop had waiting.
 class FirstPaint final : public QObject {
 public:
-    explicit FirstPaint(QWidget* window) { window->installEventFilter(this); }
+    explicit FirstPaint(QWidget* widget)
+        : m_widget(widget)
+    {
+        qApp->installEventFilter(this);
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::puts("painted");
-                std::fflush(stdout);
-                QApplication::exit(0);
-            });
+        if (m_done)
+            return false;
+        if (event->type() == QEvent::Paint && watched == m_widget) {
+            m_seen = true;
+            return false;
         }
-        return false;
+        const bool frame = event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
+        if (!frame || m_inFrame || !watched->isWindowType()
+            || watched != static_cast<QObject*>(m_widget->window()->windowHandle()))
+            return false;
+        // The window paints its widgets while it takes this event.
+        m_inFrame = true;
+        watched->event(event);
+        m_inFrame = false;
+        if (m_seen) {
+            m_done = true;
+            std::puts("painted");
+            std::fflush(stdout);
+            QApplication::exit(0);
+        }
+        return true;
     }
 
 private:
+    QWidget* m_widget;
+    bool m_seen = false;
+    bool m_inFrame = false;
     bool m_done = false;
 };
 

@@ -20,10 +20,12 @@
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/new_repo_panel.h"
 #include "ui/inbox/search_sheet.h"
+#include "ui/kit/after_first_paint.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/card_environment.h"
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/empty_pane.h"
+#include "ui/kit/later_content.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/changes/changes_screen.h"
@@ -112,6 +114,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("mainView"));
+    new AfterFirstPaint(window(), 0, [painted = m_windowPainted] { *painted = true; });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -378,7 +381,7 @@ bool MainView::event(QEvent* event)
 ConversationHost::PageMaker MainView::pageMaker()
 {
     AppModel* model = &m_model;
-    return [model](const GHRepo& repo, const Conversation& item) -> QWidget* {
+    const auto make = [model](const GHRepo& repo, const Conversation& item) -> QWidget* {
         const ConversationDetail::Services services{model->session(), model->repositories(), model->navigation(),
             model->overlays(), model->inbox(), model->missions(), model->composer(), model->pullActions(),
             model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies(),
@@ -408,6 +411,13 @@ ConversationHost::PageMaker MainView::pageMaker()
                     QStringLiteral("removing a pull request's checkout"));
             });
         return page;
+    };
+    // Until the window's first frame, a page waits for it: the cached inbox
+    // paints first, the conversation a moment after.
+    return [make, painted = m_windowPainted](const GHRepo& repo, const Conversation& item) -> QWidget* {
+        if (*painted)
+            return make(repo, item);
+        return new LaterContent([make, repo, item] { return make(repo, item); });
     };
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class AppModel;
 class ConflictSession;
 class MainCard;
@@ -80,7 +82,8 @@ public:
     MissionPanel* missionPanel() const;
 
     // Makes the page of one conversation for the inbox's detail pane, its
-    // finished checks and checkout requests wired to the model.
+    // finished checks and checkout requests wired to the model. Before the
+    // window's first frame the page is made just after it.
     ConversationHost::PageMaker pageMaker();
 
 protected:
@@ -131,4 +134,5 @@ private:
     QWidget* m_area;
     QPointer<MissionPanel> m_missionPanel;
     QPointer<PanelResizeHandle> m_panelHandle; // over the panel's leading edge while it shows
+    std::shared_ptr<bool> m_windowPainted = std::make_shared<bool>(false); // shared with the page maker
 };

@@ -15,6 +15,7 @@
 #include "platform/global_hot_key.h"
 #include "platform/defaults.h"
 #include "ui/inbox/menu_bar_content.h"
+#include "ui/kit/after_first_paint.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -34,33 +35,6 @@ bool isAppScheme(const QUrl& url)
 
 // How long after the first frame the services start.
 constexpr int afterFrameMs = 100;
-
-// Runs `then` a moment after the window's first frame is painted, and goes.
-class AfterFirstPaint final : public QObject {
-public:
-    AfterFirstPaint(QWidget* window, std::function<void()> then)
-        : QObject(window)
-        , m_then(std::move(then))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // A moment later: the window's children paint in the same frame,
-            // after it, and the first keys and clicks go before the work.
-            QTimer::singleShot(afterFrameMs, watched, m_then);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
 
 }
 
@@ -131,7 +105,9 @@ void QuillmoreApp::start(bool showWindow)
 {
     // First, so that a window shown with the inbox cache opens on it.
     spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
-    const auto startServices = [model = QPointer<AppModel>(m_model.get())] {
+    const auto startServices = [model = QPointer<AppModel>(m_model.get()), tray = QPointer<TrayIcon>(m_tray)] {
+        if (tray)
+            tray->start();
         if (!model)
             return;
         model->switches().start();
@@ -143,7 +119,7 @@ void QuillmoreApp::start(bool showWindow)
         return;
     }
     // Nothing of theirs shows in the first frame: they start once it is painted.
-    new AfterFirstPaint(m_window, startServices);
+    new AfterFirstPaint(m_window, afterFrameMs, startServices);
     m_window->show();
 }
 

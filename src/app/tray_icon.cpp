@@ -64,8 +64,15 @@ TrayIcon::TrayIcon(Inbox& inbox, ModelClock& clock, QObject* parent)
         else if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
             Q_EMIT panelRequested(m_icon->geometry());
     });
+}
+
+void TrayIcon::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     using Change = Inbox::Change;
-    bind(this, inbox.changes(), Change::allWaiting | Change::everywhereLoaded | Change::hidden | Change::senders,
+    bind(this, m_inbox.changes(), Change::allWaiting | Change::everywhereLoaded | Change::hidden | Change::senders,
         [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String("menuBarIcon"))

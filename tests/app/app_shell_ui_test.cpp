@@ -530,6 +530,8 @@ TEST_F(AppShellTest, ALongToastIsCutInTheMiddleToTwoLines)
 TEST_F(AppShellTest, TheTrayCountsWaitingItemsFromPeopleOnceLoaded)
 {
     makeApp();
+    // As the application does a moment after the window's first frame.
+    app->tray().start();
     Inbox& inbox = app->model().inbox();
     InboxItem fromPerson;
     fromPerson.item = Records::issue(QStringLiteral("mona/app"), 4);

@@ -46,19 +46,21 @@ const QPixmap& tileFor(double shown, double ratio)
 QImage Grain::makeImage(QRandomGenerator& random)
 {
     QImage tile(256, 256, QImage::Format_ARGB32_Premultiplied);
-    // A row's draws come in one call: a call per draw made the tile a large
-    // part of the first frame.
-    std::vector<quint32> draws(std::size_t(tile.width()) * 3);
-    const auto uniform = [](quint32 draw) { return double(draw) * (2.0 / 4294967296.0) - 1; };
+    // A speck is the mean of three uniform draws in [-1, 1], each 16 bits of
+    // a 32-bit draw; a row's draws come in one call. Whole numbers throughout:
+    // the tile is part of the first frame.
+    constexpr int full = 3 * 65535;
+    std::vector<quint32> draws(std::size_t(tile.width()) * 3 / 2);
     for (int y = 0; y < tile.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(tile.scanLine(y));
         random.fillRange(draws.data(), qsizetype(draws.size()));
+        const auto* halves = reinterpret_cast<const quint16*>(draws.data());
         for (int x = 0; x < tile.width(); ++x) {
-            const quint32* three = draws.data() + std::size_t(x) * 3;
-            const double sum = uniform(three[0]) + uniform(three[1]) + uniform(three[2]);
-            const double v = sum / 3;
-            const int a = int(std::min(std::abs(v) * 70 * 2.2, 255.0));
-            const int white = v > 0 ? a : 0;
+            const quint16* three = halves + std::size_t(x) * 3;
+            // Twice the sum less its middle: -full to full for a mean of -1 to 1.
+            const int centred = 2 * (int(three[0]) + int(three[1]) + int(three[2])) - full;
+            const int a = std::abs(centred) * 154 / full;
+            const int white = centred > 0 ? a : 0;
             row[x] = qRgba(white, white, white, a);
         }
     }
