@@ -7,6 +7,7 @@
 #include "platform/app_folders.h"
 #include "platform/bundle_info.h"
 #include "platform/scratch_folder.h"
+#include "platform/termination_signals.h"
 #include "process/process_tree.h"
 #include "process/shell_env.h"
 
@@ -32,6 +33,10 @@ int main(int argc, char* argv[])
     // Orphans of runs become ours, to end with their runs.
     ProcessTree::becomeSubreaper();
     ProbedApplication app(argc, argv);
+    // The session's end, kill and a terminal's Ctrl-C quit as Quit does:
+    // what is pending is saved and the agents' processes end with the run.
+    TerminationSignals ending;
+    QObject::connect(&ending, &TerminationSignals::received, &app, &QCoreApplication::quit);
     QApplication::setApplicationName(QLatin1String(bundle::name));
     QApplication::setApplicationVersion(QLatin1String(bundle::version));
     QApplication::setDesktopFileName(QStringLiteral("quillmore"));

@@ -13,6 +13,7 @@ import argparse
 import importlib
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -68,9 +69,9 @@ def outer(args):
     if not xvfb:
         print("Xvfb did not start", file=sys.stderr)
         return 1
+    runtime = os.path.join("/tmp", "quillmore-e2e-runtime-%d" % os.getpid())
     try:
         env = dict(os.environ, DISPLAY=display, QUILLMORE_E2E_INNER="1")
-        runtime = os.path.join("/tmp", "quillmore-e2e-runtime-%d" % os.getpid())
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
         return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
@@ -78,6 +79,7 @@ def outer(args):
     finally:
         xvfb.terminate()
         xvfb.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def inner(args):
