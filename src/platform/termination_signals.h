@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 // The signals that ask a program to end (SIGTERM from the session at logout
 // or from `kill`, SIGINT from a terminal's Ctrl-C, SIGHUP when the terminal
 // goes) as a Qt signal on the GUI thread, so that the application quits the
@@ -23,6 +21,5 @@ Q_SIGNALS:
 private:
     void take();
 
-    int m_fds[2] = {-1, -1};
-    QSocketNotifier* m_notifier = nullptr;
+    int m_fds[2] = {-1, -1}; // the handler writes the first, the GUI thread reads the second
 };
