@@ -68,9 +68,6 @@ TrayIcon::TrayIcon(Inbox& inbox, ModelClock& clock, QObject* parent)
 
 void TrayIcon::start()
 {
-    if (m_started)
-        return;
-    m_started = true;
     using Change = Inbox::Change;
     bind(this, m_inbox.changes(), Change::allWaiting | Change::everywhereLoaded | Change::hidden | Change::senders,
         [this] { refresh(); });

@@ -34,9 +34,9 @@ class TrayIcon final : public QObject {
 public:
     TrayIcon(Inbox& inbox, ModelClock& clock, QObject* parent = nullptr);
 
-    // Shows the icon as the setting says and keeps its count; before this it
-    // is neither shown nor drawn, so the window's first frame need not wait
-    // for its pictures.
+    // Shows the icon as the setting says and keeps its count, once; before
+    // this it is neither shown nor drawn, so the window's first frame need
+    // not wait for its pictures.
     void start();
 
     int count() const { return m_count; }
@@ -57,5 +57,4 @@ private:
     ModelClock& m_clock;
     QSystemTrayIcon* m_icon;
     int m_count = -1;
-    bool m_started = false;
 };

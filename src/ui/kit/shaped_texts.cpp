@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include <map>
-#include <utility>
 
 namespace {
 
@@ -22,25 +21,8 @@ ShapedTexts& ShapedTexts::in(const QFont& font)
 
 ShapedTexts::ShapedTexts(const QFont& font)
     : m_metrics(font)
+    , m_shaped(shapedAtMost)
 {
-}
-
-const ShapedTexts::Shaped& ShapedTexts::shaped(const QString& text)
-{
-    if (const auto found = m_recent.constFind(text); found != m_recent.cend())
-        return *found;
-    if (m_recent.size() > shapedAtMost)
-        m_older = std::exchange(m_recent, {});
-    Shaped made;
-    if (const auto kept = m_older.constFind(text); kept != m_older.cend()) {
-        made = *kept;
-    } else {
-        made.text.setText(text);
-        made.text.setTextFormat(Qt::PlainText);
-        made.text.setPerformanceHint(QStaticText::AggressiveCaching);
-        made.advance = m_metrics.horizontalAdvance(text);
-    }
-    return *m_recent.insert(text, made);
 }
 
 double ShapedTexts::draw(QPainter& painter, const QPointF& baseline, const QString& text)
@@ -49,7 +31,14 @@ double ShapedTexts::draw(QPainter& painter, const QPointF& baseline, const QStri
         painter.drawText(baseline, text);
         return m_metrics.horizontalAdvance(text);
     }
-    const Shaped& piece = shaped(text);
+    const Shaped& piece = m_shaped.get(text, [this](const QString& made) {
+        Shaped shaped;
+        shaped.text.setText(made);
+        shaped.text.setTextFormat(Qt::PlainText);
+        shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        shaped.advance = m_metrics.horizontalAdvance(made);
+        return shaped;
+    });
     painter.drawStaticText(QPointF(baseline.x(), baseline.y() - m_metrics.ascent()), piece.text);
     return piece.advance;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/kit/recent_texts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QStaticText>
 #include <QString>
 
@@ -11,9 +12,7 @@ class QPointF;
 
 // Texts in one font shaped once and kept across frames: a view that paints the
 // same pieces frame after frame (code lines while they scroll) lays each out
-// once instead of on every frame. Kept as `TextWidths` keeps widths: when the
-// recent ones grow many they become the older ones, and an older one drawn
-// again is recent once more.
+// once instead of on every frame (kept as `RecentTexts` keeps them).
 //
 // GUI thread only.
 class ShapedTexts {
@@ -34,9 +33,6 @@ private:
         double advance = 0;
     };
 
-    const Shaped& shaped(const QString& text);
-
     QFontMetricsF m_metrics;
-    QHash<QString, Shaped> m_recent;
-    QHash<QString, Shaped> m_older;
+    RecentTexts<Shaped> m_shaped;
 };

@@ -1,7 +1,6 @@
 #include "ui/kit/text_widths.h"
 
 #include <map>
-#include <utility>
 
 namespace {
 
@@ -17,17 +16,11 @@ TextWidths& TextWidths::in(const QFont& font)
 
 TextWidths::TextWidths(const QFont& font)
     : m_metrics(font)
+    , m_widths(keptAtMost)
 {
 }
 
 double TextWidths::of(const QString& text)
 {
-    if (const auto found = m_recent.constFind(text); found != m_recent.cend())
-        return *found;
-    if (m_recent.size() > keptAtMost)
-        m_older = std::exchange(m_recent, {});
-    const auto kept = m_older.constFind(text);
-    const double width = kept != m_older.cend() ? *kept : m_metrics.horizontalAdvance(text);
-    m_recent.insert(text, width);
-    return width;
+    return m_widths.get(text, [this](const QString& piece) { return m_metrics.horizontalAdvance(piece); });
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "ui/kit/recent_texts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QString>
 
 // The widths of texts in one font, kept across frames: a view that paints the
-// same pieces frame after frame measures each once. When the recent ones grow
-// many they become the older ones; an older one asked for again is recent once
-// more, the others go at the next such change.
+// same pieces frame after frame measures each once (kept as `RecentTexts`
+// keeps them).
 //
 // GUI thread only.
 class TextWidths {
@@ -22,6 +22,5 @@ public:
 
 private:
     QFontMetricsF m_metrics;
-    QHash<QString, double> m_recent;
-    QHash<QString, double> m_older;
+    RecentTexts<double> m_widths;
 };
