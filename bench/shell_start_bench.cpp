@@ -14,6 +14,7 @@
 #include "process/shell_env.h"
 #include "standin/github_stand_in.h"
 #include "support/records.h"
+#include "ui/kit/fonts_ahead.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -105,6 +106,7 @@ int application(int argc, char** argv, bool untilSynced)
 {
     QApplication app(argc, argv);
     // As the application's main() does.
+    loadFontsAhead();
     ShellEnv::shared().rememberIn(AppFolders::caches() + QStringLiteral("/login-path"));
     QuillmoreApp quillmore(AppModel::Setup{.ghOptions = GhOptions{.candidates = {qEnvironmentVariable("BENCH_GH")}}});
     std::unique_ptr<FirstPaint> watch;

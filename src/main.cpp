@@ -10,6 +10,7 @@
 #include "platform/termination_signals.h"
 #include "process/process_tree.h"
 #include "process/shell_env.h"
+#include "ui/kit/fonts_ahead.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     // Orphans of runs become ours, to end with their runs.
     ProcessTree::becomeSubreaper();
     ProbedApplication app(argc, argv);
+    loadFontsAhead();
     // The session's end, kill and a terminal's Ctrl-C quit as Quit does:
     // what is pending is saved and the agents' processes end with the run.
     TerminationSignals ending;

@@ -23,11 +23,9 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     : QObject(window)
     , m_model(model)
     , m_window(window)
-    , m_bar(new QMenuBar(window))
 {
     Navigation& navigation = model.navigation();
     Repositories& repositories = model.repositories();
-    m_bar->setNativeMenuBar(true);
 
     SettingsState& settings = model.settings();
     // Each command that shows a screen leaves the welcome screen first, so that
@@ -39,7 +37,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         navigation.setShowWelcome(false);
     };
 
-    QMenu* app = m_bar->addMenu(QStringLiteral("Quillmore"));
+    QMenu* app = addMenu(QStringLiteral("Quillmore"));
     Updates& updates = model.updates();
     QAction* check = add(app, QStringLiteral("Check for Updates…"), QKeySequence(), [&updates] { updates.checkNow(); });
     check->setEnabled(updates.runs());
@@ -48,7 +46,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     app->addSeparator();
     add(app, QStringLiteral("Quit Quillmore"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::quit(); });
 
-    QMenu* file = m_bar->addMenu(QStringLiteral("File"));
+    QMenu* file = addMenu(QStringLiteral("File"));
     add(file, QStringLiteral("Close Window"), ShellShortcuts::closeWindow, [this] { m_window->close(); });
     Overlays& overlays = model.overlays();
     add(file, QStringLiteral("New Repository on GitHub…"), ShellShortcuts::newRepository, [&overlays, &navigation] {
@@ -65,7 +63,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         compose.openNewThread(NewThread::pull());
     });
 
-    QMenu* view = m_bar->addMenu(QStringLiteral("View"));
+    QMenu* view = addMenu(QStringLiteral("View"));
     add(view, QStringLiteral("Bigger Text"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
         [] { TextSize::shared().setIndex(qMin(TextSize::shared().index() + 1, 3)); });
     add(view, QStringLiteral("Smaller Text"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
@@ -74,10 +72,10 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         [] { TextSize::shared().setIndex(TextSize::defaultIndex); });
     view->addSeparator();
 
-    QMenu* windowMenu = m_bar->addMenu(QStringLiteral("Window"));
+    QMenu* windowMenu = addMenu(QStringLiteral("Window"));
     add(windowMenu, QStringLiteral("Minimize"), ShellShortcuts::minimize, [this] { m_window->showMinimized(); });
 
-    m_go = m_bar->addMenu(QStringLiteral("Go"));
+    m_go = addMenu(QStringLiteral("Go"));
     MissionList& missions = model.missions();
     const QList<AppSection> sections{AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
     for (qsizetype i = 0; i < sections.size(); ++i) {
@@ -118,7 +116,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
             openExternal(repo->htmlUrl);
     });
 
-    QMenu* help = m_bar->addMenu(QStringLiteral("Help"));
+    QMenu* help = addMenu(QStringLiteral("Help"));
     Tour& tour = model.tour();
     add(help, QStringLiteral("Quillmore Tour"), QKeySequence(), [&tour] { tour.startTour(); });
     add(help, QStringLiteral("Keyboard Shortcuts"), QKeySequence(), [showPane] { showPane(SettingsPane::shortcuts); });
@@ -149,14 +147,35 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     connect(m_go, &QMenu::aboutToShow, this, &AppMenus::refresh);
     // Without a global menu bar the window holds the same menus behind a
     // button of its own, so that the entries without a key stay in reach.
+    m_windowMenu = new QMenu(window);
+    m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    for (QMenu* menu : std::as_const(m_menus))
+        m_windowMenu->addAction(menu->menuAction());
+    useKitMenuLook(m_windowMenu);
+}
+
+bool AppMenus::offerMenuBar()
+{
+    if (m_bar)
+        return m_bar->isNativeMenuBar();
+    m_bar = new QMenuBar(m_window);
+    m_bar->setNativeMenuBar(true);
+    for (QMenu* menu : std::as_const(m_menus))
+        m_bar->addMenu(menu);
     if (!m_bar->isNativeMenuBar()) {
         m_bar->hide();
-        m_windowMenu = new QMenu(window);
-        m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
-        for (QAction* menu : m_bar->actions())
-            m_windowMenu->addAction(menu);
-        useKitMenuLook(m_windowMenu);
+        return false;
     }
+    delete m_windowMenu;
+    m_windowMenu = nullptr;
+    return true;
+}
+
+QMenu* AppMenus::addMenu(const QString& title)
+{
+    auto* menu = new QMenu(title, m_window);
+    m_menus.append(menu);
+    return menu;
 }
 
 QAction* AppMenus::action(const QString& text) const

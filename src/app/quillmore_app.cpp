@@ -14,6 +14,7 @@
 #include "desktop/desktop_search_service.h"
 #include "platform/global_hot_key.h"
 #include "platform/defaults.h"
+#include "platform/reduce_motion.h"
 #include "ui/inbox/menu_bar_content.h"
 #include "ui/kit/after_first_paint.h"
 
@@ -45,21 +46,6 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
     , m_menus(new AppMenus(*m_model, m_window))
     , m_keys(new MainWindowKeys(*m_model, this))
     , m_tray(new TrayIcon(m_model->inbox(), m_model->clock(), this))
-    , m_trayPanel(new TrayPanel(new MenuBarContent(m_model->inbox(), m_model->session(), m_model->repositories(),
-          m_model->navigation(), m_model->clock(),
-          MenuBarContent::ShellActions{
-              .search =
-                  [this] {
-                      m_trayPanel->hide();
-                      m_model->searchHotKey().press();
-                  },
-              .refresh =
-                  [this] {
-                      spawn(
-                          m_model->syncAndRefreshWaiting(), m_model.get(), QStringLiteral("refreshing from the tray"));
-                  },
-              .quit = [] { QApplication::quit(); },
-          })))
     , m_desktopNotifications(new DesktopNotifications(this))
     , m_noticeClicks(new NoticeClicks(m_model->navigation(), m_model->repositories(), m_model->notifications(),
           m_model->missions(), m_model->opener(), this))
@@ -69,13 +55,13 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
         m_window->setWindowMenu(menu);
     // The tray's panel closes whenever the main window is wanted.
     connect(&m_model->navigation(), &Navigation::mainWindowWanted, this, [this] {
-        m_trayPanel->hide();
+        hideTrayPanel();
         bringMainWindowForward();
     });
     connect(&m_model->navigation(), &Navigation::showcaseWindowWanted, m_window, &RootView::takeShowcaseSize);
-    connect(m_tray, &TrayIcon::panelRequested, m_trayPanel, &TrayPanel::toggleBeside);
+    connect(m_tray, &TrayIcon::panelRequested, this, [this](const QRect& icon) { trayPanel().toggleBeside(icon); });
     connect(m_tray, &TrayIcon::openWindowRequested, this, [this] {
-        m_trayPanel->hide();
+        hideTrayPanel();
         bringMainWindowForward();
     });
     Notifier& notifier = m_model->notifier();
@@ -104,8 +90,11 @@ QuillmoreApp::~QuillmoreApp()
 void QuillmoreApp::start(bool showWindow)
 {
     // First, so that a window shown with the inbox cache opens on it.
+    if (showWindow)
+        m_model->waitForFirstFrame();
     spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
     const auto startServices = [model = QPointer<AppModel>(m_model.get()), tray = QPointer<TrayIcon>(m_tray)] {
+        ReduceMotion::shared().askDesktop(QDBusConnection::sessionBus());
         if (tray)
             tray->start();
         if (!model)
@@ -115,12 +104,53 @@ void QuillmoreApp::start(bool showWindow)
         model->updates().start();
     };
     if (!showWindow) {
+        offerMenuBar();
         startServices();
         return;
     }
     // Nothing of theirs shows in the first frame: they start once it is painted.
     new AfterFirstPaint(m_window, afterFrameMs, startServices);
+    // Nor does it wait for a child process.
+    new AfterFirstPaint(m_window, 0, [this] {
+        m_model->firstFrameShown();
+        offerMenuBar();
+    });
     m_window->show();
+}
+
+TrayPanel& QuillmoreApp::trayPanel()
+{
+    // Made when first wanted: nothing of it shows in the window's first frame.
+    if (!m_trayPanel) {
+        m_trayPanel = new TrayPanel(new MenuBarContent(m_model->inbox(), m_model->session(), m_model->repositories(),
+            m_model->navigation(), m_model->clock(),
+            MenuBarContent::ShellActions{
+                .search =
+                    [this] {
+                        hideTrayPanel();
+                        m_model->searchHotKey().press();
+                    },
+                .refresh =
+                    [this] {
+                        spawn(m_model->syncAndRefreshWaiting(), m_model.get(),
+                            QStringLiteral("refreshing from the tray"));
+                    },
+                .quit = [] { QApplication::quit(); },
+            }));
+    }
+    return *m_trayPanel;
+}
+
+void QuillmoreApp::hideTrayPanel()
+{
+    if (m_trayPanel)
+        m_trayPanel->hide();
+}
+
+void QuillmoreApp::offerMenuBar()
+{
+    if (m_menus->offerMenuBar())
+        m_window->setWindowMenu(nullptr);
 }
 
 void QuillmoreApp::startDesktopServices()

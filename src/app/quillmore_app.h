@@ -36,7 +36,8 @@ public:
     RootView& window() const { return *m_window; }
     AppMenus& menus() const { return *m_menus; }
     TrayIcon& tray() const { return *m_tray; }
-    TrayPanel& trayPanel() const { return *m_trayPanel; }
+    // Made on first use.
+    TrayPanel& trayPanel();
     // The desktop's notification service, which the notifier posts to.
     DesktopNotifications& desktopNotifications() const { return *m_desktopNotifications; }
 
@@ -64,13 +65,16 @@ public:
 
 private:
     void followQuitPolicy();
+    // The desktop's global menu bar, where there is one, takes the window's menu.
+    void offerMenuBar();
+    void hideTrayPanel();
 
     std::unique_ptr<AppModel> m_model;
     RootView* m_window;
     AppMenus* m_menus;
     MainWindowKeys* m_keys;
     TrayIcon* m_tray;
-    TrayPanel* m_trayPanel;
+    TrayPanel* m_trayPanel = nullptr;
     DesktopNotifications* m_desktopNotifications;
     NoticeClicks* m_noticeClicks;
     std::unique_ptr<GlobalHotKey> m_hotKey;

@@ -45,6 +45,7 @@ RootView::RootView(AppModel& model, QWidget* parent)
         on ? defaultSize.boundedTo(on->availableGeometry().size()).expandedTo(WindowFrame::minimumSize) : defaultSize);
     if (on)
         move(on->availableGeometry().center() - rect().center());
+    Grain::prepare();
     Grain::follow(this);
 
     m_drag = new WindowDragArea(this);
@@ -67,8 +68,17 @@ RootView::RootView(AppModel& model, QWidget* parent)
     connect(m_welcome, &Welcome::openedInbox, &model.tour(), &Tour::startTourOnce);
     if (!Defaults::shared().boolValue(welcomedKey))
         model.navigation().setShowWelcome(true);
-    bind(this, &model.session(), &Session::phaseChanged, [this] { showScreen(); });
+    // The first screen is made as the window shows, or as the phase changes
+    // before: a start with the inbox cache never makes the loading screen.
+    connect(&model.session(), &Session::phaseChanged, this, [this] { showScreen(); });
     watch(this, model.navigation().changes(), Navigation::Change::showWelcome, [this] { showScreen(); });
+}
+
+void RootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_main && !m_loading)
+        showScreen();
 }
 
 void RootView::showScreen()

@@ -58,6 +58,7 @@ public:
     void setWindowMenu(QMenu* menu);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -32,7 +32,7 @@ QVariant unwrapped(QVariant value)
 
 }
 
-ReduceMotion::ReduceMotion(Defaults& defaults, const QDBusConnection& bus, QObject* parent)
+ReduceMotion::ReduceMotion(Defaults& defaults, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
 {
@@ -42,20 +42,26 @@ ReduceMotion::ReduceMotion(Defaults& defaults, const QDBusConnection& bus, QObje
     });
     if (qEnvironmentVariableIsSet("QUILLMORE_REDUCE_MOTION")) {
         m_desktop = qEnvironmentVariable("QUILLMORE_REDUCE_MOTION") == QLatin1String("1");
-        m_on = on();
-        return;
+        m_asked = true;
     }
     m_on = on();
-    if (bus.isConnected())
-        askPortal(bus);
-    else
-        askWithoutPortal();
 }
 
 ReduceMotion& ReduceMotion::shared()
 {
-    static auto* instance = new ReduceMotion(Defaults::shared(), QDBusConnection::sessionBus());
+    static auto* instance = new ReduceMotion(Defaults::shared());
     return *instance;
+}
+
+void ReduceMotion::askDesktop(const QDBusConnection& bus)
+{
+    if (m_asked)
+        return;
+    m_asked = true;
+    if (bus.isConnected())
+        askPortal(bus);
+    else
+        askWithoutPortal();
 }
 
 QString ReduceMotion::settingKey() { return QStringLiteral("reduceMotion"); }

@@ -14,18 +14,22 @@ class QDBusVariant;
 // QUILLMORE_REDUCE_MOTION decides instead of the desktop when set: "1" on,
 // anything else off, so tests and picture runs do not depend on the desktop.
 //
-// The desktop is asked through the settings portal, whose changes arrive as
-// they happen; without a portal, once, through gsettings and KDE's
-// kdeglobals. Answers arrive later than construction, so a view follows
-// changed() rather than reading on() once. GUI thread only.
+// The desktop is asked, once askDesktop() is called, through the settings
+// portal, whose changes arrive as they happen; without a portal, once,
+// through gsettings and KDE's kdeglobals. Answers arrive later, so a view
+// follows changed() rather than reading on() once. GUI thread only.
 class ReduceMotion : public QObject {
     Q_OBJECT
 public:
-    // Asks the desktop over `bus` unless the environment decides.
-    ReduceMotion(Defaults& defaults, const QDBusConnection& bus, QObject* parent = nullptr);
+    explicit ReduceMotion(Defaults& defaults, QObject* parent = nullptr);
 
-    // The application's one, over Defaults::shared() and the session bus.
+    // The application's one, over Defaults::shared(); the application asks
+    // the desktop over the session bus after its first frame.
     static ReduceMotion& shared();
+
+    // Asks the desktop over `bus` (or through gsettings when it has no
+    // portal), unless the environment decides. Only the first call asks.
+    void askDesktop(const QDBusConnection& bus);
 
     // The defaults key of the application's own setting.
     static QString settingKey();
@@ -52,6 +56,7 @@ private:
     void refresh();
 
     Defaults& m_defaults;
+    bool m_asked = false;
     bool m_desktop = false;
     bool m_gnomeOff = false;
     bool m_kdeOff = false;

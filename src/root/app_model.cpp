@@ -210,6 +210,17 @@ void AppModel::networkCameBack()
         spawn(m_repositories.retrySyncNow(), this, QStringLiteral("the sync after the network came back"));
 }
 
+void AppModel::waitForFirstFrame() { m_waitingForFrame = !m_frameShown; }
+
+void AppModel::firstFrameShown()
+{
+    m_frameShown = true;
+    if (!m_waitingForFrame)
+        return;
+    m_waitingForFrame = false;
+    Q_EMIT firstFrameCame();
+}
+
 void AppModel::shutDown()
 {
     stopPolling();

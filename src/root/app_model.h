@@ -158,6 +158,12 @@ public:
     // (Session::startWanted). Never throws.
     QCoro::Task<> start();
 
+    // Until firstFrameShown(), start() shows the inbox cache and then waits
+    // to run its child processes (the login shell and gh): the window's first
+    // frame waits for none of them.
+    void waitForFirstFrame();
+    void firstFrameShown();
+
     // (Re)starts the 60-second poll: every 60 seconds after the last pass
     // ended, the sync, the waiting searches and the notifications, in that
     // order, each awaited. Returns at once.
@@ -176,6 +182,9 @@ public:
     // time.
     void shutDown();
 
+Q_SIGNALS:
+    void firstFrameCame();
+
 private:
     static QCoro::Task<> poll(QPointer<AppModel> model, Cancellation cancel);
     // What a satisfied network path restarts: a start-up that failed offline,
@@ -184,6 +193,8 @@ private:
 
     ModelClock* m_clock;
     LoginItem* m_loginItem;
+    bool m_waitingForFrame = false;
+    bool m_frameShown = false;
     JsonFileWriter m_writer;
     Switches m_switches;
     GitHubStatus m_gitHubStatus;

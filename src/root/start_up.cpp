@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <qcoro/qcorosignal.h>
+
 QCoro::Task<> AppModel::start()
 {
     Session& session = m_session;
@@ -28,6 +30,9 @@ QCoro::Task<> AppModel::start()
     const bool shownEarly = m_inbox.loadInboxCache(cache);
     if (shownEarly)
         session.setPhase(Session::Phase::of(Session::Phase::Kind::ready));
+
+    if (m_waitingForFrame)
+        co_await qCoro(this, &AppModel::firstFrameCame);
 
     QString token;
     std::exception_ptr error;

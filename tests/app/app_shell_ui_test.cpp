@@ -68,6 +68,27 @@ TEST_F(AppShellTest, StartsOnTheLoadingScreenAndReachesTheMainWindow)
     EXPECT_EQ(window().objectName(), QStringLiteral("main"));
 }
 
+TEST_F(AppShellTest, WithTheInboxCacheTheWindowOpensOnTheInboxAndNeverMakesTheLoadingScreen)
+{
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    // The first sync leaves the cache behind.
+    ASSERT_TRUE(waitUntil([&] {
+        app->model().fileWriter().flush();
+        return readInboxCache().has_value();
+    }));
+    app.reset();
+
+    makeApp();
+    EXPECT_EQ(window().loadingScreen(), nullptr) << "no screen is made before the window shows";
+    app->start();
+    EXPECT_NE(window().mainView(), nullptr);
+    EXPECT_EQ(window().loadingScreen(), nullptr);
+    EXPECT_FALSE(app->model().session().gh()) << "gh waits for the first frame";
+    ASSERT_TRUE(waitUntil([&] { return app->model().session().gh().has_value(); }));
+    EXPECT_EQ(window().loadingScreen(), nullptr);
+}
+
 TEST_F(AppShellTest, TheMainViewHasTheTopBarAndAStatusBarOnlyUnderItsOwnCard)
 {
     makeApp();
@@ -417,6 +438,7 @@ TEST_F(AppShellTest, WithoutANativeMenuBarTheTopBarOpensEveryMenuEntry)
     makeApp();
     startAndWaitFor(Kind::ready);
     AppMenus& menus = app->menus();
+    ASSERT_TRUE(waitUntil([&] { return menus.menuBar() != nullptr; })) << "made after the first frame";
     ASSERT_FALSE(menus.menuBar()->isNativeMenuBar());
     auto* button = window().mainView()->topBar()->findChild<QAbstractButton*>(QStringLiteral("windowMenu"));
     ASSERT_NE(button, nullptr);

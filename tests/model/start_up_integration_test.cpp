@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,38 @@ TEST_F(StartUpTest, TheCacheShowsWhileGhIsAskedAndGoesAgainWhenNoTokenComes)
         model.reset();
         routeGitHub();
     }
+}
+
+TEST_F(StartUpTest, HeldForTheFirstFrameTheCacheShowsAndGhRunsOnlyOnceTheFrameCame)
+{
+    const InboxCache cache = writeCache();
+    ghPath =
+        fakes.add({.name = QStringLiteral("gh"), .standardOutput = token.toUtf8() + '\n', .recordArguments = true});
+    makeModel();
+    model->waitForFirstFrame();
+    QCoro::Task<> starting = model->start();
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+    EXPECT_EQ(model->inbox().allWaiting(), cache.everywhere);
+
+    // Long enough for the fake gh to have answered, had it been run.
+    QTest::qWait(300);
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+    EXPECT_FALSE(model->session().gh());
+    EXPECT_EQ(network.starts, 0);
+
+    model->firstFrameShown();
+    finish(std::move(starting));
+    ASSERT_TRUE(model->session().gh());
+    EXPECT_EQ(model->session().gh()->token, token);
+    EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
+
+    // A frame that came before the start holds nothing back.
+    model->fileWriter().flush();
+    makeModel();
+    model->firstFrameShown();
+    model->waitForFirstFrame();
+    start();
+    EXPECT_TRUE(model->session().gh());
 }
 
 TEST_F(StartUpTest, WithTheCacheAFailureAfterTheTokenIsBookedAsAFailedSync)

@@ -85,7 +85,8 @@ TEST_F(ReduceMotionPortalTest, FollowsGnomesAnimationsSwitchAsItChanges)
 {
     settings.values.insert(gnome + QStringLiteral(" enable-animations"), false);
     offerPortal();
-    ReduceMotion motion(defaults, bus.connect());
+    ReduceMotion motion(defaults);
+    motion.askDesktop(bus.connect());
     ASSERT_TRUE(waitUntil([&] { return motion.on(); }));
 
     QSignalSpy changes(&motion, &ReduceMotion::changed);
@@ -99,7 +100,8 @@ TEST_F(ReduceMotionPortalTest, FollowsKdesAnimationSpeedThroughThePortal)
 {
     settings.values.insert(kde + QStringLiteral(" AnimationDurationFactor"), 0.0);
     offerPortal();
-    ReduceMotion motion(defaults, bus.connect());
+    ReduceMotion motion(defaults);
+    motion.askDesktop(bus.connect());
     ASSERT_TRUE(waitUntil([&] { return motion.on(); }));
     EXPECT_TRUE(changeTo(motion, false, kde, QStringLiteral("AnimationDurationFactor"), 1.0));
 }
@@ -111,7 +113,8 @@ TEST_F(ReduceMotionPortalTest, WithoutAPortalReadsKdeglobals)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[KDE]\nAnimationDurationFactor=0\n");
     file.close();
-    ReduceMotion motion(defaults, bus.connect());
+    ReduceMotion motion(defaults);
+    motion.askDesktop(bus.connect());
     const bool on = waitUntil([&] { return motion.on(); });
     file.remove();
     EXPECT_TRUE(on);

@@ -1,7 +1,6 @@
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 
-#include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -36,18 +35,17 @@ protected:
 
     QTemporaryDir folder;
     Defaults defaults{folder.path() + QStringLiteral("/defaults.json")};
-    QDBusConnection noBus{QStringLiteral("none")};
 };
 
 TEST_F(ReduceMotionSettingTest, TheEnvironmentDecidesForTheDesktopAndTheSettingAddsToIt)
 {
     qputenv("QUILLMORE_REDUCE_MOTION", "1");
-    ReduceMotion forced(defaults, noBus);
+    ReduceMotion forced(defaults);
     EXPECT_TRUE(forced.desktopOn());
     EXPECT_TRUE(forced.on());
 
     qputenv("QUILLMORE_REDUCE_MOTION", "0");
-    ReduceMotion motion(defaults, noBus);
+    ReduceMotion motion(defaults);
     EXPECT_FALSE(motion.on());
     QSignalSpy changes(&motion, &ReduceMotion::changed);
     defaults.set(ReduceMotion::settingKey(), true);

@@ -5,10 +5,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,17 @@ const QPixmap& tileFor(double shown, double ratio)
     return *tiles.insert(key, pixmap);
 }
 
+QFuture<QImage> making()
+{
+    // Seeded once from the system: each draw from the system's own source
+    // costs a hardware seed, and a tile takes 196,608 draws.
+    static const QFuture<QImage> made = QtConcurrent::run([] {
+        QRandomGenerator random = QRandomGenerator::securelySeeded();
+        return Grain::makeImage(random);
+    });
+    return made;
+}
+
 }
 
 QImage Grain::makeImage(QRandomGenerator& random)
@@ -68,14 +81,11 @@ QImage Grain::makeImage(QRandomGenerator& random)
     return tile;
 }
 
+void Grain::prepare() { making(); }
+
 const QImage& Grain::image()
 {
-    // Seeded once from the system: each draw from the system's own source
-    // costs a hardware seed, and a tile takes 196,608 draws.
-    static const QImage tile = [] {
-        QRandomGenerator random = QRandomGenerator::securelySeeded();
-        return makeImage(random);
-    }();
+    static const QImage tile = making().result();
     return tile;
 }
 

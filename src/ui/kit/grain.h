@@ -11,7 +11,7 @@ class QWidget;
 // The still film grain laid over the dark surfaces: one noise tile made once
 // per run and tiled, pixel for pixel, wherever a surface asks for it. The
 // settings key "grainOn" (true when absent) switches it off; showcase mode
-// never shows it. GUI thread.
+// never shows it. GUI thread, but for prepare().
 namespace Grain {
 
 // A new noise tile: 256 × 256 pixels shown as 128 × 128 points. Each pixel is
@@ -19,7 +19,11 @@ namespace Grain {
 // |mean| × 154 truncated; the colour is premultiplied by it.
 QImage makeImage(QRandomGenerator& random);
 
-// The run's tile, made on first use from the system's random source.
+// Starts making the run's tile on a worker thread, so that the first frame
+// finds it made. Any thread; later calls do nothing.
+void prepare();
+
+// The run's tile, from the system's random source; waits for prepare()'s.
 const QImage& image();
 
 // The opacity the grain is drawn at for a surface that asks for `strength`.

@@ -213,7 +213,14 @@ void TopBar::relayout()
 
 void TopBar::setWindowMenu(QMenu* menu)
 {
+    delete m_windowMenuButton;
+    m_windowMenuButton = nullptr;
+    if (!menu) {
+        relayout();
+        return;
+    }
     auto* button = new ToolIcon(QStringLiteral("line.3.horizontal"));
+    m_windowMenuButton = button;
     button->setObjectName(QStringLiteral("windowMenu"));
     button->setAccessibleName(QStringLiteral("Menu"));
     attachTip(button, QStringLiteral("Menu"));

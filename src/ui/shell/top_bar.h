@@ -56,7 +56,7 @@ public:
     // Where the field and tabs are now, from the measured cluster widths.
     TopBarLayout currentLayout() const;
     // A button at the bar's start that opens `menu`: the window's own menu
-    // where the desktop shows no menu bar. Set once; the menu outlives the bar.
+    // where the desktop shows no menu bar. None takes the button away.
     void setWindowMenu(QMenu* menu);
 
     QSize sizeHint() const override { return {1320, 42}; }
@@ -82,5 +82,6 @@ private:
     QWidget* m_tabs;
     QWidget* m_tools;
     ToolIcon* m_missionsButton = nullptr;
+    ToolIcon* m_windowMenuButton = nullptr;
     Dropdown* m_picker = nullptr;
 };

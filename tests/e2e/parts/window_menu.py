@@ -11,7 +11,7 @@ from desktop import ROOT, StepFailed
 SOURCE = os.path.join(ROOT, "src", "app", "app_menus.cpp")
 SECTIONS_SOURCE = os.path.join(ROOT, "src", "model", "app_section.cpp")
 
-MENU = re.compile(r"(?:QMenu\*\s+)?(\w+)\s*=\s*m_bar->addMenu\(QStringLiteral\(\"([^\"]+)\"\)\)")
+MENU = re.compile(r"(?:QMenu\*\s+)?(\w+)\s*=\s*addMenu\(QStringLiteral\(\"([^\"]+)\"\)\)")
 ENTRY = re.compile(r"(?:(\w+)\s*=\s*)?add\((\w+),\s*(.+?),\s*(?:QKeySequence|ShellShortcuts::)")
 # Titles that change with the state: the walk names them by their first form.
 TOGGLES = {"m_sidebar": "Hide Sidebar", "m_missionPanel": "Show Missions Panel"}
