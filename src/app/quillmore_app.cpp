@@ -34,6 +34,13 @@ bool isAppScheme(const QUrl& url)
     return url.scheme() == QLatin1String("quillmore") || url.scheme() == QLatin1String("quillmore-dev");
 }
 
+// The window, made while the inbox cache is read beside it.
+RootView* windowBesideCacheRead(AppModel& model)
+{
+    model.readInboxCacheAhead();
+    return new RootView(model);
+}
+
 // How long after the first frame the services start.
 constexpr int afterFrameMs = 100;
 
@@ -42,7 +49,7 @@ constexpr int afterFrameMs = 100;
 QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
     : QObject(parent)
     , m_model(std::make_unique<AppModel>(std::move(setup)))
-    , m_window(new RootView(*m_model))
+    , m_window(windowBesideCacheRead(*m_model))
     , m_menus(new AppMenus(*m_model, m_window))
     , m_keys(new MainWindowKeys(*m_model, this))
     , m_tray(new TrayIcon(m_model->inbox(), m_model->clock(), this))

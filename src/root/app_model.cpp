@@ -9,6 +9,8 @@
 #include "services/app_version.h"
 #include "services/service_addresses.h"
 
+#include <QtConcurrent>
+
 namespace {
 
 constexpr qint64 pollIntervalMs = 60'000;
@@ -208,6 +210,12 @@ void AppModel::networkCameBack()
     if (m_session.phase().kind == Session::Phase::Kind::ready && syncFailure
         && syncFailure->kind == StartFailure::Kind::offline && !m_repositories.syncing())
         spawn(m_repositories.retrySyncNow(), this, QStringLiteral("the sync after the network came back"));
+}
+
+void AppModel::readInboxCacheAhead()
+{
+    if (!m_session.isShowcase())
+        m_cacheAhead = QtConcurrent::run(readInboxCache);
 }
 
 void AppModel::waitForFirstFrame() { m_waitingForFrame = !m_frameShown; }

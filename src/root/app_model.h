@@ -16,6 +16,7 @@
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
+#include "inbox/inbox_cache.h"
 #include "inbox/notifications.h"
 #include "palette/search_palette.h"
 #include "composer/mission_composer.h"
@@ -42,6 +43,7 @@
 #include "workingcopy/conflict_resolving.h"
 #include "workingcopy/pull_checkouts.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QStringList>
 
@@ -163,6 +165,9 @@ public:
     // frame waits for none of them.
     void waitForFirstFrame();
     void firstFrameShown();
+    // Reads the inbox cache on a worker thread for the next start() to take,
+    // so that what comes before that start runs beside the read.
+    void readInboxCacheAhead();
 
     // (Re)starts the 60-second poll: every 60 seconds after the last pass
     // ended, the sync, the waiting searches and the notifications, in that
@@ -195,6 +200,7 @@ private:
     LoginItem* m_loginItem;
     bool m_waitingForFrame = false;
     bool m_frameShown = false;
+    QFuture<std::optional<InboxCache>> m_cacheAhead;
     JsonFileWriter m_writer;
     Switches m_switches;
     GitHubStatus m_gitHubStatus;

@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <utility>
+
 QCoro::Task<> AppModel::start()
 {
     Session& session = m_session;
@@ -26,7 +28,11 @@ QCoro::Task<> AppModel::start()
     // frame waits for no child process; without a token it goes again.
     const Session::Phase phaseBefore = session.phase();
     const Inbox::CacheShown beforeCache = m_inbox.beforeCache();
-    const std::optional<InboxCache> cache = session.isShowcase() ? std::nullopt : readInboxCache();
+    std::optional<InboxCache> cache;
+    if (m_cacheAhead.isValid())
+        cache = std::exchange(m_cacheAhead, {}).result();
+    else if (!session.isShowcase())
+        cache = readInboxCache();
     const bool shownEarly = m_inbox.loadInboxCache(cache);
     if (shownEarly)
         session.setPhase(Session::Phase::of(Session::Phase::Kind::ready));
