@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace compose_integration_test {
@@ -194,14 +196,16 @@ TEST_F(ComposeTest, WithoutPushPermissionTheListEmptiesAndAFailedQueryKeepsIt)
     {
         LogCapture log;
         finish(compose.loadRecentPushes());
-        // A load the setup started may fail against the same route on a busy
-        // machine; every line must say the same.
+        // On a busy machine the load the setup started may end only now,
+        // failing against this route or against none: each line names the
+        // repository, and one says why this load failed.
         const QStringList warnings = log.warnings("quillmore.compose");
         ASSERT_FALSE(warnings.isEmpty());
-        for (const QString& warning : warnings) {
+        for (const QString& warning : warnings)
             EXPECT_TRUE(warning.startsWith("The recent pushes of octo/app didn't load: ")) << warning.toStdString();
-            EXPECT_TRUE(warning.contains("bad gateway")) << warning.toStdString();
-        }
+        EXPECT_TRUE(std::any_of(warnings.cbegin(), warnings.cend(), [](const QString& warning) {
+            return warning.contains("bad gateway");
+        })) << warnings.join(u'\n').toStdString();
     }
     EXPECT_EQ(branches(), QStringList{"feature"});
 
