@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <csignal>
 
@@ -34,7 +35,6 @@ int main(int argc, char* argv[])
     // Orphans of runs become ours, to end with their runs.
     ProcessTree::becomeSubreaper();
     ProbedApplication app(argc, argv);
-    loadFontsAhead();
     // The session's end, kill and a terminal's Ctrl-C quit as Quit does:
     // what is pending is saved and the agents' processes end with the run.
     TerminationSignals ending;
@@ -57,6 +57,9 @@ int main(int argc, char* argv[])
     SingleInstance instance(socketPath);
     if (!instance.listen() && forSearch)
         return 0;
+    // Not before: a launch that hands its links over ends at once, and the
+    // load must not outlive the application object.
+    loadFontsAhead();
 
     clearOldURLCache();
     // What killed instances and commands left behind.
@@ -77,5 +80,8 @@ int main(int argc, char* argv[])
     }
     // What detached from a run and outlived it goes with the application.
     ProcessTree::endAdopted();
+    // The pool's work (the font database's load in a run quit at once) must
+    // end while the application object, which it uses, is still there.
+    QThreadPool::globalInstance()->waitForDone();
     return code;
 }
