@@ -162,10 +162,7 @@ void RootView::takeShowcaseSize()
 void RootView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), m_model.session().isShowcase() ? Palette::sheet : Palette::windowBase);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    Grain::paint(painter, rect(), grainStrength);
+    Grain::fill(painter, rect(), m_model.session().isShowcase() ? Palette::sheet : Palette::windowBase, grainStrength);
 }
 
 void RootView::resizeEvent(QResizeEvent*) { placeLayers(); }

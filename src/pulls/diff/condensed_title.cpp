@@ -20,6 +20,18 @@ QString trimBlanks(const QString& text)
 
 QString removed(QString text, const char* source) { return text.remove(textPattern(source)); }
 
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// What every dependency-update pattern below begins with.
+bool startsWithUpdateWord(const QString& text)
+{
+    for (const char* word : {"Bump", "bump", "Update", "update", "Upgrade", "upgrade"}) {
+        if (text.startsWith(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
 bool isGenericPiece(const QString& piece)
 {
     static const QStringList generic{QStringLiteral("core"), QStringLiteral("cli"), QStringLiteral("types"),
@@ -63,9 +75,15 @@ std::optional<QString> bumpedPackages(const QString& t)
 
 QString condensedTitle(const QString& title)
 {
+    // Each pattern is tried only where the title can match it: most titles
+    // match none, and a pattern is compiled on its first use, as a list paints.
     QString t = trimBlanks(title);
-    t = removed(t, R"(^\[[^\]]{1,20}\]\s*)");
-    t = removed(t, R"(^[A-Za-z]+(\([^)]{0,30}\))?!?:\s*)");
+    if (t.startsWith(u'['))
+        t = removed(t, R"(^\[[^\]]{1,20}\]\s*)");
+    if (!t.isEmpty() && isAsciiLetter(t.front()) && t.contains(u':'))
+        t = removed(t, R"(^[A-Za-z]+(\([^)]{0,30}\))?!?:\s*)");
+    if (!startsWithUpdateWord(t))
+        return t.isEmpty() ? title : t;
     const QRegularExpressionMatch group =
         textPattern(R"(^(?:[Bb]ump|[Uu]pdate) the (\S+) group.*?(\d+) updates?)").match(t);
     if (group.hasMatch())

@@ -43,6 +43,29 @@ const QPixmap& tileFor(double shown, double ratio)
     return *tiles.insert(key, pixmap);
 }
 
+// tileFor()'s tile laid over `colour`, as a surface filled with it shows it.
+const QPixmap& tileOver(const QColor& colour, double shown, double ratio)
+{
+    static QHash<std::pair<QRgb, std::pair<int, int>>, QPixmap> tiles;
+    const std::pair<QRgb, std::pair<int, int>> key(
+        colour.rgba(), {int(std::lround(shown * 1000)), int(std::lround(ratio * 100))});
+    if (const auto found = tiles.constFind(key); found != tiles.cend())
+        return *found;
+    const QPixmap& grain = tileFor(shown, ratio);
+    QImage tile(grain.size(), QImage::Format_ARGB32_Premultiplied);
+    tile.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&tile);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRectF(QPointF(), grain.deviceIndependentSize()), colour);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawPixmap(QPointF(), grain);
+    }
+    QPixmap pixmap = QPixmap::fromImage(tile);
+    pixmap.setDevicePixelRatio(ratio);
+    return *tiles.insert(key, pixmap);
+}
+
 QFuture<QImage> making()
 {
     // Seeded once from the system: each draw from the system's own source
@@ -105,6 +128,21 @@ void Grain::paint(QPainter& painter, const QRectF& area, double strength)
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawTiledPixmap(area, tile, area.topLeft());
+    painter.restore();
+}
+
+void Grain::fill(QPainter& painter, const QRectF& area, const QColor& colour, double strength)
+{
+    const double shown = opacity(strength);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (shown <= 0) {
+        painter.fillRect(area, colour);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        painter.drawTiledPixmap(area, tileOver(colour, shown, ratio), area.topLeft());
+    }
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+class QColor;
 class QPainter;
 class QRect;
 class QRectF;
@@ -31,6 +32,11 @@ double opacity(double strength);
 
 // Tiles the grain over `area` at opacity(strength), without smoothing.
 void paint(QPainter& painter, const QRectF& area, double strength);
+
+// Replaces `area` with `colour` under the grain at opacity(strength): the
+// pixels of a fill in CompositionMode_Source and paint() over it, in one pass
+// over them instead of two.
+void fill(QPainter& painter, const QRectF& area, const QColor& colour, double strength);
 
 // The floating panels' card over `rect`: the panel fill under grain inside a
 // 10-point rounded shape, and a faint outline around it.

@@ -44,7 +44,10 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
     if (auto* face = qobject_cast<QAbstractButton*>(object);
         face && face->testAttribute(Qt::WA_TransparentForMouseEvents))
         return new DecorationAccessible(face);
-    if (object->property(buttonProperty).toBool())
+    // The kit's marks are dynamic properties; reading one searches the class's
+    // declared properties first, and most views carry none.
+    const bool marked = !object->dynamicPropertyNames().isEmpty();
+    if (marked && object->property(buttonProperty).toBool())
         return new KitControlAccessible(static_cast<QWidget*>(object), QAccessible::Button);
     if (auto* list = qobject_cast<PaintedList*>(object))
         return new PaintedListAccessible(list);
@@ -59,13 +62,13 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
-    if (ListRowMarks::isRow(widget))
+    if (marked && ListRowMarks::isRow(widget))
         return new RowWidgetAccessible(widget);
-    if (ListRowMarks::isList(widget))
+    if (marked && ListRowMarks::isList(widget))
         return new QAccessibleWidget(widget, QAccessible::List);
-    if (qobject_cast<SheetCard*>(widget) || CardAccessible::isMarked(widget))
+    if (qobject_cast<SheetCard*>(widget) || (marked && CardAccessible::isMarked(widget)))
         return new CardAccessible(widget);
-    if (isDecoration(object) || DecorationAccessible::isMarked(widget))
+    if (isDecoration(object) || (marked && DecorationAccessible::isMarked(widget)))
         return new DecorationAccessible(widget);
     // Painted text reads as the label it looks like.
     if (qobject_cast<TextBlock*>(widget))

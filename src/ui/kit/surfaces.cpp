@@ -82,11 +82,45 @@ void Surfaces::outline(QPainter& painter, const QRectF& rect, double radius, con
 {
     if (colour.alpha() == 0)
         return;
+    const QRectF line = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double bend = std::max(0.0, radius - 0.5);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, radius - 0.5)));
+    if (2 * bend > line.width() || 2 * bend > line.height()) {
+        // Corners squeezed into ellipses: a small shape, stroked whole.
+        painter.setPen(QPen(colour, 1));
+        painter.drawPath(rounded(line, bend));
+        painter.restore();
+        return;
+    }
+    // Stroked whole, a tall outline costs the rasterizer every row it spans
+    // (a millisecond for a panel): the straight sides are filled as 1-point
+    // strips, only the corners stroked, to the same pixels.
+    // Square corners belong to the top and bottom strips.
+    const double reach = bend > 0 ? bend + 0.5 : 0;
+    const double across = rect.width() - 2 * reach;
+    const double down = rect.height() - 2 * (bend > 0 ? reach : 1);
+    const double sideTop = rect.top() + (bend > 0 ? reach : 1);
+    painter.fillRect(QRectF(rect.left() + reach, rect.top(), across, 1), colour);
+    painter.fillRect(QRectF(rect.left() + reach, rect.bottom() - 1, across, 1), colour);
+    painter.fillRect(QRectF(rect.left(), sideTop, 1, down), colour);
+    painter.fillRect(QRectF(rect.right() - 1, sideTop, 1, down), colour);
+    if (bend > 0) {
+        QPen pen(colour, 1);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        const double size = 2 * bend;
+        const QRectF corners[] = {QRectF(line.right() - size, line.top(), size, size),
+            QRectF(line.left(), line.top(), size, size), QRectF(line.left(), line.bottom() - size, size, size),
+            QRectF(line.right() - size, line.bottom() - size, size, size)};
+        QPainterPath arcs;
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            arcs.arcMoveTo(corners[quarter], 90 * quarter);
+            arcs.arcTo(corners[quarter], 90 * quarter, 90);
+        }
+        painter.drawPath(arcs);
+    }
     painter.restore();
 }
 

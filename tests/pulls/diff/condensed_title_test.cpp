@@ -29,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(Titles, CondensedTitle,
         Case{"Update dependency @types/node to v20.1.0", "↑ @types/node"},
         Case{"Bump the pip group with 1 update", "pip ×1"},
         Case{"[a tag that is far too long] fix", "[a tag that is far too long] fix"},
-        Case{"Fix the\tlogin\n", "Fix the\tlogin\n"}));
+        Case{"Fix the\tlogin\n", "Fix the\tlogin\n"}, Case{"fix!: drop the old flag", "drop the old flag"},
+        Case{"Crash on: start", "Crash on: start"}, Case{"Überblick: neu", "Überblick: neu"},
+        Case{"upgrade react to v18.2.0", "↑ react"}));
 
 } // namespace condensed_title_test
 } // namespace

@@ -450,6 +450,33 @@ TEST(GrainPaint, TilesTheRunsNoiseAtTheDevicesDensityAndStrength)
     }
 }
 
+// The one-pass fill gives the pixels of the colour put down and the grain
+// laid over it, wherever the area starts and whatever was under it.
+TEST(GrainFill, GivesThePixelsOfAFillWithTheGrainOverIt)
+{
+    for (const int ratio : {1, 2}) {
+        for (const QRectF area : {QRectF(0, 0, 300, 140), QRectF(17, 9, 200, 100)}) {
+            const auto painted = [&](bool onePass) {
+                QImage surface(320 * ratio, 150 * ratio, QImage::Format_ARGB32_Premultiplied);
+                surface.setDevicePixelRatio(ratio);
+                surface.fill(QColor(200, 40, 40, 128));
+                QPainter painter(&surface);
+                if (onePass) {
+                    Grain::fill(painter, area, Palette::windowBase, 0.5);
+                } else {
+                    painter.setCompositionMode(QPainter::CompositionMode_Source);
+                    painter.fillRect(area, Palette::windowBase);
+                    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    Grain::paint(painter, area, 0.5);
+                }
+                return surface;
+            };
+            SCOPED_TRACE(QStringLiteral("ratio %1 from %2,%3").arg(ratio).arg(area.x()).arg(area.y()).toStdString());
+            EXPECT_EQ(painted(true), painted(false));
+        }
+    }
+}
+
 // A shadow is solid under its shape, fades out within its blur and is the
 // same either way round; a second colour of the same shape is its own.
 TEST(ShadowPaint, FadesEvenlyFromItsShapeAndTakesEachColourAsked)
@@ -475,6 +502,53 @@ TEST(ShadowPaint, FadesEvenlyFromItsShapeAndTakesEachColourAsked)
     const QImage red = shadowOf(QColor(255, 0, 0, 200));
     EXPECT_GT(qRed(red.pixel(70, 50)), 150);
     EXPECT_EQ(qRed(black.pixel(70, 50)), 0);
+}
+
+// The outline paints its sides and corners apart; it must give the pixels of
+// the rounded rectangle stroked whole, to within the rounding of the edges'
+// coverage: on whole and half points, at 1×, 1.5× and 2×, with square and
+// squeezed corners.
+TEST(OutlinePaint, GivesThePixelsOfTheWholeShapeStroked)
+{
+    struct Case {
+        QRectF rect;
+        double radius;
+        double scale;
+    };
+    const Case cases[] = {{QRectF(10, 10, 300, 420), 14, 1}, {QRectF(4.5, 6.5, 120, 60), 10, 1},
+        {QRectF(8, 8, 90, 50), 9, 2}, {QRectF(3, 3, 60, 14), 10, 1}, {QRectF(2, 2, 40, 30), 0, 1},
+        {QRectF(5, 5, 50, 50), 0.5, 1.5}};
+    const QColor colour = Palette::white(0.07);
+    for (const Case& c : cases) {
+        const auto painted = [&](bool whole) {
+            QImage surface(QSize(330, 450) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            surface.setDevicePixelRatio(c.scale);
+            surface.fill(QColor(30, 30, 30));
+            QPainter painter(&surface);
+            if (whole) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(colour, 1));
+                painter.drawPath(
+                    Surfaces::rounded(c.rect.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, c.radius - 0.5)));
+            } else {
+                Surfaces::outline(painter, c.rect, c.radius, colour);
+            }
+            return surface;
+        };
+        const QImage whole = painted(true);
+        const QImage parts = painted(false);
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = whole.pixel(x, y);
+                const QRgb b = parts.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 3) << c.rect.x() << "," << c.rect.y() << " radius " << c.radius << " at " << c.scale;
+        EXPECT_NE(whole.pixel(QPoint(int((c.rect.center().x()) * c.scale), int(c.rect.top() * c.scale))),
+            QColor(30, 30, 30).rgb());
+    }
 }
 
 }
