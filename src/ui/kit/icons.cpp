@@ -1,9 +1,13 @@
 #include "ui/kit/icons.h"
 
 #include <QFile>
+#include <QFuture>
+#include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -81,6 +85,75 @@ QByteArray weighted(QByteArray svg, QFont::Weight weight)
     return svg.replace("stroke-width=\"2\"", "stroke-width=\"" + stroke + "\"");
 }
 
+// The symbol's shape, untinted, in a square of `pixels`; null if the file is unreadable.
+QImage renderShape(const QString& path, int pixels, QFont::Weight weight)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QSvgRenderer renderer(weighted(file.readAll(), weight));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    return image;
+}
+
+// The shapes rendered so far, each once for all its tints, and those being
+// rendered ahead on workers for views just made.
+class Shapes {
+public:
+    // The shape, rendered here unless it is made or being made.
+    QFuture<QImage> take(const QString& path, int pixels, QFont::Weight weight)
+    {
+        const QString key = keyOf(path, pixels, weight);
+        QMutexLocker lock(&m_mutex);
+        if (const auto found = m_made.constFind(key); found != m_made.constEnd())
+            return *found;
+        lock.unlock();
+        QFuture<QImage> made = QtFuture::makeReadyFuture(renderShape(path, pixels, weight));
+        lock.relock();
+        keep(key, made);
+        return made;
+    }
+
+    void prepare(const QString& path, int pixels, QFont::Weight weight)
+    {
+        const QString key = keyOf(path, pixels, weight);
+        QMutexLocker lock(&m_mutex);
+        if (!m_made.contains(key))
+            keep(key, QtConcurrent::run(renderShape, path, pixels, weight));
+    }
+
+private:
+    static QString keyOf(const QString& path, int pixels, QFont::Weight weight)
+    {
+        return QStringLiteral("%1/%2/%3").arg(path).arg(pixels).arg(int(weight));
+    }
+
+    void keep(const QString& key, const QFuture<QImage>& made)
+    {
+        if (m_made.size() > 512)
+            m_made.clear();
+        m_made.insert(key, made);
+    }
+
+    QMutex m_mutex;
+    QHash<QString, QFuture<QImage>> m_made;
+};
+
+Shapes& shapes()
+{
+    loadIconResources();
+    static Shapes made;
+    return made;
+}
+
+// The set's 24-unit grid keeps 2 units free at each side, while a symbol of
+// a font size fills about that size: the drawn square is a fifth larger.
+constexpr double drawnScale = 1.2;
+
 }
 
 QString Icons::resourceFor(const QString& symbol)
@@ -94,6 +167,7 @@ QImage Icons::tinted(const QString& symbol, double side, const QColor& colour, d
     const QString path = resourceFor(symbol);
     if (path.isEmpty())
         return {};
+    const int pixels = std::max(1, int(std::ceil(side * ratio)));
     const QString key = QStringLiteral("%1/%2/%3/%4/%5")
                             .arg(symbol)
                             .arg(side)
@@ -103,19 +177,12 @@ QImage Icons::tinted(const QString& symbol, double side, const QColor& colour, d
     static QHash<QString, QImage> cache;
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
-    loadIconResources();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QImage image = shapes().take(path, pixels, weight).result();
+    if (image.isNull())
         return {};
-    QSvgRenderer renderer(weighted(file.readAll(), weight));
-    const int pixels = std::max(1, int(std::ceil(side * ratio)));
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&p, QRectF(0, 0, pixels, pixels));
         // Whatever colour the file draws in, the shape takes the tint.
+        QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(image.rect(), colour);
     }
@@ -126,12 +193,18 @@ QImage Icons::tinted(const QString& symbol, double side, const QColor& colour, d
     return image;
 }
 
+void Icons::prepare(const QString& symbol, double side, QFont::Weight weight)
+{
+    const QString path = resourceFor(symbol);
+    if (path.isEmpty())
+        return;
+    shapes().prepare(path, std::max(1, int(std::ceil(side * drawnScale * qApp->devicePixelRatio()))), weight);
+}
+
 void Icons::paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,
     QFont::Weight weight)
 {
-    // The set's 24-unit grid keeps 2 units free at each side, while a symbol of
-    // a font size fills about that size: the drawn square is a fifth larger.
-    const double drawn = side * 1.2;
+    const double drawn = side * drawnScale;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QImage image = tinted(symbol, drawn, colour, ratio, weight);
     if (image.isNull())

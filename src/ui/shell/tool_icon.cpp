@@ -14,13 +14,17 @@ ToolIcon::ToolIcon(QString symbol, QWidget* parent)
     setFixedSize(30, 26);
     setFocusPolicy(Qt::NoFocus);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, qOverload<>(&QWidget::update));
+    Icons::prepare(m_symbol, iconSide());
 }
 
 void ToolIcon::setSymbol(const QString& symbol)
 {
     m_symbol = symbol;
+    Icons::prepare(m_symbol, iconSide());
     update();
 }
+
+double ToolIcon::iconSide() { return scaleFontSize(12.5); }
 
 void ToolIcon::setOn(bool on)
 {
@@ -40,7 +44,7 @@ void ToolIcon::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     Surfaces::fill(painter, rect(), 6, Palette::white(m_on ? 0.07 : m_hover ? 0.05 : 0));
     const QColor colour = m_on ? Palette::bright : m_hover ? Palette::text : Palette::dim;
-    Icons::paint(painter, rect(), m_symbol, scaleFontSize(12.5), colour);
+    Icons::paint(painter, rect(), m_symbol, iconSide(), colour);
     if (m_badge) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::bright);

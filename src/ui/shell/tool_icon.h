@@ -28,6 +28,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The symbol's size, which follows the text size.
+    static double iconSide();
+
     QString m_symbol;
     bool m_on = false;
     bool m_badge = false;

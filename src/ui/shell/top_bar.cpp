@@ -60,6 +60,7 @@ public:
         , m_weight(weight)
     {
         setFixedSize(int(std::ceil(size)) + 2, int(std::ceil(size)) + 2);
+        Icons::prepare(m_symbol, m_size, m_weight);
     }
 
 protected:

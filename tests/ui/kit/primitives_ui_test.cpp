@@ -10,6 +10,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/header_stat.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -448,6 +449,42 @@ TEST(GrainPaint, TilesTheRunsNoiseAtTheDevicesDensityAndStrength)
             EXPECT_NEAR(qRed(got), qRed(want) / 2.0, 1.01);
         }
     }
+}
+
+// A symbol rendered ahead on a worker is painted in each colour asked, its
+// shape the same in all; weights stay apart, and an unknown name has none.
+TEST(IconShapes, APreparedSymbolTakesEachTintOverOneShape)
+{
+    const double ratio = qApp->devicePixelRatio();
+    Icons::prepare(QStringLiteral("bell"), 11);
+    const auto alphas = [](const QImage& image) {
+        QList<int> values;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                values.append(qAlpha(image.pixel(x, y)));
+        }
+        return values;
+    };
+    QList<int> shape;
+    for (const QColor& colour : {Palette::dim, Palette::bright, QColor(200, 40, 40)}) {
+        const QImage tinted = Icons::tinted(QStringLiteral("bell"), 11 * 1.2, colour, ratio);
+        ASSERT_FALSE(tinted.isNull());
+        if (shape.isEmpty())
+            shape = alphas(tinted);
+        EXPECT_EQ(alphas(tinted), shape);
+        EXPECT_GT(std::count_if(shape.cbegin(), shape.cend(), [](int alpha) { return alpha > 200; }), 4);
+        for (int y = 0; y < tinted.height(); ++y) {
+            for (int x = 0; x < tinted.width(); ++x) {
+                const QColor pixel = tinted.pixelColor(x, y);
+                if (pixel.alpha() > 200) {
+                    EXPECT_NEAR(pixel.red(), colour.red(), 2) << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_NE(alphas(Icons::tinted(QStringLiteral("bell"), 11 * 1.2, Palette::dim, ratio, QFont::Bold)), shape);
+    Icons::prepare(QStringLiteral("no.such.symbol"), 11);
+    EXPECT_TRUE(Icons::tinted(QStringLiteral("no.such.symbol"), 11 * 1.2, Palette::dim, ratio).isNull());
 }
 
 // The one-pass fill gives the pixels of the colour put down and the grain
