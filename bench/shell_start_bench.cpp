@@ -104,8 +104,9 @@ int bare(int argc, char** argv, bool withText)
 
 int application(int argc, char** argv, bool untilSynced)
 {
-    QApplication app(argc, argv);
     // As the application's main() does.
+    readyFontsWorker();
+    QApplication app(argc, argv);
     loadFontsAhead();
     ShellEnv::shared().rememberIn(AppFolders::caches() + QStringLiteral("/login-path"));
     QuillmoreApp quillmore(AppModel::Setup{.ghOptions = GhOptions{.candidates = {qEnvironmentVariable("BENCH_GH")}}});

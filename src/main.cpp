@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     }
     // Orphans of runs become ours, to end with their runs.
     ProcessTree::becomeSubreaper();
+    readyFontsWorker();
     ProbedApplication app(argc, argv);
     // The session's end, kill and a terminal's Ctrl-C quit as Quit does:
     // what is pending is saved and the agents' processes end with the run.

@@ -8,3 +8,8 @@ void loadFontsAhead()
     // The database is the process's one, behind a lock of Qt's.
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
+
+void readyFontsWorker()
+{
+    QThreadPool::globalInstance()->start([] {});
+}

@@ -6,3 +6,9 @@
 // QGuiApplication is made; the load uses it, so the application object must
 // not go before the global thread pool is done.
 void loadFontsAhead();
+
+// Starts a thread of the global thread pool for that load. A thread starting
+// while the application object is made takes milliseconds to run its first
+// task; started first, it is idle and takes the load at once. Call before the
+// QGuiApplication is made.
+void readyFontsWorker();
