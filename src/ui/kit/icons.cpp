@@ -154,6 +154,9 @@ Shapes& shapes()
 // a font size fills about that size: the drawn square is a fifth larger.
 constexpr double drawnScale = 1.2;
 
+// The side in pixels of a shape `side` points square at `ratio`.
+int pixelsFor(double side, double ratio) { return std::max(1, int(std::ceil(side * ratio))); }
+
 }
 
 QString Icons::resourceFor(const QString& symbol)
@@ -167,7 +170,7 @@ QImage Icons::tinted(const QString& symbol, double side, const QColor& colour, d
     const QString path = resourceFor(symbol);
     if (path.isEmpty())
         return {};
-    const int pixels = std::max(1, int(std::ceil(side * ratio)));
+    const int pixels = pixelsFor(side, ratio);
     const QString key = QStringLiteral("%1/%2/%3/%4/%5")
                             .arg(symbol)
                             .arg(side)
@@ -198,7 +201,7 @@ void Icons::prepare(const QString& symbol, double side, QFont::Weight weight)
     const QString path = resourceFor(symbol);
     if (path.isEmpty())
         return;
-    shapes().prepare(path, std::max(1, int(std::ceil(side * drawnScale * qApp->devicePixelRatio()))), weight);
+    shapes().prepare(path, pixelsFor(side * drawnScale, qApp->devicePixelRatio()), weight);
 }
 
 void Icons::paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,

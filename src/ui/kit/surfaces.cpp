@@ -97,15 +97,16 @@ void Surfaces::outline(QPainter& painter, const QRectF& rect, double radius, con
     // Stroked whole, a tall outline costs the rasterizer every row it spans
     // (a millisecond for a panel): the straight sides are filled as 1-point
     // strips, only the corners stroked, to the same pixels.
-    // Square corners belong to the top and bottom strips.
+    // Where the strips meet the corners; square corners belong to the top and
+    // bottom strips.
     const double reach = bend > 0 ? bend + 0.5 : 0;
+    const double sideReach = bend > 0 ? reach : 1;
     const double across = rect.width() - 2 * reach;
-    const double down = rect.height() - 2 * (bend > 0 ? reach : 1);
-    const double sideTop = rect.top() + (bend > 0 ? reach : 1);
+    const double down = rect.height() - 2 * sideReach;
     painter.fillRect(QRectF(rect.left() + reach, rect.top(), across, 1), colour);
     painter.fillRect(QRectF(rect.left() + reach, rect.bottom() - 1, across, 1), colour);
-    painter.fillRect(QRectF(rect.left(), sideTop, 1, down), colour);
-    painter.fillRect(QRectF(rect.right() - 1, sideTop, 1, down), colour);
+    painter.fillRect(QRectF(rect.left(), rect.top() + sideReach, 1, down), colour);
+    painter.fillRect(QRectF(rect.right() - 1, rect.top() + sideReach, 1, down), colour);
     if (bend > 0) {
         QPen pen(colour, 1);
         pen.setCapStyle(Qt::FlatCap);
