@@ -108,14 +108,23 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     ChangeCoalescer& redraw = bind(this,
         {
             {m_inbox.changes(),
-                InboxChange::allWaiting | InboxChange::everywhereLoaded | InboxChange::everywhereSelection
-                    | InboxChange::hidden | InboxChange::drafts | InboxChange::senders},
+                InboxChange::allWaiting | InboxChange::everywhereLoaded | InboxChange::hidden | InboxChange::drafts
+                    | InboxChange::senders},
             {m_repositories.changes(),
                 RepoChange::conversations | RepoChange::conversationsLoaded | RepoChange::stackBases},
-            {m_navigation.changes(), NavChange::listTab | NavChange::selection | NavChange::visiting},
+            {m_navigation.changes(), NavChange::listTab | NavChange::visiting},
         },
         [this] { refresh(); });
     connect(&m_session, &Session::meChanged, &redraw, [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
+    // The screen remembers the row it fell back to as the selection; that
+    // write, or any that lands on the row already shown, needs no second
+    // rebuild of the whole list.
+    const auto selectionMoved = [this, &redraw] {
+        if (storedSelection() != m_shownSelection)
+            redraw.note(ChangeCoalescer::Flags(1));
+    };
+    watch(&redraw, m_inbox.changes(), InboxChange::everywhereSelection, selectionMoved);
+    watch(&redraw, m_navigation.changes(), NavChange::selection, selectionMoved);
     // Each key press is a command of its own, so it is taken as it comes.
     connect(&m_inbox, &Inbox::inboxCommandChanged, this, &ConversationsScreen::onInboxCommand);
     bind(this, m_repositories.changes(), RepoChange::lastSync, [this] {
@@ -346,6 +355,18 @@ void ConversationsScreen::refresh()
     const ListInput input = listInput();
     rebuildList(input);
     rebuildDetail(input);
+    m_shownSelection = storedSelection();
+}
+
+std::optional<QString> ConversationsScreen::storedSelection() const
+{
+    const ListTab tab = m_navigation.listTab();
+    if (tab == ListTab::all)
+        return m_inbox.everywhereSelection();
+    const auto chosen = m_navigation.selection().constFind(tab);
+    if (chosen == m_navigation.selection().cend())
+        return std::nullopt;
+    return QString::number(*chosen);
 }
 
 void ConversationsScreen::rebuildList(const ListInput& input)

@@ -111,6 +111,9 @@ private:
     void rebuildList(const ListInput& input);
     void rebuildDetail(const ListInput& input);
     void seedSelection(const Conversation& item);
+    // The selection kept for the current tab: an item's key on the tab
+    // "all", a number on the others.
+    std::optional<QString> storedSelection() const;
     void select(const Conversation& item);
     void onInboxCommand();
     void placeAttentionStrip();
@@ -150,4 +153,6 @@ private:
     QWidget* m_detailPage = nullptr;
     std::optional<QString> m_detailKey;
     bool m_detailShown = false;
+    // The kept selection as the last rebuild left it.
+    std::optional<QString> m_shownSelection;
 };

@@ -197,6 +197,30 @@ TEST_F(ConversationsScreenTest, EachTabRemembersItsSelectionAcrossTabsAndScreens
     EXPECT_EQ(screen->detailKey(), "octo/site#4");
 }
 
+TEST_F(ConversationsScreenTest, TheRowItFallsBackToIsKeptWithoutASecondRebuildAndAMovedSelectionRebuildsOnce)
+{
+    // A second rebuild of a long list is a frame's worth of work just after the window shows.
+    loadWaiting({item(1), item(2)});
+    loadThreads({item(1), item(2)});
+    for (const ListTab tab : {ListTab::all, ListTab::pulls}) {
+        SCOPED_TRACE(int(tab));
+        model.navigation().setListTab(tab);
+        model.inbox().setEverywhereSelection(std::nullopt);
+        model.navigation().setSelection({});
+        settleChanges();
+        show();
+        settleChanges();
+        EXPECT_EQ(screen->rebuilds(), 1);
+        EXPECT_EQ(screen->detailKey(), "octo/site#1");
+        EXPECT_TRUE(tab == ListTab::all ? model.inbox().everywhereSelection().has_value()
+                                        : model.navigation().selection().contains(tab));
+
+        clickRow(rows().at(1));
+        EXPECT_EQ(screen->rebuilds(), 2);
+        EXPECT_EQ(screen->detailKey(), "octo/site#2");
+    }
+}
+
 TEST_F(ConversationsScreenTest, TheTabSwitcherSetsTheTabAndNarrowsItsFont)
 {
     loadWaiting({});
