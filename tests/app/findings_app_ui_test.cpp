@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QFile>
 #include <QJsonArray>
+#include <QVariantAnimation>
 
 namespace {
 namespace findings_app_ui_test {
@@ -91,6 +92,8 @@ TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
     clickAt(document.viewport(), document.noteButtonArea(0, 1, {0, ChangesFindingButtons::Action::ignore}));
     settleChanges();
     EXPECT_EQ(document.noteLines(0), QList<qint64>{2});
+    // The next note's buttons move while the ignored one folds away.
+    ASSERT_TRUE(waitUntil([&] { return !document.findChild<QVariantAnimation*>(QStringLiteral("ignoreSpring")); }));
 
     clickAt(document.viewport(), document.noteButtonArea(0, 2, {0, ChangesFindingButtons::Action::fix}));
     EXPECT_TRUE(screen.review()->state().is(SelfReview::State::Kind::fixing));
