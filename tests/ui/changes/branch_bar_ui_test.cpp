@@ -84,10 +84,11 @@ TEST_F(BranchBarView, AheadAndBehindShowBothCountsAndOfferThePull)
     // While an operation runs the control gives way to its word.
     write(QStringLiteral("src/app.txt"), "changed\n");
     refresh();
+    // A read the folder's watcher started before the write may still be the last one in.
+    ASSERT_TRUE(waitUntil([&] { return !copy->status().unstaged.isEmpty(); }));
     auto staging = copy->stage(copy->status().unstaged);
-    settleChanges();
+    ASSERT_TRUE(waitUntil([&] { return part("branchBusy")->isVisible(); }));
     EXPECT_FALSE(remote()->isVisible());
-    EXPECT_TRUE(part("branchBusy")->isVisible());
     saveSnapshot(*bar, QStringLiteral("changes"), QStringLiteral("branch-bar-busy"));
     finish(std::move(staging));
     settleChanges();
