@@ -1,6 +1,7 @@
 #include "ui/kit/centred_sheet.h"
 
 #include "ui/kit/palette.h"
+#include "ui/kit/row_bands.h"
 #include "ui/kit/surfaces.h"
 
 #include <QApplication>
@@ -123,7 +124,7 @@ void CentredSheet::mousePressEvent(QMouseEvent* event)
 void CentredSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(255 * backdropOpacity * m_progress)));
+    RowBands::fill(painter, rect(), QColor(0, 0, 0, int(255 * backdropOpacity * m_progress)));
     if (!m_panel)
         return;
     const QRectF frame = m_panel->geometry();

@@ -8,6 +8,7 @@
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_bands.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
@@ -223,7 +224,7 @@ void ConfirmLayer::resizeEvent(QResizeEvent* event)
 void ConfirmLayer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Palette::black(m_anchored ? 0.001 : 0.4));
+    RowBands::fill(painter, rect(), Palette::black(m_anchored ? 0.001 : 0.4));
     if (m_card)
         Surfaces::card(painter, m_card->geometry());
 }

@@ -3,6 +3,7 @@
 #include "model/showcase.h"
 #include "platform/defaults.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_bands.h"
 #include "ui/kit/surfaces.h"
 
 #include <QFuture>
@@ -127,7 +128,8 @@ void Grain::paint(QPainter& painter, const QRectF& area, double strength)
     const QPixmap& tile = tileFor(shown, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawTiledPixmap(area, tile, area.topLeft());
+    for (const QRectF& band : RowBands::across(painter, area))
+        painter.drawTiledPixmap(band, tile, band.topLeft());
     painter.restore();
 }
 
@@ -141,7 +143,9 @@ void Grain::fill(QPainter& painter, const QRectF& area, const QColor& colour, do
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-        painter.drawTiledPixmap(area, tileOver(colour, shown, ratio), area.topLeft());
+        const QPixmap& tile = tileOver(colour, shown, ratio);
+        for (const QRectF& band : RowBands::across(painter, area))
+            painter.drawTiledPixmap(band, tile, band.topLeft());
     }
     painter.restore();
 }
@@ -152,7 +156,7 @@ void Grain::paintPanel(QPainter& painter, const QRect& rect)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setClipPath(Surfaces::rounded(card, 10));
-    painter.fillRect(rect, Palette::panelFill);
+    RowBands::fill(painter, rect, Palette::panelFill);
     paint(painter, rect, 0.08);
     painter.setClipping(false);
     Surfaces::outline(painter, card, 10, Palette::white(0.07));

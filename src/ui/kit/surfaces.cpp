@@ -2,6 +2,7 @@
 
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_bands.h"
 
 #include <QHash>
 #include <QImage>
@@ -74,7 +75,32 @@ void Surfaces::fill(QPainter& painter, const QRectF& rect, double radius, const 
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(rounded(rect, radius), colour);
+    const QList<QRectF> bands = RowBands::across(painter, rect);
+    if (bands.size() == 1) {
+        painter.fillPath(rounded(rect, radius), colour);
+        painter.restore();
+        return;
+    }
+    // Band by band, each from a short shape with the same sides, held to the
+    // band: it reaches far enough past the band to keep its own corners out
+    // of it and whole (a shape under twice its radius would shrink them),
+    // and takes the real ones where the band is an end.
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        const QRectF& band = bands[i];
+        const double top = std::max(rect.top(), band.top() - 2 * radius - 2);
+        const double bottom = std::min(rect.bottom(), band.bottom() + 2 * radius + 2);
+        // The outer ends of the clip reach past the shape, whose edge rows
+        // may be partly covered.
+        QRectF clip = band.adjusted(-2, 0, 2, 0);
+        if (i == 0)
+            clip.setTop(rect.top() - 2);
+        if (i == bands.size() - 1)
+            clip.setBottom(rect.bottom() + 2);
+        painter.save();
+        painter.setClipRect(clip, Qt::IntersectClip);
+        painter.fillPath(rounded(QRectF(rect.left(), top, rect.width(), bottom - top), radius), colour);
+        painter.restore();
+    }
     painter.restore();
 }
 
@@ -105,8 +131,8 @@ void Surfaces::outline(QPainter& painter, const QRectF& rect, double radius, con
     const double down = rect.height() - 2 * sideReach;
     painter.fillRect(QRectF(rect.left() + reach, rect.top(), across, 1), colour);
     painter.fillRect(QRectF(rect.left() + reach, rect.bottom() - 1, across, 1), colour);
-    painter.fillRect(QRectF(rect.left(), rect.top() + sideReach, 1, down), colour);
-    painter.fillRect(QRectF(rect.right() - 1, rect.top() + sideReach, 1, down), colour);
+    RowBands::fill(painter, QRectF(rect.left(), rect.top() + sideReach, 1, down), colour);
+    RowBands::fill(painter, QRectF(rect.right() - 1, rect.top() + sideReach, 1, down), colour);
     if (bend > 0) {
         QPen pen(colour, 1);
         pen.setCapStyle(Qt::FlatCap);

@@ -541,6 +541,52 @@ TEST(ShadowPaint, FadesEvenlyFromItsShapeAndTakesEachColourAsked)
     EXPECT_EQ(qRed(black.pixel(70, 50)), 0);
 }
 
+// A dark grey surface of 330 × 450 points at `scale`.
+QImage darkSurface(double scale)
+{
+    QImage surface(QSize(330, 450) * scale, QImage::Format_ARGB32_Premultiplied);
+    surface.setDevicePixelRatio(scale);
+    surface.fill(QColor(30, 30, 30));
+    return surface;
+}
+
+// A tall fill paints its middle and its rounded ends apart, band by band; it
+// must give the pixels of the rounded rectangle filled whole: on whole and
+// fractional points, at 1×, 1.5× and 2×, translated by part of a point, with
+// square, squeezed and short shapes.
+TEST(RoundedFill, GivesThePixelsOfTheWholeShapeFilled)
+{
+    struct Case {
+        QRectF rect;
+        double radius;
+        double scale;
+        QPointF shift;
+    };
+    const Case cases[] = {{QRectF(10, 10, 300, 420), 14, 1, {}}, {QRectF(4.5, 6.5, 120, 260), 10, 1, {}},
+        {QRectF(8, 8, 90, 250), 9, 2, {}}, {QRectF(3.25, 2.75, 60.5, 300.3), 6, 1.5, {}},
+        {QRectF(2, 2, 40, 300), 0, 1, {}}, {QRectF(5, 5, 50, 400), 30, 1, {}}, {QRectF(5, 5, 30, 20), 8, 2, {}},
+        {QRectF(6, 6, 200, 380), 10, 1, {0.3, 0.6}}};
+    for (const QColor& colour : {Palette::white(0.025), QColor(250, 250, 250)}) {
+        for (const Case& c : cases) {
+            const auto painted = [&](bool whole) {
+                QImage surface = darkSurface(c.scale);
+                QPainter painter(&surface);
+                painter.translate(c.shift);
+                if (whole) {
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.fillPath(Surfaces::rounded(c.rect, c.radius), colour);
+                } else {
+                    Surfaces::fill(painter, c.rect, c.radius, colour);
+                }
+                return surface;
+            };
+            EXPECT_EQ(painted(false), painted(true))
+                << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "×" << c.rect.height() << " radius "
+                << c.radius << " at " << c.scale << " alpha " << colour.alpha();
+        }
+    }
+}
+
 // The outline paints its sides and corners apart; it must give the pixels of
 // the rounded rectangle stroked whole, to within the rounding of the edges'
 // coverage: on whole and half points, at 1×, 1.5× and 2×, with square and
@@ -558,9 +604,7 @@ TEST(OutlinePaint, GivesThePixelsOfTheWholeShapeStroked)
     const QColor colour = Palette::white(0.07);
     for (const Case& c : cases) {
         const auto painted = [&](bool whole) {
-            QImage surface(QSize(330, 450) * c.scale, QImage::Format_ARGB32_Premultiplied);
-            surface.setDevicePixelRatio(c.scale);
-            surface.fill(QColor(30, 30, 30));
+            QImage surface = darkSurface(c.scale);
             QPainter painter(&surface);
             if (whole) {
                 painter.setRenderHint(QPainter::Antialiasing);
