@@ -13,6 +13,7 @@ import argparse
 import importlib
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -38,13 +39,18 @@ def parse():
 
 
 def start_xvfb():
-    """An X server on the first free display, once a client can reach it: a
-    server started beside another on the same instant has been seen to name
-    a display nobody could connect to. The server and its display, or none."""
-    for _ in range(3):
+    """An X server on a display of its own, once a client can reach it. The
+    number is drawn from a wide range rather than taken as the first free
+    one: walks side by side that start as another ends have been seen to be
+    handed a display that was gone a moment later. The server and its
+    display, or none."""
+    for _ in range(5):
+        number = random.randrange(1000, 30000)
+        if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
+            continue
         read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                pass_fds=(write,), stderr=subprocess.DEVNULL)
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0", "1600x1000x24",
+                                 "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         display = b""
         while not display.endswith(b"\n"):
@@ -53,9 +59,10 @@ def start_xvfb():
                 break
             display += chunk
         os.close(read)
-        name = ":" + display.decode().strip()
-        if display.strip() and subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=name),
-                                              capture_output=True).returncode == 0:
+        name = ":%d" % number
+        if display.strip() == str(number).encode() and xvfb.poll() is None and subprocess.run(
+                ["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=name),
+                capture_output=True).returncode == 0:
             return xvfb, name
         xvfb.terminate()
         xvfb.wait()
