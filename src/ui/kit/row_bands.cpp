@@ -34,6 +34,11 @@ QList<QRectF> RowBands::across(const QPainter& painter, const QRectF& rect)
 
 void RowBands::fill(QPainter& painter, const QRectF& rect, const QColor& colour)
 {
+    // Qt fills an opaque colour on this thread whole.
+    if (colour.alpha() == 255 && painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        painter.fillRect(rect, colour);
+        return;
+    }
     for (const QRectF& band : across(painter, rect))
         painter.fillRect(band, colour);
 }

@@ -18,7 +18,7 @@ namespace RowBands {
 // shears gets `rect` whole.
 QList<QRectF> across(const QPainter& painter, const QRectF& rect);
 
-// `rect` filled with `colour` band by band.
+// `rect` filled with `colour`, band by band where Qt would hand it on.
 void fill(QPainter& painter, const QRectF& rect, const QColor& colour);
 
 }

@@ -75,18 +75,25 @@ void Surfaces::fill(QPainter& painter, const QRectF& rect, double radius, const 
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QList<QRectF> bands = RowBands::across(painter, rect);
+    // An opaque fill stays on this thread whole.
+    const QList<QRectF> bands = colour.alpha() == 255 ? QList<QRectF>{rect} : RowBands::across(painter, rect);
     if (bands.size() == 1) {
         painter.fillPath(rounded(rect, radius), colour);
         painter.restore();
         return;
     }
-    // Band by band, each from a short shape with the same sides, held to the
-    // band: it reaches far enough past the band to keep its own corners out
-    // of it and whole (a shape under twice its radius would shrink them),
-    // and takes the real ones where the band is an end.
+    // Band by band: the straight middle as rectangles; a band at a rounded
+    // end from a short shape with the same sides, held to the band, that
+    // reaches far enough past it to keep its own corners out of it and whole
+    // (a shape under twice its radius would shrink them).
     for (qsizetype i = 0; i < bands.size(); ++i) {
         const QRectF& band = bands[i];
+        if (band.top() >= rect.top() + radius && band.bottom() <= rect.bottom() - radius) {
+            QPainterPath body;
+            body.addRect(band);
+            painter.fillPath(body, colour);
+            continue;
+        }
         const double top = std::max(rect.top(), band.top() - 2 * radius - 2);
         const double bottom = std::min(rect.bottom(), band.bottom() + 2 * radius + 2);
         // The outer ends of the clip reach past the shape, whose edge rows

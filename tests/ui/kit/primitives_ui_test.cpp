@@ -566,7 +566,7 @@ TEST(RoundedFill, GivesThePixelsOfTheWholeShapeFilled)
         {QRectF(8, 8, 90, 250), 9, 2, {}}, {QRectF(3.25, 2.75, 60.5, 300.3), 6, 1.5, {}},
         {QRectF(2, 2, 40, 300), 0, 1, {}}, {QRectF(5, 5, 50, 400), 30, 1, {}}, {QRectF(5, 5, 30, 20), 8, 2, {}},
         {QRectF(6, 6, 200, 380), 10, 1, {0.3, 0.6}}};
-    for (const QColor& colour : {Palette::white(0.025), QColor(250, 250, 250)}) {
+    for (const QColor& colour : {Palette::white(0.025), QColor(250, 250, 250, 200), QColor(250, 250, 250)}) {
         for (const Case& c : cases) {
             const auto painted = [&](bool whole) {
                 QImage surface = darkSurface(c.scale);
