@@ -482,6 +482,102 @@ index 0000000..a1b2c3d
     };
 }
 
+// A long generated pull request, to read and scroll at length: the
+// completion scripts of every subcommand and the reference page they come
+// from, some 4,000 lines of diff.
+QString completionsDiff()
+{
+    const QStringList groups{QStringLiteral("jobs"), QStringLiteral("queues"), QStringLiteral("workers"),
+        QStringLiteral("config"), QStringLiteral("auth"), QStringLiteral("schedules"), QStringLiteral("hooks")};
+    const QStringList verbs{QStringLiteral("list"), QStringLiteral("show"), QStringLiteral("create"),
+        QStringLiteral("delete"), QStringLiteral("pause"), QStringLiteral("resume")};
+    const QList<std::pair<QString, QString>> options{{QStringLiteral("json"), QStringLiteral("Print JSON")},
+        {QStringLiteral("queue"), QStringLiteral("The queue to act on")},
+        {QStringLiteral("all"), QStringLiteral("Every match, not only the first")},
+        {QStringLiteral("force"), QStringLiteral("Go on even when a lock is held")},
+        {QStringLiteral("since"), QStringLiteral("Only what changed after this time")},
+        {QStringLiteral("limit"), QStringLiteral("At most this many rows")},
+        {QStringLiteral("state"), QStringLiteral("Only in this state")},
+        {QStringLiteral("owner"), QStringLiteral("Only those of this user")},
+        {QStringLiteral("reason"), QStringLiteral("Why, for the audit log")},
+        {QStringLiteral("wait"), QStringLiteral("Block until it is done")},
+        {QStringLiteral("timeout"), QStringLiteral("Give up after this many seconds")},
+        {QStringLiteral("quiet"), QStringLiteral("Print nothing but errors")},
+        {QStringLiteral("dry-run"), QStringLiteral("Say what would happen")},
+        {QStringLiteral("config"), QStringLiteral("Read this config file")},
+        {QStringLiteral("profile"), QStringLiteral("Use this profile's server")},
+        {QStringLiteral("help"), QStringLiteral("Show this help")}};
+    QStringList commands;
+    for (const QString& group : groups) {
+        for (const QString& verb : verbs)
+            commands.append(group + u' ' + verb);
+    }
+    const auto added = [](QStringList& lines, const QString& text) { lines.append(u'+' + text); };
+    const auto newFile = [](const QString& path, const QStringList& lines) {
+        return QStringLiteral("diff --git a/%1 b/%1\nnew file mode 100644\n--- /dev/null\n+++ b/%1\n@@ -0,0 +1,%2 @@\n")
+                   .arg(path)
+                   .arg(lines.size())
+            + lines.join(u'\n') + u'\n';
+    };
+    QString diff = QStringLiteral("diff --git a/docs/reference.md b/docs/reference.md\n"
+                                  "--- a/docs/reference.md\n+++ b/docs/reference.md\n");
+    int oldLine = 1;
+    int newLine = 1;
+    for (const QString& command : std::as_const(commands)) {
+        QStringList hunk{u' ' + QStringLiteral("## quarry ") + command, QStringLiteral(" ")};
+        for (const auto& [name, what] : options) {
+            hunk.append(QStringLiteral("-- `--%1`: %2.").arg(name, what));
+        }
+        for (const auto& [name, what] : options) {
+            hunk.append(QStringLiteral("+- `--%1`").arg(name));
+            hunk.append(QStringLiteral("+  %1.").arg(what));
+            hunk.append(QStringLiteral("+  Completes in bash, zsh and fish."));
+        }
+        const int before = 2 + int(options.size());
+        const int after = 2 + 3 * int(options.size());
+        diff += QStringLiteral("@@ -%1,%2 +%3,%4 @@\n").arg(oldLine).arg(before).arg(newLine).arg(after)
+            + hunk.join(u'\n') + u'\n';
+        oldLine += before + 4;
+        newLine += after + 4;
+    }
+    QStringList bash{QStringLiteral("_quarry() {"), QStringLiteral("    local cur=${COMP_WORDS[COMP_CWORD]}"),
+        QStringLiteral("    case \"${COMP_WORDS[1]}-${COMP_WORDS[2]}\" in")};
+    QStringList zsh{QStringLiteral("#compdef quarry"), QString()};
+    QStringList fish{QStringLiteral("complete -c quarry -f")};
+    for (const QString& command : std::as_const(commands)) {
+        const QString key = QString(command).replace(u' ', u'-');
+        QStringList names;
+        for (const auto& option : options)
+            names.append(QStringLiteral("--") + option.first);
+        for (const QString& line : {QStringLiteral("        %1)").arg(key),
+                 QStringLiteral("            COMPREPLY=( $(compgen -W \"%1\" -- \"$cur\") )").arg(names.join(u' ')),
+                 QStringLiteral("            return 0"), QStringLiteral("            ;;")})
+            bash.append(line);
+        zsh.append(QStringLiteral("_quarry_%1() {").arg(QString(key).replace(u'-', u'_')));
+        zsh.append(QStringLiteral("  _arguments \\"));
+        for (const auto& [name, what] : options) {
+            zsh.append(QStringLiteral("    '--%1[%2]' \\").arg(name, what));
+            fish.append(QStringLiteral("complete -c quarry -n '__fish_seen_subcommand_from %1' -l %2 -d '%3'")
+                            .arg(command.section(u' ', 1), name, what));
+        }
+        zsh.append(QStringLiteral("    '*::argument:_files'"));
+        zsh.append(QStringLiteral("}"));
+    }
+    bash.append(QStringLiteral("    esac"));
+    bash.append(QStringLiteral("}"));
+    bash.append(QStringLiteral("complete -F _quarry quarry"));
+    QStringList bashLines, zshLines, fishLines;
+    for (const QString& line : std::as_const(bash))
+        added(bashLines, line);
+    for (const QString& line : std::as_const(zsh))
+        added(zshLines, line);
+    for (const QString& line : std::as_const(fish))
+        added(fishLines, line);
+    return diff + newFile(QStringLiteral("completions/quarry.bash"), bashLines)
+        + newFile(QStringLiteral("completions/_quarry"), zshLines)
+        + newFile(QStringLiteral("completions/quarry.fish"), fishLines);
+}
+
 QList<DemoConversation> quarryConversations()
 {
     return {
@@ -527,6 +623,19 @@ index 4c5d6e7..8f9a0b1 100644
 )"),
             .comments = {{ciBot,
                 QStringLiteral("lint: `quarry/commands/jobs.py:20` line too long (106 > 100 characters)."), 4}}},
+        {.repo = quarry,
+            .number = 92,
+            .isPR = true,
+            .title = QStringLiteral("Shell completions for every subcommand"),
+            .body = QStringLiteral("Generated from the reference page, which now lists each option on its own. "
+                                   "Closes #86."),
+            .author = dmitri,
+            .createdHoursAgo = 40,
+            .updatedHoursAgo = 30,
+            .labels = {QStringLiteral("enhancement")},
+            .checks = QStringLiteral("success"),
+            .branch = QStringLiteral("completions"),
+            .diff = completionsDiff()},
         {.repo = quarry,
             .number = 90,
             .title = QStringLiteral("Retries ignore the configured back-off"),

@@ -1,6 +1,7 @@
 #include "demo_program.h"
 
 #include "code/repo_detail.h"
+#include "github/diff_parser.h"
 #include "github/gh_branch.h"
 #include "github/gh_commit.h"
 #include "github/gh_content.h"
@@ -129,6 +130,45 @@ TEST_F(DemoCodeTest, TidewatersPullRequestsChangeItsJavaScriptFiles)
         }
         EXPECT_GT(files, 0);
     }
+}
+
+// One pull request is long enough to read and scroll at length: over 4,000
+// lines in four files, each hunk's header counting the lines it holds.
+TEST_F(DemoCodeTest, QuarrysCompletionsPullRequestIsALongDiffWhoseHunksCountTheirLines)
+{
+    const QString diff =
+        finish(gh.text(QStringLiteral("repos/fernwood-labs/quarry-cli/pulls/92"), "application/vnd.github.diff"));
+    static const QRegularExpression header(QStringLiteral("^@@ -\\d+(?:,(\\d+))? \\+\\d+(?:,(\\d+))? @@"));
+    int hunks = 0;
+    bool inHunk = false;
+    qsizetype oldLeft = 0;
+    qsizetype newLeft = 0;
+    const auto hunkEnds = [&] {
+        EXPECT_EQ(oldLeft, 0) << "hunk " << hunks;
+        EXPECT_EQ(newLeft, 0) << "hunk " << hunks;
+    };
+    for (const QString& line : diff.split(u'\n')) {
+        if (const QRegularExpressionMatch match = header.match(line); match.hasMatch()) {
+            hunkEnds();
+            ++hunks;
+            inHunk = true;
+            oldLeft = match.captured(1).isEmpty() ? 1 : match.captured(1).toLongLong();
+            newLeft = match.captured(2).isEmpty() ? 1 : match.captured(2).toLongLong();
+        } else if (line.startsWith(u"diff ")) {
+            hunkEnds();
+            inHunk = false;
+            oldLeft = newLeft = 0;
+        } else if (inHunk && !line.isEmpty()) {
+            oldLeft -= line.startsWith(u'-') || line.startsWith(u' ') ? 1 : 0;
+            newLeft -= line.startsWith(u'+') || line.startsWith(u' ') ? 1 : 0;
+        }
+    }
+    hunkEnds();
+    const QList<DiffLine> records = parseDiff(diff, 1'000'000);
+    EXPECT_EQ(std::count_if(
+                  records.cbegin(), records.cend(), [](const DiffLine& line) { return line.kind == DiffKind::file; }),
+        4);
+    EXPECT_GT(records.size() - hunks - 4, 4000);
 }
 
 // A repository without commits answers as GitHub does for one.
