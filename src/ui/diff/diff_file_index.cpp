@@ -5,6 +5,7 @@
 #include "ui/diff/diff_layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
@@ -63,11 +64,12 @@ void paintStrip(QPainter& painter, const QRectF& rect, const DiffFileIndex& inde
 void paintPanel(QPainter& painter, const QRectF& rect, const DiffFileIndex& index)
 {
     const QRectF area = body(rect);
+    const QRectF edge = area.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath panel;
-    panel.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    panel.addRoundedRect(edge, 8, 8);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(panel, Palette::white(0.02));
+    Surfaces::fill(painter, edge, 8, Palette::white(0.02));
     painter.setPen(Palette::white(0.06));
     painter.drawPath(panel);
     painter.restore();

@@ -10,6 +10,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/type_scale.h"
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 namespace {
@@ -138,9 +138,8 @@ struct MarkdownView::Piece {
             text->draw(painter, at + QPointF(dotWidth + bulletGap, 0));
             break;
         case MarkdownBlock::Kind::Code: {
-            QPainterPath box;
-            box.addRoundedRect(QRectF(at, QSizeF(width, height)), codeRadius, codeRadius);
-            painter.fillPath(box, chat ? Palette::white(0.05) : Palette::blockFill);
+            Surfaces::fill(painter, QRectF(at, QSizeF(width, height)), codeRadius,
+                chat ? Palette::white(0.05) : Palette::blockFill);
             text->draw(painter, at + QPointF(codeInset, codeInset));
             break;
         }

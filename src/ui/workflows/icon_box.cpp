@@ -2,10 +2,10 @@
 
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/surfaces.h"
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 IconBox::IconBox(QWidget* parent)
     : QWidget(parent)
@@ -22,8 +22,5 @@ void IconBox::add(QWidget* content) { m_row->addWidget(content); }
 void IconBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(box, Palette::white(0.03));
+    Surfaces::fill(painter, QRectF(rect()), 8, Palette::white(0.03));
 }

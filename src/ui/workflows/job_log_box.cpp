@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/thin_scroll_bar.h"
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -131,15 +131,11 @@ void JobLogBox::paintEvent(QPaintEvent* event)
     if (columns() != m_laidOutColumns || metrics.height() != m_laidOutRowHeight)
         layoutLines();
     QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(viewport()->rect()), cornerRadius, cornerRadius);
-    painter.fillPath(box, Palette::black(0.25));
+    Surfaces::fill(painter, QRectF(viewport()->rect()), cornerRadius, Palette::black(0.25));
     if (m_lines.isEmpty() || !laidOut()) {
         m_painted = {0, 0};
         return;
     }
-    painter.setRenderHint(QPainter::Antialiasing, false);
     const double rowHeight = m_laidOutRowHeight;
     const int perRow = m_laidOutColumns;
     const double scroll = verticalScrollBar()->value();
