@@ -1,7 +1,9 @@
 #include "ui/kit/row_bands.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,12 +23,32 @@ QList<QRectF> RowBands::across(const QPainter& painter, const QRectF& rect)
     const double deviceBottom = rect.bottom() * scale + shift;
     if (deviceBottom - deviceTop <= bandRows)
         return {rect};
+    // Only the rows the paint can reach: a tall widget in a scroll area
+    // paints a window's height of itself.
+    double shownTop = deviceTop;
+    double shownBottom = deviceBottom;
+    const auto within = [&](const QRectF& shown) {
+        shownTop = std::max(shownTop, shown.top());
+        shownBottom = std::min(shownBottom, shown.bottom());
+    };
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty())
+        within(QRectF(engine->systemClip().boundingRect()));
+    if (painter.hasClipping())
+        within(toDevice.mapRect(painter.clipBoundingRect()));
+    if (shownTop >= shownBottom)
+        return {};
+    // The cuts keep to one grid from the rectangle's first row, whatever is shown.
+    const double first = std::floor(deviceTop);
+    const double from = first + bandRows * std::floor((shownTop - first) / bandRows);
+    const auto at = [&](double row) { return (row - shift) / scale; };
     QList<QRectF> bands;
-    double top = rect.top();
-    for (double row = std::floor(deviceTop) + bandRows; row < deviceBottom; row += bandRows) {
-        const double cut = (row - shift) / scale;
+    double top = from <= deviceTop ? rect.top() : at(from);
+    for (double row = from + bandRows; row < deviceBottom; row += bandRows) {
+        const double cut = at(row);
         bands.append(QRectF(rect.left(), top, rect.width(), cut - top));
         top = cut;
+        if (row >= shownBottom)
+            return bands;
     }
     bands.append(QRectF(rect.left(), top, rect.width(), rect.bottom() - top));
     return bands;

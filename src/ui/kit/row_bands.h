@@ -14,8 +14,9 @@ class QPainter;
 namespace RowBands {
 
 // `rect` cut across at whole device rows into bands of at most 30 device rows
-// each (an antialiased row is at most three spans). A painter that rotates or
-// shears gets `rect` whole.
+// each (an antialiased row is at most three spans), leaving out those the
+// painter's clip and its device's paint region keep off. A painter that
+// rotates or shears gets `rect` whole.
 QList<QRectF> across(const QPainter& painter, const QRectF& rect);
 
 // `rect` filled with `colour`, band by band where Qt would hand it on.

@@ -553,7 +553,8 @@ QImage darkSurface(double scale)
 // A tall fill paints its middle and its rounded ends apart, band by band; it
 // must give the pixels of the rounded rectangle filled whole: on whole and
 // fractional points, at 1×, 1.5× and 2×, translated by part of a point, with
-// square, squeezed and short shapes.
+// square, squeezed and short shapes, and where a clip leaves only some rows
+// to paint.
 TEST(RoundedFill, GivesThePixelsOfTheWholeShapeFilled)
 {
     struct Case {
@@ -566,23 +567,27 @@ TEST(RoundedFill, GivesThePixelsOfTheWholeShapeFilled)
         {QRectF(8, 8, 90, 250), 9, 2, {}}, {QRectF(3.25, 2.75, 60.5, 300.3), 6, 1.5, {}},
         {QRectF(2, 2, 40, 300), 0, 1, {}}, {QRectF(5, 5, 50, 400), 30, 1, {}}, {QRectF(5, 5, 30, 20), 8, 2, {}},
         {QRectF(6, 6, 200, 380), 10, 1, {0.3, 0.6}}};
+    const auto painted = [](const Case& c, const QColor& colour, bool clipped, bool whole) {
+        QImage surface = darkSurface(c.scale);
+        QPainter painter(&surface);
+        painter.translate(c.shift);
+        if (clipped)
+            painter.setClipRect(QRectF(0, 61.3, 330, 97.4));
+        if (whole) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(Surfaces::rounded(c.rect, c.radius), colour);
+        } else {
+            Surfaces::fill(painter, c.rect, c.radius, colour);
+        }
+        return surface;
+    };
     for (const QColor& colour : {Palette::white(0.025), QColor(250, 250, 250, 200), QColor(250, 250, 250)}) {
         for (const Case& c : cases) {
-            const auto painted = [&](bool whole) {
-                QImage surface = darkSurface(c.scale);
-                QPainter painter(&surface);
-                painter.translate(c.shift);
-                if (whole) {
-                    painter.setRenderHint(QPainter::Antialiasing);
-                    painter.fillPath(Surfaces::rounded(c.rect, c.radius), colour);
-                } else {
-                    Surfaces::fill(painter, c.rect, c.radius, colour);
-                }
-                return surface;
-            };
-            EXPECT_EQ(painted(false), painted(true))
-                << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "×" << c.rect.height() << " radius "
-                << c.radius << " at " << c.scale << " alpha " << colour.alpha();
+            for (const bool clipped : {false, true}) {
+                EXPECT_EQ(painted(c, colour, clipped, false), painted(c, colour, clipped, true))
+                    << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "×" << c.rect.height() << " radius "
+                    << c.radius << " at " << c.scale << " alpha " << colour.alpha() << (clipped ? " clipped" : "");
+            }
         }
     }
 }
