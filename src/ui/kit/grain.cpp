@@ -67,6 +67,13 @@ const QPixmap& tileOver(const QColor& colour, double shown, double ratio)
     return *tiles.insert(key, pixmap);
 }
 
+// `tile` over `area`, its first pixel at the painter's origin, band by band.
+void tileInBands(QPainter& painter, const QRectF& area, const QPixmap& tile)
+{
+    for (const QRectF& band : RowBands::across(painter, area))
+        painter.drawTiledPixmap(band, tile, band.topLeft());
+}
+
 QFuture<QImage> making()
 {
     // Seeded once from the system: each draw from the system's own source
@@ -128,8 +135,7 @@ void Grain::paint(QPainter& painter, const QRectF& area, double strength)
     const QPixmap& tile = tileFor(shown, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRectF& band : RowBands::across(painter, area))
-        painter.drawTiledPixmap(band, tile, band.topLeft());
+    tileInBands(painter, area, tile);
     painter.restore();
 }
 
@@ -143,9 +149,7 @@ void Grain::fill(QPainter& painter, const QRectF& area, const QColor& colour, do
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-        const QPixmap& tile = tileOver(colour, shown, ratio);
-        for (const QRectF& band : RowBands::across(painter, area))
-            painter.drawTiledPixmap(band, tile, band.topLeft());
+        tileInBands(painter, area, tileOver(colour, shown, ratio));
     }
     painter.restore();
 }
