@@ -7,6 +7,7 @@
 #include "services/switches.h"
 #include "services/updates.h"
 #include "settings/settings_state.h"
+#include "settings/updates_footer_texts.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/menu_look.h"
 #include "ui/kit/text_size.h"
@@ -39,8 +40,12 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
 
     QMenu* app = addMenu(QStringLiteral("Quillmore"));
     Updates& updates = model.updates();
-    QAction* check = add(app, QStringLiteral("Check for Updates…"), QKeySequence(), [&updates] { updates.checkNow(); });
+    QAction* check =
+        add(app, QStringLiteral("Check for Updates…"), QKeySequence(), [&updates] { updates.checkAndReport(); });
     check->setEnabled(updates.runs());
+    connect(&updates, &Updates::reported, this, [&updates, &overlays = model.overlays()] {
+        overlays.showToast(UpdatesFooterTexts::checkReport(UpdatesFooterTexts::stateOf(updates), updates.running()));
+    });
     app->addSeparator();
     add(app, QStringLiteral("Settings…"), ShellShortcuts::settings, [showPane] { showPane(std::nullopt); });
     app->addSeparator();

@@ -12,6 +12,8 @@
 
 #include <QtConcurrent>
 
+#include <utility>
+
 #include <qcoro/qcorofuture.h>
 
 namespace {
@@ -73,6 +75,14 @@ void Updates::checkNow()
         spawn(check(this), this, QStringLiteral("checking for updates"));
 }
 
+void Updates::checkAndReport()
+{
+    if (!runs())
+        return;
+    m_reportNext = true;
+    checkNow();
+}
+
 bool Updates::openDownload() const { return m_link && UrlOpener::open(*m_link); }
 
 std::optional<FeedItem> Updates::newestUpdate(const QList<FeedItem>& items, const QString& running, bool betas)
@@ -114,6 +124,7 @@ QCoro::Task<> Updates::schedule(QPointer<Updates> self, Cancellation cancel)
 QCoro::Task<> Updates::check(QPointer<Updates> self)
 {
     self->m_inFlight = true;
+    std::optional<QString> failure = QStringLiteral("the release feed didn't answer");
     const std::optional<QByteArray> feed = co_await fetchFeed(*self->m_setup.feed, self->m_setup.timeout);
     if (!self)
         co_return;
@@ -128,7 +139,10 @@ QCoro::Task<> Updates::check(QPointer<Updates> self)
         const Finding finding = co_await reading;
         if (!self)
             co_return;
-        if (finding) {
+        if (!finding) {
+            failure = QStringLiteral("the release feed couldn't be read");
+        } else {
+            failure.reset();
             const std::optional<FeedItem>& found = *finding;
             self->m_available = found ? std::optional(found->version) : std::nullopt;
             const QUrl link = found ? QUrl(found->link, QUrl::StrictMode) : QUrl();
@@ -137,14 +151,17 @@ QCoro::Task<> Updates::check(QPointer<Updates> self)
                 : std::nullopt;
         }
     }
-    self->finishCheck();
+    self->finishCheck(std::move(failure));
 }
 
-void Updates::finishCheck()
+void Updates::finishCheck(std::optional<QString> failure)
 {
     m_inFlight = false;
     m_checking = false;
     m_lastChecked = m_clock.now();
     m_defaults.set(lastCheckKey, m_lastChecked->toUTC().toString(Qt::ISODateWithMs));
+    m_failure = std::move(failure);
     Q_EMIT changed();
+    if (std::exchange(m_reportNext, false))
+        Q_EMIT reported();
 }

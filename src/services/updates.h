@@ -61,6 +61,9 @@ public:
     bool checking() const { return m_checking; }
     // When the last check ended (kept across runs).
     const std::optional<QDateTime>& lastChecked() const { return m_lastChecked; }
+    // Why the last check of this run learnt nothing (the feed didn't answer, or
+    // couldn't be read); none after one that read the feed.
+    const std::optional<QString>& lastFailure() const { return m_failure; }
 
     // The organisation's "AutomaticUpdates", none when it sets nothing.
     std::optional<bool> managedAutomatic() const;
@@ -76,6 +79,9 @@ public:
     void start();
     // A check now, unless there is no updater or one asked for already runs.
     void checkNow();
+    // checkNow, asked for by the person: `reported` follows when it ends, also
+    // when it joins a check that already runs.
+    void checkAndReport();
     // Opens where to get the found version in the browser; false with none.
     bool openDownload() const;
 
@@ -84,15 +90,17 @@ public:
     static std::optional<FeedItem> newestUpdate(const QList<FeedItem>& items, const QString& running, bool betas);
 
 Q_SIGNALS:
-    // available, its link, checking or lastChecked changed.
+    // available, its link, checking, lastChecked or lastFailure changed.
     void changed();
+    // The check checkAndReport asked for ended; its outcome is in the state.
+    void reported();
 
 private:
     static QCoro::Task<> schedule(QPointer<Updates> self, Cancellation cancel);
     static QCoro::Task<> check(QPointer<Updates> self);
     // How long until the next automatic check is due.
     qint64 untilDue() const;
-    void finishCheck();
+    void finishCheck(std::optional<QString> failure);
 
     ModelClock& m_clock;
     Defaults& m_defaults;
@@ -104,5 +112,7 @@ private:
     bool m_checking = false;
     bool m_inFlight = false;
     std::optional<QDateTime> m_lastChecked;
+    std::optional<QString> m_failure;
+    bool m_reportNext = false;
     TaskSlot m_schedule;
 };

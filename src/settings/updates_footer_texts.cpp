@@ -1,5 +1,7 @@
 #include "settings/updates_footer_texts.h"
 
+#include "services/updates.h"
+
 QString UpdatesFooterTexts::versionLabel(const QString& version, bool shortForm)
 {
     QString rest = version;
@@ -26,10 +28,36 @@ UpdatesFooterTexts::Status UpdatesFooterTexts::status(const UpdaterState& state,
         return {*state.available + QStringLiteral(" is available"), Status::Dot::bright, true};
     if (state.checking)
         return {QStringLiteral("looking for a new version…")};
+    if (state.lastFailure) {
+        if (longForm && state.lastChecked)
+            return {QStringLiteral("couldn't check ") + lastCheckAge(state.lastChecked->secsTo(now))
+                + QStringLiteral(": ") + *state.lastFailure};
+        return {QStringLiteral("couldn't check")};
+    }
     if (longForm && state.lastChecked)
         return {
             QStringLiteral("up to date · checked ") + lastCheckAge(state.lastChecked->secsTo(now)), Status::Dot::dim};
     return {QStringLiteral("up to date"), Status::Dot::dim};
+}
+
+UpdatesFooterTexts::UpdaterState UpdatesFooterTexts::stateOf(const Updates& updates)
+{
+    return {.enabled = updates.enabled(),
+        .managedOff = updates.managedOff(),
+        .available = updates.available(),
+        .checking = updates.checking(),
+        .lastChecked = updates.lastChecked(),
+        .lastFailure = updates.lastFailure()};
+}
+
+QString UpdatesFooterTexts::checkReport(const UpdaterState& state, const QString& running)
+{
+    if (state.available)
+        return QStringLiteral("Quillmore ") + *state.available
+            + QStringLiteral(" is available: Settings › Updates has the download");
+    if (state.lastFailure)
+        return QStringLiteral("Couldn't check for updates: ") + *state.lastFailure;
+    return QStringLiteral("Quillmore ") + running + QStringLiteral(" is up to date");
 }
 
 QString UpdatesFooterTexts::lastCheckAge(qint64 seconds)

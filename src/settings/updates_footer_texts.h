@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class Updates;
+
 // What the updates footer at the foot of the settings' panes says, without
 // widgets.
 namespace UpdatesFooterTexts {
@@ -27,9 +29,16 @@ struct UpdaterState {
     std::optional<QString> available;
     bool checking = false;
     std::optional<QDateTime> lastChecked;
+    std::optional<QString> lastFailure; // why the last check learnt nothing
 };
 
 Status status(const UpdaterState& state, bool longForm, const QDateTime& now);
+
+// What the updater shows now.
+UpdaterState stateOf(const Updates& updates);
+
+// The toast that answers Check for Updates… once its check has ended.
+QString checkReport(const UpdaterState& state, const QString& running);
 
 // "just now", "12m ago", "3h ago", "2d ago" for the seconds since the last check.
 QString lastCheckAge(qint64 seconds);

@@ -88,21 +88,55 @@ TEST_F(UpdatesIntegrationTest, FailedChecksEndAndKeepTheLastFinding)
     waitForCheckEnd(*updates);
     ASSERT_EQ(updates->available(), QStringLiteral("0.5.2"));
 
-    const StandInReply failures[] = {
-        StandIn::statusOnly(500),
-        StandIn::statusOnly(404),
-        {200, {}, "<rss><channel><item>"},
-        {200, {}, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"a\">]><rss>&a;</rss>"},
+    EXPECT_EQ(updates->lastFailure(), std::nullopt);
+
+    const struct {
+        StandInReply reply;
+        const char* failure;
+    } failures[] = {
+        {StandIn::statusOnly(500), "the release feed didn't answer"},
+        {StandIn::statusOnly(404), "the release feed didn't answer"},
+        {{200, {}, "<rss><channel><item>"}, "the release feed couldn't be read"},
+        {{200, {}, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"a\">]><rss>&a;</rss>"},
+            "the release feed couldn't be read"},
     };
-    for (const StandInReply& failure : failures) {
-        serveFeed(failure);
+    for (const auto& failure : failures) {
+        serveFeed(failure.reply);
         place.clock.advance(1000);
         const std::optional<QDateTime> before = updates->lastChecked();
         updates->checkNow();
         waitForCheckEnd(*updates, before);
-        EXPECT_EQ(updates->available(), QStringLiteral("0.5.2")) << failure.status;
+        EXPECT_EQ(updates->available(), QStringLiteral("0.5.2")) << failure.reply.status;
         EXPECT_EQ(updates->lastChecked(), place.clock.now());
+        EXPECT_EQ(updates->lastFailure(), QString::fromUtf8(failure.failure)) << failure.reply.status;
     }
+
+    // The next check that reads the feed clears the failure.
+    serveFeed({200, {}, feed});
+    place.clock.advance(1000);
+    const std::optional<QDateTime> before = updates->lastChecked();
+    updates->checkNow();
+    waitForCheckEnd(*updates, before);
+    EXPECT_EQ(updates->lastFailure(), std::nullopt);
+}
+
+TEST_F(UpdatesIntegrationTest, ACheckAskedForByHandReportsOnceWhenItEnds)
+{
+    serveFeed({200, {}, feed});
+    const std::unique_ptr<Updates> updates = place.make(feedUrl, QStringLiteral("0.7.0"));
+    QSignalSpy reports(updates.get(), &Updates::reported);
+    updates->checkAndReport();
+    updates->checkAndReport(); // joins the check that runs
+    waitForCheckEnd(*updates);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/feed.xml")).size(), 1);
+
+    // A check the schedule started reports nothing.
+    place.clock.advance(1000);
+    const std::optional<QDateTime> before = updates->lastChecked();
+    updates->checkNow();
+    waitForCheckEnd(*updates, before);
+    EXPECT_EQ(reports.size(), 1);
 }
 
 TEST_F(UpdatesIntegrationTest, ACheckThatGetsNoAnswerEndsAtItsTimeOut)

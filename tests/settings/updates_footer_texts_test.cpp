@@ -57,6 +57,15 @@ TEST(UpdatesFooterTextsTest, StatusLineTakesTheFirstCaseThatHolds)
             "up to date", Dot::dim, false},
         {{.enabled = true, .lastChecked = now.addDays(-3)}, "up to date · checked 3d ago", "up to date", Dot::dim,
             false},
+        // A check that learnt nothing is never called up to date.
+        {{.enabled = true,
+             .lastChecked = now.addSecs(-30),
+             .lastFailure = QStringLiteral("the release feed didn't answer")},
+            "couldn't check just now: the release feed didn't answer", "couldn't check", Dot::none, false},
+        {{.enabled = true,
+             .available = QStringLiteral("0.5.2"),
+             .lastFailure = QStringLiteral("the release feed didn't answer")},
+            "0.5.2 is available", "0.5.2 is available", Dot::bright, true},
     };
     for (const auto& c : cases) {
         const UpdatesFooterTexts::Status longForm = UpdatesFooterTexts::status(c.state, true, now);
@@ -66,6 +75,19 @@ TEST(UpdatesFooterTextsTest, StatusLineTakesTheFirstCaseThatHolds)
         EXPECT_EQ(longForm.dot, c.dot) << c.longText;
         EXPECT_EQ(longForm.bright, c.bright) << c.longText;
     }
+}
+
+TEST(UpdatesFooterTextsTest, TheReportOfACheckAskedForByHand)
+{
+    using State = UpdatesFooterTexts::UpdaterState;
+    const QString running = QStringLiteral("0.5.1");
+    EXPECT_EQ(UpdatesFooterTexts::checkReport(State{.enabled = true}, running),
+        QStringLiteral("Quillmore 0.5.1 is up to date"));
+    EXPECT_EQ(UpdatesFooterTexts::checkReport(State{.enabled = true, .available = QStringLiteral("0.5.2")}, running),
+        QStringLiteral("Quillmore 0.5.2 is available: Settings › Updates has the download"));
+    EXPECT_EQ(UpdatesFooterTexts::checkReport(
+                  State{.enabled = true, .lastFailure = QStringLiteral("the release feed couldn't be read")}, running),
+        QStringLiteral("Couldn't check for updates: the release feed couldn't be read"));
 }
 
 TEST(UpdatesFooterTextsTest, LastCheckAge)

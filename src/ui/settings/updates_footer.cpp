@@ -124,11 +124,7 @@ void UpdatesFooter::resizeEvent(QResizeEvent* event)
 
 void UpdatesFooter::refresh()
 {
-    const UpdatesFooterTexts::UpdaterState state{.enabled = m_updates.enabled(),
-        .managedOff = m_updates.managedOff(),
-        .available = m_updates.available(),
-        .checking = m_updates.checking(),
-        .lastChecked = m_updates.lastChecked()};
+    const UpdatesFooterTexts::UpdaterState state = UpdatesFooterTexts::stateOf(m_updates);
     const QDateTime now = m_updates.now();
     const Texts longStatus = UpdatesFooterTexts::status(state, true, now);
     const Texts shortStatus = UpdatesFooterTexts::status(state, false, now);
