@@ -1,6 +1,7 @@
 #include "core/date_labels.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 QString dayLabel(const QDateTime& date, const QDateTime& now)
 {
@@ -13,6 +14,15 @@ QString dayLabel(const QDateTime& date, const QDateTime& now)
     const QLocale locale;
     return day.year() == today.year() ? locale.toString(day, QStringLiteral("MMM d"))
                                       : locale.toString(day, QStringLiteral("MMM d, yyyy"));
+}
+
+QString hourAndMinute(const QDateTime& date)
+{
+    const QLocale locale;
+    // The seconds (and any fraction) go with the separator before them.
+    static const QRegularExpression seconds(QStringLiteral("[^A-Za-z\\s]?s+([^A-Za-z\\s]?z+)?"));
+    const QString format = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+    return locale.toString(date.toLocalTime().time(), format);
 }
 
 QString timeLabel(const QDateTime& date)

@@ -12,6 +12,11 @@
 // current time.
 QString dayLabel(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTime());
 
+// The time of day as the locale writes it, to the minute: no time the app
+// shows carries seconds, though some locales' short format has them
+// ("09:00" in C.UTF-8, "9:00 AM" in en_US).
+QString hourAndMinute(const QDateTime& date);
+
 // The hour and minute only, both in two digits, in the locale's hour cycle
 // without its AM/PM marker ("09:07" for 21:07 in a 12-hour locale).
 QString timeLabel(const QDateTime& date);

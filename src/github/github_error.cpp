@@ -1,6 +1,6 @@
 #include "github/github_error.h"
 
-#include <QLocale>
+#include "core/date_labels.h"
 
 GitHubError::GitHubError(Case c)
     : m_case(std::move(c))
@@ -24,8 +24,7 @@ QString GitHubError::description() const
             if (r.retryAfter)
                 text += QStringLiteral(", try again in ") + secondsText(*r.retryAfter);
             else if (r.reset)
-                text += QStringLiteral(", it resets at ")
-                    + QLocale().toString(r.reset->toLocalTime().time(), QLocale::ShortFormat);
+                text += QStringLiteral(", it resets at ") + hourAndMinute(*r.reset);
             return text + QLatin1Char('.');
         }
         QString operator()(const NoCLI&) const

@@ -1,5 +1,7 @@
 #include "inbox/hidden_item.h"
 
+#include "core/date_labels.h"
+
 #include "github/json_codec.h"
 #include "platform/defaults.h"
 
@@ -131,7 +133,7 @@ QString snoozeUntilText(const QDateTime& until, const QDateTime& now)
 {
     const QLocale locale;
     const QDateTime local = until.toLocalTime();
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    const QString time = hourAndMinute(until);
     if (isTomorrow(until, now))
         return QStringLiteral("tomorrow ") + time;
     return locale.dayName(local.date().dayOfWeek(), QLocale::ShortFormat) + u' ' + time;

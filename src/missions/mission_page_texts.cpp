@@ -2,10 +2,9 @@
 
 #include "agents/mission.h"
 #include "agents/secret_scan.h"
+#include "core/date_labels.h"
 #include "core/text_shortening.h"
 #include "missions/mission_list.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -53,7 +52,7 @@ QString timeLabel(const Mission& mission, const QDateTime& at)
 {
     const std::optional<QDateTime>& ended = mission.endedAt();
     if (!mission.followUps().isEmpty() || (ended && ended->msecsTo(at) > 5000))
-        return QLocale::system().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+        return hourAndMinute(at);
     return elapsed(mission.startedAt(), at);
 }
 

@@ -1,12 +1,11 @@
 #include "model/start_failure.h"
 
+#include "core/date_labels.h"
 #include "core/text_cutting.h"
 #include "github/gh_auth.h"
 #include "github/github_error.h"
 #include "github/json_codec.h"
 #include "github/network_error.h"
-
-#include <QLocale>
 
 namespace {
 
@@ -104,9 +103,7 @@ QString StartFailure::hint() const
         if (retryAfter)
             return QStringLiteral("too many requests, try again in ") + secondsText(*retryAfter) + u'.';
         return QStringLiteral("too many requests")
-            + (reset ? QStringLiteral(", resets at ")
-                        + QLocale().toString(reset->toLocalTime().time(), QLocale::ShortFormat)
-                     : QStringLiteral(", try again soon"))
+            + (reset ? QStringLiteral(", resets at ") + hourAndMinute(*reset) : QStringLiteral(", try again soon"))
             + u'.';
     case Kind::other:
         return text;

@@ -4,9 +4,10 @@
 #include "agenthelp/read_only_args.h"
 #include "agents/agent.h"
 #include "agents/allowed_commands.h"
+#include "composer/mission_composer.h"
+#include "core/date_labels.h"
 #include "core/spawn.h"
 #include "desktop/command_install.h"
-#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -16,13 +17,12 @@
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
 #include "pulls/replies/saved_replies.h"
+#include "records/settings_keys.h"
 #include "services/beta_updates.h"
 #include "services/updates.h"
-#include "records/settings_keys.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPointer>
 
 using Control = SettingItem::Control;
@@ -245,8 +245,7 @@ QList<SettingItem> SettingsStore::buildItems()
         QStringLiteral("Through the GitHub CLI; the token stays in memory."),
         Control::info(me ? me->login : QStringLiteral("not signed in"))));
     const std::optional<QDateTime>& lastSync = s.repositories.lastSync();
-    const QString syncedAt =
-        lastSync ? QLocale().toString(lastSync->toLocalTime().time(), QLocale::ShortFormat) : QStringLiteral("not yet");
+    const QString syncedAt = lastSync ? hourAndMinute(*lastSync) : QStringLiteral("not yet");
     items.append(row(QStringLiteral("synced"), SettingsPane::github, QStringLiteral("Synced"),
         QStringLiteral("Every minute and Ctrl+R · last at ") + syncedAt,
         Control::action(QStringLiteral("refresh all"), [self] { self->refreshAll(); })));

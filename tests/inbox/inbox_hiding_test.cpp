@@ -1,4 +1,5 @@
 #include "fixed_zone.h"
+#include "core/date_labels.h"
 #include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "platform/defaults.h"
@@ -86,7 +87,8 @@ TEST_F(InboxHidingTest, SnoozeEndsAtNineTomorrowAndUndoPutsBackWhatStoodBefore)
 {
     const QDateTime tomorrowNine(QDate(2026, 3, 7), QTime(9, 0));
     inbox.hide(item(1), snoozeDate(clock.now()));
-    EXPECT_EQ(toast(), "Snoozed #1 until tomorrow " + QLocale().toString(QTime(9, 0), QLocale::ShortFormat));
+    EXPECT_EQ(toast(), "Snoozed #1 until tomorrow " + hourAndMinute(tomorrowNine));
+    EXPECT_FALSE(toast().contains(QStringLiteral("00:00")));
     EXPECT_EQ(inbox.hidden().value(QStringLiteral("octo/app#1")).until, tomorrowNine);
 
     // Hidden again (done): undo gives back the snooze, not an empty state.

@@ -1,6 +1,7 @@
 #include "missions/mission_page_texts.h"
 
 #include "agents/mission.h"
+#include "core/date_labels.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 
@@ -33,7 +34,7 @@ std::unique_ptr<Mission> mission(
     });
 }
 
-QString clock(const QDateTime& at) { return QLocale::system().toString(at.toLocalTime().time(), QLocale::ShortFormat); }
+QString clock(const QDateTime& at) { return hourAndMinute(at); }
 
 TEST(MissionPageTexts, ElapsedCountsWholeMinutesAndSecondsAndNeverGoesBelowZero)
 {

@@ -1,5 +1,6 @@
 #include "model/start_failure.h"
 
+#include "core/date_labels.h"
 #include "github/github_error.h"
 #include "github/json_codec.h"
 #include "github/network_error.h"
@@ -122,7 +123,7 @@ TEST(StartFailureTest, EachKindHasItsTitleHintCommandsAndButton)
 
 TEST(StartFailureTest, RateLimitHintNamesTheWaitOrTheResetTimeInTheLocalesShortForm)
 {
-    const QString time = QLocale().toString(resetAt.toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = hourAndMinute(resetAt);
     EXPECT_EQ(StartFailure::rateLimited(resetAt).hint(), "too many requests, resets at " + time + ".");
     EXPECT_EQ(StartFailure::rateLimited(resetAt, 60).hint(), "too many requests, try again in 60 seconds.");
     EXPECT_EQ(StartFailure::rateLimited(std::nullopt, 1).hint(), "too many requests, try again in 1 second.");

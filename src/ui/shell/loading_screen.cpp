@@ -1,5 +1,6 @@
 #include "ui/shell/loading_screen.h"
 
+#include "core/date_labels.h"
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "model/showcase.h"
@@ -29,7 +30,6 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPainter>
 #include <QProcessEnvironment>
 
@@ -136,7 +136,7 @@ QString LoadingScreen::countdownText(const QDateTime& retryAt, const QDateTime& 
 {
     const qint64 seconds = std::max<qint64>(qint64(std::ceil(double(now.msecsTo(retryAt)) / 1000)), 0);
     if (seconds > 90)
-        return QStringLiteral("retrying at ") + QLocale().toString(retryAt.toLocalTime().time(), QLocale::ShortFormat);
+        return QStringLiteral("retrying at ") + hourAndMinute(retryAt);
     return QStringLiteral("retrying in %1s").arg(seconds);
 }
 

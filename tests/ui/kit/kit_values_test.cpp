@@ -166,5 +166,25 @@ TEST_F(DateLabels, TimesInTheLocaleHourCycleWithoutMarker)
     EXPECT_EQ(timeLabel(local(2026, 3, 18, 21, 7)), QStringLiteral("21:07"));
 }
 
+TEST_F(DateLabels, ClockTimesStopAtTheMinuteInEveryLocale)
+{
+    // The C locale's short format carries seconds, and some locales write a
+    // fraction or another separator; none of it is shown.
+    const struct {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        {QLocale::c(), "21:07"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "9:07\u202fPM"},
+        {QLocale(QLocale::German, QLocale::Germany), "21:07"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "21.07"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString text = hourAndMinute(local(2026, 3, 18, 21, 7).addSecs(42));
+        EXPECT_EQ(text.toUtf8(), QByteArray(c.text).replace("\u202f", " ")) << c.locale.name().toStdString();
+    }
+}
+
 } // namespace kit_values_test
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "core/date_labels.h"
 #include "support/case_name.h"
 #include "ui/kit/kit_label.h"
 #include "ui/shell/loading_screen.h"
@@ -132,8 +133,8 @@ TEST(LoadingScreenCountdown, SwitchesToTheClockTimePast90Seconds)
     EXPECT_EQ(LoadingScreen::countdownText(now.addSecs(-5), now), QStringLiteral("retrying in 0s"));
     EXPECT_EQ(LoadingScreen::countdownText(now.addSecs(90), now), QStringLiteral("retrying in 90s"));
     const QDateTime later = now.addMSecs(90500);
-    EXPECT_EQ(LoadingScreen::countdownText(later, now),
-        QStringLiteral("retrying at ") + QLocale().toString(later.toLocalTime().time(), QLocale::ShortFormat));
+    EXPECT_EQ(LoadingScreen::countdownText(later, now), QStringLiteral("retrying at ") + hourAndMinute(later));
+    EXPECT_FALSE(LoadingScreen::countdownText(later, now).contains(QStringLiteral(":30"))) << "no seconds";
 }
 
 TEST_F(LoadingScreenTest, WhileRetryingEveryButtonIsOffAndTheStatusSaysSo)
