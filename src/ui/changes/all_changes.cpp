@@ -6,6 +6,7 @@
 #include "changes/diff_texts_load.h"
 #include "changes/reported_operation.h"
 #include "ui/changes/change_count_stat.h"
+#include "ui/changes/changes_claude_line.h"
 #include "ui/changes/finding_notes.h"
 #include "ui/changes/hunk_document.h"
 #include "ui/kit/bare_box.h"
@@ -128,8 +129,8 @@ void AllChanges::showChanges()
         pieces.append(
             HunkPiece::command(status.head ? QStringLiteral("git diff HEAD") : QStringLiteral("git diff --cached"), 0));
     else if (review && !review->summary().isEmpty())
-        pieces.append(
-            HunkPiece::spoken(review->agent().name, review->summary(), TypeScale::body.size, Palette::soft, 0));
+        pieces.append(HunkPiece::spoken(
+            ChangesClaudeLine::reviewVoice(), review->summary(), TypeScale::body.size, Palette::soft, 0));
     LineCounts total;
     for (const GitChange& change : changes) {
         const QString side = change.staged

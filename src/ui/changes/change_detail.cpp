@@ -9,6 +9,7 @@
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "ui/changes/change_detail_title.h"
+#include "ui/changes/changes_claude_line.h"
 #include "ui/changes/finding_notes.h"
 #include "ui/changes/header_icon_plate.h"
 #include "ui/changes/hunk_document.h"
@@ -141,7 +142,7 @@ void ChangeDetail::showContent()
         pieces.append(HunkPiece::command(changeDiffCommand(m_change), 0));
     else if (fileNote && !fileNote->summary.isEmpty())
         pieces.append(HunkPiece::spoken(
-            m_findings->doneReview()->agent().name, fileNote->summary, messageSize, Palette::soft, 0, messageSpace));
+            ChangesClaudeLine::reviewVoice(), fileNote->summary, messageSize, Palette::soft, 0, messageSpace));
     const double gap = pieces.isEmpty() ? 0 : detailItemGap;
     const std::optional<ShownDiff> shown = text ? std::optional<ShownDiff>(ShownDiff::of(*text)) : std::nullopt;
     if (const std::optional<QString> message = fileDiffMessage(shown, m_change.kind)) {

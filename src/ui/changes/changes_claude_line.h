@@ -13,6 +13,10 @@ class ChangesClaudeLine final : public QWidget {
 public:
     explicit ChangesClaudeLine(const QString& name, QWidget* parent = nullptr);
 
+    // The name every line of a review speaks under, whichever agent reviewed:
+    // one voice for the summary, the file notes and the findings.
+    static QString reviewVoice() { return QStringLiteral("claude"); }
+
     // Adds a view under the last; `align` keeps it at its natural width.
     void add(QWidget* view, Qt::Alignment align = {});
     KitLabel* name() const { return m_name; }

@@ -1,6 +1,7 @@
 #include "ui/changes/finding_notes.h"
 
 #include "changes/changes_screen_state.h"
+#include "ui/changes/changes_claude_line.h"
 #include "ui/kit/bind.h"
 #include "workingcopy/local_app.h"
 #include "workingcopy/working_copy.h"
@@ -79,8 +80,7 @@ QMap<qint64, ChangesFindingNote> ChangesFindingNotes::notesFor(const QString& pa
         }
         if (note.findings.isEmpty())
             continue;
-        // The note speaks as claude whichever agent reviewed: one voice for every review.
-        note.speaker = QStringLiteral("claude");
+        note.speaker = ChangesClaudeLine::reviewVoice();
         note.plain = plain;
         note.gutter = gutter;
         note.buttonsOf = [guarded, copy, plain, editor](const SelfReview::Finding& finding) {

@@ -30,6 +30,7 @@
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/widget_picture.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 
@@ -451,7 +452,7 @@ std::optional<ReviewPane::Leaving> ReviewPane::leavingCard() const
     shown.setLeft(0);
     shown.setRight(m_content->width() - 1);
     // After the heading and the cards kept before it.
-    return Leaving{m_content->grab(shown), now.isEmpty() ? 0 : int(at) + 1};
+    return Leaving{widgetPicture(m_content, shown), now.isEmpty() ? 0 : int(at) + 1};
 }
 
 void ReviewPane::foldAway(QVBoxLayout* column, Leaving leaving)

@@ -121,6 +121,7 @@ TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByClaude)
     ASSERT_GE(card, 0);
     EXPECT_EQ(document.noteLines(card), (QList<qint64>{2, 30})) << "a finding on the whole file gets no note";
     EXPECT_EQ(document.texts().first(), QStringLiteral("Spells two lines differently."));
+    EXPECT_EQ(document.pieces().first().speaker, QStringLiteral("claude")) << "the file note speaks as its findings";
     EXPECT_TRUE(document.texts().contains(QStringLiteral("the thirtieth"))) << "the hunk takes its part's title";
 
     // Right under its line, both findings of line 30 in one note, in order.
@@ -451,6 +452,7 @@ TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindi
     HunkDocument& document = *pane->document();
     const QStringList texts = document.texts();
     EXPECT_EQ(texts.value(0), QStringLiteral("Renames two lines."));
+    EXPECT_EQ(document.pieces().first().speaker, QStringLiteral("claude"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Spells two lines differently.")));
     QList<QList<qint64>> notes;
     for (int p = 0; p < document.pieces().size(); ++p)
