@@ -172,7 +172,7 @@ TEST_F(AttentionAppTest, TheStripAndItsPanelsComeFromOneQueryAndAReRunReloadsThe
     EXPECT_TRUE(waitUntil([&] { return attentionQueries() == before + 1; }));
 }
 
-TEST_F(AttentionAppTest, AnOpenPanelStaysOpenAcrossASyncWithItsRowsUpdated)
+TEST_F(AttentionAppTest, AnOpenPanelKeepsWhatItShowedAcrossASync)
 {
     launch();
     ASSERT_TRUE(waitUntil([&] { return strip() && strip()->header() && strip()->header()->isVisible(); }));
@@ -194,8 +194,18 @@ TEST_F(AttentionAppTest, AnOpenPanelStaysOpenAcrossASyncWithItsRowsUpdated)
         [&] { return strip()->lines().size() == 2 && strip()->lines()[1]->content().title == "2 security alerts"; }));
     settleChanges();
 
+    // Its line says what the sync found; the open panel, what it opened with,
+    // so that no row moves under the pointer.
     ASSERT_TRUE(overlays().dropdown());
     EXPECT_EQ(overlays().dropdown()->id, "sec:mona/app");
+    ASSERT_TRUE(panel() && panel()->isVisible());
+    EXPECT_EQ(panel()->rows().size(), 3);
+    EXPECT_EQ(panel()->subtitle(), "3 open in app");
+
+    // Opened again, it shows the new rows.
+    clickOn(strip()->lines()[1]);
+    EXPECT_FALSE(overlays().dropdown());
+    clickOn(strip()->lines()[1]);
     ASSERT_TRUE(waitUntil([&] { return panel() && panel()->isVisible() && panel()->rows().size() == 2; }));
     EXPECT_EQ(panel()->subtitle(), "2 open in app");
     EXPECT_EQ(panel()->rows()[0]->cells()[1].text, "lodash");

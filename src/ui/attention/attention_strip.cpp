@@ -46,29 +46,6 @@ void AttentionStrip::toggleOpen()
 
 void AttentionStrip::rebuild()
 {
-    // A line's panel the person has open stays open over the new rows, made
-    // again with their content; it closes only when its line has gone.
-    const std::shared_ptr<const DropState> open = m_views.overlays.dropdown();
-    QString shownId;
-    if (isVisible() && open
-        && (open->id.startsWith(QLatin1String("ci:")) || open->id.startsWith(QLatin1String("sec:"))))
-        shownId = open->id;
-    rebuildRows();
-    if (shownId.isEmpty())
-        return;
-    for (PanelDropdown* anchor : findChildren<PanelDropdown*>(Qt::FindDirectChildrenOnly)) {
-        if (anchor->id() == shownId) {
-            // The new line's place, for the panel to open under it.
-            m_layout->activate();
-            anchor->open();
-            return;
-        }
-    }
-    m_views.overlays.setDropdown(nullptr);
-}
-
-void AttentionStrip::rebuildRows()
-{
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -114,7 +91,8 @@ void AttentionStrip::rebuildRows()
     if (lineCount >= 2 && !m_open)
         return;
 
-    const AttentionViews* views = &m_views;
+    // The panels hold their own copy: one left open may outlive the strip.
+    const AttentionViews views = m_views;
     for (const RepoAttention& entry : shown) {
         const QString name = stripName(entry.shortName());
         if (!entry.failing.isEmpty()) {
@@ -122,7 +100,7 @@ void AttentionStrip::rebuildRows()
                 {{name, Palette::dim},
                     {QString::number(entry.failing.size()) + QStringLiteral(" failing"), Palette::danger, true}}});
             auto* anchor = new PanelDropdown(
-                QStringLiteral("ci:") + entry.repo, row, [entry, views] { return checksPanel(entry, *views); }, this);
+                QStringLiteral("ci:") + entry.repo, row, [entry, views] { return checksPanel(entry, views); }, this);
             anchor->setAlign(DropAlign::leading);
             anchor->setAccessibleName(row->accessibleName());
             attachTip(anchor,
@@ -136,7 +114,7 @@ void AttentionStrip::rebuildRows()
                 new AttentionRow({QStringLiteral("!"), plural(entry.alertTotal, QStringLiteral(" security alert")),
                     {{name, Palette::dim}, {entry.alertSummary(), Palette::danger, true}}});
             auto* anchor = new PanelDropdown(
-                QStringLiteral("sec:") + entry.repo, row, [entry, views] { return alertsPanel(entry, *views); }, this);
+                QStringLiteral("sec:") + entry.repo, row, [entry, views] { return alertsPanel(entry, views); }, this);
             anchor->setAlign(DropAlign::leading);
             anchor->setAccessibleName(row->accessibleName());
             attachTip(anchor, QStringLiteral("Dependabot alerts in ") + entry.repo, std::nullopt, false);

@@ -33,8 +33,10 @@ public:
     const QList<AttentionRow*>& lines() const { return m_lines; }
 
 private:
+    // The rows again. A panel the person has open keeps what it showed when
+    // it opened: nothing moves under the pointer, and the new line of the
+    // same id closes it again.
     void rebuild();
-    void rebuildRows();
 
     const AttentionViews m_views;
     const std::optional<QString> m_only;

@@ -19,6 +19,7 @@
 #include "support/wait.h"
 
 #include <QAccessible>
+#include <QPointer>
 
 namespace {
 
@@ -158,6 +159,33 @@ TEST_F(AttentionStripTest, ALineOpensItsPanelAsTheDropdownAndClosesItAgain)
 
     click(strip->lines()[0]);
     EXPECT_FALSE(model.overlays().dropdown());
+}
+
+// An open panel shows what it opened with, whatever reloads bring meanwhile.
+TEST_F(AttentionStripTest, AnOpenPanelKeepsWhatItShowedThroughReloads)
+{
+    model.attention().setAttention({failingBranch(site, 2)});
+    AttentionStrip* strip = showStrip();
+    click(strip->lines()[0]);
+    auto* panel = window.findChild<AttentionPanel*>();
+    ASSERT_NE(panel, nullptr);
+    const QPointer<AttentionPanel> opened(panel);
+
+    model.attention().setAttention({failingBranch(site, 3)});
+    settleChanges();
+    ASSERT_TRUE(model.overlays().dropdown());
+    EXPECT_TRUE(opened) << "not made again";
+    EXPECT_EQ(opened->rows().size(), 2);
+
+    model.attention().setAttention({});
+    settleChanges();
+    EXPECT_TRUE(model.overlays().dropdown()) << "its line went, the panel stays until closed";
+    EXPECT_TRUE(opened);
+
+    model.attention().setAttention({failingBranch(site, 1)});
+    settleChanges();
+    click(strip->lines()[0]);
+    EXPECT_FALSE(model.overlays().dropdown()) << "the new line of the same id closes it";
 }
 
 TEST_F(AttentionStripTest, AScreenReaderFindsTheHeaderTheLinesAndThePanelRowsAsNamedButtons)
