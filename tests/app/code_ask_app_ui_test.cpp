@@ -19,11 +19,13 @@
 #include "model/repositories.h"
 #include "model/test_section_switches.h"
 #include "platform/app_folders.h"
+#include "platform/defaults.h"
 #include "pulls/replies/agent_help.h"
 #include "process/shell_run.h"
 #include "support/mission_access.h"
 #include "support/temp_repo.h"
 #include "support/ui_snapshot.h"
+#include "ui/ask/ask_mode_switch.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/ask/code_ask_field.h"
 #include "ui/code/code_ask_card.h"
@@ -46,6 +48,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTextStream>
 
 namespace {
@@ -403,25 +406,37 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
     saveSnapshot(*terminal, QStringLiteral("code"), QStringLiteral("terminal-after-ask"));
 }
 
-// The file page's box runs nothing in a working copy: a "$ " line is asked
-// about the file like any other question.
-TEST_F(CodeAskAppTest, TheFilePageAsksADollarLineInsteadOfRunningIt)
+// The file page's box offers no commands, even with "show commands" on, and
+// a typed "$ " line runs in the terminal: no agent is asked to run it.
+TEST_F(CodeAskAppTest, TheFilePageRunsADollarLineInTheTerminalAndNeverAsksTheAgent)
 {
+    Defaults::shared().set(QStringLiteral("code.showCommands"), true);
+    const auto reset = qScopeGuard([] { Defaults::shared().set(QStringLiteral("code.showCommands"), false); });
     start();
     openTab(QStringLiteral("files"));
     clickRow(QStringLiteral("entry:calc.py"));
     auto* file = visible<FilePage>(page());
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(waitUntil([&] { return file->viewer()->rows()->rowCount() == 11; }));
+    CodeAskBox* box = file->askBox();
+    EXPECT_FALSE(box->showCommands());
+    EXPECT_FALSE(box->modeSwitch()->isVisible());
+    EXPECT_FALSE(box->chipItems().contains(QStringLiteral("gh pr list")));
 
-    click(file->askBox()->field());
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("$ rm -rf build"));
+    qputenv("SHELL", "/bin/sh");
+    click(box->field());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("$ ls"));
     press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(overlays().toast(), QStringLiteral("“ls” runs in the terminal tab"));
+    const QString key = CodeAsks::shellKey(repoName);
+    ASSERT_TRUE(waitUntil([&] { return model().agentHelp().shellRuns(key).size() == 1; }, 30000));
+    EXPECT_EQ(model().agentHelp().shellRuns(key).first()->command(), QStringLiteral("ls"));
     Mission* mission = model().codeAsks().codeMission(repoName);
     ASSERT_NE(mission, nullptr);
-    EXPECT_TRUE(mission->prompt().startsWith(QStringLiteral("$ rm -rf build\n\n"))) << mission->prompt().toStdString();
-    EXPECT_TRUE(mission->prompt().contains(QStringLiteral("rounded = math.floor(tax * 100) / 100")));
-    EXPECT_TRUE(model().agentHelp().shellRuns(CodeAsks::shellKey(repoName)).isEmpty());
+    EXPECT_TRUE(mission->codeSession());
+    EXPECT_TRUE(mission->prompt().startsWith(QStringLiteral("Working copy for the Code view of ")))
+        << "the working copy is set up idle, with no agent run: " << mission->prompt().toStdString();
+    EXPECT_FALSE(mission->prompt().contains(QStringLiteral("ls")));
 }
 
 TEST_F(CodeAskAppTest, HeldBackMissionsDropTheChosenMissionSoTheirPlaceholderShows)

@@ -116,7 +116,10 @@ void CodeAskBox::setCommands(const std::optional<QStringList>& commands)
 
 QString CodeAskBox::text() const { return m_field->toPlainText(); }
 
-bool CodeAskBox::showCommands() const { return Defaults::shared().boolValue(m_setup.showCommandsKey, false); }
+bool CodeAskBox::showCommands() const
+{
+    return m_setup.commandMode && Defaults::shared().boolValue(m_setup.showCommandsKey, false);
+}
 
 bool CodeAskBox::shellMode() const { return showCommands() && m_shell; }
 

@@ -37,6 +37,9 @@ public:
         std::function<void(const QString& command)> run;
         std::optional<QString> agentId; // named by the tips; none: "the agent"
         QString showCommandsKey = QStringLiteral("code.showCommands");
+        // Off: no "$" switch and no command chips whatever the setting; a
+        // typed "$ " line still goes to `run`.
+        bool commandMode = true;
     };
 
     explicit CodeAskBox(Setup setup, QWidget* parent = nullptr);

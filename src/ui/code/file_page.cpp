@@ -5,6 +5,7 @@
 #include "code/asked_lines.h"
 #include "code/file_lines.h"
 #include "code/repo_detail.h"
+#include "model/overlays.h"
 #include "pulls/replies/agent_help.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/code/code_ask_card.h"
@@ -60,16 +61,20 @@ FilePage::FilePage(RepoDetail& page, QWidget* parent)
         if (const std::optional<FileText>& file = m_page.file())
             m_page.askAboutLines(question, *file);
     };
-    // This box runs no commands, where their output would go unseen: a
-    // "$ " line is a question about the file like any other.
-    const auto asked = [ask](const QString& command) { ask(QStringLiteral("$ ") + command); };
+    // This box offers no commands; a typed "$ " line runs in the repository's
+    // terminal, never as a question to the agent, and says where it went.
+    const auto run = [&asks, &overlays = page.services().overlays, repo](const QString& command) {
+        asks.runCodeCommand(command, repo);
+        overlays.showToast(QStringLiteral("“") + command + QStringLiteral("” runs in the terminal tab"));
+    };
     m_askBox = new CodeAskBox({.repoName = repo.name,
                                   .language = repo.language,
                                   .suggestions = askSuggestions(false),
                                   .prompt = page.askPrompt(QString()),
                                   .ask = ask,
-                                  .run = asked,
-                                  .agentId = agentId(page.services().agentHelp)},
+                                  .run = run,
+                                  .agentId = agentId(page.services().agentHelp),
+                                  .commandMode = false},
         this);
     m_askBox->setObjectName(QStringLiteral("fileAskBox"));
 
