@@ -345,7 +345,7 @@ void ConversationsScreen::refresh()
             m_stack->addWidget(m_idle);
             auto* idleColumn = bareColumn(m_idle, 0);
             idleColumn->addWidget(
-                new IdleView(m_repositories, m_navigation, m_overlays, wanted == View::idleEverywhere, m_idle), 1);
+                new IdleView(m_repositories, m_navigation, wanted == View::idleEverywhere, m_idle), 1);
             m_stack->setCurrentWidget(m_idle);
         }
     }

@@ -3,6 +3,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/row_bands.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/widget_picture.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,7 +38,7 @@ CentredSheet::CentredSheet(QWidget* panel, QWidget* host, std::optional<int> top
     setGeometry(host->rect());
     placePanel();
     // The picture is taken once the panel has its size, before it shows.
-    m_picture = panel->grab();
+    m_picture = widgetPicture(panel);
     panel->hide();
     show();
     raise();
@@ -55,7 +56,7 @@ void CentredSheet::dismiss()
     if (m_opener && m_opener->isVisible() && m_opener->isEnabled() && (!focused || isAncestorOf(focused)))
         m_opener->setFocus(Qt::OtherFocusReason);
     if (m_panel) {
-        m_picture = m_panel->grab();
+        m_picture = widgetPicture(m_panel);
         m_panel->hide();
     }
     m_animation.stop();

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/screen_shortcut.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
@@ -98,7 +99,7 @@ CrumbLink::CrumbLink(const QString& title, bool escape, std::function<void()> ac
     followTextSize(this);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     if (escape) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        auto* shortcut = new ScreenShortcut(QKeySequence(Qt::Key_Escape), this);
         connect(shortcut, &QShortcut::activated, this, &QAbstractButton::click);
     }
     attachTip(this, QStringLiteral("Back to ") + title.toLower(),

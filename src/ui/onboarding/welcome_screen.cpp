@@ -8,12 +8,14 @@
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/screen_shortcut.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/topo_map.h"
 #include "ui/kit/type_scale.h"
 #include "ui/kit/welcome_card.h"
+#include "ui/kit/widget_picture.h"
 #include "ui/onboarding/page_dots.h"
 #include "ui/onboarding/setup_page.h"
 #include "ui/onboarding/walk_page.h"
@@ -95,8 +97,7 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     column->addWidget(status, 0, Qt::AlignHCenter);
 
     const auto key = [this](const QKeySequence& keys, auto action) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
+        auto* shortcut = new ScreenShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, action);
     };
     key(QKeySequence(Qt::Key_Escape), [this] { m_welcome.escape(); });
@@ -110,7 +111,7 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     connect(&TextSize::shared(), &TextSize::indexChanged, this, &WelcomeScreen::rebuildSlides);
     watch(this, welcome.changes(), Change::step, [this] {
         QWidget* before = m_pages->currentWidget();
-        QPixmap leaving = before && before->isVisible() ? before->grab() : QPixmap();
+        QPixmap leaving = before && before->isVisible() ? widgetPicture(before) : QPixmap();
         showStep();
         crossFade(m_pages->currentWidget() != before ? std::move(leaving) : QPixmap());
     });
@@ -191,6 +192,11 @@ void WelcomeScreen::refreshFooter()
 
 QWidget* WelcomeScreen::progressLine() const
 {
+    if (const std::optional<QString> failure = m_welcome.failureText()) {
+        auto* text = ShellText::mono(*failure, TypeScale::detail.size, Palette::dim);
+        text->setObjectName(QStringLiteral("progress"));
+        return text;
+    }
     auto* text = ShellText::mono(LoadingScreen::bootText(m_welcome.bootStep()), TypeScale::detail.size, Palette::faint);
     text->setObjectName(QStringLiteral("progress"));
     return ShellText::row(Spacing::base, {ShellText::spinner(TypeScale::detail.size, Palette::dim), text});

@@ -3,7 +3,6 @@
 #include "core/spawn.h"
 #include "core/text_shortening.h"
 #include "model/navigation.h"
-#include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/showcase.h"
 #include "ui/kit/bare_box.h"
@@ -13,6 +12,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/screen_shortcut.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
@@ -50,12 +50,10 @@ private:
 
 }
 
-IdleView::IdleView(
-    Repositories& repositories, Navigation& navigation, Overlays& overlays, bool everywhere, QWidget* parent)
+IdleView::IdleView(Repositories& repositories, Navigation& navigation, bool everywhere, QWidget* parent)
     : QWidget(parent)
     , m_repositories(repositories)
     , m_navigation(navigation)
-    , m_overlays(overlays)
     , m_everywhere(everywhere)
 {
     // The dots fill the whole view; the content, added later, lies on top.
@@ -147,12 +145,8 @@ void IdleView::rebuild()
         button->add(new KeyCap(action.id));
         button->add(ShellText::mono(action.label, TypeScale::body.size, Palette::faint));
         connect(button, &QAbstractButton::clicked, this, action.run);
-        auto* key = new QShortcut(QKeySequence(action.id), button);
-        key->setContext(Qt::WindowShortcut);
-        connect(key, &QShortcut::activated, this, [this, run = action.run] {
-            if (!m_overlays.overlayShowing())
-                run();
-        });
+        auto* key = new ScreenShortcut(QKeySequence(action.id), button);
+        connect(key, &QShortcut::activated, this, action.run);
         buttons.append(button);
     }
     column->addWidget(ShellText::row(Spacing::broad, buttons), 0, Qt::AlignHCenter);

@@ -11,7 +11,6 @@
 
 class Navigation;
 class QGridLayout;
-class Overlays;
 class Repositories;
 
 // What the inbox's list shows while its data loads: a terminal prompt naming
@@ -19,8 +18,8 @@ class Repositories;
 // --all" in the all-repositories form), a line saying what is fetched, and
 // single-key actions that work as buttons and as keys: "w" waiting (unless
 // that tab shows), "r" refresh (a sync), "g" github (the repository's pull
-// requests on the web). The keys act only while nothing takes the keyboard
-// (Overlays::overlayShowing). It draws no card of its own; drifting dots
+// requests on the web). The keys act only while nothing covers the view
+// (ScreenShortcut). It draws no card of its own; drifting dots
 // (ParticlesBackdrop) fill the view behind its content. GUI thread only;
 // the sources outlive it.
 class IdleView : public QWidget {
@@ -32,8 +31,7 @@ public:
         std::function<void()> run;
     };
 
-    IdleView(Repositories& repositories, Navigation& navigation, Overlays& overlays, bool everywhere,
-        QWidget* parent = nullptr);
+    IdleView(Repositories& repositories, Navigation& navigation, bool everywhere, QWidget* parent = nullptr);
 
     // The selected repository, else the first; none without repositories.
     static std::optional<GHRepo> shownRepo(const QList<GHRepo>& repos, const std::optional<QString>& selected);
@@ -48,7 +46,6 @@ private:
 
     Repositories& m_repositories;
     Navigation& m_navigation;
-    Overlays& m_overlays;
     bool m_everywhere;
     QGridLayout* m_stack;
     QWidget* m_content = nullptr;

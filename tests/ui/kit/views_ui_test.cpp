@@ -11,9 +11,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/widget_picture.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 
@@ -139,6 +142,69 @@ TEST_F(OverlayFixture, CrumbLinksOnlyTheParentAnswersEscapeAndTipsLowerCase)
     clock.advance(450);
     ASSERT_TRUE(state.tip());
     EXPECT_EQ(state.tip()->shortcut, QStringLiteral("esc"));
+}
+
+// What reaches a text field: the keys it was pressed with.
+class KeyLog : public QObject {
+public:
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.append(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+
+TEST_F(OverlayFixture, ACoveredScreensEscapeGoesToWhatCoversIt)
+{
+    int back = 0;
+    auto* header = new CrumbHeader({{QStringLiteral("All runs"), [&] { ++back; }}, {QStringLiteral("Build #42"), {}}},
+        std::nullopt, nullptr, &window);
+    header->setGeometry(0, 0, 800, 38);
+    // The palette's field, over the screen and outside it.
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(200, 100, 400, 30);
+    KeyLog log;
+    field->installEventFilter(&log);
+    showWindow();
+
+    state.setShowSearch(true);
+    field->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(back, 0) << "the screen behind the palette stays";
+    EXPECT_EQ(log.keys, QList<int>{Qt::Key_Escape});
+
+    state.setShowSearch(false);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(back, 1);
+}
+
+// A picture for a cross-fade or a fold keeps the window's backdrop showing
+// through where the widget paints nothing; QWidget::grab put the palette's
+// light grey there, which flashed as a solid block mid-fade.
+TEST(WidgetPictureTest, LeavesWhatTheWidgetDoesNotPaintTransparent)
+{
+    QWidget page;
+    page.resize(120, 60);
+    auto* mark = new QWidget(&page);
+    mark->setAutoFillBackground(true);
+    QPalette red = mark->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    mark->setPalette(red);
+    mark->setGeometry(10, 10, 20, 20);
+
+    ASSERT_EQ(page.grab().toImage().pixelColor(100, 50).alpha(), 255) << "grab fills the ground";
+    const QImage picture = widgetPicture(&page).toImage();
+    EXPECT_EQ(picture.size(), QSize(120, 60));
+    EXPECT_EQ(picture.pixelColor(100, 50).alpha(), 0);
+    EXPECT_EQ(picture.pixelColor(15, 15), QColor(Qt::red));
+    const QImage part = widgetPicture(&page, QRect(5, 5, 30, 30)).toImage();
+    EXPECT_EQ(part.size(), QSize(30, 30));
+    EXPECT_EQ(part.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(part.pixelColor(2, 2).alpha(), 0);
 }
 
 // The stand-in serves a picture; avatars fetch it without the token.

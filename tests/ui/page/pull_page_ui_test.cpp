@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>

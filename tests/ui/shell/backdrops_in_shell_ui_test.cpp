@@ -61,7 +61,7 @@ TEST_F(BackdropsInShellTest, TheLoadingScreensMapFillsTheWindowBehindTheCard)
 TEST_F(BackdropsInShellTest, TheIdleViewsDotsDriftBehindItsContentWhichStillTakesClicks)
 {
     model.navigation().setListTab(ListTab::all);
-    auto* idle = place(new IdleView(model.repositories(), model.navigation(), model.overlays(), false));
+    auto* idle = place(new IdleView(model.repositories(), model.navigation(), false));
     settleChanges();
     auto* dots = idle->findChild<ParticlesBackdrop*>();
     ASSERT_NE(dots, nullptr);

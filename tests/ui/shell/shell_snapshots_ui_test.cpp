@@ -161,7 +161,7 @@ TEST_F(Snapshots, MainWindowFrame)
     detailColumn->addWidget(
         new PanelHeader(true, ShellText::mono(QStringLiteral("octocat/quillmore #42"), 15, Palette::text),
             new Stat(QStringLiteral("files"), QStringLiteral("12"))));
-    detailColumn->addWidget(new IdleView(model.repositories(), model.navigation(), model.overlays(), false), 1);
+    detailColumn->addWidget(new IdleView(model.repositories(), model.navigation(), false), 1);
 
     auto* holder = new QWidget;
     auto* holderLayout = new QVBoxLayout(holder);
@@ -185,7 +185,7 @@ TEST_F(Snapshots, IdleViewEverywhere)
 {
     signIn();
     model.navigation().setListTab(ListTab::all);
-    auto* card = new PanelCard(new IdleView(model.repositories(), model.navigation(), model.overlays(), true));
+    auto* card = new PanelCard(new IdleView(model.repositories(), model.navigation(), true));
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(8, 50, 8, 8);

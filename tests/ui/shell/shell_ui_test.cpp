@@ -325,7 +325,7 @@ TEST_F(ShellFixture, TheTabSignNamesAWaitingPlanWithAStillDot)
 
 class IdleViewTest : public ShellFixture {
 protected:
-    IdleView* idle = place(new IdleView(model.repositories(), model.navigation(), model.overlays(), false));
+    IdleView* idle = place(new IdleView(model.repositories(), model.navigation(), false));
     QString path() const { return idle->findChild<KitLabel*>(QStringLiteral("path"))->text(); }
     QStringList offered() const
     {
