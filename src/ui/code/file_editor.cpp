@@ -245,10 +245,12 @@ QCoro::Task<> FileEditor::commit(QPointer<FileEditor> editor, CodeServices servi
 {
     std::optional<qint64> number;
     try {
+        // A long file takes a while to compare, as for the count.
+        QFuture<QByteArray> writing = QtConcurrent::run(editedBytes, target.bytes, text);
+        QByteArray bytes = co_await writing;
         const std::optional<GHUser>& me = services.session.me();
-        QCoro::Task<std::optional<qint64>> committing =
-            commitFileEdit(services.session.gh(), me ? me->login : QString(), repo, target.path, target.sha,
-                editedBytes(target.bytes, text), message, newBranch);
+        QCoro::Task<std::optional<qint64>> committing = commitFileEdit(services.session.gh(),
+            me ? me->login : QString(), repo, target.path, target.sha, std::move(bytes), message, newBranch);
         number = co_await std::move(committing);
     } catch (...) {
         if (editor)
