@@ -191,8 +191,9 @@ TEST(EditedBytes, RandomEditsLeaveEveryUntouchedLineAsItWas)
         ASSERT_EQ(editableText(committed), text);
         const QList<std::pair<QString, QString>> written = linesOf(committed);
         for (int line = 0; line + 1 < edited.size(); ++line) {
-            if (keptFrom[line] >= 0)
+            if (keptFrom[line] >= 0) {
                 ASSERT_EQ(written[line].second, lines[keptFrom[line]].second) << "line " << line;
+            }
         }
     }
 }

@@ -167,6 +167,16 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
         m_edited = areaText(*m_text, m_standIns);
         refresh();
     });
+    if (m_standIns) {
+        // Text typed next to a stand-in would take its mark, and a U+FFFD
+        // typed there would read back as the held character.
+        const auto typePlain = [this] {
+            if (!m_text->textCursor().hasSelection() && m_text->currentCharFormat().hasProperty(heldCharacter))
+                m_text->setCurrentCharFormat(QTextCharFormat());
+        };
+        typePlain();
+        connect(m_text, &QPlainTextEdit::cursorPositionChanged, this, typePlain);
+    }
     connect(m_cancel, &QAbstractButton::clicked, this, &FileEditor::cancel);
     connect(m_commit, &QAbstractButton::clicked, this, &FileEditor::askToCommit);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &FileEditor::cancel);

@@ -298,7 +298,8 @@ TEST_F(FileEditorTest, ACommitKeepsEveryCharacterAndEveryTypedLine)
     } cases[] = {
         {"U+FDD0 and U+FDD1 inside lines", "a\xEF\xB7\x90z\r\nb\xEF\xB7\x91\r\nc\r\n", 2, QStringLiteral("!"),
             "a\xEF\xB7\x90z\r\nb\xEF\xB7\x91\r\nc!\r\n"},
-        {"typing right after U+FDD0", "a\xEF\xB7\x90\nb\n", 0, QStringLiteral("x"), "a\xEF\xB7\x90x\nb\n"},
+        {"typing right after U+FDD0", "a\xEF\xB7\x90\nb\n", 0, QStringLiteral("x\uFFFD"),
+            "a\xEF\xB7\x90x\xEF\xBF\xBD\nb\n"},
         {"the other noncharacters",
             "\xEF\xB7\x92\xEF\xB7\xAF\xEF\xBF\xBE\xEF\xBF\xBF\n"
             "next\n",
@@ -326,7 +327,10 @@ TEST_F(FileEditorTest, ACommitKeepsEveryCharacterAndEveryTypedLine)
         for (qsizetype piece = 0; piece < pieces.size(); ++piece) {
             if (piece > 0)
                 press(Qt::Key_Return);
-            QTest::keyClicks(editor->textArea(), pieces[piece]);
+            // One key with the whole piece as its text, as an input method
+            // types what no key names.
+            if (!pieces[piece].isEmpty())
+                QTest::sendKeyEvent(QTest::Click, editor->textArea(), Qt::Key_unknown, pieces[piece], {});
         }
         EXPECT_EQ(commitDirectly(), c.committed);
     }
