@@ -5,15 +5,13 @@
 #include <QStringDecoder>
 #include <QStringView>
 
-#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
-
-// Beyond this many line pairs the changed stretch is not searched for kept lines.
-constexpr qsizetype searchLimit = qsizetype(4) << 20;
 
 // One line of a file and the break that ends it (empty for the last line).
 struct Line {
@@ -71,25 +69,126 @@ QStringView dominantBreak(const QList<Line>& lines)
     return u"\n";
 }
 
+// Pairs the lines of `a` with those of `b` (as numbers) along a shortest edit
+// (Myers's, in linear space): a middle point of a shortest path splits the
+// search in two. Time grows with the lines changed, never with how far apart
+// they are, and memory stays linear.
+class ShortestEdit {
+public:
+    ShortestEdit(const std::vector<int>& a, const std::vector<int>& b)
+        : m_a(a)
+        , m_b(b)
+        , m_kept(b.size(), -1)
+    {
+        compare(0, qsizetype(a.size()), 0, qsizetype(b.size()));
+    }
+
+    // For each line of `b`, the line of `a` it is kept from, or -1.
+    const std::vector<qsizetype>& kept() const { return m_kept; }
+
+private:
+    void compare(qsizetype x0, qsizetype x1, qsizetype y0, qsizetype y1)
+    {
+        while (x0 < x1 && y0 < y1 && m_a[size_t(x0)] == m_b[size_t(y0)])
+            m_kept[size_t(y0++)] = x0++;
+        while (x0 < x1 && y0 < y1 && m_a[size_t(x1 - 1)] == m_b[size_t(y1 - 1)])
+            m_kept[size_t(--y1)] = --x1;
+        if (x0 == x1 || y0 == y1)
+            return;
+        const std::optional<std::pair<qsizetype, qsizetype>> middle = split(x0, x1, y0, y1);
+        if (!middle)
+            return;
+        compare(x0, middle->first, y0, middle->second);
+        compare(middle->first, x1, middle->second, y1);
+    }
+
+    // One of the two searches, from the start or from the end:
+    // furthest[offset + k] is how far along `a` the furthest path on diagonal
+    // k reaches, counted from where the search starts. Diagonals that ran off
+    // an edge are not searched again.
+    struct Search {
+        std::vector<qsizetype> furthest;
+        qsizetype skipStart = 0, skipEnd = 0;
+    };
+
+    // Extends the search's path on diagonal k by its d-th edit and the lines
+    // that match after it: the point reached, nothing off the edges.
+    template <class Same>
+    static std::optional<std::pair<qsizetype, qsizetype>> extend(
+        Search& search, qsizetype offset, qsizetype k, qsizetype d, qsizetype n, qsizetype m, Same same)
+    {
+        std::vector<qsizetype>& furthest = search.furthest;
+        const size_t at = size_t(offset + k);
+        qsizetype x =
+            k == -d || (k != d && furthest[at - 1] < furthest[at + 1]) ? furthest[at + 1] : furthest[at - 1] + 1;
+        qsizetype y = x - k;
+        while (x < n && y < m && same(x, y)) {
+            ++x;
+            ++y;
+        }
+        furthest[at] = x;
+        if (x > n) {
+            search.skipEnd += 2;
+            return std::nullopt;
+        }
+        if (y > m) {
+            search.skipStart += 2;
+            return std::nullopt;
+        }
+        return std::pair(x, y);
+    }
+
+    // A point of a shortest path from (x0, y0) to (x1, y1) strictly between
+    // them, found by searching from both ends until the searches meet; nothing
+    // when the two stretches have no line in common. Both stretches are
+    // non-empty and differ in their first and in their last line.
+    std::optional<std::pair<qsizetype, qsizetype>> split(qsizetype x0, qsizetype x1, qsizetype y0, qsizetype y1) const
+    {
+        const qsizetype n = x1 - x0, m = y1 - y0, delta = n - m;
+        const bool odd = delta % 2 != 0;
+        const qsizetype most = (n + m + 1) / 2, offset = most + 1, size = 2 * most + 3;
+        Search forward{std::vector<qsizetype>(size_t(size), -1)}, backward{std::vector<qsizetype>(size_t(size), -1)};
+        forward.furthest[size_t(offset + 1)] = 0;
+        backward.furthest[size_t(offset + 1)] = 0;
+        const auto sameForward = [&](qsizetype x, qsizetype y) { return m_a[size_t(x0 + x)] == m_b[size_t(y0 + y)]; };
+        const auto sameBackward = [&](qsizetype x, qsizetype y) {
+            return m_a[size_t(x1 - x - 1)] == m_b[size_t(y1 - y - 1)];
+        };
+        // How far the other search got on the diagonal that is k of this one, or -1.
+        const auto across = [&](const Search& other, qsizetype k) {
+            const qsizetype at = offset + delta - k;
+            return at >= 0 && at < size ? other.furthest[size_t(at)] : -1;
+        };
+        for (qsizetype d = 0; d < most; ++d) {
+            for (qsizetype k = -d + forward.skipStart; k <= d - forward.skipEnd; k += 2) {
+                const std::optional<std::pair<qsizetype, qsizetype>> point =
+                    extend(forward, offset, k, d, n, m, sameForward);
+                const qsizetype back = point && odd ? across(backward, k) : -1;
+                if (back >= 0 && point->first >= n - back)
+                    return std::pair(x0 + point->first, y0 + point->second);
+            }
+            for (qsizetype k = -d + backward.skipStart; k <= d - backward.skipEnd; k += 2) {
+                const std::optional<std::pair<qsizetype, qsizetype>> point =
+                    extend(backward, offset, k, d, n, m, sameBackward);
+                const qsizetype ahead = point && !odd ? across(forward, k) : -1;
+                if (ahead >= 0 && ahead >= n - point->first)
+                    return std::pair(x0 + ahead, y0 + ahead - (delta - k));
+            }
+        }
+        return std::nullopt;
+    }
+
+    const std::vector<int>& m_a;
+    const std::vector<int>& m_b;
+    std::vector<qsizetype> m_kept;
+};
+
 // For each line of `after`, the line of `before` it is kept from, or -1.
 std::vector<qsizetype> keptLines(const QList<Line>& before, const QList<QStringView>& after)
 {
-    std::vector<qsizetype> kept(size_t(after.size()), -1);
-    qsizetype first = 0;
-    while (first < before.size() && first < after.size() && before[first].text == after[first]) {
-        kept[size_t(first)] = first;
-        ++first;
-    }
-    qsizetype endBefore = before.size(), endAfter = after.size();
-    while (endBefore > first && endAfter > first && before[endBefore - 1].text == after[endAfter - 1]) {
-        --endBefore;
-        --endAfter;
-        kept[size_t(endAfter)] = endBefore;
-    }
-    const qsizetype n = endBefore - first, m = endAfter - first;
-    if (n == 0 || m == 0 || n * m > searchLimit)
-        return kept;
-    // Lines become numbers, so the table compares integers.
+    // Lines become numbers, so the search compares integers; a line only one
+    // side holds can't be kept, and leaving it out keeps the search short
+    // where whole stretches were replaced.
     QHash<QStringView, int> ids;
     const auto id = [&ids](QStringView line) {
         auto known = ids.constFind(line);
@@ -97,33 +196,37 @@ std::vector<qsizetype> keptLines(const QList<Line>& before, const QList<QStringV
             known = ids.insert(line, int(ids.size()));
         return *known;
     };
+    std::vector<int> beforeIds, afterIds;
+    beforeIds.reserve(size_t(before.size()));
+    afterIds.reserve(size_t(after.size()));
+    for (const Line& line : before)
+        beforeIds.push_back(id(line.text));
+    for (QStringView line : after)
+        afterIds.push_back(id(line));
+    std::vector<char> inBefore(ids.size(), 0), inAfter(ids.size(), 0);
+    for (int line : beforeIds)
+        inBefore[size_t(line)] = 1;
+    for (int line : afterIds)
+        inAfter[size_t(line)] = 1;
     std::vector<int> a, b;
-    for (qsizetype i = first; i < endBefore; ++i)
-        a.push_back(id(before[i].text));
-    for (qsizetype j = first; j < endAfter; ++j)
-        b.push_back(id(after[j]));
-    // common[i][j]: the longest common subsequence of a[i..] and b[j..];
-    // within the limit it is below 2^16 (the shorter side is at most 2048).
-    const size_t width = size_t(m + 1);
-    std::vector<std::uint16_t> common(size_t(n + 1) * width, 0);
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        for (qsizetype j = m - 1; j >= 0; --j) {
-            const size_t at = size_t(i) * width + size_t(j);
-            common[at] = a[size_t(i)] == b[size_t(j)] ? std::uint16_t(common[at + width + 1] + 1)
-                                                      : std::max(common[at + width], common[at + 1]);
+    std::vector<qsizetype> fromA, fromB;
+    for (size_t i = 0; i < beforeIds.size(); ++i) {
+        if (inAfter[size_t(beforeIds[i])]) {
+            a.push_back(beforeIds[i]);
+            fromA.push_back(qsizetype(i));
         }
     }
-    qsizetype i = 0, j = 0;
-    while (i < n && j < m) {
-        if (a[size_t(i)] == b[size_t(j)]) {
-            kept[size_t(first + j)] = first + i;
-            ++i;
-            ++j;
-        } else if (common[size_t(i + 1) * width + size_t(j)] >= common[size_t(i) * width + size_t(j + 1)]) {
-            ++i;
-        } else {
-            ++j;
+    for (size_t j = 0; j < afterIds.size(); ++j) {
+        if (inBefore[size_t(afterIds[j])]) {
+            b.push_back(afterIds[j]);
+            fromB.push_back(qsizetype(j));
         }
+    }
+    const ShortestEdit edit(a, b);
+    std::vector<qsizetype> kept(size_t(after.size()), -1);
+    for (size_t j = 0; j < b.size(); ++j) {
+        if (edit.kept()[j] >= 0)
+            kept[size_t(fromB[j])] = fromA[size_t(edit.kept()[j])];
     }
     return kept;
 }
@@ -156,14 +259,22 @@ QByteArray editedBytes(const QByteArray& original, const QString& edited)
     const QList<QStringView> after = QStringView(edited).split(u'\n');
     const QStringView dominant = dominantBreak(before);
     const std::vector<qsizetype> kept = keptLines(before, after);
+    std::vector<QStringView> breaks(size_t(after.size()));
+    for (qsizetype j = 0; j + 1 < after.size(); ++j) {
+        const qsizetype from = kept[size_t(j)];
+        breaks[size_t(j)] = from >= 0 && !before[from].end.isEmpty() ? before[from].end : dominant;
+    }
+    // A lone CR and the LF of an empty line after it would read back as one
+    // CR LF, and the empty line would be gone.
+    for (qsizetype j = 0; j + 2 < after.size(); ++j) {
+        if (breaks[size_t(j)] == u"\r" && after[j + 1].isEmpty() && breaks[size_t(j + 1)] == u"\n")
+            breaks[size_t(kept[size_t(j)] < 0 ? j : j + 1)] = u"\r\n";
+    }
     QString written;
     written.reserve(edited.size() + after.size());
     for (qsizetype j = 0; j < after.size(); ++j) {
         written += after[j];
-        if (j + 1 == after.size())
-            break;
-        const qsizetype from = kept[size_t(j)];
-        written += from >= 0 && !before[from].end.isEmpty() ? before[from].end : dominant;
+        written += breaks[size_t(j)];
     }
     return (marked ? byteOrderMark : QByteArray()) + written.toUtf8();
 }

@@ -17,9 +17,11 @@ std::optional<QString> editableText(const QByteArray& bytes);
 
 // The bytes to commit for `edited`, an editor's text over the file `original`
 // (UTF-8). The byte-order mark stays as it was. Each line the edit left alone
-// (by a shortest line difference) keeps the break that ended it; a changed or
-// added line ends in the file's dominant break, the most frequent of LF,
-// CR LF and CR (LF when tied or when there is none). The last line ends as
-// `edited` ends. Past a few million line pairs between the first and the last
-// change, every line in that stretch takes the dominant break.
+// (by a shortest line difference, however far apart the changes are) keeps
+// the break that ended it; a changed or added line ends in the file's
+// dominant break, the most frequent of LF, CR LF and CR (LF when tied or when
+// there is none). The last line ends as `edited` ends. Where a lone CR would
+// come right before the LF of an empty line, which reads back as one CR LF
+// and loses the line, the newer of the two breaks (the empty line's when both
+// were kept) is written CR LF.
 QByteArray editedBytes(const QByteArray& original, const QString& edited);

@@ -17,6 +17,14 @@ std::shared_ptr<CappedBody> CappedBody::collect(QNetworkReply* reply, qint64 cap
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > body->m_cap)
             body->refuse(reply);
     });
+    // Qt decompresses what it asked to get compressed, and refuses a body
+    // that inflates far past what came: with the error a broken compressed
+    // body gets too, after which the reply waits for the transfer time-out
+    // unless it is aborted.
+    QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [reply, body](QNetworkReply::NetworkError error) {
+        if (error == QNetworkReply::UnknownContentError && reply->hasRawHeader("Content-Encoding"))
+            body->refuse(reply);
+    });
     QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] {
         if (body->m_tooLarge)
             return;

@@ -1,10 +1,15 @@
+#include "services/capped_body.h"
 #include "services/feed_fetch.h"
 #include "services/fresh_fetch.h"
 
+#include "agents/archive_fixture.h"
+#include "support/api_stand_in.h"
 #include "support/task_wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -105,6 +110,45 @@ TEST(FetchCaps, ABodyPastTheCapIsRefusedAndTheTransferStopsNearIt)
             EXPECT_FALSE(body);
             // What the sockets' buffers hold on top of the cap, never the whole body.
             EXPECT_LT(server.taken(), c.cap + 24 * mebibyte) << server.taken();
+        }
+    }
+}
+
+// Qt inflates a gzip body itself (it asked for one), so the cap counts what
+// comes out; past ten mebibytes Qt refuses a body that inflates that far from
+// little on its own, and without an abort then waits for the transfer
+// time-out, which the short one here turns into a failure.
+TEST(FetchCaps, AGzipBodyIsCappedAsItInflates)
+{
+    constexpr qint64 cap = 64 * 1024;
+    const struct {
+        const char* name;
+        qint64 inflated;
+        bool tooLarge;
+    } cases[] = {
+        {"within the cap", 32 * 1024, false},
+        {"past the cap, counted as it inflates", 5 * mebibyte, true},
+        {"past what Qt agrees to inflate", 200 * mebibyte, true},
+    };
+    QNetworkAccessManager network;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/gzip/%1").arg(c.inflated);
+        const QByteArray body(c.inflated, '{');
+        apiStandIn().route("GET", path,
+            StandInReply{200, {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}},
+                ArchiveFixture::gzipOf(body)});
+        QNetworkRequest request(QUrl(apiStandIn().baseUrl() + path.mid(1)));
+        request.setTransferTimeout(8000);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        const std::shared_ptr<CappedBody> capped = CappedBody::collect(reply.get(), cap);
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }, 30000));
+        EXPECT_EQ(capped->tooLarge(), c.tooLarge);
+        if (c.tooLarge) {
+            EXPECT_EQ(capped->take(reply.get()), std::nullopt);
+        } else {
+            EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+            EXPECT_EQ(capped->take(reply.get()), body);
         }
     }
 }

@@ -28,10 +28,14 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtConcurrent>
 
 #include <QCoro/QCoroFuture>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,11 +58,56 @@ QWidget* pathLine(const GHRepo& repo, const QString& path, QWidget* parent)
     return line;
 }
 
-// The text area's text with every line break a line feed. toPlainText would
-// also turn each no-break space into a space, changing lines nobody touched.
-QString areaText(const QPlainTextEdit& area)
+// Qt's text document takes U+FDD0 and U+FDD1 for its frame marks and breaks
+// the line at each, so the area shows a stand-in that holds the character.
+constexpr QChar standIn = QChar::ReplacementCharacter;
+constexpr int heldCharacter = QTextFormat::UserProperty;
+
+// Shows `text` in `area`; whether it needed stand-ins.
+bool showText(QPlainTextEdit& area, QString text)
 {
-    QString text = area.document()->toRawText();
+    std::vector<std::pair<qsizetype, char16_t>> held;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c == 0xFDD0 || c == 0xFDD1) {
+            held.emplace_back(at, c);
+            text[at] = standIn;
+        }
+    }
+    area.setPlainText(text);
+    if (held.empty())
+        return false;
+    // Marking the stand-ins is no step to undo.
+    QTextDocument* document = area.document();
+    document->setUndoRedoEnabled(false);
+    for (const auto& [at, c] : held) {
+        QTextCursor cursor(document);
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at) + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setProperty(heldCharacter, int(c));
+        cursor.mergeCharFormat(format);
+    }
+    document->setUndoRedoEnabled(true);
+    return true;
+}
+
+// The text area's text with every line break a line feed and each stand-in
+// back to its character. toPlainText would also turn each no-break space
+// into a space, changing lines nobody touched.
+QString areaText(const QPlainTextEdit& area, bool standIns)
+{
+    QTextDocument* document = area.document();
+    QString text = document->toRawText();
+    if (standIns) {
+        for (qsizetype at = text.indexOf(standIn); at >= 0; at = text.indexOf(standIn, at + 1)) {
+            QTextCursor cursor(document);
+            cursor.setPosition(int(at) + 1);
+            const QVariant held = cursor.charFormat().property(heldCharacter);
+            if (held.isValid())
+                text[at] = QChar(char16_t(held.toInt()));
+        }
+    }
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;
@@ -110,14 +159,24 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     m_text->document()->setDocumentMargin(0);
     useThinScrollBar(m_text->verticalScrollBar());
     useThinScrollBar(m_text->horizontalScrollBar());
-    m_text->setPlainText(m_target.text);
+    m_standIns = showText(*m_text, m_target.text);
     m_text->installEventFilter(this);
     column->addWidget(m_text, 1);
 
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        m_edited = areaText(*m_text);
+        m_edited = areaText(*m_text, m_standIns);
         refresh();
     });
+    if (m_standIns) {
+        // Text typed next to a stand-in would take its mark, and a U+FFFD
+        // typed there would read back as the held character.
+        const auto typePlain = [this] {
+            if (!m_text->textCursor().hasSelection() && m_text->currentCharFormat().hasProperty(heldCharacter))
+                m_text->setCurrentCharFormat(QTextCharFormat());
+        };
+        typePlain();
+        connect(m_text, &QPlainTextEdit::cursorPositionChanged, this, typePlain);
+    }
     connect(m_cancel, &QAbstractButton::clicked, this, &FileEditor::cancel);
     connect(m_commit, &QAbstractButton::clicked, this, &FileEditor::askToCommit);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &FileEditor::cancel);
@@ -245,10 +304,12 @@ QCoro::Task<> FileEditor::commit(QPointer<FileEditor> editor, CodeServices servi
 {
     std::optional<qint64> number;
     try {
+        // A long file takes a while to compare, as for the count.
+        QFuture<QByteArray> writing = QtConcurrent::run(editedBytes, target.bytes, text);
+        QByteArray bytes = co_await writing;
         const std::optional<GHUser>& me = services.session.me();
-        QCoro::Task<std::optional<qint64>> committing =
-            commitFileEdit(services.session.gh(), me ? me->login : QString(), repo, target.path, target.sha,
-                editedBytes(target.bytes, text), message, newBranch);
+        QCoro::Task<std::optional<qint64>> committing = commitFileEdit(services.session.gh(),
+            me ? me->login : QString(), repo, target.path, target.sha, std::move(bytes), message, newBranch);
         number = co_await std::move(committing);
     } catch (...) {
         if (editor)

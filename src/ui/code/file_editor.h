@@ -67,6 +67,7 @@ private:
     EditTarget m_target;
     QString m_fileName;
     QString m_edited; // the text area's text, kept as it changes
+    bool m_standIns = false; // the area shows characters its document can't hold
     bool m_committing = false;
     QString m_shownSummary;
     bool m_counting = false;

@@ -48,6 +48,38 @@ protected:
         QApplication::processEvents();
     }
 
+    // Opens `path` of the default branch, holding `bytes`, in a new editor.
+    void openForEditing(const QString& path, const QByteArray& bytes)
+    {
+        const QString contents = QStringLiteral("/repos/octo/editing/contents/") + path;
+        apiStandIn().route("GET", contents,
+            StandIn::json(200,
+                QJsonObject{
+                    {"sha", "blob-7"}, {"content", QString::fromLatin1(bytes.toBase64())}, {"encoding", "base64"}}));
+        apiStandIn().route("PUT", contents, StandIn::json(200, QJsonObject{}));
+        page->setEditing(std::nullopt);
+        finish(page->editFile(path));
+        ASSERT_TRUE(page->editing());
+        delete editor;
+        editor = new FileEditor(*page, *page->editing(), &window);
+        column->addWidget(editor);
+        editor->show();
+        QApplication::processEvents();
+        editor->textArea()->setFocus();
+    }
+
+    // Commits straight to the branch with the message given; the bytes sent.
+    QByteArray commitDirectly()
+    {
+        const qsizetype sent = apiStandIn().requests().size();
+        press(Qt::Key_S, Qt::ControlModifier);
+        press(Qt::Key_Return);
+        if (!waitUntil([&] { return !editing(); }) || apiStandIn().requests().size() == sent)
+            return {};
+        const QJsonObject body = QJsonDocument::fromJson(apiStandIn().lastRequest().body).object();
+        return QByteArray::fromBase64(body["content"].toString().toLatin1());
+    }
+
     const ConfirmRequest* card() { return model.overlays().confirm().get(); }
     EditCommitFormView* form() const { return window.findChild<EditCommitFormView*>(); }
     bool editing() const { return page->editing().has_value(); }
@@ -228,21 +260,7 @@ TEST_F(FileEditorTest, ACommitOfAWindowsFileChangesTheTypedLineOnly)
     // A mark, CR LF breaks with one odd LF, and a no-break space.
     const QByteArray original = "\xEF\xBB\xBFTitle\r\nodd line\nno\xC2\xA0"
                                 "break\r\nLast line\r\n";
-    const QString contents = QStringLiteral("/repos/octo/editing/contents/docs/windows.txt");
-    apiStandIn().route("GET", contents,
-        StandIn::json(200,
-            QJsonObject{
-                {"sha", "blob-7"}, {"content", QString::fromLatin1(original.toBase64())}, {"encoding", "base64"}}));
-    apiStandIn().route("PUT", contents, StandIn::json(200, QJsonObject{}));
-    page->setEditing(std::nullopt);
-    finish(page->editFile(QStringLiteral("docs/windows.txt")));
-    ASSERT_TRUE(page->editing());
-    delete editor;
-    editor = new FileEditor(*page, *page->editing(), &window);
-    column->addWidget(editor);
-    editor->show();
-    QApplication::processEvents();
-    editor->textArea()->setFocus();
+    openForEditing(QStringLiteral("docs/windows.txt"), original);
     EXPECT_EQ(editor->summary(), "no changes yet");
     EXPECT_FALSE(editor->commitButton()->isEnabled());
 
@@ -260,15 +278,62 @@ TEST_F(FileEditorTest, ACommitOfAWindowsFileChangesTheTypedLineOnly)
     typeAtEndOfLine(3, QStringLiteral(" changed"));
     EXPECT_TRUE(waitUntil([&] { return editor->shownSummary() == QStringLiteral("1 line changed"); }))
         << editor->shownSummary().toStdString();
-    press(Qt::Key_S, Qt::ControlModifier);
-    press(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), "Committed windows.txt to main");
-    const QJsonObject body = QJsonDocument::fromJson(apiStandIn().lastRequest().body).object();
-    EXPECT_EQ(body["sha"], "blob-7");
-    EXPECT_EQ(QByteArray::fromBase64(body["content"].toString().toLatin1()),
+    EXPECT_EQ(commitDirectly(),
         "\xEF\xBB\xBFTitle\r\nodd line\nno\xC2\xA0"
         "break\r\nLast line changed\r\n");
+    EXPECT_EQ(toast(), "Committed windows.txt to main");
+    EXPECT_EQ(QJsonDocument::fromJson(apiStandIn().lastRequest().body).object()["sha"], "blob-7");
+}
+
+// Characters the text area's document would take for its own marks, and the
+// breaks it reads as one, go back as the file had them around a typed line.
+TEST_F(FileEditorTest, ACommitKeepsEveryCharacterAndEveryTypedLine)
+{
+    const struct {
+        const char* name;
+        QByteArray original;
+        int line; // where the typing ends that line
+        QString typed; // a line feed stands for Return
+        QByteArray committed;
+    } cases[] = {
+        {"U+FDD0 and U+FDD1 inside lines", "a\xEF\xB7\x90z\r\nb\xEF\xB7\x91\r\nc\r\n", 2, QStringLiteral("!"),
+            "a\xEF\xB7\x90z\r\nb\xEF\xB7\x91\r\nc!\r\n"},
+        {"typing right after U+FDD0", "a\xEF\xB7\x90\nb\n", 0, QStringLiteral("x\uFFFD"),
+            "a\xEF\xB7\x90x\xEF\xBF\xBD\nb\n"},
+        {"the other noncharacters",
+            "\xEF\xB7\x92\xEF\xB7\xAF\xEF\xBF\xBE\xEF\xBF\xBF\n"
+            "next\n",
+            1, QStringLiteral("!"),
+            "\xEF\xB7\x92\xEF\xB7\xAF\xEF\xBF\xBE\xEF\xBF\xBF\n"
+            "next!\n"},
+        {"line and paragraph separators as breaks",
+            "a\xE2\x80\xA8"
+            "b\xE2\x80\xA9"
+            "c\n",
+            2, QStringLiteral("!"),
+            "a\xE2\x80\xA8"
+            "b\xE2\x80\xA9"
+            "c!\n"},
+        {"a blank line typed after a lone-CR line", "a\rb\n", 0, QStringLiteral("\n"), "a\r\r\nb\n"},
+        {"a line typed after a lone-CR line", "a\rb\n", 0, QStringLiteral("\nnew"), "a\rnew\nb\n"},
+    };
+    int opened = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForEditing(QStringLiteral("docs/case-%1.txt").arg(++opened), c.original);
+        EXPECT_EQ(editor->summary(), "no changes yet");
+        typeAtEndOfLine(c.line, QString());
+        const QStringList pieces = c.typed.split(u'\n');
+        for (qsizetype piece = 0; piece < pieces.size(); ++piece) {
+            if (piece > 0)
+                press(Qt::Key_Return);
+            // One key with the whole piece as its text, as an input method
+            // types what no key names.
+            if (!pieces[piece].isEmpty())
+                QTest::sendKeyEvent(QTest::Click, editor->textArea(), Qt::Key_unknown, pieces[piece], {});
+        }
+        EXPECT_EQ(commitDirectly(), c.committed);
+    }
 }
 
 TEST_F(FileEditorTest, AConflictKeepsTheEditorOpenWithTheText)
