@@ -145,7 +145,7 @@ TEST_F(ManagedPolicyFiles, AFileThatCantBeReadLocksMissionsAgentsAndBetas)
             QStringLiteral("it isn't valid JSON: ")},
         {"empty", [](const QString& path) { writeFile(path, ""); }, QStringLiteral("it isn't valid JSON: ")},
         {"a list", [](const QString& path) { writeFile(path, "[]"); }, QStringLiteral("it holds no JSON object")},
-        {"a folder", [](const QString& path) { QDir().mkpath(path); }, QStringLiteral("it ")},
+        {"a folder", [](const QString& path) { QDir().mkpath(path); }, QStringLiteral("it can't be read: ")},
         {"a link to nothing",
             [](const QString& path) { QFile::link(QFileInfo(path).path() + QStringLiteral("/gone.json"), path); },
             QStringLiteral("it can't be read: ")},
