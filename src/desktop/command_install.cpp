@@ -24,19 +24,49 @@ QString couldNotInstall() { return QStringLiteral("Couldn't install it."); }
 
 QString noHelper() { return QStringLiteral("This copy of Quillmore has no command inside it."); }
 
-QStringList privilegedMakeFolder(const QString& folder)
+// The administrator's one step, run by the system's sh with the paths as
+// its arguments: $1 "link" or "remove", $2 the folder's parent as resolved
+// before the password was asked for, $3 the folder's name, $4 the folder's
+// full path, $5 the command's name, $6 what the link points at. It works from
+// inside the folder it reached without following a link and found at the
+// very path that was checked, so a folder swapped for a link at the prompt
+// stops it instead of sending it elsewhere; the link is never replaced.
+const char* const inFolderScript = R"sh(PATH=/usr/bin:/bin:/usr/sbin:/sbin
+verb=$1 parent=$2 name=$3 folder=$4 command=$5 helper=$6
+changed() { echo "$folder changed while the password was asked for, so nothing was done." >&2; exit 1; }
+cd -P -- "$parent" && [ "$(pwd -P)" = "$parent" ] || changed
+if [ "$verb" = link ] && [ ! -e "$name" ] && [ ! -L "$name" ]; then mkdir -- "$name" || exit 1; fi
+[ ! -L "$name" ] && cd -P -- "$name" && [ "$(pwd -P)" = "$folder" ] || changed
+if [ "$verb" = link ]; then
+    [ -O . ] || { echo "$folder isn't the administrator's own folder." >&2; exit 1; }
+    exec ln -sn -- "$helper" "$command"
+fi
+[ -L "$command" ] || changed
+exec rm -f -- "$command"
+)sh";
+
+// `verb` run on `name` in `folder`; none when the folder's parent isn't
+// there to be resolved.
+std::optional<QStringList> privilegedInFolder(
+    const QString& verb, const QString& folder, const QString& name, const QString& helper)
 {
-    return {QStringLiteral("mkdir"), QStringLiteral("-p"), QStringLiteral("--"), folder};
+    const QFileInfo info(QDir::cleanPath(folder));
+    const QString parent = QFileInfo(info.path()).canonicalFilePath();
+    if (parent.isEmpty() || info.fileName().isEmpty())
+        return std::nullopt;
+    const QString resolved = (parent == QLatin1String("/") ? QString() : parent) + u'/' + info.fileName();
+    return QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(inFolderScript),
+        QStringLiteral("sh"), verb, parent, info.fileName(), resolved, name, helper};
 }
 
-QStringList privilegedLink(const QString& helper, const QString& link)
+std::optional<QStringList> privilegedLink(const QString& folder, const QString& name, const QString& helper)
 {
-    return {QStringLiteral("ln"), QStringLiteral("-sfn"), QStringLiteral("--"), helper, link};
+    return privilegedInFolder(QStringLiteral("link"), folder, name, helper);
 }
 
-QStringList privilegedRemove(const QString& path)
+std::optional<QStringList> privilegedRemove(const QString& folder, const QString& name)
 {
-    return {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), path};
+    return privilegedInFolder(QStringLiteral("remove"), folder, name, QString());
 }
 
 // What a link holds, as stored; none for anything that is not a link.
@@ -209,21 +239,20 @@ QCoro::Task<std::optional<QString>> CommandInstall::install() const
         co_return linkAsPerson(m_options.helperPath, link);
     if (const std::optional<QString> refused = administratorPlaceRefused(folder, link))
         co_return refused;
-    if (!QFileInfo(folder).isDir()) {
-        const QStringList makeFolder = privilegedMakeFolder(folder);
-        const std::optional<QString> failed = co_await runPrivileged(makeFolder);
-        if (failed)
-            co_return failed;
-        // Time passed at the password prompt: the place is looked at again.
-        if (const std::optional<QString> refused = administratorPlaceRefused(folder, link))
-            co_return refused;
-    }
-    const QStringList makeLink = privilegedLink(m_options.helperPath, link);
-    const std::optional<QString> failed = co_await runPrivileged(makeLink);
-    if (failed)
+    // Already ours: nothing for the administrator to do.
+    if (isOurLink(link))
+        co_return std::nullopt;
+    const std::optional<QStringList> makeLink = privilegedLink(folder, m_options.commandName, m_options.helperPath);
+    if (!makeLink)
+        co_return couldNotInstall();
+    const std::optional<QString> failed = co_await runPrivileged(*makeLink);
+    if (failed) {
+        if (occupied(link) && !isOurLink(link) && !isLink(folder))
+            co_return occupiedBy(link);
         co_return failed;
-    // The run said yes; the link says whether it happened.
-    if (!isOurLink(link))
+    }
+    // The run said yes; the link, in the folder itself, says whether it happened.
+    if (isLink(folder) || !isOurLink(link))
         co_return couldNotInstall();
     co_return std::nullopt;
 }
@@ -235,11 +264,14 @@ QCoro::Task<std::optional<QString>> CommandInstall::uninstall() const
         co_return std::nullopt;
     if (::unlink(QFile::encodeName(*path).constData()) == 0)
         co_return std::nullopt;
-    const QStringList remove = privilegedRemove(*path);
-    const std::optional<QString> failed = co_await runPrivileged(remove);
+    const QString folder = QFileInfo(*path).path();
+    const std::optional<QStringList> remove = privilegedRemove(folder, m_options.commandName);
+    if (!remove)
+        co_return couldNotInstall();
+    const std::optional<QString> failed = co_await runPrivileged(*remove);
     if (failed)
         co_return failed;
-    if (occupied(*path))
+    if (isLink(folder) || occupied(*path))
         co_return couldNotInstall();
     co_return std::nullopt;
 }

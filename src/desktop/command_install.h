@@ -15,8 +15,10 @@
 // system each time. Every result is the sentence to show, or none when it
 // went through.
 //
-// The privileged step runs its program with an argument list, never through
-// a shell. GUI thread; the awaits are the shell's PATH and pkexec.
+// The privileged step is one fixed script of the system's sh, given the paths
+// as arguments (never spliced into it), which acts from inside the folder
+// checked before the password prompt or not at all. GUI thread; the awaits
+// are the shell's PATH and pkexec.
 class CommandInstall {
 public:
     struct Options {
@@ -53,8 +55,9 @@ public:
     // and writable.
     QCoro::Task<std::optional<QString>> writableFolderOnPath() const;
 
-    // Makes or refreshes the link. Something else at its place is left
-    // alone and named.
+    // Makes the link, or refreshes it in a folder the person may write; in
+    // the administrator's folder a link already ours is left as it is.
+    // Something else at its place is left alone and named.
     QCoro::Task<std::optional<QString>> install() const;
     // Removes the link of this build's name, as the administrator when the
     // person can't.
@@ -65,7 +68,8 @@ private:
     // link, or something not ours is at the link's place. None when it may.
     std::optional<QString> administratorPlaceRefused(const QString& folder, const QString& link) const;
     // Runs the program named first, looked up in the system's own folders
-    // (never on PATH), through the privileged program.
+    // (never on PATH), through the privileged program; none when it went
+    // through, else what to show.
     QCoro::Task<std::optional<QString>> runPrivileged(QStringList arguments) const;
 
     Options m_options;

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -17,25 +18,42 @@
 // The policy binds the person running the application, so only root may
 // have put it there: the file and every folder above it must be root's and
 // writable by nobody else, and the folder is fixed, never taken from the
-// environment.
+// environment. A file that is there but fails that check still locks what it
+// locks, since the check also fails where nobody tampered (a user namespace
+// shows root's files as another user's); it only sets nothing else.
 class ManagedDefaults {
 public:
+    // Why a policy file that is there can't be taken as it stands.
+    struct Unverified {
+        QString path; // the policy file
+        QString reason; // e.g. "/etc/xdg is owned by user 65534, not root"
+        // Its locks were read and hold; else it couldn't be read at all, and
+        // missions, agents and beta updates are off in its stead.
+        bool read = false;
+    };
+
     ManagedDefaults() = default;
-    // Reads the file as it is, whoever owns it.
+    // Reads the file as it is, whoever owns it. One that is there but can't
+    // be read or holds no JSON object is unverified, with the strict locks.
     explicit ManagedDefaults(const QString& filePath);
 
     // "/etc/xdg/Quillmore", the machine's policy folder.
     static QString systemFolder();
-    // "managed.json" in `folder`, read only when the file is a regular file
-    // and it and every folder above it pass isRootsAlone; else nothing is
-    // managed.
+    // "managed.json" in `folder`, read as the constructor reads it; when the
+    // file or a folder above it fails isRootsAlone, it is unverified and only
+    // its locks (lockKeys) are kept.
     static ManagedDefaults fromRootOwnedFolder(const QString& folder);
+    // The keys an organisation locks: each only takes a choice away, so they
+    // hold even from a file whose author isn't known. Any other key would put
+    // someone's value into the person's own settings.
+    static const QStringList& lockKeys();
     // Whether an entry of this owner and mode may hold or lead to the policy:
     // root's, and writable by neither its group nor others. Pure.
     static bool isRootsAlone(uid_t owner, mode_t mode);
     // The first of the file and the folders above it, up to "/", that fails
     // isRootsAlone or can't be looked at; the folders the path leads through
     // and those of the place its links lead to both count. None when all pass.
+    // A path holding a NUL, or an empty one, names nothing and is its own answer.
     static std::optional<QString> untrustedPart(const QString& path);
 
     // The file system() reads: "managed.json" in systemFolder(), unless a
@@ -46,6 +64,9 @@ public:
     // owns it: for tests of the whole application, which can't own a
     // file as root. GUI thread.
     static void readSystemFrom(const QString& folder);
+
+    // None for a policy read and verified, or for no policy at all.
+    const std::optional<Unverified>& unverified() const { return m_unverified; }
 
     bool contains(const QString& key) const { return m_values.contains(key); }
     QJsonValue value(const QString& key) const { return m_values.value(key); }
@@ -67,10 +88,14 @@ public:
     bool disablesMissions() const;
 
 private:
-    explicit ManagedDefaults(QJsonObject values)
+    explicit ManagedDefaults(QJsonObject values, std::optional<Unverified> unverified = std::nullopt)
         : m_values(std::move(values))
+        , m_unverified(std::move(unverified))
     {
     }
+    // The file at `path`; with `ownersChecked`, also whose it is.
+    static ManagedDefaults read(const QString& path, bool ownersChecked);
 
     QJsonObject m_values;
+    std::optional<Unverified> m_unverified;
 };

@@ -32,6 +32,15 @@ namespace {
 const QString setByOrganisationOn = QStringLiteral("on · set by your organization");
 const QString setByOrganisationOff = QStringLiteral("off · set by your organization");
 
+// Why the organisation's file isn't taken as it stands, and what holds all the same.
+QString unverifiedPolicy(const ManagedDefaults::Unverified& unverified)
+{
+    return QStringLiteral("The policy file ") + unverified.path + QStringLiteral(" couldn't be verified (")
+        + unverified.reason
+        + (unverified.read ? QStringLiteral("), so only its locks on missions, agents, updates and GitHub status hold.")
+                           : QStringLiteral("), so missions, agents and beta updates stay off until it can be."));
+}
+
 SettingItem row(QString id, SettingsPane pane, QString title, QString detail, Control control)
 {
     SettingItem item;
@@ -197,6 +206,12 @@ QList<SettingItem> SettingsStore::buildItems()
     QList<SettingItem> items;
 
     // General.
+    if (const std::optional<ManagedDefaults::Unverified>& unverified = s.managed.unverified()) {
+        SettingItem policy = row(QStringLiteral("policy"), SettingsPane::general, QStringLiteral("Organization policy"),
+            unverifiedPolicy(*unverified), Control::info(QStringLiteral("unverified")));
+        policy.error = true;
+        items.append(policy);
+    }
     SettingItem login = row(QStringLiteral("login"), SettingsPane::general, QStringLiteral("Open at login"),
         m_loginError.value_or(QStringLiteral("Start Quillmore when you log in.")),
         Control::toggle([self] { return self->login(); }, [self](bool on) { self->setLogin(on); }));

@@ -1,11 +1,12 @@
 // Putting the terminal command on a PATH made of temporary folders: which
 // folder it goes to, what counts as installed, what is left alone, and the
-// administrator's way with a stand-in for pkexec that runs, refuses or can't
-// start at all.
+// administrator's way with a stand-in for pkexec that runs, refuses, can't
+// start at all, or lets the folder be swapped while it asks.
 
 #include "desktop/command_install.h"
 #include "support/fake_programs.h"
 #include "support/task_wait.h"
+#include "support/write_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace command_install_integration_test {
@@ -126,13 +130,17 @@ TEST_F(CommandInstallTest, WithoutAWritableFolderTheAdministratorInstalls)
     });
     EXPECT_EQ(finish(install.install()), std::nullopt);
     EXPECT_EQ(install.installedPath(), admin + QStringLiteral("/quillmore"));
+    EXPECT_TRUE(QFileInfo(admin).isDir() && !QFileInfo(admin).isSymLink());
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("pkexec"));
-    ASSERT_EQ(runs.size(), 2) << "the missing folder is made first";
-    EXPECT_TRUE(runs[0].first().endsWith(QStringLiteral("/mkdir")));
-    EXPECT_EQ(runs[0].mid(1), (QStringList{QStringLiteral("-p"), QStringLiteral("--"), admin}));
-    EXPECT_TRUE(runs[1].first().endsWith(QStringLiteral("/ln")));
-    EXPECT_EQ(runs[1].mid(1),
-        (QStringList{QStringLiteral("-sfn"), QStringLiteral("--"), helper, admin + QStringLiteral("/quillmore")}));
+    ASSERT_EQ(runs.size(), 1) << "one password prompt makes the folder and the link";
+    EXPECT_TRUE(runs[0].first().endsWith(QStringLiteral("/sh")));
+    const QString parent = QFileInfo(folder(QStringLiteral("admin"))).canonicalFilePath();
+    EXPECT_EQ(runs[0].mid(4),
+        (QStringList{QStringLiteral("link"), parent, QStringLiteral("new"), parent + QStringLiteral("/new"),
+            QStringLiteral("quillmore"), helper}))
+        << "the paths are the script's arguments, the parent resolved before the prompt";
+    EXPECT_EQ(finish(install.install()), std::nullopt) << "already there: nothing to ask for";
+    EXPECT_EQ(fakes.invocations(QStringLiteral("pkexec")).size(), 1);
 
     EXPECT_EQ(finish(install.uninstall()), std::nullopt);
     EXPECT_FALSE(install.installedPath().has_value());
@@ -171,7 +179,7 @@ TEST_F(CommandInstallTest, ProgramsPlantedOnThePathNeverRunAsTheAdministrator)
     for (const char* name : {"ln", "mkdir", "rm", "planted-pkexec"})
         EXPECT_TRUE(fakes.invocations(QString::fromLatin1(name)).isEmpty()) << name << " ran";
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("pkexec"));
-    ASSERT_GE(runs.size(), 2);
+    ASSERT_FALSE(runs.isEmpty());
     for (const QStringList& run : runs) {
         const QString program = run.first();
         EXPECT_TRUE(program.startsWith(QStringLiteral("/usr/bin/")) || program.startsWith(QStringLiteral("/bin/")))
@@ -202,17 +210,96 @@ TEST_F(CommandInstallTest, TheAdministratorActsOnlyWhereTheLinkIsOurs)
     EXPECT_FALSE(QFileInfo(elsewhere + QStringLiteral("/quillmore")).isSymLink());
     EXPECT_TRUE(fakes.invocations(QStringLiteral("pkexec")).isEmpty());
 
-    // A link that takes the place while the password is asked for the
-    // folder is named, not replaced.
+    // A link that takes the place while the password is asked for is
+    // named, not replaced.
     const QString admin = folder(QStringLiteral("admin")) + QStringLiteral("/new");
     const QString link = admin + QStringLiteral("/quillmore");
     const QString racing = fakes.add({.name = QStringLiteral("racing-pkexec"),
         .recordArguments = true,
-        .script = "\"$@\" || exit 1\n\"$fake_ln\" -s /opt/other/quillmore '" + QFile::encodeName(link) + "'\n"});
+        .script = "mkdir '" + QFile::encodeName(admin) + "' && \"$fake_ln\" -s /opt/other/quillmore '"
+            + QFile::encodeName(link) + "' || exit 9\nexec \"$@\"\n"});
     EXPECT_EQ(finish(with(admin, racing).install()),
         link + QStringLiteral(" already points at /opt/other/quillmore. Remove it first."));
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral("/opt/other/quillmore"));
-    EXPECT_EQ(fakes.invocations(QStringLiteral("racing-pkexec")).size(), 1) << "only the folder was made";
+}
+
+// The person may write the folder that holds the administrator's folder:
+// while the password is asked for, they put a link to a folder of their
+// choosing where the administrator's folder is, or was to be made.
+TEST_F(CommandInstallTest, AFolderSwappedForALinkAtThePromptStopsTheAdministrator)
+{
+    const QString admin = folder(QStringLiteral("admin"));
+    const QString elsewhere = folder(QStringLiteral("elsewhere"));
+    const struct {
+        const char* name;
+        QString fallback; // the administrator's folder
+        QByteArray swap; // what happens at the prompt
+        QString lands; // where a link would land through the swap
+    } cases[] = {
+        {"the folder swapped", admin + QStringLiteral("/bin"), "mv bin bin.old && ln -s ../elsewhere bin",
+            elsewhere + QStringLiteral("/quillmore")},
+        {"the folder to be made", admin + QStringLiteral("/new"), "ln -s ../elsewhere new",
+            elsewhere + QStringLiteral("/quillmore")},
+        {"the folder above swapped", admin + QStringLiteral("/deep/bin"), "mv deep deep.old && ln -s ../elsewhere deep",
+            elsewhere + QStringLiteral("/bin/quillmore")},
+    };
+    for (const auto& c : cases) {
+        QDir(admin).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(admin + QStringLiteral("/bin")));
+        ASSERT_TRUE(QDir().mkpath(admin + QStringLiteral("/deep/bin")));
+        ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/bin")));
+        const QString swapping = fakes.add({.name = QStringLiteral("swapping-pkexec"),
+            .recordArguments = true,
+            .script = "(cd '" + QFile::encodeName(admin) + "' && " + c.swap + ") || exit 9\nexec \"$@\"\n"});
+        const CommandInstall install({
+            .helperPath = helper,
+            .commandName = QStringLiteral("quillmore"),
+            .candidates = {},
+            .fallbackFolder = c.fallback,
+            .searchPath = []() -> QCoro::Task<QString> { co_return QString(); },
+            .privilegedProgram = swapping,
+        });
+        const QString resolved =
+            QFileInfo(QFileInfo(c.fallback).path()).canonicalFilePath() + u'/' + QFileInfo(c.fallback).fileName();
+        EXPECT_EQ(finish(install.install()),
+            resolved + QStringLiteral(" changed while the password was asked for, so nothing was done."))
+            << c.name;
+        struct stat status { };
+        EXPECT_NE(::lstat(QFile::encodeName(c.lands).constData(), &status), 0) << c.name << ": made elsewhere";
+        EXPECT_FALSE(install.installedPath().has_value()) << c.name;
+    }
+}
+
+TEST_F(CommandInstallTest, AFolderSwappedForALinkAtThePromptRemovesNothingElsewhere)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root removes the link itself, without the administrator's step";
+    // Our link in a folder the person can't change, inside one they can.
+    const QString admin = folder(QStringLiteral("admin"));
+    const QString bin = admin + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QFile::link(helper, bin + QStringLiteral("/quillmore")));
+    ASSERT_TRUE(QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString elsewhere = folder(QStringLiteral("elsewhere"));
+    writeFile(elsewhere + QStringLiteral("/quillmore"), "someone else's");
+    const QString swapping = fakes.add({.name = QStringLiteral("swapping-pkexec"),
+        .script = "cd '" + QFile::encodeName(admin)
+            + "' && mv bin bin.old && ln -s ../elsewhere bin || exit 9\nexec \"$@\"\n"});
+    const CommandInstall install({
+        .helperPath = helper,
+        .commandName = QStringLiteral("quillmore"),
+        .candidates = {},
+        .fallbackFolder = bin,
+        .searchPath = []() -> QCoro::Task<QString> { co_return QString(); },
+        .privilegedProgram = swapping,
+    });
+    ASSERT_EQ(install.installedPath(), bin + QStringLiteral("/quillmore"));
+    EXPECT_NE(finish(install.uninstall()), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/quillmore"))) << "removed elsewhere";
+    EXPECT_TRUE(QFileInfo(admin + QStringLiteral("/bin.old/quillmore")).isSymLink());
+    QFile::setPermissions(
+        admin + QStringLiteral("/bin.old"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(CommandInstallTest, AnAdministratorStepThatFailsIsNeverASuccess)

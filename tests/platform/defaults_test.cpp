@@ -152,12 +152,15 @@ TEST_F(DefaultsTest, ManagedKeysWinAndCannotBeChangedAway)
     EXPECT_FALSE(d.isManaged(QStringLiteral("menuBarIcon")));
 }
 
-TEST(ManagedDefaultsTest, MissingOrDamagedFileManagesNothing)
+TEST(ManagedDefaultsTest, AMissingFileManagesNothingADamagedOneLocks)
 {
     QTemporaryDir dir;
     const QString damaged = dir.filePath(QStringLiteral("managed.json"));
     ASSERT_TRUE(AtomicFile::write(damaged, "{not json").ok);
-    EXPECT_FALSE(ManagedDefaults(damaged).contains(QStringLiteral("DisableMissions")));
+    const ManagedDefaults locked(damaged);
+    Defaults d(dir.filePath(QStringLiteral("defaults.json")), &locked);
+    EXPECT_TRUE(d.boolValue(QStringLiteral("DisableMissions")));
+    EXPECT_FALSE(d.isManaged(QStringLiteral("missionCap")));
     EXPECT_FALSE(ManagedDefaults(dir.filePath(QStringLiteral("absent.json"))).contains(QStringLiteral("x")));
 }
 

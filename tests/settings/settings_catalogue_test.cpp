@@ -121,6 +121,47 @@ TEST_F(SettingsCatalogueTest, OrganisationLocksShowAsInformation)
     EXPECT_FALSE(s.item("managedmissions").has_value());
 }
 
+TEST_F(SettingsCatalogueTest, APolicyFileThatCantBeVerifiedSaysWhyAndStillLocks)
+{
+    // In a temporary folder, the file is never root's alone.
+    const QString folder = s.folder.path() + QStringLiteral("/policy");
+    const QString file = folder + QStringLiteral("/managed.json");
+    writeFile(file, R"({"DisableMissions": true, "grainOn": false})");
+    s.managed = ManagedDefaults::fromRootOwnedFolder(folder);
+    s.makeStore();
+    EXPECT_EQ(s.ids(SettingsPane::general).first(), QStringLiteral("policy"));
+    const std::optional<SettingItem> found = s.item("policy");
+    ASSERT_TRUE(found.has_value());
+    const SettingItem& policy = *found;
+    EXPECT_EQ(policy.title, QStringLiteral("Organization policy"));
+    EXPECT_EQ(policy.control.kind, Kind::info);
+    EXPECT_EQ(policy.control.text, QStringLiteral("unverified"));
+    EXPECT_TRUE(policy.error);
+    EXPECT_TRUE(
+        policy.detail.startsWith(QStringLiteral("The policy file ") + file + QStringLiteral(" couldn't be verified (")))
+        << policy.detail.toStdString();
+    EXPECT_TRUE(policy.detail.contains(QStringLiteral("not root"))
+        || policy.detail.contains(QStringLiteral("may be changed by")))
+        << policy.detail.toStdString();
+    EXPECT_TRUE(policy.detail.endsWith(
+        QStringLiteral("), so only its locks on missions, agents, updates and GitHub status hold.")));
+    EXPECT_EQ(s.item("managedmissions")->control.text, QStringLiteral("off · set by your organization"));
+
+    writeFile(file, "{\"DisableMissions\": fals");
+    s.managed = ManagedDefaults(file);
+    s.makeStore();
+    ASSERT_TRUE(s.item("policy").has_value());
+    EXPECT_EQ(s.item("policy")->detail,
+        QStringLiteral("The policy file ") + file
+            + QStringLiteral(" couldn't be verified (it isn't valid JSON: illegal value), so missions, agents and beta "
+                             "updates stay off until it can be."));
+    EXPECT_TRUE(s.item("managedmissions").has_value());
+    EXPECT_EQ(s.item("agent")->control.text, QStringLiteral("none allowed"));
+
+    s.manage({{"DisableMissions", true}});
+    EXPECT_FALSE(s.item("policy").has_value()) << "a policy that reads as it stands needs no word";
+}
+
 TEST_F(SettingsCatalogueTest, SwitchesTheOrganisationSetsAreInformation)
 {
     const QString path = s.folder.path() + QStringLiteral("/locks.json");
