@@ -106,7 +106,9 @@ class MenuWalk:
         self.walk.find("label", "Start Quillmore when you log in.")
 
     def update_offer(self):
-        # The check reads the demo's feed, which has 0.5.2; the bar offers it.
+        # The check reads the demo's feed, which has 0.5.2; the bar offers it,
+        # and the check asked for says so when it ends.
+        self.walk.find(None, "Quillmore 0.5.2 is available", contains=True, timeout=30)
         self.walk.find("push button", "↑ v0.5.2 available", contains=True, timeout=30)
 
     def panel(self, command):
