@@ -124,12 +124,6 @@ std::optional<MissionRecord> MissionRecord::fromJson(const QJsonObject& object)
     m.slug = r.text("slug");
     m.branch = r.text("branch");
     m.status = r.text("status");
-    // A word this version does not know stays in the file as it was, rather
-    // than coming back as a mission stopped for a reason it never had.
-    static const QStringList statusWords{QStringLiteral("failed"), QStringLiteral("preparing"),
-        QStringLiteral("running"), QStringLiteral("done"), QStringLiteral("stopped"), QStringLiteral("published")};
-    if (r.ok && !statusWords.contains(m.status))
-        return std::nullopt;
     m.failure = r.optionalText("failure");
     m.startedAt = r.date("startedAt");
     m.endedAt = r.optionalDate("endedAt");

@@ -240,14 +240,17 @@ TEST_F(MissionRecordTest, ACostRecountedFromALongLogCountsItsFirstLines)
     EXPECT_DOUBLE_EQ(MissionAccess(restored).reportedCost(), 1.25);
 }
 
-TEST_F(MissionRecordTest, ARunningOrPreparingMissionComesBackStopped)
+TEST_F(MissionRecordTest, ARunningOrUnknownStatusComesBackStopped)
 {
-    for (const char* word : {"running", "preparing"}) {
+    // "exploded": a word of no version yet, which must not hide the mission.
+    for (const char* word : {"running", "preparing", "exploded"}) {
         Mission m(options());
         QJsonObject json = m.record().toJson();
         json.insert(QStringLiteral("status"), QLatin1String(word));
         json.remove(QStringLiteral("endedAt"));
-        std::unique_ptr<Mission> restored(Mission::restore(*MissionRecord::fromJson(json), m.agent(), m.repo()));
+        const std::optional<MissionRecord> record = MissionRecord::fromJson(json);
+        ASSERT_TRUE(record.has_value()) << word;
+        std::unique_ptr<Mission> restored(Mission::restore(*record, m.agent(), m.repo()));
         EXPECT_TRUE(restored->status().is(Mission::Status::Kind::stopped)) << word;
         EXPECT_TRUE(restored->endedAt().has_value()) << word;
         ASSERT_FALSE(restored->log().isEmpty());
@@ -310,8 +313,6 @@ TEST(MissionRecordDecodeTest, ARecordWithAMissingOrMistypedRequiredKeyFailsWhole
         {"cost", QStringLiteral("1.00")},
         {"planning", 1},
         {"followUps", QJsonArray{1}},
-        {"status", QStringLiteral("exploded")},
-        {"status", QStringLiteral("Done")},
     };
     for (const auto& b : breaks) {
         auto broken = good;
