@@ -27,13 +27,17 @@ QString missionsFilePath() { return AppFolders::applicationSupportPath() + QStri
 // The file's elements that become missions; the rest is kept as it was.
 struct ReadBack {
     QList<Mission*> missions;
+    QList<qsizetype> recordLines; // of each mission's record
     QList<QJsonValue> kept;
+    QSet<QString> ids; // of every entry, upper-case
 };
 
 ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, ModelClock& clock, QObject* parent)
 {
     ReadBack result;
     for (const QJsonValue& element : elements) {
+        if (const QJsonValue id = element.toObject().value(QLatin1String("id")); id.isString())
+            result.ids.insert(id.toString().toUpper());
         const std::optional<MissionRecord> record =
             element.isObject() ? MissionRecord::fromJson(element.toObject()) : std::nullopt;
         const std::optional<GHRepo> repo = record ? repositories.userRepoIgnoringCase(record->repo) : std::nullopt;
@@ -43,6 +47,7 @@ ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, 
             continue;
         }
         result.missions.append(Mission::restore(*record, *agent, *repo, parent, &clock));
+        result.recordLines.append(record->log.size());
     }
     return result;
 }
@@ -121,6 +126,12 @@ QCoro::Task<> MissionList::load()
 
     const ReadBack read = readBack(document.array(), m_repositories, m_clock, this);
     m_keptRecords = read.kept;
+    QSet<QString> keep = read.ids;
+    for (const Mission* mission : std::as_const(m_missions))
+        keep.insert(mission->id().toString(QUuid::WithoutBraces).toUpper());
+    m_logs.sweep(keep);
+    for (qsizetype i = 0; i < read.missions.size(); ++i)
+        m_logs.restored(*read.missions[i], read.recordLines[i]);
     // Missions started before the file was read stay, after the restored ones.
     setMissions(read.missions + m_missions);
     // From here on saves go through: the file's missions are in the list, and
@@ -149,11 +160,17 @@ void MissionList::save()
     // Only the snapshots are taken here; the records are formatted on the writer's thread.
     QList<MissionSnapshot> snapshots;
     snapshots.reserve(m_missions.size());
-    for (const Mission* mission : std::as_const(m_missions))
+    for (const Mission* mission : std::as_const(m_missions)) {
         snapshots.append(mission->snapshot());
+        m_logs.take(*mission);
+    }
+    // The logs first: a record's lines are in its log file before the record is.
     m_writer.write(missionsFilePath(),
-        [snapshots = std::move(snapshots), ids = m_removedMissions,
-            kept = m_keptRecords]() -> std::optional<QJsonDocument> { return merged(snapshots, ids, kept); });
+        [snapshots = std::move(snapshots), ids = m_removedMissions, kept = m_keptRecords,
+            logs = m_logs.writes()]() -> std::optional<QJsonDocument> {
+            logs();
+            return merged(snapshots, ids, kept);
+        });
 }
 
 void MissionList::scheduleSave()
