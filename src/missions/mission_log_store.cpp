@@ -16,7 +16,7 @@ QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpp
 
 struct MissionLogStore::Pending {
     QMutex mutex;
-    std::optional<QSet<QString>> keep;
+    bool sweep = false;
     QSet<QString> removals; // paths
     QHash<QString, QList<MissionLine>> appends; // by path
 };
@@ -57,10 +57,10 @@ void MissionLogStore::remove(const QUuid& id)
     m_pending->removals.insert(path);
 }
 
-void MissionLogStore::sweep(const QSet<QString>& keep)
+void MissionLogStore::sweep()
 {
     QMutexLocker lock(&m_pending->mutex);
-    m_pending->keep = keep;
+    m_pending->sweep = true;
 }
 
 std::optional<MissionStoredLog> MissionLogStore::storedLog(const Mission& mission) const
@@ -69,18 +69,18 @@ std::optional<MissionStoredLog> MissionLogStore::storedLog(const Mission& missio
     return found == m_stored.cend() ? std::nullopt : std::optional(*found);
 }
 
-std::function<void()> MissionLogStore::writes() const
+std::function<void(const QSet<QString>&)> MissionLogStore::writes() const
 {
-    return [pending = m_pending] {
+    return [pending = m_pending](const QSet<QString>& missions) {
         Pending work;
         {
             QMutexLocker lock(&pending->mutex);
-            std::swap(work.keep, pending->keep);
+            std::swap(work.sweep, pending->sweep);
             std::swap(work.removals, pending->removals);
             std::swap(work.appends, pending->appends);
         }
-        if (work.keep)
-            MissionLogFile::sweep(*work.keep);
+        if (work.sweep)
+            MissionLogFile::sweep(missions);
         for (const QString& path : std::as_const(work.removals))
             QFile::remove(path);
         for (auto append = work.appends.cbegin(); append != work.appends.cend(); ++append)

@@ -41,18 +41,20 @@ public:
     void take(const Mission& mission);
     // Queues the removal of the mission's file, and drops what waited for it.
     void remove(const QUuid& id);
-    // Queues the removal of every file of a mission not in `keep`
-    // (upper-case UUID texts).
-    void sweep(const QSet<QString>& keep);
+    // Queues the removal of every file of no mission, as the next writes()
+    // finds them.
+    void sweep();
 
     // Where the beginning of a restored mission's log is; none for a mission
     // whose lines are all in memory.
     std::optional<MissionStoredLog> storedLog(const Mission& mission) const;
 
-    // Carries out what was queued so far: the sweep, the removals, then the
-    // appends. Called on the writer's thread before the missions file is
-    // written, so a file always holds the lines of its mission's record.
-    std::function<void()> writes() const;
+    // Carries out what was queued so far: the sweep, which spares the files
+    // of `missions` (upper-case UUID texts: this run's and every run's in the
+    // missions file), the removals, then the appends. Called on the writer's
+    // thread before the missions file is written, so a file always holds the
+    // lines of its mission's record.
+    std::function<void(const QSet<QString>& missions)> writes() const;
 
 private:
     struct Pending;

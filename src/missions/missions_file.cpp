@@ -29,15 +29,12 @@ struct ReadBack {
     QList<Mission*> missions;
     QList<qsizetype> recordLines; // of each mission's record
     QList<QJsonValue> kept;
-    QSet<QString> ids; // of every entry, upper-case
 };
 
 ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, ModelClock& clock, QObject* parent)
 {
     ReadBack result;
     for (const QJsonValue& element : elements) {
-        if (const QJsonValue id = element.toObject().value(QLatin1String("id")); id.isString())
-            result.ids.insert(id.toString().toUpper());
         const std::optional<MissionRecord> record =
             element.isObject() ? MissionRecord::fromJson(element.toObject()) : std::nullopt;
         const std::optional<GHRepo> repo = record ? repositories.userRepoIgnoringCase(record->repo) : std::nullopt;
@@ -80,20 +77,26 @@ std::optional<QList<QJsonValue>> entriesOnDisk()
     return entries;
 }
 
-// The file to write: this run's records, then the entries of other runs on
-// disk (else the kept ones) that are not this run's and were not deleted.
-// Ids compare as upper-case UUID text, so an entry written in another case is
-// still known as this run's mission. Runs on the writer's thread.
-QJsonDocument merged(const QList<MissionSnapshot>& snapshots, QSet<QString> ids, const QList<QJsonValue>& kept)
+QString entryId(const QJsonValue& entry)
+{
+    const QJsonValue id = entry.toObject().value(QLatin1String("id"));
+    return id.isString() ? id.toString().toUpper() : QString();
+}
+
+// The file to write: this run's records, then the entries of other runs
+// (`others`: on disk, else the kept ones) that are not this run's and were
+// not deleted. Ids compare as upper-case UUID text, so an entry written in
+// another case is still known as this run's mission. Runs on the writer's thread.
+QJsonDocument merged(const QList<MissionSnapshot>& snapshots, QSet<QString> ids, const QList<QJsonValue>& others)
 {
     QJsonArray entries;
     for (const MissionSnapshot& snapshot : snapshots) {
         ids.insert(snapshot.fields.id);
         entries.append(snapshot.record().toJson());
     }
-    for (const QJsonValue& entry : entriesOnDisk().value_or(kept)) {
-        const QJsonValue id = entry.toObject().value(QLatin1String("id"));
-        if (!id.isString() || !ids.contains(id.toString().toUpper()))
+    for (const QJsonValue& entry : others) {
+        const QString id = entryId(entry);
+        if (id.isEmpty() || !ids.contains(id))
             entries.append(entry);
     }
     return QJsonDocument(entries);
@@ -126,10 +129,7 @@ QCoro::Task<> MissionList::load()
 
     const ReadBack read = readBack(document.array(), m_repositories, m_clock, this);
     m_keptRecords = read.kept;
-    QSet<QString> keep = read.ids;
-    for (const Mission* mission : std::as_const(m_missions))
-        keep.insert(mission->id().toString(QUuid::WithoutBraces).toUpper());
-    m_logs.sweep(keep);
+    m_logs.sweep();
     for (qsizetype i = 0; i < read.missions.size(); ++i)
         m_logs.restored(*read.missions[i], read.recordLines[i]);
     // Missions started before the file was read stay, after the restored ones.
@@ -168,8 +168,15 @@ void MissionList::save()
     m_writer.write(missionsFilePath(),
         [snapshots = std::move(snapshots), ids = m_removedMissions, kept = m_keptRecords,
             logs = m_logs.writes()]() -> std::optional<QJsonDocument> {
-            logs();
-            return merged(snapshots, ids, kept);
+            // Other runs' missions as the file holds them now, so that a sweep spares their logs.
+            const QList<QJsonValue> others = entriesOnDisk().value_or(kept);
+            QSet<QString> missions;
+            for (const QJsonValue& entry : others)
+                missions.insert(entryId(entry));
+            for (const MissionSnapshot& snapshot : snapshots)
+                missions.insert(snapshot.fields.id);
+            logs(missions);
+            return merged(snapshots, ids, others);
         });
 }
 

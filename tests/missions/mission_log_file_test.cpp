@@ -165,13 +165,17 @@ TEST_F(MissionLogFileTest, ADeletedMissionTakesItsFileAndFilesOfNoMissionAreSwep
     writeMissionsFile(QJsonArray{storedRecord(ofOtherRepo, QStringLiteral("octo/private"))});
 
     auto model = makeModel();
+    // Another run started a mission after this one read the file.
+    const QString ofLaterRun = newId();
+    plant(ofLaterRun);
+    writeMissionsFile(QJsonArray{storedRecord(ofOtherRepo, QStringLiteral("octo/private")), storedRecord(ofLaterRun)});
     Mission* mission = addMissionTo(*model, QStringLiteral("Fix the login page"));
     mission->addLine(QStringLiteral("bash npm test"), Mission::Line::Kind::step);
     saveNow(*model);
     const QString own = MissionLogFile::path(idOf(mission));
     EXPECT_FALSE(QFile::exists(MissionLogFile::path(stray)));
-    EXPECT_TRUE(QFile::exists(MissionLogFile::path(ofOtherRepo)));
-    EXPECT_TRUE(QFile::exists(own));
+    for (const QString& kept : {MissionLogFile::path(ofOtherRepo), MissionLogFile::path(ofLaterRun), own})
+        EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
 
     finish(model->missions().deleteMission(mission));
     model->fileWriter().flush();
