@@ -111,6 +111,38 @@ QJsonArray toArray(const QStringList& list) { return QJsonArray::fromStringList(
 
 }
 
+std::optional<MissionRecord::LogLine> MissionRecord::LogLine::fromJson(const QJsonObject& object)
+{
+    Reader r{object};
+    LogLine line;
+    line.at = r.date("at");
+    line.text = r.text("text");
+    line.kind = r.text("kind");
+    line.plain = r.optionalText("plain");
+    if (!r.ok)
+        return std::nullopt;
+    return line;
+}
+
+QJsonObject MissionRecord::LogLine::toJson() const
+{
+    QJsonObject o{{QStringLiteral("at"), at}, {QStringLiteral("text"), text}, {QStringLiteral("kind"), kind}};
+    if (plain)
+        o.insert(QStringLiteral("plain"), *plain);
+    return o;
+}
+
+MissionRecord::LogLine MissionRecord::LogLine::of(const MissionLine& line)
+{
+    return {IsoDate::format(line.at), line.text, MissionLine::word(line.kind), line.plain};
+}
+
+MissionLine MissionRecord::LogLine::line() const
+{
+    return {
+        QUuid::createUuid(), IsoDate::parse(at).value_or(QDateTime()), text, MissionLine::kindFromWord(kind), plain};
+}
+
 std::optional<MissionRecord> MissionRecord::fromJson(const QJsonObject& object)
 {
     Reader r{object};
@@ -124,12 +156,6 @@ std::optional<MissionRecord> MissionRecord::fromJson(const QJsonObject& object)
     m.slug = r.text("slug");
     m.branch = r.text("branch");
     m.status = r.text("status");
-    // A word this version does not know stays in the file as it was, rather
-    // than coming back as a mission stopped for a reason it never had.
-    static const QStringList statusWords{QStringLiteral("failed"), QStringLiteral("preparing"),
-        QStringLiteral("running"), QStringLiteral("done"), QStringLiteral("stopped"), QStringLiteral("published")};
-    if (r.ok && !statusWords.contains(m.status))
-        return std::nullopt;
     m.failure = r.optionalText("failure");
     m.startedAt = r.date("startedAt");
     m.endedAt = r.optionalDate("endedAt");
@@ -141,18 +167,10 @@ std::optional<MissionRecord> MissionRecord::fromJson(const QJsonObject& object)
     if (!log.isArray())
         return std::nullopt;
     for (const QJsonValue& element : log.toArray()) {
-        if (!element.isObject())
+        const std::optional<LogLine> line = element.isObject() ? LogLine::fromJson(element.toObject()) : std::nullopt;
+        if (!line)
             return std::nullopt;
-        const QJsonObject lineObject = element.toObject();
-        Reader lr{lineObject};
-        LogLine line;
-        line.at = lr.date("at");
-        line.text = lr.text("text");
-        line.kind = lr.text("kind");
-        line.plain = lr.optionalText("plain");
-        if (!lr.ok)
-            return std::nullopt;
-        m.log.append(line);
+        m.log.append(*line);
     }
 
     m.targetBranch = r.optionalText("targetBranch");
@@ -199,13 +217,8 @@ QJsonObject MissionRecord::toJson() const
     put("worktree", worktree);
     put("prURL", prURL);
     QJsonArray lines;
-    for (const LogLine& line : log) {
-        QJsonObject l{
-            {QStringLiteral("at"), line.at}, {QStringLiteral("text"), line.text}, {QStringLiteral("kind"), line.kind}};
-        if (line.plain)
-            l.insert(QStringLiteral("plain"), *line.plain);
-        lines.append(l);
-    }
+    for (const LogLine& line : log)
+        lines.append(line.toJson());
     o.insert(QStringLiteral("log"), lines);
     put("targetBranch", targetBranch);
     put("targetPR", targetPR);
@@ -286,8 +299,7 @@ Mission* Mission::restore(
     QList<Line> log;
     log.reserve(record.log.size() + 1);
     for (const auto& line : record.log)
-        log.append(
-            Line{QUuid::createUuid(), parsedDate(line.at), line.text, Line::kindFromWord(line.kind), line.plain});
+        log.append(line.line());
 
     Status status = Status::of(Status::Kind::stopped);
     if (record.status == u"done")

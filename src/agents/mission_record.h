@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agents/mission_line.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,13 @@ struct MissionRecord {
         QString kind;
         std::optional<QString> plain;
         friend bool operator==(const LogLine&, const LogLine&) = default;
+
+        // Nothing when a key is missing or of the wrong kind, or the date is not one.
+        static std::optional<LogLine> fromJson(const QJsonObject& object);
+        QJsonObject toJson() const;
+        static LogLine of(const MissionLine& line);
+        // The line with a fresh id; an unknown kind word reads as info.
+        MissionLine line() const;
     };
 
     QString id; // upper-case UUID text
@@ -52,6 +61,10 @@ struct MissionRecord {
     std::optional<bool> codeSession;
 
     friend bool operator==(const MissionRecord&, const MissionRecord&) = default;
+
+    // The most log lines a record keeps, the newest; the whole log is in the
+    // mission's log file.
+    static constexpr int logLimit = 400;
 
     static std::optional<MissionRecord> fromJson(const QJsonObject& object);
     QJsonObject toJson() const;

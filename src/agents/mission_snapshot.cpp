@@ -9,9 +9,10 @@ MissionRecord MissionSnapshot::record() const
     r.startedAt = IsoDate::format(startedAt);
     if (endedAt)
         r.endedAt = IsoDate::format(*endedAt);
-    r.log.reserve(log.size());
-    for (const MissionLine& line : log)
-        r.log.append({IsoDate::format(line.at), line.text, MissionLine::word(line.kind), line.plain});
+    const qsizetype first = std::max<qsizetype>(0, log.size() - MissionRecord::logLimit);
+    r.log.reserve(log.size() - first);
+    for (qsizetype i = first; i < log.size(); ++i)
+        r.log.append(MissionRecord::LogLine::of(log[i]));
     return r;
 }
 

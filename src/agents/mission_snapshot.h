@@ -15,7 +15,7 @@ struct MissionSnapshot {
     MissionRecord fields; // every field but the times and the log
     QDateTime startedAt;
     std::optional<QDateTime> endedAt;
-    QList<MissionLine> log; // every line, all of them stored
+    QList<MissionLine> log; // every line; the record keeps the last logLimit
 
     MissionRecord record() const;
 };

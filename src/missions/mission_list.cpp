@@ -135,6 +135,7 @@ QCoro::Task<> MissionList::deleteMission(Mission* mission)
         co_return;
     }
     m_removedMissions.insert(id.toString(QUuid::WithoutBraces).toUpper());
+    m_logs.remove(id);
     QList<Mission*> rest = m_missions;
     rest.removeIf([&id](const Mission* listed) { return listed->id() == id; });
     setMissions(rest);

@@ -4,6 +4,7 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "core/task_slot.h"
+#include "missions/mission_log_store.h"
 #include "model/app_section.h"
 
 #include <QDateTime>
@@ -106,6 +107,11 @@ public:
     const QList<QJsonValue>& keptRecords() const { return m_keptRecords; }
     // Ids (upper-case UUID text) of the missions deleted during the run.
     const QSet<QString>& removedMissions() const { return m_removedMissions; }
+    // Each mission's whole log is appended to its log file by the saves (the
+    // record keeps the last lines only); a deleted mission's file goes with
+    // it, and files of no mission in the file read back are swept by the
+    // first save.
+    const MissionLogStore& logs() const { return m_logs; }
 
     // ---- The engine's side ----
     // A new mission made from `options`, put at the front of `missions` and
@@ -210,6 +216,7 @@ private:
     bool m_restored = false;
     QList<QJsonValue> m_keptRecords;
     QSet<QString> m_removedMissions;
+    MissionLogStore m_logs;
 
     QList<Agent> m_agents;
     QString m_agentID = QStringLiteral("claude");

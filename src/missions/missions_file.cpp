@@ -27,6 +27,7 @@ QString missionsFilePath() { return AppFolders::applicationSupportPath() + QStri
 // The file's elements that become missions; the rest is kept as it was.
 struct ReadBack {
     QList<Mission*> missions;
+    QList<qsizetype> recordLines; // of each mission's record
     QList<QJsonValue> kept;
 };
 
@@ -43,6 +44,7 @@ ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, 
             continue;
         }
         result.missions.append(Mission::restore(*record, *agent, *repo, parent, &clock));
+        result.recordLines.append(record->log.size());
     }
     return result;
 }
@@ -75,20 +77,26 @@ std::optional<QList<QJsonValue>> entriesOnDisk()
     return entries;
 }
 
-// The file to write: this run's records, then the entries of other runs on
-// disk (else the kept ones) that are not this run's and were not deleted.
-// Ids compare as upper-case UUID text, so an entry written in another case is
-// still known as this run's mission. Runs on the writer's thread.
-QJsonDocument merged(const QList<MissionSnapshot>& snapshots, QSet<QString> ids, const QList<QJsonValue>& kept)
+QString entryId(const QJsonValue& entry)
+{
+    const QJsonValue id = entry.toObject().value(QLatin1String("id"));
+    return id.isString() ? id.toString().toUpper() : QString();
+}
+
+// The file to write: this run's records, then the entries of other runs
+// (`others`: on disk, else the kept ones) that are not this run's and were
+// not deleted. Ids compare as upper-case UUID text, so an entry written in
+// another case is still known as this run's mission. Runs on the writer's thread.
+QJsonDocument merged(const QList<MissionSnapshot>& snapshots, QSet<QString> ids, const QList<QJsonValue>& others)
 {
     QJsonArray entries;
     for (const MissionSnapshot& snapshot : snapshots) {
         ids.insert(snapshot.fields.id);
         entries.append(snapshot.record().toJson());
     }
-    for (const QJsonValue& entry : entriesOnDisk().value_or(kept)) {
-        const QJsonValue id = entry.toObject().value(QLatin1String("id"));
-        if (!id.isString() || !ids.contains(id.toString().toUpper()))
+    for (const QJsonValue& entry : others) {
+        const QString id = entryId(entry);
+        if (id.isEmpty() || !ids.contains(id))
             entries.append(entry);
     }
     return QJsonDocument(entries);
@@ -121,6 +129,9 @@ QCoro::Task<> MissionList::load()
 
     const ReadBack read = readBack(document.array(), m_repositories, m_clock, this);
     m_keptRecords = read.kept;
+    m_logs.sweep();
+    for (qsizetype i = 0; i < read.missions.size(); ++i)
+        m_logs.restored(*read.missions[i], read.recordLines[i]);
     // Missions started before the file was read stay, after the restored ones.
     setMissions(read.missions + m_missions);
     // From here on saves go through: the file's missions are in the list, and
@@ -149,11 +160,24 @@ void MissionList::save()
     // Only the snapshots are taken here; the records are formatted on the writer's thread.
     QList<MissionSnapshot> snapshots;
     snapshots.reserve(m_missions.size());
-    for (const Mission* mission : std::as_const(m_missions))
+    for (const Mission* mission : std::as_const(m_missions)) {
         snapshots.append(mission->snapshot());
+        m_logs.take(*mission);
+    }
+    // The logs first: a record's lines are in its log file before the record is.
     m_writer.write(missionsFilePath(),
-        [snapshots = std::move(snapshots), ids = m_removedMissions,
-            kept = m_keptRecords]() -> std::optional<QJsonDocument> { return merged(snapshots, ids, kept); });
+        [snapshots = std::move(snapshots), ids = m_removedMissions, kept = m_keptRecords,
+            logs = m_logs.writes()]() -> std::optional<QJsonDocument> {
+            // Other runs' missions as the file holds them now, so that a sweep spares their logs.
+            const QList<QJsonValue> others = entriesOnDisk().value_or(kept);
+            QSet<QString> missions;
+            for (const QJsonValue& entry : others)
+                missions.insert(entryId(entry));
+            for (const MissionSnapshot& snapshot : snapshots)
+                missions.insert(snapshot.fields.id);
+            logs(missions);
+            return merged(snapshots, ids, others);
+        });
 }
 
 void MissionList::scheduleSave()

@@ -174,7 +174,7 @@ protected:
     }
 };
 
-TEST_F(MissionRecordTest, RoundTripKeepsTheStoredFieldsAndTheWholeLog)
+TEST_F(MissionRecordTest, RoundTripKeepsTheStoredFieldsAndTheLast400Lines)
 {
     QTemporaryDir worktree;
     auto o = options();
@@ -184,7 +184,7 @@ TEST_F(MissionRecordTest, RoundTripKeepsTheStoredFieldsAndTheWholeLog)
     o.model = QStringLiteral("sonnet");
     o.untrusted = QStringLiteral("@alice");
     Mission m(o);
-    for (int i = 1; i <= 1000; ++i)
+    for (int i = 1; i <= 401; ++i)
         m.addLine(QStringLiteral("line %1").arg(i), Mission::Line::Kind::step, QStringLiteral("plain %1").arg(i));
     MissionAccess(m).setWorktree(worktree.path());
     MissionAccess(m).setCheckout(QStringLiteral("/home/me/src/hello"));
@@ -198,9 +198,9 @@ TEST_F(MissionRecordTest, RoundTripKeepsTheStoredFieldsAndTheWholeLog)
 
     const QJsonObject json = m.record().toJson();
     EXPECT_EQ(json.value(QStringLiteral("id")).toString(), m.id().toString(QUuid::WithoutBraces).toUpper());
-    EXPECT_EQ(json.value(QStringLiteral("log")).toArray().size(), 1000);
+    EXPECT_EQ(json.value(QStringLiteral("log")).toArray().size(), 400);
     EXPECT_EQ(json.value(QStringLiteral("log")).toArray().first().toObject().value(QStringLiteral("text")).toString(),
-        QStringLiteral("line 1"));
+        QStringLiteral("line 2"));
 
     const auto restored = roundTrip(m);
     EXPECT_EQ(restored->id(), m.id());
@@ -213,10 +213,10 @@ TEST_F(MissionRecordTest, RoundTripKeepsTheStoredFieldsAndTheWholeLog)
     EXPECT_EQ(restored->sessionID(), QStringLiteral("abc"));
     EXPECT_DOUBLE_EQ(restored->cost(), 1.25);
     EXPECT_DOUBLE_EQ(MissionAccess(restored).reportedCost(), 0.75) << "a restored session keeps its reported cost";
-    ASSERT_EQ(restored->log().size(), 1000);
-    EXPECT_NE(restored->log().first().id, m.log()[0].id);
-    EXPECT_EQ(restored->log().first().plain, QStringLiteral("plain 1"));
-    EXPECT_EQ(restored->log().last().text, QStringLiteral("line 1000"));
+    ASSERT_EQ(restored->log().size(), 400);
+    EXPECT_NE(restored->log().first().id, m.log()[1].id);
+    EXPECT_EQ(restored->log().first().plain, QStringLiteral("plain 2"));
+    EXPECT_EQ(restored->log().last().text, QStringLiteral("line 401"));
     EXPECT_EQ(restored->startedAt().toSecsSinceEpoch(), m.startedAt().toSecsSinceEpoch());
     EXPECT_EQ(restored->startedAt().time().msec(), 0);
 }
@@ -231,7 +231,12 @@ TEST_F(MissionRecordTest, ACostRecountedFromALongLogCountsItsFirstLines)
     // Stored before the reported cost was: the plain sum of the totals, recounted on the way back.
     MissionAccess(m).setCost(1.75);
     MissionAccess(m).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    // Written by a version that kept the whole log in the record.
     QJsonObject json = m.record().toJson();
+    QJsonArray whole;
+    for (const MissionLine& line : m.log())
+        whole.append(MissionRecord::LogLine::of(line).toJson());
+    json.insert(QStringLiteral("log"), whole);
     json.remove(QStringLiteral("reportedCost"));
 
     std::unique_ptr<Mission> restored(Mission::restore(*MissionRecord::fromJson(json), m.agent(), m.repo()));
@@ -240,14 +245,17 @@ TEST_F(MissionRecordTest, ACostRecountedFromALongLogCountsItsFirstLines)
     EXPECT_DOUBLE_EQ(MissionAccess(restored).reportedCost(), 1.25);
 }
 
-TEST_F(MissionRecordTest, ARunningOrPreparingMissionComesBackStopped)
+TEST_F(MissionRecordTest, ARunningOrUnknownStatusComesBackStopped)
 {
-    for (const char* word : {"running", "preparing"}) {
+    // "exploded": a word of no version yet, which must not hide the mission.
+    for (const char* word : {"running", "preparing", "exploded"}) {
         Mission m(options());
         QJsonObject json = m.record().toJson();
         json.insert(QStringLiteral("status"), QLatin1String(word));
         json.remove(QStringLiteral("endedAt"));
-        std::unique_ptr<Mission> restored(Mission::restore(*MissionRecord::fromJson(json), m.agent(), m.repo()));
+        const std::optional<MissionRecord> record = MissionRecord::fromJson(json);
+        ASSERT_TRUE(record.has_value()) << word;
+        std::unique_ptr<Mission> restored(Mission::restore(*record, m.agent(), m.repo()));
         EXPECT_TRUE(restored->status().is(Mission::Status::Kind::stopped)) << word;
         EXPECT_TRUE(restored->endedAt().has_value()) << word;
         ASSERT_FALSE(restored->log().isEmpty());
@@ -310,8 +318,6 @@ TEST(MissionRecordDecodeTest, ARecordWithAMissingOrMistypedRequiredKeyFailsWhole
         {"cost", QStringLiteral("1.00")},
         {"planning", 1},
         {"followUps", QJsonArray{1}},
-        {"status", QStringLiteral("exploded")},
-        {"status", QStringLiteral("Done")},
     };
     for (const auto& b : breaks) {
         auto broken = good;

@@ -277,17 +277,25 @@ TEST_F(MissionsFileTest, ShowcaseModeNeitherReadsNorWrites)
 
 TEST_F(MissionsFileTest, AMissionThatWasRunningWhenTheAppClosedIsSavedBackStopped)
 {
-    QJsonObject running = storedRecord(newId());
-    running.insert(QStringLiteral("status"), QStringLiteral("running"));
-    writeMissionsFile(QJsonArray{running});
-    auto model = makeModel();
-    finish(model->missions().load());
+    // A word a later version may write is listed the same way, never left unread.
+    for (const char* word : {"running", "exploded", "Done"}) {
+        clearMissionsFile();
+        QJsonObject running = storedRecord(newId());
+        running.insert(QStringLiteral("status"), QLatin1String(word));
+        writeMissionsFile(QJsonArray{running});
+        auto model = makeModel();
+        finish(model->missions().load());
+        ASSERT_EQ(model->missions().missions().size(), 1) << word;
+        const Mission* listed = model->missions().missions().first();
+        EXPECT_TRUE(listed->status().is(Mission::Status::Kind::stopped)) << word;
+        EXPECT_EQ(listed->log().last().text, QStringLiteral("stopped: Quillmore was closed while it ran")) << word;
 
-    clock.advance(1000);
-    model->fileWriter().flush();
-    const QJsonArray saved = missionsFileEntries();
-    ASSERT_EQ(saved.size(), 1);
-    EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("stopped"));
+        clock.advance(1000);
+        model->fileWriter().flush();
+        const QJsonArray saved = missionsFileEntries();
+        ASSERT_EQ(saved.size(), 1) << word;
+        EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("stopped")) << word;
+    }
 }
 
 TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)

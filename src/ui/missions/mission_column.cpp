@@ -5,6 +5,7 @@
 #include "missions/mission_log.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_run.h"
+#include "missions/mission_whole_log.h"
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "ui/kit/spacing.h"
@@ -62,6 +63,7 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     , m_clock(setup.clock)
     , m_timeLabel(std::move(setup.timeLabel))
     , m_planReview(setup.planReview)
+    , m_log(new MissionWholeLog(setup.mission, setup.storedLog, this))
     , m_stateLine(new MissionStateLine)
     , m_latest(new MissionLogRows)
     , m_queued(new MissionQueuedRows(setup.mission))
@@ -109,6 +111,7 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
              &MissionPageState::openRunsChanged, &MissionPageState::notesChanged})
         connect(&m_state, changed, this, &MissionColumn::refresh);
     connect(&m_session, &Session::meChanged, this, &MissionColumn::refresh);
+    connect(m_log, &MissionWholeLog::read, this, &MissionColumn::refresh);
     refresh();
 }
 
@@ -141,7 +144,8 @@ void MissionColumn::refresh()
     const QString me = login();
     m_stateLine->refresh(m_mission);
 
-    const QList<MissionLog::Row> rows = m_fold.rows(m_mission.log(), live, m_state.openedSteps());
+    const QList<MissionLine>& log = m_log->lines();
+    const QList<MissionLog::Row> rows = m_fold.rows(log, live, m_state.openedSteps());
     const auto latest = std::find_if(rows.rbegin(), rows.rend(),
         [](const MissionLog::Row& row) { return std::holds_alternative<MissionLog::Said>(row); });
     const QString latestId = latest == rows.rend() ? QString() : MissionLog::rowId(*latest);
@@ -154,7 +158,7 @@ void MissionColumn::refresh()
     m_queued->refresh(me);
     m_changes->refresh(me);
 
-    const QDateTime firstAt = m_mission.log().isEmpty() ? m_mission.startedAt() : m_mission.log().first().at;
+    const QDateTime firstAt = log.isEmpty() ? m_mission.startedAt() : log.first().at;
     const QList<MissionRun> runs = MissionRun::split(rows, m_mission.prompt(), firstAt);
     m_historyHeader->setDetail(MissionColumnWords::runCount(runs.size()));
     const MissionLogRows::Words words{m_timeLabel, [this](const std::optional<QString>& who) {
@@ -200,7 +204,7 @@ void MissionColumn::toggleRun(const QString& id) { m_state.setOpenRuns(flipped(m
 void MissionColumn::toggleGroup(QUuid firstLine)
 {
     // A group opens with every one of its lines and closes with none left.
-    const QList<MissionLog::Row> rows = m_fold.rows(m_mission.log(), isLive(m_mission), m_state.openedSteps());
+    const QList<MissionLog::Row> rows = m_fold.rows(m_log->lines(), isLive(m_mission), m_state.openedSteps());
     for (const MissionLog::Row& row : rows) {
         const auto* steps = std::get_if<MissionLog::Steps>(&row);
         if (!steps || steps->lines.first().id != firstLine)

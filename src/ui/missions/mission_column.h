@@ -1,6 +1,7 @@
 #pragma once
 
 #include "missions/mission_log.h"
+#include "missions/mission_log_store.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -16,6 +17,7 @@ class MissionQueuedRows;
 class MissionRunView;
 class MissionSectionHeader;
 class MissionStateLine;
+class MissionWholeLog;
 class ModelClock;
 class QVBoxLayout;
 class Session;
@@ -26,7 +28,8 @@ class Session;
 // notes on diff lines, and the history of runs with their steps and replies.
 //
 // It follows the mission's changes at most once a second (on the model
-// clock), folding only the log's lines since the last prompt it saw, and each
+// clock), folding only the log's lines since the last prompt it saw (the
+// whole log, older lines from the log file included), and each
 // redraw keeps every section and row that did not change; a click on a fold
 // redraws at once. Folded runs make no rows at all. The
 // fold state and the notes live in the page's MissionPageState. GUI thread.
@@ -42,6 +45,9 @@ public:
         std::function<QString(const QDateTime&)> timeLabel;
         QWidget* upper = nullptr; // the title and facts, made by the page
         QWidget* planReview = nullptr; // the plan review card, made by the page
+        // Where the beginning of a restored mission's log is kept; the
+        // column reads it as it opens and redraws once it is in.
+        std::optional<MissionStoredLog> storedLog;
     };
 
     explicit MissionColumn(Setup setup, QWidget* parent = nullptr);
@@ -69,6 +75,7 @@ private:
     ModelClock& m_clock;
     std::function<QString(const QDateTime&)> m_timeLabel;
     QWidget* m_planReview;
+    MissionWholeLog* m_log;
     MissionStateLine* m_stateLine;
     MissionLogRows* m_latest;
     MissionQueuedRows* m_queued;

@@ -2,6 +2,7 @@
 
 #include "agents/mission.h"
 #include "missions/live_diff_task.h"
+#include "missions/mission_list.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "model/navigation.h"
@@ -65,7 +66,8 @@ MissionView::MissionView(ComposerServices services, Opener& opener, AgentPublish
             .clock = clock,
             .timeLabel = [this](const QDateTime& at) { return timeLabel(at); },
             .upper = m_upper,
-            .planReview = m_planSlot});
+            .planReview = m_planSlot,
+            .storedLog = services.missions.logs().storedLog(*mission)});
         m_scroll->setWidget(m_columnView);
         // setWidget turns the fill on; the page's own background shows through.
         m_columnView->setAutoFillBackground(false);

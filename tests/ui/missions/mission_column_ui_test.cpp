@@ -1,8 +1,11 @@
 #include "ui/missions/mission_column.h"
 
+#include "missions/mission_log_file.h"
 #include "missions/mission_page_state.h"
+#include "missions/missions_support.h"
 #include "missions/model_mission_fixture.h"
 #include "support/mission_access.h"
+#include "support/task_wait.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
 #include "ui/diff/diff_view.h"
@@ -276,6 +279,60 @@ TEST_F(MissionColumnPageTest, Snapshots)
 
 // A real mission whose fake agent prints the start of a recorded session,
 // waits for the test to let it go on, then edits two files and finishes.
+// A mission of ten runs saved by one model and read back by the fixture's.
+class MissionColumnRestoredTest : public ShellFixture {
+protected:
+    MissionColumnRestoredTest() { clear(); }
+    ~MissionColumnRestoredTest() override { clear(); }
+
+    static void clear()
+    {
+        missions_support::clearMissionsFile();
+        QDir(MissionLogFile::folder()).removeRecursively();
+    }
+
+    void saveTenRuns()
+    {
+        AppModel first(AppModel::Setup{.clock = &clock});
+        first.repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
+        finish(first.missions().load());
+        Mission* saved = missions_support::addMissionTo(first, QStringLiteral("Fix the login page"));
+        for (int run = 1; run <= 10; ++run) {
+            if (run > 1)
+                saved->addLine(QStringLiteral("Follow-up %1").arg(run), Kind::prompt);
+            for (int step = 1; step <= 200; ++step)
+                saved->addLine(QStringLiteral("read src/file%1.ts").arg(step), Kind::step);
+            saved->addLine(QStringLiteral("Answer %1").arg(run), Kind::agent);
+        }
+        MissionAccess(saved).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+        missions_support::saveNow(first);
+    }
+
+    MissionPageState state;
+};
+
+TEST_F(MissionColumnRestoredTest, ARestoredMissionShowsEveryRunOfItsLogFile)
+{
+    saveTenRuns();
+    const QJsonArray records = missions_support::missionsFileEntries();
+    ASSERT_EQ(records.size(), 1);
+    ASSERT_EQ(records.at(0).toObject().value(QLatin1String("log")).toArray().size(), 400)
+        << "the record keeps only the last lines";
+
+    model.repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
+    finish(model.missions().load());
+    ASSERT_EQ(model.missions().missions().size(), 1);
+    Mission& mission = *model.missions().missions().first();
+    auto* column = new MissionColumn({mission, state, model.session(), clock, clockLabel, nullptr, nullptr,
+        model.missions().logs().storedLog(mission)});
+    place(column);
+
+    ASSERT_TRUE(waitUntil([&] { return column->runViews().size() == 10; }));
+    EXPECT_EQ(column->historyHeader()->detail(), QStringLiteral("10 runs"));
+    EXPECT_EQ(column->runViews().first()->foldedRow()->look().trailing, QStringLiteral("200 steps · answered"));
+    EXPECT_EQ(column->runViews().at(1)->foldedRow()->look().parts.first().text, QStringLiteral("followed up"));
+}
+
 class MissionColumnLiveTest : public ModelMissionFixture {
 protected:
     MissionColumnLiveTest()
