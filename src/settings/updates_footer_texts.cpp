@@ -54,7 +54,7 @@ QString UpdatesFooterTexts::checkReport(const UpdaterState& state, const QString
 {
     if (state.available)
         return QStringLiteral("Quillmore ") + *state.available
-            + QStringLiteral(" is available: Settings › Updates has the download");
+            + QStringLiteral(" is available: download it from the foot of the window");
     if (state.lastFailure)
         return QStringLiteral("Couldn't check for updates: ") + *state.lastFailure;
     return QStringLiteral("Quillmore ") + running + QStringLiteral(" is up to date");

@@ -84,7 +84,7 @@ TEST(UpdatesFooterTextsTest, TheReportOfACheckAskedForByHand)
     EXPECT_EQ(UpdatesFooterTexts::checkReport(State{.enabled = true}, running),
         QStringLiteral("Quillmore 0.5.1 is up to date"));
     EXPECT_EQ(UpdatesFooterTexts::checkReport(State{.enabled = true, .available = QStringLiteral("0.5.2")}, running),
-        QStringLiteral("Quillmore 0.5.2 is available: Settings › Updates has the download"));
+        QStringLiteral("Quillmore 0.5.2 is available: download it from the foot of the window"));
     EXPECT_EQ(UpdatesFooterTexts::checkReport(
                   State{.enabled = true, .lastFailure = QStringLiteral("the release feed couldn't be read")}, running),
         QStringLiteral("Couldn't check for updates: the release feed couldn't be read"));
