@@ -24,6 +24,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/text_box.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -51,7 +52,7 @@ QString cutMiddle(const QString& text, int limit, int head, int tail)
 }
 
 // The notes editor: frameless and transparent, inside the fields' frame.
-class NotesEditor final : public QPlainTextEdit {
+class NotesEditor final : public TextBox {
 public:
     NotesEditor()
     {

@@ -18,7 +18,7 @@ constexpr int maxLines = 6;
 }
 
 CodeAskField::CodeAskField(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : TextBox(parent)
 {
     setObjectName(QStringLiteral("askField"));
     makeBareTextField(*this, fontSize);
@@ -63,23 +63,23 @@ void CodeAskField::keyPressEvent(QKeyEvent* event)
         Q_EMIT submitted();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    TextBox::keyPressEvent(event);
 }
 
 void CodeAskField::focusInEvent(QFocusEvent* event)
 {
-    QPlainTextEdit::focusInEvent(event);
+    TextBox::focusInEvent(event);
     Q_EMIT focusChanged(true);
 }
 
 void CodeAskField::focusOutEvent(QFocusEvent* event)
 {
-    QPlainTextEdit::focusOutEvent(event);
+    TextBox::focusOutEvent(event);
     Q_EMIT focusChanged(false);
 }
 
 void CodeAskField::resizeEvent(QResizeEvent* event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    TextBox::resizeEvent(event);
     follow();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "ui/kit/text_box.h"
 
 // The ask box's text field: 13.5-point fixed-pitch text on no background of
 // its own, growing from one to six lines before it scrolls, with the
 // placeholder as its caption and accessibility label. Return and Ctrl+Return
 // submit; Shift+Return breaks the line. GUI thread only.
-class CodeAskField final : public QPlainTextEdit {
+class CodeAskField final : public TextBox {
     Q_OBJECT
 public:
     explicit CodeAskField(QWidget* parent = nullptr);

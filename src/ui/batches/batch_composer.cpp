@@ -28,6 +28,7 @@
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
 #include "ui/kit/typing_box_area.h"
+#include "ui/kit/text_box.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -176,7 +177,7 @@ QWidget* BatchComposer::makeSearchBar()
 
 QWidget* BatchComposer::makeAskBox()
 {
-    m_ask = new QPlainTextEdit;
+    m_ask = new TextBox;
     makeBareTextField(*m_ask, TypeScale::prompt.size);
     m_ask->installEventFilter(this);
     connect(m_ask, &QPlainTextEdit::textChanged, this, [this] { m_state->setAsk(m_ask->toPlainText()); });

@@ -23,6 +23,7 @@
 #include "ui/kit/type_scale.h"
 #include "ui/kit/typing_box_area.h"
 #include "workingcopy/working_copy.h"
+#include "ui/kit/text_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -94,10 +95,10 @@ private:
 };
 
 // The details: one to six lines high, scrolling beyond, with its caption while empty.
-class DetailsField final : public QPlainTextEdit {
+class DetailsField final : public TextBox {
 public:
     explicit DetailsField(QWidget* parent = nullptr)
-        : QPlainTextEdit(parent)
+        : TextBox(parent)
         , m_caption(new CaptionLine(detailsPrompt, monoFont(detailsSize), viewport()))
     {
         setObjectName(QStringLiteral("commitDetails"));
@@ -126,7 +127,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
-        QPlainTextEdit::resizeEvent(event);
+        TextBox::resizeEvent(event);
         m_caption->setGeometry(0, 0, viewport()->width(), m_caption->sizeHint().height());
         follow();
     }

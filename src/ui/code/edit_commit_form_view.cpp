@@ -11,6 +11,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/kit/type_scale.h"
 #include "ui/kit/wash_box.h"
+#include "ui/kit/text_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
@@ -36,7 +37,7 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
     m_messageBox = new WashBox(7, 0.05);
     auto* inBox = new QVBoxLayout(m_messageBox);
     inBox->setContentsMargins(boxPadX, boxPadY, boxPadX, boxPadY);
-    m_message = new QPlainTextEdit(m_messageBox);
+    m_message = new TextBox(m_messageBox);
     m_message->setObjectName(QStringLiteral("commitMessage"));
     makeBareTextField(*m_message, messageSize);
     m_message->setPlaceholderText(QStringLiteral("what changed"));

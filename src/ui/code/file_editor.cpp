@@ -22,6 +22,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/kit/thin_scroll_bar.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/text_box.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -145,7 +146,7 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     column->addWidget(pathLine(m_repo, m_target.path, this));
     column->addSpacing(Spacing::loose);
 
-    m_text = new QPlainTextEdit(this);
+    m_text = new TextBox(this);
     m_text->setObjectName(QStringLiteral("editText"));
     m_text->setAccessibleName(QStringLiteral("text of ") + m_target.path);
     m_text->setFrameStyle(QFrame::NoFrame);

@@ -24,6 +24,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/text_box.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -263,7 +264,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     m_title->setAccessibleName(QStringLiteral("title"));
     rows->addWidget(captioned(QStringLiteral("title"), m_title, false));
 
-    m_body = new QPlainTextEdit;
+    m_body = new TextBox;
     m_body->setAccessibleName(QStringLiteral("body"));
     auto* keys = new PanelKeys({.escape = [this] { cancel(); }, .submit = [this] { submit(); }}, this);
     keys->watch(m_title, [this] { m_body->setFocus(); });

@@ -12,6 +12,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/text_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     : QWidget(parent)
     , m_inputs(inputs)
 {
-    m_field = new QPlainTextEdit(this);
+    m_field = new TextBox(this);
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->setFont(TypeScale::primary.font());
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -255,12 +255,13 @@ ConversationList::~ConversationList() = default;
 void ConversationList::setEntries(QList<Entry> entries, const QDateTime& now, bool emptyArt)
 {
     m_entries = std::move(entries);
+    m_emptyArt->setVisible(emptyArt);
+    // The rows first, then what stands on them: the selection names a row of the new entries.
+    reload();
     const auto selected = std::find_if(m_entries.cbegin(), m_entries.cend(),
         [](const Entry& entry) { return entry.kind == Entry::Kind::row && entry.row.on; });
     setSelectedKey(selected == m_entries.cend() ? QString() : selected->key);
-    m_emptyArt->setVisible(emptyArt);
     setNow(now);
-    reload();
 }
 
 std::optional<QRectF> ConversationList::frameOf(const QString& key) const

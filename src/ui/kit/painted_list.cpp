@@ -174,7 +174,7 @@ void PaintedList::setNow(const QDateTime& now)
         return;
     const auto [first, end] = visibleRange();
     for (qsizetype row = first; row < end; ++row) {
-        if (m_rows->movesWithTime(row))
+        if (hasRow(row) && m_rows->movesWithTime(row))
             updateRow(row);
     }
 }
@@ -201,6 +201,10 @@ std::optional<qsizetype> PaintedList::rowAt(QPointF point) const
         return std::nullopt;
     return row;
 }
+
+bool PaintedList::hasRow(qsizetype row) const { return m_rows && row >= 0 && row < count() && row < m_rows->count(); }
+
+bool PaintedList::hasRow(qsizetype row, const QString& key) const { return hasRow(row) && m_rows->key(row) == key; }
 
 std::optional<qsizetype> PaintedList::rowOfKey(const QString& key) const
 {
@@ -254,11 +258,11 @@ void PaintedList::setSelectedKey(const QString& key)
     const std::optional<qsizetype> before = m_selected;
     if (m_selected)
         updateRow(*m_selected);
-    m_selectedKey = key;
+    const QString beforeKey = std::exchange(m_selectedKey, key);
     m_selected = rowOfKey(key);
     if (m_selected)
         updateRow(*m_selected);
-    PaintedListAccessible::announceSelection(this, before);
+    PaintedListAccessible::announceSelection(this, before, beforeKey);
 }
 
 std::optional<qsizetype> PaintedList::selectableFrom(qsizetype row, int direction) const
@@ -303,7 +307,7 @@ void PaintedList::select(qsizetype row)
         const std::optional<qsizetype> before = m_selected;
         m_selected = row;
         viewport()->update();
-        PaintedListAccessible::announceSelection(this, before);
+        PaintedListAccessible::announceSelection(this, before, m_selectedKey);
     }
     scrollToRow(row);
     Q_EMIT selectionMoved(row);

@@ -71,6 +71,11 @@ public:
 
     // Geometry, in viewport coordinates.
     qsizetype count() const { return m_tops.size(); }
+    // Whether `row` is laid out and its rows still have it (with `key`):
+    // between a change of the rows and the reload() after it they may have
+    // fewer, or others in its place.
+    bool hasRow(qsizetype row) const;
+    bool hasRow(qsizetype row, const QString& key) const;
     std::optional<qsizetype> rowAt(QPointF point) const;
     std::optional<qsizetype> rowOfKey(const QString& key) const;
     QRectF rowRect(qsizetype row) const;
@@ -83,7 +88,9 @@ public:
     void scrollToKey(const QString& key);
 
     // The selected row, by key: it stays selected across reloads while a row
-    // has its key. An empty key selects nothing. Emits nothing.
+    // has its key. An empty key selects nothing. Emits nothing. Set between a
+    // change of the rows and the reload() after it, the selection is told to
+    // screen readers by that reload, in the rows as they then are.
     void setSelectedKey(const QString& key);
     QString selectedKey() const { return m_selectedKey; }
     std::optional<qsizetype> selectedRow() const { return m_selected; }

@@ -47,6 +47,8 @@ QAccessibleInterface* PaintedListAccessible::child(int index) const
 
 QAccessibleInterface* PaintedListAccessible::rowInterface(qsizetype row) const
 {
+    if (!list()->hasRow(row))
+        return nullptr;
     if (const auto found = m_rows.constFind(row); found != m_rows.cend())
         return QAccessible::accessibleInterface(*found);
     auto* made = new PaintedRowAccessible(list(), row);
@@ -104,33 +106,49 @@ void PaintedListAccessible::forgetRows()
 void PaintedListAccessible::send(PaintedList* list, QAccessible::Event type, qsizetype row)
 {
     auto* own = dynamic_cast<PaintedListAccessible*>(QAccessible::queryAccessibleInterface(list));
-    if (!own || row < 0 || row >= list->count())
+    if (!own || !list->hasRow(row))
         return;
     QAccessibleEvent event(list, type);
     event.setChild(own->indexOfRow(row));
     QAccessible::updateAccessibility(&event);
 }
 
+void PaintedListAccessible::tellSelected()
+{
+    PaintedList* painted = list();
+    const qsizetype row = *painted->selectedRow();
+    m_toldSelected = painted->selectedKey();
+    send(painted, QAccessible::Selection, row);
+    if (painted->hasFocus())
+        send(painted, QAccessible::Focus, row);
+}
+
 void PaintedListAccessible::announceReload(PaintedList* list)
 {
-    if (auto* own = dynamic_cast<PaintedListAccessible*>(QAccessible::queryAccessibleInterface(list)))
+    auto* own = dynamic_cast<PaintedListAccessible*>(QAccessible::queryAccessibleInterface(list));
+    if (own)
         own->forgetRows();
     QAccessibleEvent event(list, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
+    // A selection made while the rows were ahead of the list is told now.
+    if (own && list->selectedRow() && own->m_toldSelected != list->selectedKey())
+        own->tellSelected();
 }
 
-void PaintedListAccessible::announceSelection(PaintedList* list, std::optional<qsizetype> before)
+void PaintedListAccessible::announceSelection(
+    PaintedList* list, std::optional<qsizetype> before, const QString& beforeKey)
 {
+    auto* own = dynamic_cast<PaintedListAccessible*>(QAccessible::queryAccessibleInterface(list));
     const std::optional<qsizetype> now = list->selectedRow();
-    if (before == now)
+    if (!own || before == now)
         return;
-    if (before)
+    // An index found before the rows changed may stand for another row, or none.
+    if (before && list->hasRow(*before, beforeKey))
         send(list, QAccessible::SelectionRemove, *before);
     if (!now)
-        return;
-    send(list, QAccessible::Selection, *now);
-    if (list->hasFocus())
-        send(list, QAccessible::Focus, *now);
+        own->m_toldSelected.reset();
+    else if (list->hasRow(*now, list->selectedKey()))
+        own->tellSelected();
 }
 
 void PaintedListAccessible::announceFocus(PaintedList* list)

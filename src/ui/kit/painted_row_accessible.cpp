@@ -9,10 +9,16 @@
 PaintedRowAccessible::PaintedRowAccessible(PaintedList* list, qsizetype row)
     : m_list(list)
     , m_row(row)
+    , m_key(list->hasRow(row) ? list->rows()->key(row) : QString())
 {
 }
 
-bool PaintedRowAccessible::isValid() const { return m_list && m_list->rows() && m_row >= 0 && m_row < m_list->count(); }
+bool PaintedRowAccessible::isValid() const
+{
+    // Until the list reloads, its rows may have changed under it: another
+    // row's key in this place, or none at all.
+    return m_list && m_list->hasRow(m_row, m_key);
+}
 
 QWindow* PaintedRowAccessible::window() const { return m_list ? m_list->window()->windowHandle() : nullptr; }
 

@@ -15,7 +15,8 @@ QAccessible::Role accessibleRole(RowAccess::Role role);
 // focus as its states, its frame on screen, and a press that does what a
 // click on the row does. It reads the list at each question, so it follows
 // what the row shows; the list's interface drops it when the rows reload.
-// GUI thread only.
+// Once the rows no longer have its row (fewer rows, or another key in its
+// place) it answers invalid. GUI thread only.
 class PaintedRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PaintedRowAccessible(PaintedList* list, qsizetype row);
@@ -44,4 +45,5 @@ public:
 private:
     QPointer<PaintedList> m_list;
     qsizetype m_row;
+    QString m_key;
 };

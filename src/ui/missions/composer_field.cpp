@@ -14,7 +14,7 @@
 #include <cmath>
 
 ComposerField::ComposerField(ComposerState& state, Shape shape, QWidget* parent)
-    : QPlainTextEdit(parent)
+    : TextBox(parent)
     , m_state(state)
     , m_shape(shape)
 {
@@ -82,7 +82,7 @@ void ComposerField::follow()
 
 void ComposerField::resizeEvent(QResizeEvent* event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    TextBox::resizeEvent(event);
     // Wrapping changes with the width.
     follow();
 }
@@ -108,18 +108,18 @@ void ComposerField::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    QPlainTextEdit::keyPressEvent(event);
+    TextBox::keyPressEvent(event);
 }
 
 void ComposerField::focusInEvent(QFocusEvent* event)
 {
-    QPlainTextEdit::focusInEvent(event);
+    TextBox::focusInEvent(event);
     m_state.setFocused(true);
     QTimer::singleShot(0, this, &collapseFullSelection);
 }
 
 void ComposerField::focusOutEvent(QFocusEvent* event)
 {
-    QPlainTextEdit::focusOutEvent(event);
+    TextBox::focusOutEvent(event);
     m_state.setFocused(false);
 }

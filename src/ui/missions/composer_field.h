@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/kit/type_scale.h"
-
-#include <QPlainTextEdit>
+#include "ui/kit/text_box.h"
 
 class ComposerState;
 
@@ -13,7 +12,7 @@ class ComposerState;
 // both ways. Keys: Ctrl+Return sends; in the sheet Return submits the chosen
 // start (Shift+Return breaks the line) and the arrow keys move the choice.
 // GUI thread only.
-class ComposerField : public QPlainTextEdit {
+class ComposerField : public TextBox {
     Q_OBJECT
 public:
     struct Shape {

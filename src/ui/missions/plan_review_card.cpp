@@ -13,6 +13,7 @@
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/kit/text_box.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -125,7 +126,7 @@ void PlanReviewCard::showState()
     m_editor = nullptr;
     m_planView = nullptr;
     if (editing) {
-        m_editor = new QPlainTextEdit;
+        m_editor = new TextBox;
         m_editor->setFrameShape(QFrame::NoFrame);
         m_editor->setFont(TypeScale::primary.font());
         QPalette colours = m_editor->palette();

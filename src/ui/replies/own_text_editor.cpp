@@ -8,6 +8,7 @@
 #include "ui/kit/spacing.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/text_box.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -33,7 +34,7 @@ OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, S
     , m_onCancel(std::move(onCancel))
     , m_onSave(std::move(onSave))
 {
-    m_box = new QPlainTextEdit;
+    m_box = new TextBox;
     m_box->setFrameStyle(QFrame::NoFrame);
     m_box->setFont(TypeScale::primary.font());
     QPalette colours = m_box->palette();

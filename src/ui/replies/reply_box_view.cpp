@@ -18,6 +18,7 @@
 #include "ui/kit/typing_box_area.h"
 #include "ui/replies/reply_tone_colour.h"
 #include "ui/replies/saved_replies_button.h"
+#include "ui/kit/text_box.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -108,7 +109,7 @@ ReplyBoxView::ReplyBoxView(
     m_glyph->setAccessibleName(QString());
     m_glyph->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_field = new QPlainTextEdit;
+    m_field = new TextBox;
     m_field->setFrameStyle(QFrame::NoFrame);
     m_field->setFont(monoFont(fieldSize));
     QPalette colours = m_field->palette();

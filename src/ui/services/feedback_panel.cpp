@@ -22,6 +22,7 @@
 #include "ui/kit/text_block.h"
 #include "ui/kit/type_scale.h"
 #include "ui/kit/wash_button.h"
+#include "ui/kit/text_box.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -96,7 +97,7 @@ QWidget* FeedbackPanel::body()
     kinds->addStretch(1);
     column->addLayout(kinds);
 
-    m_message = new QPlainTextEdit;
+    m_message = new TextBox;
     m_message->setObjectName(QStringLiteral("feedbackMessage"));
     makeBareTextField(*m_message, TypeScale::primary.size);
     m_message->setTabChangesFocus(true);

@@ -6,6 +6,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/text_box.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ int firstLine() { return QFontMetrics(TypeScale::primary.font()).lineSpacing() +
 SettingsEditLine::SettingsEditLine(const Values& values, QWidget* parent)
     : SettingsRow(true, values.tap, parent)
     , m_values(values)
-    , m_field(new QPlainTextEdit(this))
+    , m_field(new TextBox(this))
     , m_row(new QHBoxLayout)
     , m_under(new QVBoxLayout)
 {

@@ -5,7 +5,7 @@ updates, and an issue filed from the new-thread panel."""
 
 import time
 
-from desktop import StepFailed, deviation
+from desktop import StepFailed, deviation, wait_for
 
 
 def first_rows(walk):
@@ -91,6 +91,51 @@ def tabs(walk):
         walk.app.shot("inbox-tab-" + tab)
         settle(walk, "inbox-tab-" + tab)
     walk.press("page tab", "all")
+
+
+def inbox_rows(walk):
+    """The inbox list's rows that show, top down (the list stands left of the page)."""
+    shown = []
+    for node in walk.tree.find_all(walk.root, "list item"):
+        try:
+            x, y, _, _ = walk.tree.extents(node)
+        except NotImplementedError:  # a row made anew while the list was read
+            continue
+        if x < 500 and walk.tree.name(node).strip():
+            shown.append((y, node))
+    return [node for _, node in sorted(shown, key=lambda row: row[0])]
+
+
+def shorter_under_selection(walk):
+    """The selection on the last row of all, then the pulls, a shorter list:
+    the rows go from under the selection while the accessibility bridge is on
+    (the walk starts the application with it always on, and reads it), and
+    the application lives on to show the pulls."""
+    walk.app.key("ctrl+alt+1")
+    walk.find("page tab", "all")
+    # j stops at the last row; more presses than rows get there.
+    for _ in range(30):
+        walk.app.key("j")
+
+    def last_selected():
+        shown = inbox_rows(walk)
+        return shown if shown and walk.tree.selected(shown[-1]) else None
+    every = wait_for(last_selected, "the last row of the tab all selected", timeout=10)
+    walk.app.key("ctrl+alt+3")
+    time.sleep(1)
+    if walk.app.process.poll() is not None:
+        raise StepFailed("quillmore ended (%s) as the list shrank under its selection" % walk.app.process.returncode)
+
+    def shorter():
+        shown = inbox_rows(walk)
+        return shown if 0 < len(shown) < len(every) else None
+    wait_for(shorter, "the tab pulls, shorter than all", timeout=10)
+    walk.find("page tab", "pulls")
+    settle(walk, "inbox-shorter-under-selection")
+    walk.app.key("ctrl+alt+1")
+    wait_for(lambda: len(inbox_rows(walk)) >= len(every), "the tab all again", timeout=10)
+    for _ in range(30):
+        walk.app.key("k")
 
 
 def open_panel(walk, line, check):
@@ -291,6 +336,7 @@ def steps(walk):
         ("Done and snoozed", guarded(walk, hidden_section)),
         ("Undo after done", guarded(walk, undo_done)),
         ("Inbox tabs", guarded(walk, tabs)),
+        ("A shorter list under the selection", guarded(walk, shorter_under_selection)),
         ("Attention strip and panels", guarded(walk, attention)),
         ("Recent pushes", guarded(walk, recent_pushes)),
         ("Search palette", guarded(walk, palette)),

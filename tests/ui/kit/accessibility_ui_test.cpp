@@ -35,20 +35,33 @@ public:
         {QStringLiteral("b"), QStringLiteral("Speed up the sync, app #2")},
         {QStringLiteral("c"), QStringLiteral("#3 Typo in the readme")}};
     QStringList activated;
+    // Rows asked for that `rows` did not have when asked.
+    mutable QList<qsizetype> readPast;
 
     qsizetype count() const override { return rows.size(); }
-    QString key(qsizetype row) const override { return rows[row].key; }
+    QString key(qsizetype row) const override { return at(row).key; }
     double height(qsizetype, double) const override { return 30; }
     void paint(QPainter&, qsizetype, const RowPaintContext&) const override { }
-    bool selectable(qsizetype row) const override { return !rows[row].heading; }
-    void activate(qsizetype row, int part) override { activated << rows[row].key + QString::number(part); }
+    bool selectable(qsizetype row) const override { return !at(row).heading; }
+    void activate(qsizetype row, int part) override { activated << at(row).key + QString::number(part); }
+    bool movesWithTime(qsizetype row) const override { return !at(row).heading; }
     RowAccess access(qsizetype row, const QDateTime&) const override
     {
-        const Row& shown = rows[row];
+        const Row& shown = at(row);
         RowAccess access{shown.text, shown.heading ? RowAccess::Role::heading : RowAccess::Role::item, {}};
         if (shown.key == QLatin1String("c"))
             access.parts.append({1, QStringLiteral("Mark done")});
         return access;
+    }
+
+private:
+    const Row& at(qsizetype row) const
+    {
+        static const Row none;
+        if (row >= 0 && row < rows.size())
+            return rows[row];
+        readPast.append(row);
+        return none;
     }
 };
 
@@ -147,6 +160,88 @@ TEST_F(AccessibilityTest, AReloadIsToldAndTheRowsAreReadAfresh)
     ASSERT_EQ(listInterface()->childCount(), 3);
     EXPECT_EQ(row(1)->text(QAccessible::Name), QStringLiteral("Speed up the sync, app #2"));
 }
+
+// An event of a list's row as a reader hears it: the row's name, read as
+// the bridge reads it when told.
+struct Heard {
+    QAccessible::Event type;
+    int child;
+    QString name;
+    bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& heard, std::ostream* os)
+{
+    *os << "{" << int(heard.type) << ", row " << heard.child << ", " << heard.name.toStdString() << "}";
+}
+
+// The rows change under the list before it reloads, as a screen swaps in new
+// entries and sets the selection first: the rows the list is left holding,
+// the key it selects meanwhile, and what a reader hears once it reloads.
+struct RowsAhead {
+    const char* name;
+    QList<InboxRows::Row> rows;
+    QString select;
+    QList<Heard> heard;
+};
+
+void PrintTo(const RowsAhead& change, std::ostream* os) { *os << change.name; }
+
+class RowsAheadOfTheList : public AccessibilityTest, public ::testing::WithParamInterface<RowsAhead> {
+protected:
+    // What was told of the rows since the last call, each row read as it now stands.
+    QList<Heard> heardOfRows()
+    {
+        QList<Heard> heard;
+        for (const Told& event : toldOfRows()) {
+            QAccessibleInterface* named = listInterface()->child(event.child);
+            // A bridge reads the state too, to say whether the row is selected or focused.
+            const bool gone = !named || named->state().invalid;
+            heard.append({event.type, event.child, gone ? QStringLiteral("(gone)") : named->text(QAccessible::Name)});
+        }
+        told.clear();
+        return heard;
+    }
+};
+
+TEST_P(RowsAheadOfTheList, AreNeitherReadNorToldOfRowsTheyNoLongerHave)
+{
+    const RowsAhead& change = GetParam();
+    list->setFocus();
+    list->setSelectedKey(QStringLiteral("c"));
+    QApplication::processEvents();
+    QAccessibleInterface* held = row(3);
+    ASSERT_EQ(held->text(QAccessible::Name), QStringLiteral("#3 Typo in the readme"));
+    told.clear();
+
+    rows.rows = change.rows;
+    EXPECT_TRUE(held->state().invalid) << "the row it stood for is gone";
+    EXPECT_EQ(held->text(QAccessible::Name), QString());
+    EXPECT_TRUE(held->actionInterface()->actionNames().isEmpty());
+    list->setSelectedKey(change.select);
+    list->setNow(QDateTime::currentDateTimeUtc());
+    QList<Heard> heard = heardOfRows();
+    list->reload();
+    heard += heardOfRows();
+    EXPECT_EQ(heard, change.heard);
+    EXPECT_EQ(rows.readPast, QList<qsizetype>());
+}
+
+const InboxRows::Row heading{{}, QStringLiteral("Waiting on you"), true};
+const InboxRows::Row fixTheCrash{QStringLiteral("a"), QStringLiteral("#1 Fix the crash")};
+
+INSTANTIATE_TEST_SUITE_P(Kit, RowsAheadOfTheList,
+    ::testing::Values(RowsAhead{"fewerRowsTheSelectionOnOneThatStays", {heading, fixTheCrash}, QStringLiteral("a"),
+                          {{QAccessible::Selection, 1, QStringLiteral("#1 Fix the crash")},
+                              {QAccessible::Focus, 1, QStringLiteral("#1 Fix the crash")}}},
+        RowsAhead{"fewerRowsTheSelectionGoneWithItsRow", {heading, fixTheCrash}, QString(), {}},
+        RowsAhead{"asManyRowsOfOthers",
+            {heading, {QStringLiteral("x"), QStringLiteral("#7 Other")},
+                {QStringLiteral("y"), QStringLiteral("#8 New")}, {QStringLiteral("z"), QStringLiteral("#9 Last")}},
+            QStringLiteral("y"),
+            {{QAccessible::Selection, 2, QStringLiteral("#8 New")},
+                {QAccessible::Focus, 2, QStringLiteral("#8 New")}}}),
+    [](const ::testing::TestParamInfo<RowsAhead>& info) { return std::string(info.param.name); });
 
 TEST_F(AccessibilityTest, ARowIsPressedAndFocusedAsAPersonWouldAndItsButtonsAreActions)
 {

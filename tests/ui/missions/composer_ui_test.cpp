@@ -21,6 +21,8 @@
 #include "ui/shell/shell_fixture.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QMimeData>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -243,6 +245,17 @@ TEST_F(ComposerViewTest, ANarrowPanelDropsTheWordsThenTheKeys)
     auto* rows = qobject_cast<ComposerPanelRows*>(view->rows());
     EXPECT_EQ(rows->footerLine()->variant(), 3);
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("panel-narrow"));
+}
+
+TEST_F(ComposerViewTest, ThePasteKeyWithNothingOnTheClipboardKeepsTheBrief)
+{
+    ComposerView* view = holder(Place::panel, 480);
+    view->field()->setFocus();
+    QTest::keyClicks(view->field(), QStringLiteral("Fix the flaky test"));
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(view->field(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view->field()->toPlainText(), QStringLiteral("Fix the flaky test"));
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(ComposerViewTest, UnderAMissionTheControlsShowWhileLitAndWrapPastALongLine)
