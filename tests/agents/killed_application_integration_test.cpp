@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 namespace killed_application_integration_test {
@@ -98,6 +99,8 @@ TEST(KilledApplication, NothingOfARunningMissionOutlivesTheNextStartWhichSaysSo)
     QProcess application;
     application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Should this test die, the application it started goes with it.
+    application.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     application.start(QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=KilledApplicationRole.RunsAMissionUntilKilled")});
     ASSERT_TRUE(application.waitForStarted(10000));
