@@ -9,6 +9,7 @@
 #include "platform/scratch_folder.h"
 #include "platform/termination_signals.h"
 #include "process/process_tree.h"
+#include "process/run_ledger.h"
 #include "process/shell_env.h"
 #include "ui/kit/fonts_ahead.h"
 
@@ -63,7 +64,9 @@ int main(int argc, char* argv[])
     loadFontsAhead();
 
     clearOldURLCache();
-    // What killed instances and commands left behind.
+    // What killed instances and commands left behind, the agents' processes
+    // before any mission is shown.
+    RunLedger::endLeftovers();
     ScratchFolder::sweep(ScratchFolder::rootPath());
     sweepCommandRequests(commandRequestsFolder(), QDateTime::currentDateTimeUtc());
     // The first sign-in of a run needn't wait for a slow login shell.

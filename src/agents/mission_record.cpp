@@ -3,6 +3,7 @@
 #include "agents/costs_from_log.h"
 #include "agents/mission.h"
 #include "model/model_clock.h"
+#include "process/run_ledger.h"
 #include "github/iso_date.h"
 
 #include <QFileInfo>
@@ -314,6 +315,10 @@ Mission* Mission::restore(
             m->setEndedAt(now);
         log.append(Line{QUuid::createUuid(), now, QStringLiteral("stopped: Quillmore was closed while it ran"),
             Line::Kind::error, std::nullopt});
+        if (record.worktree && RunLedger::endedAtStart(*record.worktree))
+            log.append(
+                Line{QUuid::createUuid(), now, QStringLiteral("what its agent left running was ended at this start"),
+                    Line::Kind::error, std::nullopt});
     }
     m->setLog(log);
     m->setStatus(status);

@@ -1,9 +1,9 @@
 #include "agents/worktree_diff.h"
 
 #include "process/shell.h"
+#include "platform/scratch_folder.h"
 #include "process/git_command.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -36,8 +36,9 @@ QCoro::Task<WorktreeDiff> worktreeDiff(QString worktree, QString baseBranch)
     if (!indexPath.startsWith(QLatin1Char('/')))
         indexPath = worktree + QLatin1Char('/') + indexPath;
 
-    // The folder also catches git's index.lock, so nothing is left behind.
-    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillmore-index-XXXXXX"));
+    // The folder also catches git's index.lock, so nothing is left behind; it
+    // is the instance's own, which a later start sweeps when a kill left it.
+    const QTemporaryDir scratch(ScratchFolder::path() + QStringLiteral("/index-XXXXXX"));
     if (!scratch.isValid())
         co_return WorktreeDiff{.problem = QStringLiteral("no private temporary folder could be made")};
     const QString copy = scratch.filePath(QStringLiteral("index"));

@@ -4,11 +4,11 @@
 #include "github/github.h"
 #include "github/github_error.h"
 #include "github/http_reason.h"
+#include "platform/scratch_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -106,12 +106,19 @@ DownloadFileError::DownloadFileError(QString description)
 
 QString downloadFolder()
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillmore-downloads-XXXXXX"));
-    if (!folder.isValid())
-        throw DownloadFileError(QStringLiteral("The download folder couldn't be made: %1").arg(folder.errorString()));
-    // mkdtemp makes it owner-only already; say so explicitly all the same.
-    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder.path();
+    // In the instance's own folder, which a later start sweeps when a kill left it.
+    static const QString folder = [] {
+        const QString scratch = ScratchFolder::path();
+        const QString path = scratch + QStringLiteral("/downloads");
+        return !scratch.isEmpty() && QDir().mkpath(path)
+                && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+            ? path
+            : QString();
+    }();
+    if (folder.isEmpty())
+        throw DownloadFileError(
+            QStringLiteral("The download folder couldn't be made in %1.").arg(ScratchFolder::rootPath()));
+    return folder;
 }
 
 QString readLogTail(const QString& path, qint64 limit)

@@ -19,10 +19,10 @@ private:
     QByteArray m_what;
 };
 
-// The client's private download folder: a fresh owner-only (0700) folder in
-// the system's temporary folder, made on first use and removed with its
-// contents when the process ends. Throws DownloadFileError when it can't be
-// made. GUI thread.
+// The client's private download folder: an owner-only (0700) folder in the
+// instance's scratch folder (ScratchFolder), made on first use and removed
+// with its contents when the process ends, or by the next start after a kill.
+// Throws DownloadFileError when it can't be made. GUI thread.
 QString downloadFolder();
 
 // The text of a log file, at most its last `limit` bytes: a longer file is read

@@ -2,9 +2,9 @@
 
 #include "github/api_root.h"
 #include "markdown/image_address.h"
+#include "platform/scratch_folder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QImageReader>
@@ -83,7 +83,7 @@ bool ImageLoader::isLoopbackApiOrigin(const QUrl& url)
     return (host == QLatin1String("localhost") || QHostAddress(host).isLoopback()) && originOf(*root) == originOf(url);
 }
 
-QString ImageLoader::temporaryPattern() { return QDir::tempPath() + QStringLiteral("/quillmore-picture-XXXXXX"); }
+QString ImageLoader::temporaryPattern() { return ScratchFolder::path() + QStringLiteral("/picture-XXXXXX"); }
 
 QCoro::Task<bool> ImageLoader::fetchable(QUrl url)
 {

@@ -31,6 +31,12 @@ QString cachesPath()
         + QLatin1String(bundle::name);
 }
 
+QString runtimePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/')
+        + QLatin1String(bundle::name);
+}
+
 QString applicationSupport() { return ensured(applicationSupportPath()); }
 QString caches() { return ensured(cachesPath()); }
 

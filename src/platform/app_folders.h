@@ -9,6 +9,8 @@ namespace AppFolders {
 // Paths only; nothing is created.
 QString applicationSupportPath();
 QString cachesPath();
+// In the runtime folder, which ends with the session or the boot.
+QString runtimePath();
 
 // The same folders, created owner-only (0700) when missing. Empty when the
 // folder cannot be created.

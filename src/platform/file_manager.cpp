@@ -1,5 +1,7 @@
 #include "platform/file_manager.h"
 
+#include "platform/own_launch.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -16,7 +18,8 @@ void FileManager::showItem(const QString& path, const QString& fallbackFolder)
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [fallbackFolder](QDBusPendingCallWatcher* finished) {
         if (finished->isError())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(fallbackFolder));
+            OwnLaunch::start(
+                [&fallbackFolder] { return QDesktopServices::openUrl(QUrl::fromLocalFile(fallbackFolder)); });
         finished->deleteLater();
     });
 }

@@ -1,15 +1,23 @@
 #include "platform/own_launch.h"
 
-#include <unistd.h>
+#include <mutex>
+
+#include <sys/prctl.h>
 
 namespace OwnLaunch {
 
-QString variable() { return QStringLiteral("QUILLMORE_APP"); }
-
-QString value() { return QString::number(::getpid()); }
-
-QString entry() { return variable() + u'=' + value(); }
-
-void markEnvironment() { qputenv("QUILLMORE_APP", value().toLatin1()); }
+bool start(const std::function<bool()>& launch)
+{
+    static std::mutex oneAtATime;
+    const std::lock_guard guard(oneAtATime);
+    int subreaper = 0;
+    ::prctl(PR_GET_CHILD_SUBREAPER, &subreaper, 0, 0, 0);
+    if (subreaper != 0)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+    const bool started = launch();
+    if (subreaper != 0)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    return started;
+}
 
 }

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <QString>
+#include <functional>
 
-// What marks the programs this application starts detached for the person (a
-// browser, an editor, a terminal): they carry a variable naming this process,
-// inherited from its own environment (the short commands of ProcessGroup::run
-// get it too), which a ChildProcess run never has. The subreaper adopts such a
-// program once its launcher exits, and leaves it running when a run ends or
-// the application quits.
+// What starts programs detached for the person (a browser, an editor, a
+// terminal): they must outlive runs and the application, so they are never
+// made this process's descendants to adopt. While `launch` runs (it starts
+// the program and returns once its launcher is gone, as
+// QProcess::startDetached and QDesktopServices::openUrl do) this process is no
+// subreaper, and the program goes to the session's reaper, not to us. Nothing
+// a program says of itself makes it the person's. An orphan of a run that
+// falls in that moment also goes there; what links it to its run (group,
+// session, marker) still finds it.
+//
+// Any thread; launches are one at a time.
 namespace OwnLaunch {
 
-// "QUILLMORE_APP"
-QString variable();
-// This process's id, its value.
-QString value();
-// "QUILLMORE_APP=<value>"
-QString entry();
-// Puts the variable into this process's environment. Call it once before
-// any other thread runs.
-void markEnvironment();
+bool start(const std::function<bool()>& launch);
 
 }

@@ -35,14 +35,13 @@ bool open(const QStringList& command, const QMap<QString, QString>& environment)
     QProcessEnvironment childEnvironment;
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         childEnvironment.insert(it.key(), it.value());
-    // The terminal is the person's: it outlives runs and the application.
-    childEnvironment.insert(OwnLaunch::variable(), OwnLaunch::value());
     QProcess process;
     process.setProgram(executable);
     process.setArguments(QStringList{QStringLiteral("-e")} + command);
     process.setProcessEnvironment(childEnvironment);
     process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached();
+    // The terminal is the person's: it outlives runs and the application.
+    return OwnLaunch::start([&process] { return process.startDetached(); });
 }
 
 }

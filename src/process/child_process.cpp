@@ -1,7 +1,7 @@
 #include "process/child_process.h"
 
-#include "platform/own_launch.h"
 #include "process/process_tree.h"
+#include "process/run_ledger.h"
 #include "process/shell.h"
 
 #include <QSocketNotifier>
@@ -106,8 +106,7 @@ ChildProcess* ChildProcess::start(
     ProcessGroup::Launch marked = launch;
     const QString marker = ProcessTree::newMarker();
     marked.environment.insert(ProcessTree::markerVariable(), marker);
-    // Whatever the run leaves behind is the run's, never the person's.
-    marked.environment.remove(OwnLaunch::variable());
+    marked.diesWithStarter = true;
     pid_t pid = 0;
     // Merged, the error pipe goes to nobody and ends at once.
     const int errorEnd = errorStream == ErrorStream::intoOutput ? output->write : errors->write;
@@ -119,6 +118,7 @@ ChildProcess* ChildProcess::start(
     closeDescriptor(output->write);
     closeDescriptor(errors->write);
     closeDescriptor(input->read);
+    RunLedger::add(pid, marker, launch.folder);
     return new ChildProcess(pid, marker, output->read, errors->read, input->write, parent);
 }
 
@@ -168,6 +168,7 @@ ChildProcess::~ChildProcess()
         signalGroup(SIGKILL);
         ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
         ProcessTree::reaped(static_cast<pid_t>(m_pid));
+        RunLedger::remove(static_cast<pid_t>(m_pid));
     }
 }
 
@@ -349,6 +350,7 @@ void ChildProcess::reap()
     if (!m_reaped) {
         ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
         ProcessTree::reaped(static_cast<pid_t>(m_pid));
+        RunLedger::remove(static_cast<pid_t>(m_pid));
         m_reaped = true;
     }
     ProcessTree::reapAdopted();

@@ -20,7 +20,9 @@ class QTimer;
 // run), under the same guarantees as every run of the runner: it starts in a
 // session and process group of its own (ProcessGroup::spawn), both output pipes
 // are drained to their end, and signals reach the whole group and whatever of
-// the run left it (ProcessTree).
+// the run left it (ProcessTree). The child dies with the thread that started
+// it, and so with the application however it ends; the run is on record
+// (RunLedger) until it is reaped, so that a later start ends what it left.
 //
 // Standard output arrives as complete lines of bytes (outputLines, the last line
 // without its line feed included at the end), standard error as chunks
@@ -38,7 +40,8 @@ class QTimer;
 // The object deletes itself once that is done; deleting it earlier (its owner
 // going away) kills the group at once.
 //
-// GUI thread (or any thread with an event loop); not thread-safe.
+// GUI thread (or any thread with an event loop that outlives the child); not
+// thread-safe.
 class ChildProcess final : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "process/process_group.h"
 
-#include "platform/own_launch.h"
 #include "process/process_tree.h"
 
 #include <QFile>
@@ -17,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,6 +117,72 @@ void prepareAttributes(posix_spawnattr_t* attributes)
     posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 }
 
+// The child's side of a fork for a child that dies with its starter: only
+// async-signal-safe calls until the exec. Gives the errno that stopped it.
+int startTiedChild(const char* executable, char* const* argv, char* const* envp, const char* folder, int input,
+    int output, int error, pid_t starter)
+{
+    if (::setsid() < 0)
+        return errno;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        return errno;
+    // The starter may have died before the signal was asked for.
+    if (::getppid() != starter)
+        ::_exit(127);
+    struct sigaction defaults { };
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &defaults, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (input < 0)
+        input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0
+        || ::dup2(error, STDERR_FILENO) < 0)
+        return errno;
+    if (folder && ::chdir(folder) != 0)
+        return errno;
+    ::execve(executable, argv, envp);
+    return errno;
+}
+
+// fork rather than posix_spawn, which cannot ask for the parent-death signal.
+std::optional<QString> spawnTied(const char* executable, char* const* argv, char* const* envp, const char* folder,
+    int input, int output, int error, pid_t& pid)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errorText(errno);
+    const pid_t starter = ::getpid();
+    ProcessTree::SpawnGuard guard;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int failure = startTiedChild(executable, argv, envp, folder, input, output, error, starter);
+        [[maybe_unused]] const ssize_t written = ::write(report[1], &failure, sizeof failure);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return errorText(forkError);
+    }
+    int failure = 0;
+    ssize_t count = 0;
+    while ((count = ::read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) { }
+    ::close(report[0]);
+    if (count == sizeof failure) {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
+        return errorText(failure);
+    }
+    pid = child;
+    guard.spawned(pid);
+    return std::nullopt;
+}
+
 bool hasExited(pid_t pid)
 {
     siginfo_t info{};
@@ -186,6 +252,10 @@ std::optional<QString> spawn(const Launch& launch, int input, int output, int er
     for (QByteArray& bytes : environmentBytes)
         envp.push_back(bytes.data());
     envp.push_back(nullptr);
+    const QByteArray folder = launch.folder ? QFile::encodeName(*launch.folder) : QByteArray();
+    if (launch.diesWithStarter)
+        return spawnTied(executable.constData(), argv.data(), envp.data(), launch.folder ? folder.constData() : nullptr,
+            input, output, error, pid);
 
     SpawnSettings settings;
     if (input < 0)
@@ -194,7 +264,6 @@ std::optional<QString> spawn(const Launch& launch, int input, int output, int er
         posix_spawn_file_actions_adddup2(&settings.actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&settings.actions, output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&settings.actions, error, STDERR_FILENO);
-    const QByteArray folder = launch.folder ? QFile::encodeName(*launch.folder) : QByteArray();
     if (launch.folder)
         posix_spawn_file_actions_addchdir_np(&settings.actions, folder.constData());
     prepareAttributes(&settings.attributes);
@@ -222,17 +291,14 @@ Outcome run(
         return outcome;
     }
 
-    // What these short commands leave detached (git's credential and
-    // file-watching daemons) is the person's, like a program started for them.
-    Launch own = launch;
-    own.environment.insert(OwnLaunch::variable(), OwnLaunch::value());
     pid_t pid = 0;
-    if (const std::optional<QString> error = spawn(own, -1, outPipe->write.get(), errPipe->write.get(), pid)) {
+    if (const std::optional<QString> error = spawn(launch, -1, outPipe->write.get(), errPipe->write.get(), pid)) {
         outcome.launchError = QStringLiteral("Couldn't start %1: %2").arg(launch.executable, *error);
         return outcome;
     }
     outPipe->write.reset();
     errPipe->write.reset();
+    const quint64 started = ProcessTree::startTime(pid).value_or(0);
 
     Descriptor exitDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     struct Stream {
@@ -290,6 +356,9 @@ Outcome run(
     }
     outcome.status = reap(pid);
     ProcessTree::reaped(pid);
+    // What these short commands leave in their session (git's credential
+    // daemon) is the person's, like a program started for them.
+    ProcessTree::keepSession(pid, started);
     return outcome;
 }
 

@@ -33,6 +33,11 @@ struct Launch {
     QStringList arguments; // without the program itself
     QMap<QString, QString> environment; // the child's whole environment
     std::optional<QString> folder; // working folder; none keeps ours
+    // The child gets SIGKILL when the thread that started it ends, and so when
+    // the application dies however it dies (a crash, SIGKILL): what is in its
+    // group is left to the next start's sweep (RunLedger). Off for the short
+    // commands, whose git must not leave its locks behind half way.
+    bool diesWithStarter = false;
 };
 
 struct Outcome {
@@ -58,7 +63,8 @@ std::optional<QString> missingFolder(const Launch& launch);
 // signal handling, nothing blocked, and the given descriptors as its standard
 // input (the null device when negative), output and error. Sets `pid` and
 // gives nothing, or gives why it could not start. The caller reaps the child
-// and then tells ProcessTree::reaped. Any thread.
+// and then tells ProcessTree::reaped. Any thread; with diesWithStarter, one
+// that outlives the child.
 std::optional<QString> spawn(const Launch& launch, int input, int output, int error, pid_t& pid);
 
 Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,

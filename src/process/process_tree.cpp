@@ -1,7 +1,5 @@
 #include "process/process_tree.h"
 
-#include "platform/own_launch.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -31,28 +29,47 @@ struct Entry {
     quint64 started = 0; // clock ticks after boot
 };
 
+std::optional<Entry> processEntry(const QString& name)
+{
+    bool number = false;
+    const pid_t pid = static_cast<pid_t>(name.toInt(&number));
+    if (!number)
+        return std::nullopt;
+    QFile stat(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which may hold spaces and parentheses:
+    // state, ppid, pgrp, session, ... and the start time, 20th (22nd of the line).
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return std::nullopt;
+    return Entry{pid, static_cast<pid_t>(fields.at(1).toInt()), static_cast<pid_t>(fields.at(2).toInt()),
+        static_cast<pid_t>(fields.at(3).toInt()), fields.at(0) == "Z", fields.at(19).toULongLong()};
+}
+
 QList<Entry> processes()
 {
     QList<Entry> entries;
     const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        bool number = false;
-        const pid_t pid = static_cast<pid_t>(name.toInt(&number));
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // The fields after the command name, which may hold spaces and parentheses:
-        // state, ppid, pgrp, session, ... and the start time, 20th.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 20)
-            continue;
-        entries.append({pid, static_cast<pid_t>(fields.at(1).toInt()), static_cast<pid_t>(fields.at(2).toInt()),
-            static_cast<pid_t>(fields.at(3).toInt()), fields.at(0) == "Z", fields.at(19).toULongLong()});
+        if (const std::optional<Entry> entry = processEntry(name))
+            entries.append(*entry);
     }
     return entries;
+}
+
+// Holds the process by a descriptor, so that its number cannot pass to
+// another between the check of its start and the signal.
+void killIfStartedAt(pid_t pid, quint64 started)
+{
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0)
+        return;
+    const std::optional<Entry> now = processEntry(QString::number(pid));
+    if (now && now->started == started)
+        ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0);
+    ::close(descriptor);
 }
 
 bool carriesMarker(pid_t pid, const QByteArray& entry)
@@ -76,18 +93,41 @@ QSet<pid_t> spawnedChildren()
     return pids;
 }
 
+struct KeptSession {
+    pid_t leader = 0;
+    quint64 started = 0;
+};
+QList<KeptSession> keptSessions; // under registryLock
+
+// Drops the kept sessions that have no members any more, whose number may
+// pass to another. Under registryLock.
+void pruneKeptSessions(const QList<Entry>& all)
+{
+    keptSessions.removeIf([&all](const KeptSession& kept) {
+        return std::none_of(all.cbegin(), all.cend(), [&](const Entry& e) {
+            return e.session == kept.leader && e.started >= kept.started
+                && (e.pid != kept.leader || e.started == kept.started);
+        });
+    });
+}
+
 // Our live children that we did not spawn: orphans of runs (in a session of
 // their run's or their own), never children of ours in our own session
-// (QProcess reaps those) nor the programs started for the person.
+// (QProcess reaps those) nor what short commands left in their sessions.
 QList<Entry> adopted(const QList<Entry>& all, const QSet<pid_t>& spawned)
 {
     const pid_t self = ::getpid();
     const pid_t session = ::getsid(0);
-    const QByteArray own = OwnLaunch::entry().toUtf8() + '\0';
+    const std::lock_guard lock(registryLock);
+    pruneKeptSessions(all);
+    const auto kept = [](const Entry& process) {
+        return std::any_of(keptSessions.cbegin(), keptSessions.cend(),
+            [&](const KeptSession& k) { return process.session == k.leader && process.started >= k.started; });
+    };
     QList<Entry> found;
     for (const Entry& process : all) {
         if (process.parent == self && !process.zombie && process.session != session && !spawned.contains(process.pid)
-            && !carriesMarker(process.pid, own))
+            && !kept(process))
             found.append(process);
     }
     return found;
@@ -97,10 +137,7 @@ QList<Entry> adopted(const QList<Entry>& all, const QSet<pid_t>& spawned)
 void becomeSubreaper()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        OwnLaunch::markEnvironment();
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    });
+    std::call_once(once, [] { ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); });
 }
 
 QString markerVariable() { return QStringLiteral("QUILLMORE_RUN"); }
@@ -108,7 +145,49 @@ QString markerVariable() { return QStringLiteral("QUILLMORE_RUN"); }
 QString newMarker()
 {
     static std::atomic<quint64> next{0};
-    return QStringLiteral("%1.%2").arg(::getpid()).arg(++next);
+    static const quint64 ownStart = startTime(::getpid()).value_or(0);
+    return QStringLiteral("%1.%2.%3").arg(::getpid()).arg(ownStart).arg(++next);
+}
+
+std::optional<quint64> startTime(pid_t pid)
+{
+    const std::optional<Entry> entry = processEntry(QString::number(pid));
+    if (!entry)
+        return std::nullopt;
+    return entry->started;
+}
+
+bool endDeadRun(const DeadRun& run)
+{
+    const QList<Entry> all = processes();
+    const auto leader = std::find_if(all.cbegin(), all.cend(), [&](const Entry& e) { return e.pid == run.leader; });
+    const bool numberReused = leader != all.cend() && leader->started != run.started;
+    const QByteArray entry = (markerVariable() + u'=' + run.marker).toUtf8() + '\0';
+    QMultiHash<pid_t, const Entry*> children;
+    for (const Entry& process : all)
+        children.insert(process.parent, &process);
+    QHash<pid_t, quint64> found;
+    QList<const Entry*> pending;
+    for (const Entry& process : all) {
+        if (process.zombie || process.started < run.started || process.pid == ::getpid())
+            continue;
+        const bool inGroup = !numberReused && (process.group == run.leader || process.session == run.leader);
+        if (inGroup || carriesMarker(process.pid, entry))
+            pending.append(&process);
+    }
+    while (!pending.isEmpty()) {
+        const Entry* process = pending.takeLast();
+        if (found.contains(process->pid))
+            continue;
+        found.insert(process->pid, process->started);
+        for (const Entry* child : children.values(process->pid)) {
+            if (!child->zombie)
+                pending.append(child);
+        }
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        killIfStartedAt(it.key(), it.value());
+    return !found.isEmpty();
 }
 
 QList<pid_t> members(pid_t root, const QString& marker)
@@ -191,6 +270,12 @@ void reaped(pid_t pid)
     const std::lock_guard lock(registryLock);
     if (--registry[pid] <= 0)
         registry.remove(pid);
+}
+
+void keepSession(pid_t leader, quint64 started)
+{
+    const std::lock_guard lock(registryLock);
+    keptSessions.append({leader, started});
 }
 
 void endAdopted()

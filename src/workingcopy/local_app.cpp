@@ -3,6 +3,7 @@
 #include "github/repo_name.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
+#include "platform/own_launch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ bool startDetached(const QString& executable, const QStringList& arguments, cons
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    return OwnLaunch::start([&process] { return process.startDetached(); });
 }
 
 // Of `files` (relative paths), the ones that exist inside `folder`, as

@@ -1,5 +1,6 @@
 #include "agents/worktree_diff.h"
 
+#include "platform/scratch_folder.h"
 #include "process/shell_env.h"
 #include "github/diff_parser.h"
 #include "support/task_wait.h"
@@ -37,11 +38,14 @@ class WorktreeDiffTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The index copies go to a temporary folder of this test alone, so that
-        // leftovers can be counted while other tests run.
+        // The index copies are private: the shared temporary "folder" is a
+        // plain file, in which nothing can be made, so a copy that went there
+        // would fail.
         ASSERT_TRUE(tmp.isValid());
+        const QString notAFolder = tmp.filePath(QStringLiteral("not-a-folder"));
+        ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
         previousTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
         repo.createOrigin({{QStringLiteral("README.md"), "# Site\n"}, {QStringLiteral(".gitignore"), "*.log\n"}});
         clone = repo.cloneOrigin(QStringLiteral("clone"));
         worktree =
@@ -49,7 +53,9 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(QDir(tmp.path()).isEmpty()) << "an index copy was left behind";
+        EXPECT_EQ(QDir(ScratchFolder::path()).entryList({QStringLiteral("index-*")}, QDir::AllEntries | QDir::Hidden),
+            QStringList())
+            << "an index copy was left behind";
         qputenv("TMPDIR", previousTmp);
     }
     WorktreeDiff read(const QString& base = QStringLiteral("main")) { return finish(worktreeDiff(worktree, base)); }

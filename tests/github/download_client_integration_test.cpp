@@ -7,6 +7,7 @@
 #include "github/github_downloads.h"
 #include "github/github_error.h"
 #include "github/network_error.h"
+#include "platform/scratch_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,18 @@ TEST_F(DownloadTest, AnArtifactIsSavedFromTheFileStoreWhichGetsNoToken)
         QFile::remove(path);
     }
     EXPECT_EQ(entries(), before);
+}
+
+// Artifacts and private job logs are kept out of the shared temporary folder,
+// in the instance's own, which a later start sweeps when a kill left it.
+TEST_F(DownloadTest, FilesAreKeptInTheInstancesOwnFolderOnlyItsOwnerMayOpen)
+{
+    const QString folder = downloadFolder();
+    EXPECT_TRUE(folder.startsWith(ScratchFolder::path() + u'/')) << folder.toStdString();
+    EXPECT_TRUE(ScratchFolder::path().startsWith(ScratchFolder::rootPath() + u'/'));
+    EXPECT_EQ(QFileInfo(folder).permissions()
+            & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(DownloadTest, AFailedArtifactSaysWhyInGitHubsWordsAndLeavesNoFile)

@@ -54,7 +54,7 @@ QByteArray pngDeclaring(int width, int height)
 
 class ImageLoaderHost : public testing::Test {
 protected:
-    PrivateTemporaryFolder temporaryFolder;
+    ClosedSharedTemporaryFolder temporaryFolder;
     ImageLoaderHost() { loader.exemptOrigin(host.url("/")); }
 
     std::optional<QImage> load(const QUrl& url) { return finish(loader.load(url)); }

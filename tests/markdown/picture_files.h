@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,16 +18,20 @@ inline QStringList temporaryFiles()
             {pattern.fileName().replace(QStringLiteral("XXXXXX"), QStringLiteral("*"))}, QDir::Files | QDir::Hidden);
 }
 
-// Pictures in flight are written to the temporary folder: each test gets one
-// of its own, so tests running side by side never see each other's files.
-class PrivateTemporaryFolder {
+// Pictures in flight are written to the instance's own folder, never the
+// shared temporary folder: while the object lives that "folder" is a plain
+// file, in which nothing can be made, so a picture that went there would fail
+// to load.
+class ClosedSharedTemporaryFolder {
 public:
-    PrivateTemporaryFolder()
+    ClosedSharedTemporaryFolder()
         : m_old(qgetenv("TMPDIR"))
     {
-        qputenv("TMPDIR", m_folder.path().toLocal8Bit());
+        const QString file = m_folder.filePath(QStringLiteral("not-a-folder"));
+        QFile(file).open(QIODevice::WriteOnly);
+        qputenv("TMPDIR", file.toLocal8Bit());
     }
-    ~PrivateTemporaryFolder()
+    ~ClosedSharedTemporaryFolder()
     {
         if (m_old.isEmpty())
             qunsetenv("TMPDIR");

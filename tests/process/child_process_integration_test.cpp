@@ -1,3 +1,4 @@
+#include "platform/own_launch.h"
 #include "process/child_process.h"
 #include "process/process_tree.h"
 #include "support/fake_programs.h"
@@ -13,10 +14,13 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -163,11 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Ends, ChildProcessLeftoverTest,
         ::testing::Values(Escape::setsid, Escape::detached)),
     leftoverName);
 
-// A program started detached, adopted once its launcher exits.
-qint64 startDetached(const QStringList& command)
+// A program started detached: for the person when asked, else adopted once
+// its launcher exits.
+qint64 startDetached(const QStringList& command, bool forThePerson = false)
 {
     qint64 pid = 0;
-    EXPECT_TRUE(QProcess::startDetached(command.first(), command.mid(1), {}, &pid));
+    const auto launch = [&] { return QProcess::startDetached(command.first(), command.mid(1), {}, &pid); };
+    EXPECT_TRUE(forThePerson ? OwnLaunch::start(launch) : launch());
     EXPECT_TRUE(waitUntil([pid] {
         return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith(QStringLiteral("/sleep"));
     }));
@@ -182,28 +188,95 @@ bool gone(qint64 pid)
     });
 }
 
+// An orphan that claims to be the person's by the application's own variable
+// and pid, as a run's process can read them.
+qint64 startForger()
+{
+    return startDetached({QStringLiteral("/usr/bin/env"), QStringLiteral("-i"),
+        QStringLiteral("QUILLMORE_APP=%1").arg(::getpid()), QStringLiteral("/bin/sleep"), QStringLiteral("300")});
+}
+
+// What a short command left running in its own session, as git's credential
+// daemon does.
+qint64 startShortCommandLeftover()
+{
+    ProcessGroup::Outcome outcome;
+    std::thread([&outcome] {
+        outcome = ProcessGroup::run(
+            {QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("/bin/sleep 300 </dev/null >/dev/null 2>&1 & echo $!")}, {},
+                std::nullopt},
+            std::chrono::seconds(30), std::chrono::seconds(2));
+    }).join();
+    return outcome.out.trimmed().toLongLong();
+}
+
 TEST(ChildProcess, ProgramsStartedForThePersonOutliveRunsAndTheQuitEndsOtherAdoptedOnes)
 {
     ProcessTree::becomeSubreaper();
     ChildRun run(QStringLiteral("read line"), true);
     ASSERT_TRUE(run.child);
-    // An editor opened while the run works, and an orphan of no run of ours.
-    const qint64 editor = startDetached({QStringLiteral("/bin/sleep"), QStringLiteral("300")});
+    // An editor opened while the run works, an orphan of no run of ours, one
+    // that says it is the person's, and what a short command left.
+    const qint64 editor = startDetached({QStringLiteral("/bin/sleep"), QStringLiteral("300")}, true);
     const qint64 orphan = startDetached(
         {QStringLiteral("/usr/bin/env"), QStringLiteral("-i"), QStringLiteral("/bin/sleep"), QStringLiteral("300")});
+    const qint64 forger = startForger();
+    const qint64 leftover = startShortCommandLeftover();
+    ASSERT_GT(leftover, 0);
     run.child->closeInput();
     ASSERT_TRUE(run.waitForEnd());
-    // The run took the orphan started while it ran, never the person's program.
+    // The run took the orphans started while it ran, never the person's programs.
     EXPECT_TRUE(gone(orphan));
+    EXPECT_TRUE(gone(forger)) << "what a process says of itself spared it";
     EXPECT_TRUE(FakePrograms::isRunning(editor));
+    EXPECT_TRUE(FakePrograms::isRunning(leftover));
 
     const qint64 stray = startDetached(
         {QStringLiteral("/usr/bin/env"), QStringLiteral("-i"), QStringLiteral("/bin/sleep"), QStringLiteral("300")});
+    const qint64 lateForger = startForger();
     ProcessTree::endAdopted();
     EXPECT_TRUE(gone(stray));
+    EXPECT_TRUE(gone(lateForger)) << "what a process says of itself spared it";
     EXPECT_TRUE(FakePrograms::isRunning(editor));
-    ::kill(pid_t(editor), SIGKILL);
-    EXPECT_TRUE(gone(editor));
+    EXPECT_TRUE(FakePrograms::isRunning(leftover));
+    for (const qint64 pid : {editor, leftover, forger, lateForger}) {
+        ::kill(pid_t(pid), SIGKILL);
+        EXPECT_TRUE(gone(pid) || !FakePrograms::isRunning(pid));
+    }
+}
+
+// A child started by a thread that then ends: a run's dies with it, as it
+// dies with the application however the application ends; a short command's
+// is left to finish.
+TEST(ChildProcess, ARunDiesWithTheThreadThatStartedItAndAShortCommandDoesNot)
+{
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(nothing, 0);
+    pid_t run = 0;
+    pid_t shortCommand = 0;
+    std::thread([&] {
+        for (const auto& [dies, pid] : {std::pair{true, &run}, std::pair{false, &shortCommand}}) {
+            ProcessGroup::Launch launch{QStringLiteral("/bin/sleep"), {QStringLiteral("300")}, {}, std::nullopt};
+            launch.diesWithStarter = dies;
+            EXPECT_FALSE(ProcessGroup::spawn(launch, -1, nothing, nothing, *pid));
+        }
+    }).join();
+    ::close(nothing);
+    ASSERT_GT(run, 0);
+    ASSERT_GT(shortCommand, 0);
+    int status = 0;
+    const bool runEnded = waitUntil([&] { return ::waitpid(run, &status, WNOHANG) == run; });
+    EXPECT_TRUE(runEnded);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(::waitpid(shortCommand, &status, WNOHANG), 0) << "the short command ended with its thread";
+    for (const pid_t pid : {run, shortCommand}) {
+        if (pid == shortCommand || !runEnded) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ProcessTree::reaped(pid);
+    }
 }
 
 TEST(ChildProcess, AMissingProgramDoesNotStart)

@@ -265,7 +265,7 @@ See the [documentation](https://tide.example/docs), or the [https://tide.example
 
 TEST(MarkdownView, GoingAwayAbortsItsPictureDownload)
 {
-    PrivateTemporaryFolder temporaryFolder;
+    ClosedSharedTemporaryFolder temporaryFolder;
     PictureHost host;
     host.serve("/o/r/main/slow.png", {.slow = true});
     ImageLoader::shared().exemptOrigin(host.url("/"));
