@@ -150,7 +150,8 @@ public:
     QCoro::Task<> request(QByteArray method, QString path, std::optional<QJsonObject> body = std::nullopt) const;
 
     // A GraphQL query: its "data" decoded as T with the field names as keys
-    // (GraphQL's own camelCase). Errors beside data are ignored; without data,
+    // (GraphQL's own camelCase). Errors beside data are ignored (queryPartial
+    // in graphql_partial.h gives them); without data,
     // GitHubError::message with the first error's message, or "GitHub returned
     // nothing.".
     template <class T>
