@@ -6,6 +6,7 @@
 #include "core/property.h"
 #include "github/github.h"
 #include "github/github_error.h"
+#include "github/graphql_partial.h"
 #include "github/repo_name.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
@@ -49,8 +50,15 @@ QCoro::Task<> Attention::load(bool force)
     QPointer<Attention> self(this);
     QList<RepoAttention> entries;
     try {
-        const QJsonObject data = co_await gh.query<QJsonObject>(request.text, request.variables);
-        entries = attentionEntries(data, candidates);
+        const GraphQLPartial<QJsonObject> reply =
+            co_await queryPartial<QJsonObject>(gh, request.text, request.variables);
+        // Each repository is an alias at the top of the reply.
+        QHash<QString, QString> unreadable;
+        for (const GraphQLError& error : reply.errors) {
+            if (!error.path.isEmpty() && !unreadable.contains(error.path.first()))
+                unreadable.insert(error.path.first(), error.message);
+        }
+        entries = attentionEntries(reply.data, candidates, unreadable);
     } catch (...) {
         qCWarning(lcAttention).noquote()
             << QStringLiteral("The attention strip didn't load: %1").arg(errorSentence(std::current_exception()));

@@ -22,7 +22,8 @@ class Session;
 //
 // `attention` is observed (an equal list is stored silently);
 // `loadedAt`, the start of the last request sent, is not. Neither is saved.
-// Failed loads are silent: the list stays as it was. Each request carries a
+// Failed loads are silent: the list stays as it was; a repository GitHub
+// answered with an error for is an entry that says it couldn't be read. Each request carries a
 // generation, and a reply to an older request than the latest one sent (one
 // started before an alert was dismissed, say) is dropped. Time and the
 // 20-second wait come from the ModelClock.

@@ -232,7 +232,8 @@ AttentionRequest attentionRequest(const QList<GHRepo>& candidates)
     return request;
 }
 
-QList<RepoAttention> attentionEntries(const QJsonObject& data, const QList<GHRepo>& candidates)
+QList<RepoAttention> attentionEntries(
+    const QJsonObject& data, const QList<GHRepo>& candidates, const QHash<QString, QString>& unreadable)
 {
     QHash<QString, qsizetype> positions;
     for (qsizetype i = 0; i < candidates.size(); ++i)
@@ -248,8 +249,13 @@ QList<RepoAttention> attentionEntries(const QJsonObject& data, const QList<GHRep
                 << QStringLiteral("One repository's attention was left out: %1").arg(error.description());
             continue;
         }
-        if (!reply)
+        if (!reply) {
+            bool alias = false;
+            const qsizetype index = it.key().mid(1).toLongLong(&alias);
+            if (unreadable.contains(it.key()) && alias && index >= 0 && index < candidates.size())
+                entries << RepoAttention{.repo = candidates[index].fullName, .unreadable = unreadable.value(it.key())};
             continue;
+        }
         if (std::optional<RepoAttention> entry = entryOf(*reply))
             entries << std::move(*entry);
     }

@@ -4,6 +4,7 @@
 #include "github/gh_repo.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 
@@ -24,6 +25,9 @@ struct AttentionRequest {
 AttentionRequest attentionRequest(const QList<GHRepo>& candidates);
 
 // The entries of a reply's "data" (alias → repository or null), in candidate
-// order; repositories with neither failing checks nor alerts give none.
-// Throws JsonDecodingError when a repository's reply lacks a required field.
-QList<RepoAttention> attentionEntries(const QJsonObject& data, const QList<GHRepo>& candidates);
+// order; repositories with neither failing checks nor alerts give none. A
+// null repository with a message in `unreadable` (by alias: "r0", "r1", ...)
+// gives an entry that says so. Throws JsonDecodingError when a repository's
+// reply lacks a required field.
+QList<RepoAttention> attentionEntries(
+    const QJsonObject& data, const QList<GHRepo>& candidates, const QHash<QString, QString>& unreadable = {});

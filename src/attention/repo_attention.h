@@ -44,12 +44,15 @@ struct AlertGroup {
 
 // One repository that needs attention, identified by `repo` (owner/name).
 // `alertTotal` is GitHub's count, which can exceed the alerts loaded.
+// `unreadable` is GitHub's message when its part of the reply came back with
+// an error (single sign-on, say): then nothing else is known of it.
 struct RepoAttention {
     QString repo;
     QString branch;
     QList<SecurityAlert> alerts;
     qint64 alertTotal = 0;
     QList<FailingCheck> failing;
+    std::optional<QString> unreadable;
     friend bool operator==(const RepoAttention&, const RepoAttention&) = default;
 
     // The last non-empty piece of `repo` split at "/", or `repo` itself.

@@ -7,10 +7,12 @@
 #include "github/http_reason.h"
 #include "github/network_error.h"
 #include "github/rate_limit.h"
+#include "github/request_hold.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -83,18 +85,38 @@ GitHubError failureFor(const HttpExchange& reply)
     return GitHubError::http(reply.status, message);
 }
 
+// Whether the request writes, as GitHub's secondary limits count writes: any
+// method but GET, except a GraphQL query, which only reads.
+bool isWrite(const QByteArray& method, const GitHub::Request& request)
+{
+    if (method == "GET")
+        return false;
+    if (!request.body || !request.request.url().path().endsWith(QLatin1String("/graphql")))
+        return true;
+    const QString document =
+        QJsonDocument::fromJson(*request.body).object().value(QStringLiteral("query")).toString().trimmed();
+    return document.startsWith(QLatin1String("mutation"));
+}
+
 QCoro::Task<GitHub::Response> sendRequest(GitHub gh, GitHub::Request request)
 {
     const QByteArray method = request.method.isEmpty() ? QByteArray("GET") : request.method;
-    std::optional<QString> key;
-    std::optional<ETags::Entry> cached;
-    if (method == "GET") {
-        key = etagKey(request.request);
-        if (key)
-            cached = ETags::shared().lookup(*key);
-        if (cached)
-            request.request.setRawHeader("If-None-Match", cached->etag);
-    }
+    const bool write = isWrite(method, request);
+    const std::optional<QString> key = method == "GET" ? etagKey(request.request) : std::nullopt;
+    RequestHold& hold = RequestHold::shared();
+    const QString same = QString::fromUtf8(
+        method + ' ' + request.request.url().toEncoded() + '\n' + request.body.value_or(QByteArray()));
+    const bool poll = key && ETags::shared().lookup(*key);
+    QCoro::Task<bool> admitting = hold.admit({same, write, poll}, gh.cancellation);
+    const bool waited = co_await std::move(admitting);
+    const auto next = qScopeGuard([&hold, waited] {
+        if (waited)
+            hold.finished();
+    });
+    // Looked up after any wait, so the request revalidates what is cached now.
+    const std::optional<ETags::Entry> cached = key ? ETags::shared().lookup(*key) : std::nullopt;
+    if (cached)
+        request.request.setRawHeader("If-None-Match", cached->etag);
 
     HttpExchange reply;
     try {
@@ -122,7 +144,9 @@ QCoro::Task<GitHub::Response> sendRequest(GitHub gh, GitHub::Request request)
     }
     if (reply.status >= 500)
         GitHubStatusHook::poke();
-    throw failureFor(reply);
+    const GitHubError failure = failureFor(reply);
+    hold.refused(write, failure);
+    throw failure;
 }
 
 QCoro::Task<> dropReply(GitHub gh, GitHub::Request request) { co_await gh.send(std::move(request)); }

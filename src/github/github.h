@@ -22,8 +22,9 @@
 
 // The GitHub client: a plain value holding the sign-in token, whose operations
 // each send exactly one request (a paged read one per page) to GitHub's REST or
-// GraphQL API and either return or throw. The client never retries, waits or
-// shows anything.
+// GraphQL API and either return or throw. The client never retries or shows
+// anything; it waits only for what GitHub's rate limit asked it to hold
+// (RequestHold).
 //
 // Requests go to apiRoot(): GitHub's public API host, or the address in the
 // environment variable QUILLMORE_API_ROOT (read once; tests point it at a
@@ -120,6 +121,8 @@ public:
     // "Retry-After" when sent and "x-ratelimit-reset" only when nothing
     // remains; otherwise GitHubError::http with the body's "message" (for 422
     // followed by its field-level details) or the status's reason phrase.
+    // First it asks RequestHold, which may hold it or refuse it; a rate-limit
+    // refusal starts a hold.
     QCoro::Task<Response> send(Request request) const;
 
     // One REST resource decoded as T (snake_case keys). Reads one page only.
@@ -147,7 +150,8 @@ public:
     QCoro::Task<> request(QByteArray method, QString path, std::optional<QJsonObject> body = std::nullopt) const;
 
     // A GraphQL query: its "data" decoded as T with the field names as keys
-    // (GraphQL's own camelCase). Errors beside data are ignored; without data,
+    // (GraphQL's own camelCase). Errors beside data are ignored (queryPartial
+    // in graphql_partial.h gives them); without data,
     // GitHubError::message with the first error's message, or "GitHub returned
     // nothing.".
     template <class T>

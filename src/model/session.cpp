@@ -2,6 +2,8 @@
 
 #include "core/property.h"
 #include "github/network_error.h"
+#include "github/request_hold.h"
+#include "model/model_clock.h"
 
 Session::Session(ModelClock& clock, QStringList showcase, GhOptions ghOptions, NetworkMonitor* network, QObject* parent)
     : QObject(parent)
@@ -11,9 +13,15 @@ Session::Session(ModelClock& clock, QStringList showcase, GhOptions ghOptions, N
     , m_network(network ? network : m_systemNetwork.get())
     , m_backOff(RetryColumn::startUp, clock, this, QStringLiteral("the start-up retry"))
 {
+    // What GitHub's rate limit asks to hold waits on the session's clock.
+    RequestHold::shared().setTiming(this,
+        {[&clock] { return clock.now(); },
+            [&clock](qint64 ms, QObject* context, std::function<void()> action) {
+                clock.callAfter(ms, context, std::move(action));
+            }});
 }
 
-Session::~Session() = default;
+Session::~Session() { RequestHold::shared().clearTiming(this); }
 
 void Session::setPhase(const Phase& value) { assignProperty(this, m_phase, value, &Session::phaseChanged); }
 void Session::setBootStep(int value) { assignProperty(this, m_bootStep, value, &Session::bootStepChanged); }

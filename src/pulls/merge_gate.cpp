@@ -62,6 +62,11 @@ QList<Blocker> MergeGate::blockers(const QString& base, std::optional<int> unres
         if (check.state != u"pass")
             list.append(checkBlocker(check));
     }
+    // An unread rule may ask for reviews or checks GitHub didn't name: the
+    // merge waits rather than going as if the branch were unprotected.
+    if (rulesUnread)
+        list.append({QStringLiteral("rules-unread"), unreadText(QStringLiteral("The rules of ") + base, *rulesUnread),
+            false, Fix::of(Fix::Kind::none)});
     if (unresolvedThreads && *unresolvedThreads > 0 && threadsMustResolve) {
         list.append({QStringLiteral("threads"),
             plural(*unresolvedThreads, QStringLiteral("conversation"))
@@ -74,6 +79,14 @@ QList<Blocker> MergeGate::blockers(const QString& base, std::optional<int> unres
             false, Fix::of(Fix::Kind::none)});
     }
     return list;
+}
+
+QString MergeGate::unreadText(const QString& part, const QString& message)
+{
+    QString said = message.trimmed();
+    if (said.endsWith(u'.'))
+        said.chop(1);
+    return part + QStringLiteral(" couldn't be read (") + said + QStringLiteral(").");
 }
 
 std::optional<QString> MergeGate::removalReason(

@@ -56,12 +56,21 @@ struct MergeGate {
     bool queueEnabled = false;
     std::optional<QueueEntry> queued;
     std::optional<QString> removedBecause; // a clause: "a required check failed"
+    // GitHub's message when the base branch's protection rule couldn't be
+    // read: its required reviews and checks are unknown, not absent.
+    std::optional<QString> rulesUnread;
 
     // The reasons in order: conflict, behind, the review, each required check
-    // that has not passed, then the conversations to resolve; "rules" only
-    // when GitHub says blocked and nothing else explains it. `base` is the
+    // that has not passed, the unread rule ("rules-unread"), then the
+    // conversations to resolve; "rules" only when GitHub says blocked and
+    // nothing else explains it. `base` is the
     // branch name the texts show; `unresolvedThreads` is absent until counted.
     QList<Blocker> blockers(const QString& base, std::optional<int> unresolvedThreads) const;
+
+    // "<part> couldn't be read (<GitHub's message>)." for a part of the
+    // gate GitHub answered with an error; the message's own full stop is
+    // dropped.
+    static QString unreadText(const QString& part, const QString& message);
 
     // Why the pull request last left the merge queue, from the removal
     // event's reason (any letter case) and who removed it; absent when it
@@ -70,13 +79,14 @@ struct MergeGate {
         const std::optional<QString>& reason, const std::optional<QString>& actor);
 
     // Equal when what the page shows of the merge agrees: the state, review
-    // decision, approvals, queue, removal and the required checks; the rule
-    // fields and the bypass are left out.
+    // decision, approvals, queue, removal, the required checks and whether
+    // the rule could be read; the other rule fields and the bypass are left
+    // out.
     friend bool operator==(const MergeGate& a, const MergeGate& b)
     {
         return a.state == b.state && a.reviewDecision == b.reviewDecision && a.approvals == b.approvals
             && a.queueEnabled == b.queueEnabled && a.queued == b.queued && a.removedBecause == b.removedBecause
-            && a.required == b.required;
+            && a.required == b.required && a.rulesUnread == b.rulesUnread;
     }
 };
 

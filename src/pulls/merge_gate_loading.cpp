@@ -2,6 +2,7 @@
 
 #include "core/cancellation.h"
 #include "github/gh_branch_rule.h"
+#include "github/graphql_partial.h"
 #include "github/json_codec.h"
 #include "github/repo_name.h"
 
@@ -359,13 +360,14 @@ QCoro::Task<std::optional<MergeGate>> loadMergeGate(GitHub gh, QString repo, qin
     const QJsonObject variables{
         {QStringLiteral("o"), parts[0]}, {QStringLiteral("n"), parts[1]}, {QStringLiteral("num"), number}};
     const QString document = mergeGateQuery();
-    std::optional<Data> data;
+    std::optional<GraphQLPartial<Data>> reply;
     std::exception_ptr failure;
     try {
-        data = co_await gh.query<Data>(document, variables);
+        reply = co_await queryPartial<Data>(gh, document, variables);
     } catch (...) {
         failure = std::current_exception();
     }
+    const Data* data = reply ? &reply->data : nullptr;
     if (failure || !data->repository || !data->repository->pullRequest) {
         stopRules.cancel();
         co_await std::move(rulesTask);
@@ -374,5 +376,8 @@ QCoro::Task<std::optional<MergeGate>> loadMergeGate(GitHub gh, QString repo, qin
         co_return std::nullopt;
     }
     const QList<GHBranchRule> rules = co_await std::move(rulesTask);
-    co_return build(*data->repository->pullRequest, rules);
+    MergeGate gate = build(*data->repository->pullRequest, rules);
+    gate.rulesUnread = reply->errorAt({QStringLiteral("repository"), QStringLiteral("pullRequest"),
+        QStringLiteral("baseRef"), QStringLiteral("branchProtectionRule")});
+    co_return gate;
 }

@@ -19,7 +19,8 @@
 // such repository or pull request. Throws what the query throws (the
 // client's errors, or JsonDecodingError for a reply that lacks a required
 // field), always after the rules request was cancelled and has ended. A
-// failing rules request counts as no rules and is never reported.
+// failing rules request counts as no rules and is never reported; a
+// protection rule GitHub answered with an error for is `rulesUnread`.
 //
 // GUI thread only, like the client.
 QCoro::Task<std::optional<MergeGate>> loadMergeGate(GitHub gh, QString repo, qint64 number, QString base);

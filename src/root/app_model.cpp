@@ -1,6 +1,7 @@
 #include "root/app_model.h"
 
 #include "core/spawn.h"
+#include "github/request_hold.h"
 #include "model/model_clock.h"
 #include "model/showcase.h"
 #include "platform/defaults.h"
@@ -121,6 +122,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
     connect(&m_resolving, &ConflictResolving::sessionChanged, this, followForms);
     connect(&m_resolving, &ConflictResolving::told, &m_overlays,
+        [this](const QString& text) { m_overlays.showToast(text); });
+    // A request GitHub's rate limit holds back says on the toast line when it goes.
+    connect(&RequestHold::shared(), &RequestHold::held, &m_overlays,
         [this](const QString& text) { m_overlays.showToast(text); });
     connect(&m_newRelease, &NewRelease::repoChanged, this, followForms);
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);

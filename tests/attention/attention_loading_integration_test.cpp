@@ -181,4 +181,27 @@ TEST_F(AttentionLoadingTest, AReRunOfARepositoryNameThatIsNoPathSendsNothing)
     EXPECT_FALSE(model.overlays().toast());
 }
 
+TEST_F(AttentionLoadingTest, ARepositoryGitHubWouldNotAnswerForSaysSo)
+{
+    GHRepo app = model.repositories().repos().first();
+    GHRepo sso = Records::repo(QStringLiteral("corp/vault"));
+    sso.permissions = GHRepo::Permissions{std::nullopt, true};
+    sso.pushedAt = IsoDate::format(clock.now().addDays(-1));
+    model.repositories().setRepos({app, sso});
+    const QString saml = QStringLiteral("Resource protected by organization SAML enforcement.");
+    // The newer push is asked about first: "r0".
+    apiStandIn().route("POST", graphql,
+        StandIn::json(200,
+            QJsonObject{{"data", QJsonObject{{"r0", QJsonValue()}, {"r1", failing("att/app")}}},
+                {"errors",
+                    QJsonArray{QJsonObject{{"type", "FORBIDDEN"}, {"path", QJsonArray{"r0"}}, {"message", saml}}}}}));
+
+    finish(attention.load(true));
+
+    ASSERT_EQ(attention.attention().size(), 2);
+    EXPECT_EQ(attention.attention()[0], (RepoAttention{.repo = "corp/vault", .unreadable = saml}));
+    EXPECT_EQ(attention.attention()[1].repo, "att/app");
+    EXPECT_FALSE(attention.attention()[1].unreadable);
+}
+
 }

@@ -10,6 +10,7 @@
 #include "support/task_wait.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -184,6 +185,42 @@ TEST_F(MergeGateTest, ANameThatIsNotOwnerAndNameSendsNothing)
         EXPECT_EQ(load(repo), std::nullopt) << repo.toStdString();
     }
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
+}
+
+// A clean pull request whose reply names an error at `path`; the rule is null
+// as GitHub leaves a part it couldn't read.
+QJsonObject partlyRead(const QJsonArray& path)
+{
+    const QJsonObject nodes{{"nodes", QJsonArray{}}};
+    const QJsonObject pull{{"mergeStateStatus", "CLEAN"}, {"reviewDecision", QJsonValue()},
+        {"viewerCanMergeAsAdmin", false}, {"baseRef", QJsonObject{{"branchProtectionRule", QJsonValue()}}},
+        {"latestOpinionatedReviews", nodes}, {"isMergeQueueEnabled", false}, {"mergeQueueEntry", QJsonValue()},
+        {"timelineItems", nodes}, {"commits", nodes}};
+    return QJsonObject{{"data", QJsonObject{{"repository", QJsonObject{{"pullRequest", pull}}}}},
+        {"errors",
+            QJsonArray{QJsonObject{
+                {"type", "FORBIDDEN"}, {"path", path}, {"message", "Resource not accessible by integration"}}}}};
+}
+
+TEST_F(MergeGateTest, AnUnreadableRuleBlocksWithGitHubsMessageAndNoOtherPartDoes)
+{
+    apiStandIn().route("POST", QStringLiteral("/graphql"),
+        StandIn::json(200, partlyRead({"repository", "pullRequest", "baseRef", "branchProtectionRule"})));
+    const std::optional<MergeGate> gate = load();
+    ASSERT_TRUE(gate.has_value());
+    EXPECT_EQ(gate->rulesUnread, QStringLiteral("Resource not accessible by integration"));
+    EXPECT_EQ(gate->blockers(QStringLiteral("main"), 0),
+        (QList<MergeGate::Blocker>{
+            {"rules-unread", "The rules of main couldn't be read (Resource not accessible by integration).", false,
+                Fix::of(Fix::Kind::none)}}));
+
+    // An error about another part leaves the rule as read: none.
+    apiStandIn().route("POST", QStringLiteral("/graphql"),
+        StandIn::json(200, partlyRead({"repository", "pullRequest", "commits", "nodes", 0})));
+    const std::optional<MergeGate> other = load();
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->rulesUnread, std::nullopt);
+    EXPECT_TRUE(other->blockers(QStringLiteral("main"), 0).isEmpty());
 }
 
 TEST_F(MergeGateTest, AFailedQueryIsPassedOn)

@@ -84,6 +84,11 @@ void ConversationData::setThreads(const std::optional<QList<ReviewThread>>& valu
     assignProperty(this, m_threads, value, &ConversationData::threadsChanged, m_changes, Change::threads);
 }
 
+void ConversationData::setThreadsError(const std::optional<QString>& value)
+{
+    assignProperty(m_threadsError, value, m_changes, Change::threads);
+}
+
 void ConversationData::setViewedFiles(const QMap<QString, QString>& value)
 {
     assignProperty(this, m_viewedFiles, value, &ConversationData::viewedFilesChanged, m_changes, Change::viewedFiles);
@@ -186,6 +191,11 @@ QList<MergeGate::Blocker> ConversationData::blockers() const
     QList<MergeGate::Blocker> list;
     if (m_gate)
         list = m_gate->blockers(baseBranch(), unresolvedCount());
+    // Unread threads may hold conversations the rules want resolved.
+    if (m_threadsError)
+        list.append({QStringLiteral("threads-unread"),
+            MergeGate::unreadText(QStringLiteral("The conversations on the diff"), *m_threadsError),
+            !(m_gate && m_gate->threadsMustResolve), MergeGate::Blocker::Fix::of(MergeGate::Blocker::Fix::Kind::none)});
 
     const auto self =
         std::find_if(m_stack.begin(), m_stack.end(), [this](const StackPull& p) { return p.number == m_item.number; });

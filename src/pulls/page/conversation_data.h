@@ -24,7 +24,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <optional>
+#include <variant>
 
 class ModelClock;
 class Navigation;
@@ -81,6 +83,10 @@ public:
     void setBehindBy(int value);
     const std::optional<QList<ReviewThread>>& threads() const { return m_threads; }
     void setThreads(const std::optional<QList<ReviewThread>>& value);
+    // GitHub's message when the last read of the threads failed; cleared by
+    // the next that succeeds. Noted as `threads`.
+    const std::optional<QString>& threadsError() const { return m_threadsError; }
+    void setThreadsError(const std::optional<QString>& value);
     const QMap<QString, QString>& viewedFiles() const { return m_viewedFiles; }
     void setViewedFiles(const QMap<QString, QString>& value);
     // The anchors of the rows of `diff`, kept with it.
@@ -117,7 +123,8 @@ public:
     bool canPushBranch() const;
     // Threads neither resolved nor outdated; absent before threads load.
     std::optional<int> unresolvedCount() const;
-    // Stack blocker, the gate's blockers in its order, dependency blocker.
+    // Stack blocker, the gate's blockers in its order, unread threads,
+    // dependency blocker.
     QList<MergeGate::Blocker> blockers() const;
     bool hardBlocked() const;
     bool canMerge() const;
@@ -220,6 +227,8 @@ private:
     QCoro::Task<> refreshDependencyReview(Cancellation cancel);
     QCoro::Task<int> loadBehindBy(GitHub gh, GHPull pull);
     void storeGate(const std::optional<MergeGate>& gate);
+    // Threads read, or why they couldn't be (a caller's cancellation aside).
+    void storeThreads(const std::variant<QList<ReviewThread>, std::exception_ptr>& outcome);
     void announceFinishedChecks();
 
     ChangeCoalescer m_changes;
@@ -242,6 +251,7 @@ private:
     QList<PRCheck> m_checks;
     int m_behindBy = 0;
     std::optional<QList<ReviewThread>> m_threads;
+    std::optional<QString> m_threadsError;
     QMap<QString, QString> m_viewedFiles;
     QSet<QString> m_diffKeys;
     bool m_checksLoaded = false;

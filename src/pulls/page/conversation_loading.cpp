@@ -257,8 +257,8 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
         const Outcome<QList<ReviewThread>> threads = co_await std::move(pending8);
         if (cancel.isCancelled())
             co_return;
-        if (const auto* value = valueOrLogged(threads, "review threads", where))
-            setThreads(*value);
+        storeThreads(threads);
+        valueOrLogged(threads, "review threads", where);
         auto pending9 = attempt(fetchViewedFiles(*gh, m_repo.fullName, m_item.number));
         const Outcome<QMap<QString, QString>> viewed = co_await std::move(pending9);
         if (cancel.isCancelled())
@@ -356,8 +356,17 @@ QCoro::Task<> ConversationData::reloadThreads()
         co_return;
     if (const auto* value = std::get_if<QList<GHReviewComment>>(&lineReply))
         setReviewComments(*value);
-    if (const auto* value = std::get_if<QList<ReviewThread>>(&threadReply))
+    storeThreads(threadReply);
+}
+
+void ConversationData::storeThreads(const std::variant<QList<ReviewThread>, std::exception_ptr>& outcome)
+{
+    if (const auto* value = std::get_if<QList<ReviewThread>>(&outcome)) {
         setThreads(*value);
+        setThreadsError(std::nullopt);
+    } else if (const std::exception_ptr error = std::get<std::exception_ptr>(outcome); !isCallerCancellation(error)) {
+        setThreadsError(errorSentence(error));
+    }
 }
 
 QCoro::Task<int> ConversationData::loadBehindBy(GitHub gh, GHPull pull)

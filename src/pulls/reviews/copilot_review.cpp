@@ -24,6 +24,15 @@ bool recent(const QJsonObject& refusals, const QString& key, double now)
 
 double seconds(const QDateTime& time) { return double(time.toMSecsSinceEpoch()) / 1000.0; }
 
+// GitHub refuses the reviewer for the account ("actor") or, for a repository
+// without it, as a reviewer who isn't a collaborator; any other 422 is about
+// this one request and blocks nothing.
+bool unavailable(const QString& lowerMessage)
+{
+    return lowerMessage.contains(QLatin1String("actor")) || lowerMessage.contains(QLatin1String("collaborator"))
+        || lowerMessage.contains(QLatin1String("not available"));
+}
+
 } // namespace
 
 bool refused(const Defaults& defaults, const QDateTime& now, const QString& fullName, const QString& login)
@@ -66,7 +75,7 @@ QCoro::Task<bool> request(Conversation item, Asker asker, Defaults& defaults, Mo
         } else if (http && http->status == 422
             && (lower.contains(QLatin1String("quota")) || lower.contains(QLatin1String("effort")))) {
             failure = QStringLiteral("Copilot can't review right now: ") + http->message;
-        } else if (http && http->status == 422) {
+        } else if (http && http->status == 422 && unavailable(lower)) {
             // A 404 names a missing pull request or repository, not Copilot's refusal.
             recordRefusal(defaults, clock.now(), fullName, asker.login, http->message);
             failure = lower.contains(QLatin1String("actor"))

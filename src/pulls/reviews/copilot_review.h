@@ -46,8 +46,10 @@ void recordRefusal(
 
 // Requests Copilot as a reviewer of the item (in its repository, else the
 // shown one) and toasts the outcome: accepted, already reviewing (409), a
-// passing limit (422 about quota or effort, not remembered), a refusal (other
-// 422s, remembered), or the error's own sentence. Without a client or a
+// passing limit (422 about quota or effort, not remembered), a refusal (a 422
+// saying the reviewer isn't available to the account or the repository,
+// remembered), or the error's own sentence (any other 422 too, not
+// remembered). Without a client or a
 // repository (or with a name that isn't owner/name) nothing is sent or
 // shown. True when GitHub accepted. The referenced objects must outlive the
 // task (the model's own do).

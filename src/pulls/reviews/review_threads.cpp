@@ -1,5 +1,7 @@
 #include "pulls/reviews/review_threads.h"
 
+#include "github/github_error.h"
+#include "github/graphql_partial.h"
 #include "github/json_codec.h"
 #include "pulls/reviews/owner_and_name.h"
 
@@ -104,7 +106,12 @@ QCoro::Task<QList<ReviewThread>> fetchReviewThreads(GitHub gh, QString fullName,
     const QJsonObject variables{
         {QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second}, {QStringLiteral("num"), number}};
     const QString document = reviewThreadsQuery();
-    const Data data = co_await gh.query<Data>(document, variables);
+    const GraphQLPartial<Data> reply = co_await queryPartial<Data>(gh, document, variables);
+    // GitHub nulls the pull request when its threads fail: that is no list, not an empty one.
+    if (const std::optional<QString> error = reply.errorAt(
+            {QStringLiteral("repository"), QStringLiteral("pullRequest"), QStringLiteral("reviewThreads")}))
+        throw GitHubError::message(*error);
+    const Data& data = reply.data;
     QList<ReviewThread> threads;
     if (!data.repository || !data.repository->pullRequest)
         co_return threads;

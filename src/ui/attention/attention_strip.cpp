@@ -60,13 +60,15 @@ void AttentionStrip::rebuild()
     }
     int checkLines = 0;
     int alertLines = 0;
+    int unreadLines = 0;
     qint64 alertSum = 0;
     for (const RepoAttention& entry : shown) {
         checkLines += entry.failing.isEmpty() ? 0 : 1;
         alertLines += entry.alertTotal >= 1 ? 1 : 0;
+        unreadLines += entry.unreadable ? 1 : 0;
         alertSum += entry.alertTotal;
     }
-    const int lineCount = checkLines + alertLines;
+    const int lineCount = checkLines + alertLines + unreadLines;
     setVisible(!shown.isEmpty());
     if (shown.isEmpty())
         return;
@@ -78,6 +80,8 @@ void AttentionStrip::rebuild()
                 QString::number(checkLines) + QStringLiteral(" failing"), Palette::danger};
         if (alertSum >= 1)
             content.parts << AttentionRow::Part{plural(alertSum, QStringLiteral(" alert")), Palette::danger};
+        if (unreadLines >= 1)
+            content.parts << AttentionRow::Part{QString::number(unreadLines) + QStringLiteral(" unread"), Palette::dim};
         m_header = new AttentionRow(content, this);
         m_header->setObjectName(QStringLiteral("attentionHeader"));
         m_header->setDown(m_open);
@@ -95,6 +99,14 @@ void AttentionStrip::rebuild()
     const AttentionViews views = m_views;
     for (const RepoAttention& entry : shown) {
         const QString name = stripName(entry.shortName());
+        if (entry.unreadable) {
+            auto* row = new AttentionRow({QStringLiteral("!"), QStringLiteral("couldn't be read"),
+                                             {{name, Palette::dim}, {*entry.unreadable, Palette::danger, true}}},
+                this);
+            attachTip(row, entry.repo + QStringLiteral(" couldn't be read: ") + *entry.unreadable, std::nullopt, false);
+            m_layout->addWidget(row);
+            m_lines << row;
+        }
         if (!entry.failing.isEmpty()) {
             auto* row = new AttentionRow({QStringLiteral("✕"), entry.branch + QStringLiteral(" is failing"),
                 {{name, Palette::dim},

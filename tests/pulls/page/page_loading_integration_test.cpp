@@ -238,5 +238,46 @@ TEST_F(Loading, AReloadOfAnotherConversationIsRefused)
     ASSERT_TRUE(waitUntil([this] { return page->data().checksLoaded(); })) << "a newer version loads the page again";
 }
 
+TEST_F(Loading, ThreadsGitHubCouldNotReadStayUnknownAndSaySo)
+{
+    const QString failure = QStringLiteral("Something went wrong while executing your query.");
+    apiStandIn().route(
+        "POST", QStringLiteral("/graphql"), [this, alive = alive, failure](const RecordedRequest& request) {
+            if (!*alive)
+                return StandIn::json(404, QJsonObject{});
+            const QString document = QJsonDocument::fromJson(request.body).object().value("query").toString();
+            if (!document.contains(QLatin1String("reviewThreads")))
+                return graphQL(request);
+            // GitHub nulls the pull request around the threads it couldn't read.
+            return StandIn::json(200,
+                QJsonObject{{"data", QJsonObject{{"repository", QJsonObject{{"pullRequest", QJsonValue()}}}}},
+                    {"errors",
+                        QJsonArray{QJsonObject{{"path", QJsonArray{"repository", "pullRequest", "reviewThreads"}},
+                            {"message", failure}}}}});
+        });
+    makePage(pr);
+    LogCapture log;
+    loadPage();
+    EXPECT_EQ(page->data().threads(), std::nullopt) << "no list, not an empty one";
+    EXPECT_EQ(page->data().threadsError(), failure);
+    const QList<MergeGate::Blocker> blockers = page->data().blockers();
+    ASSERT_EQ(blockers.size(), 1);
+    EXPECT_EQ(blockers[0].text,
+        "The conversations on the diff couldn't be read (Something went wrong while executing your query).");
+    EXPECT_TRUE(blockers[0].soft) << "the clean gate's rules don't ask for resolved conversations";
+    EXPECT_TRUE(
+        log.warnings("quillmore.github")
+            .contains("Part of a GraphQL reply couldn't be read (repository.pullRequest.reviewThreads): " + failure))
+        << log.warnings("quillmore.github").join(u'\n').toStdString();
+
+    // The next read that works clears it.
+    apiStandIn().route("POST", QStringLiteral("/graphql"), [this, alive = alive](const RecordedRequest& request) {
+        return *alive ? graphQL(request) : StandIn::json(404, QJsonObject{});
+    });
+    finish(page->data().reloadThreads());
+    EXPECT_EQ(page->data().threads(), QList<ReviewThread>{});
+    EXPECT_EQ(page->data().threadsError(), std::nullopt);
+}
+
 } // namespace page_loading_integration_test
 } // namespace

@@ -101,8 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Replies, CopilotRefusal,
             "account", 422, "The ACTOR has no access", "Your account doesn't include Copilot code review", true, false},
         RefusalCase{"repository", 422, "Reviews may only be requested from collaborators.",
             "Copilot code review isn't available for octo/app", false, true},
-        RefusalCase{"unprocessable", 422, "Validation Failed", "Copilot code review isn't available for octo/app",
-            false, true}),
+        RefusalCase{"unavailable", 422, "Copilot code review is not available for this repository",
+            "Copilot code review isn't available for octo/app", false, true},
+        RefusalCase{"unprocessable", 422, "Validation Failed", "GitHub: Validation Failed (422)", false, false},
+        RefusalCase{"locked", 422, "Pull request is locked", "GitHub: Pull request is locked (422)", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopilotReviewTest, AServerErrorToastsItsOwnSentence)

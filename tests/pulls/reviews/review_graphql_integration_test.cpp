@@ -108,6 +108,19 @@ TEST_F(ReviewGraphQL, AMissingPullRequestGivesNoThreadsAndABadNameSendsNothing)
     EXPECT_TRUE(sent().isEmpty());
 }
 
+TEST_F(ReviewGraphQL, ThreadsGitHubCouldNotReadFailWithItsMessageNotAsNone)
+{
+    // GitHub nulls the pull request when its non-null threads fail, and says where.
+    api->route("POST", "/graphql",
+        StandIn::json(200,
+            QJsonObject{{"data", QJsonObject{{"repository", QJsonObject{{"pullRequest", QJsonValue()}}}}},
+                {"errors",
+                    QJsonArray{QJsonObject{{"path", QJsonArray{"repository", "pullRequest", "reviewThreads"}},
+                        {"message", "Something went wrong while executing your query."}}}}}));
+    const GitHubError error = failureOf<GitHubError>(fetchReviewThreads(gh, "octo/repo", 42));
+    EXPECT_EQ(error.description(), "Something went wrong while executing your query.");
+}
+
 TEST_F(ReviewGraphQL, AThreadWithoutItsRequiredFieldsFailsTheRead)
 {
     api->route("POST", "/graphql",

@@ -1,5 +1,6 @@
 #include "pull_actions_fixture.h"
 
+#include "core/date_labels.h"
 #include "standin/stand_in_gate.h"
 
 namespace {
@@ -86,6 +87,42 @@ TEST_F(Runner, ToastsThenReleasesBusyThenSyncsThenRefreshesTheInbox)
     ASSERT_TRUE(offersUndo());
     model.overlays().toastUndo()();
     EXPECT_TRUE(undone);
+}
+
+// Awaits the task and notes that it ended.
+QCoro::Task<> noteEnd(QCoro::Task<bool> task, std::shared_ptr<bool> done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
+TEST_F(Runner, AWriteGitHubAskedToWaitForSaysWhenItGoesThenGoesOnce)
+{
+    const QString path = QStringLiteral("/repos/octo/app/issues/5");
+    apiStandIn().route("PATCH", path,
+        QList<StandInReply>{
+            StandIn::json(429, R"({"message":"You have exceeded a secondary rate limit."})", {{"Retry-After", "60"}}),
+            StandIn::json(200, QJsonObject{})});
+    EXPECT_FALSE(finish(actions.perform(
+        QStringLiteral("Closed #5"), pr, [] {}, patchIssue(5))));
+    EXPECT_EQ(toast(), "GitHub's rate limit was reached, try again in 60 seconds.");
+
+    // The person tries again at once: the toast says when it goes, and nothing goes before.
+    QCoro::Task<bool> retry = actions.perform(
+        QStringLiteral("Closed #5"), pr, [] {}, patchIssue(5));
+    const auto done = std::make_shared<bool>(false);
+    noteEnd(std::move(retry), done);
+    const QString notice =
+        QStringLiteral("GitHub asked to wait 60 s: sending at ") + timeLabel(clock.now().addSecs(60));
+    ASSERT_TRUE(waitUntil([&] { return toast() == notice; })) << toast().toStdString();
+    clock.advance(59'000);
+    settle();
+    EXPECT_EQ(apiStandIn().requestsTo(path).size(), 1);
+
+    clock.advance(1'000);
+    ASSERT_TRUE(waitUntil([&] { return *done; }));
+    EXPECT_EQ(apiStandIn().requestsTo(path).size(), 2);
+    EXPECT_EQ(toast(), "Closed #5");
 }
 
 TEST_F(Runner, AFailureShowsTheErrorWithoutUndoAndRefreshesNothing)

@@ -249,6 +249,23 @@ TEST_F(AttentionStripTest, ARepositoryWithoutAnEntryTakesNoRoom)
     EXPECT_TRUE(strip->lines().isEmpty());
 }
 
+TEST_F(AttentionStripTest, ARepositoryThatCouldNotBeReadHasALineWithGitHubsMessage)
+{
+    const QString saml = QStringLiteral("Resource protected by organization SAML enforcement.");
+    model.attention().setAttention({RepoAttention{.repo = QStringLiteral("corp/vault"), .unreadable = saml}});
+    AttentionStrip* strip = showStrip();
+    ASSERT_TRUE(strip->isVisible());
+    ASSERT_EQ(strip->lines().size(), 1);
+    EXPECT_EQ(texts(strip->lines()[0]), (QStringList{"!", "couldn't be read", "vault", saml}));
+
+    // Beside a failing branch the header counts it.
+    model.attention().setAttention(
+        {failingBranch(site, 1), RepoAttention{.repo = QStringLiteral("corp/vault"), .unreadable = saml}});
+    QApplication::processEvents();
+    ASSERT_NE(strip->header(), nullptr);
+    EXPECT_EQ(texts(strip->header()), (QStringList{"!", "needs attention", "1 failing", "1 unread"}));
+}
+
 TEST(AttentionRowName, LongShortNamesAreCutInTheMiddle)
 {
     EXPECT_EQ(stripName(QStringLiteral("abcdefghijklmnopqr")), "abcdefghijklmnopqr");

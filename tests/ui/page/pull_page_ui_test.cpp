@@ -22,6 +22,7 @@
 #include "ui/diff/diff_view.h"
 #include "ui/diff/line_composer.h"
 #include "ui/kit/dropdown.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
@@ -275,6 +276,35 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
     QApplication::processEvents();
     EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Left the merge queue: a required check failed"}));
     EXPECT_FALSE(shown->footer()->isVisible());
+}
+
+TEST_F(PullPageTest, PartsGitHubCouldNotReadShowInTheBlockersAndNoMergeIsOffered)
+{
+    auto shown = page(pushable(), pullItem());
+    shown->show();
+    ConversationDetail& detail = shown->detail();
+    detail.data().setPull(loadedPull());
+    detail.data().setChecksLoaded(true);
+    detail.data().setDiff(someDiff());
+    MergeGate gate;
+    gate.state = QStringLiteral("CLEAN");
+    detail.data().setGate(gate);
+    QApplication::processEvents();
+    ASSERT_EQ(shown->actionBox()->shownIds(), QStringList({"merge", "close"}));
+
+    gate.rulesUnread = QStringLiteral("Resource not accessible by integration");
+    detail.data().setGate(gate);
+    detail.data().setThreadsError(QStringLiteral("Something went wrong while executing your query."));
+    QApplication::processEvents();
+    EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"close"}));
+    QStringList texts;
+    for (const KitLabel* label : shown->footer()->findChildren<KitLabel*>())
+        texts << label->givenText();
+    EXPECT_TRUE(texts.contains("The rules of main couldn't be read (Resource not accessible by integration)."))
+        << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(
+        "The conversations on the diff couldn't be read (Something went wrong while executing your query)."))
+        << texts.join(u'|').toStdString();
 }
 
 TEST_F(PullPageTest, MergedPullShowsItsHintInGreenAndOffersRevert)
