@@ -253,6 +253,43 @@ TEST(HistoryScanTest, ReadsArchivesInsideArchivesAndHoldsWhatCantBeRead)
     EXPECT_EQ(large.hits().first().what, QStringLiteral("an archive that can't be read (too large to check)"));
 }
 
+TEST(HistoryScanTest, ReadsTheTextAPdfDocumentPacks)
+{
+    using ArchiveFixture::PdfStream;
+    const QByteArray token = github(40);
+    // As writers set text: in pieces kerned apart, a character escaped.
+    const QByteArray kerned = "BT /F1 12 Tf 72 720 Td (Deploy with ) Tj [(" + token.left(2) + ") -20 ("
+        + token.mid(2, 1) + "\\137" + token.mid(4, 10) + ") 15 (" + token.mid(14) + ")] TJ ET\n";
+    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0", 4) + body(200, 43) + "\xFF\xD9";
+    const PdfStream image{"/Subtype /Image /Width 8 /Height 8 /Filter /DCTDecode", picture, false};
+    const QByteArray plain = ArchiveFixture::pdfOf(
+        {{"", ArchiveFixture::pageShowing({"Quarterly report", "All figures in thousands"})}, image});
+
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/report.pdf"),
+                  ArchiveFixture::pdfOf(
+                      {{"", kerned}, {"/Type /Metadata /Subtype /XML", "<x:key>" + aws(41) + "</x:key>\n"}, image})),
+        (QStringList{QStringLiteral("docs/report.pdf/object 3:1 looks like a GitHub token"),
+            QStringLiteral("docs/report.pdf/object 4:1 looks like an AWS access key")}));
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/unpacked.pdf"),
+                  ArchiveFixture::pdfOf({{"", ArchiveFixture::pageShowing({"one", "key (" + aws(42) + ")"}), false}})),
+        QStringList{QStringLiteral("docs/unpacked.pdf/object 3:2 looks like an AWS access key")});
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/plain.pdf"), plain), QStringList());
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/sealed.pdf"),
+                  ArchiveFixture::pdfOf({{"", kerned}}, "<< /Root 1 0 R /Encrypt 9 0 R >>")),
+        QStringList{QStringLiteral("docs/sealed.pdf looks like an archive that can't be read (encrypted)")});
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/bomb.pdf"),
+                  ArchiveFixture::pdfOf({{"", QByteArray(ArchiveReader::memberBytes + 1, 'a')}})),
+        QStringList{QStringLiteral(
+            "docs/bomb.pdf/object 3 looks like a file in an archive that can't be read (too large to check)")});
+
+    // Its first line announces it, whatever its name.
+    HistoryScan scan;
+    scan.feed(commit(first) + newFile("scan-2024", plain.split('\n')));
+    scan.finish();
+    ASSERT_EQ(scan.archives().size(), 1);
+    EXPECT_EQ(scan.archives().first().path, QStringLiteral("scan-2024"));
+}
+
 TEST(HistoryScanTest, TheBytesOfASecretFileUnderAnotherNameAreHeld)
 {
     const QByteArray blob = "fedcba9";

@@ -90,6 +90,8 @@ enum class Place {
     tarXz,
     tarBz2,
     savedImage, // a container image saved to a file: its layer, a gzipped tar, holds them
+    pdf, // shown on the pages of a PDF document, deflated
+    gitBundle, // committed in a repository that a git bundle carries
     title,
     body,
 };
@@ -288,6 +290,16 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     case Place::savedImage:
         write(*m, {{QStringLiteral("s/image.tar"), ArchiveFixture::savedImageOf(members)}});
         break;
+    case Place::pdf: {
+        QList<ArchiveFixture::PdfStream> pages;
+        for (const Secret& secret : secrets())
+            pages.append({"", ArchiveFixture::pageShowing(secret.text.split('\n'))});
+        write(*m, {{QStringLiteral("docs/report.pdf"), ArchiveFixture::pdfOf(pages)}});
+        break;
+    }
+    case Place::gitBundle:
+        write(*m, {{QStringLiteral("backup/site.bundle"), ArchiveFixture::bundleOf({files})}});
+        break;
     case Place::title:
     case Place::body:
         write(*m, ordinaryWork);
@@ -341,6 +353,8 @@ const PlaceCase placeCases[] = {
     {"TarXzArchive", Place::tarXz, true},
     {"TarBz2Archive", Place::tarBz2, true},
     {"SavedContainerImage", Place::savedImage, true},
+    {"PdfDocument", Place::pdf, true},
+    {"GitBundle", Place::gitBundle, true},
     {"PullRequestTitle", Place::title, true},
     {"PullRequestBody", Place::body, true},
 };
