@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QString>
 
@@ -298,6 +299,17 @@ inline QList<Ordinary> ordinary()
             "motd=" + QByteArray("Welcome to the internal registry, be kind").toBase64() + "\n"},
         {"EnvironmentTemplate", QStringLiteral(".env.example"),
             "DB_PASSWORD=your-password-here\nAPI_TOKEN=<your token>\nPORT=3000\nDEBUG=true\n"},
+        {"GoSum", QStringLiteral("go.sum"),
+            "github.com/google/uuid v1.6.0 h1:"
+                + QCryptographicHash::hash("uuid", QCryptographicHash::Sha256).toBase64()
+                + "\ngithub.com/google/uuid v1.6.0/go.mod h1:"
+                + QCryptographicHash::hash("go.mod", QCryptographicHash::Sha256).toBase64() + "\n"},
+        {"MinifiedBundle", QStringLiteral("dist/app.min.js"),
+            "!function(e){var t=\""
+                + QCryptographicHash::hash("icon", QCryptographicHash::Sha512).repeated(8).toBase64()
+                + "\";e.icon=\"data:image/png;base64,\"+t,e.chars=\"" + base64(64, 134)
+                + "\",e.isToken=function(n){return n.startsWith(\"gh" + "p_\")||n.startsWith(\"np"
+                + "m_\")},e.prefix=\"gh" + "p_\"+\"\"+e.id}(window);\n"},
         {"LoginFormTranslations", QStringLiteral("web/i18n/de.json"),
             "{\"PASSWORD\": \"Passwort\", \"password\": \"Passwort\"}\n"},
     };
