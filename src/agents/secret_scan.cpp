@@ -375,7 +375,10 @@ bool isPlaceholder(QStringView secret)
     };
     if (documented.contains(fingerprintOf(secret)))
         return true;
-    if (const qsizetype open = secret.indexOf(u'<'); open >= 0 && secret.indexOf(u'>', open) > open)
+    // "<token>", "ci:<client-secret>": a word in angle brackets, not any
+    // two such characters a random key holds.
+    static const QRegularExpression angled(QStringLiteral(R"(<[A-Za-z][A-Za-z0-9 _.-]*>)"));
+    if (secret.contains(u'<') && angled.match(secret).hasMatch())
         return true;
     // "your-token-here", and sample configurations' "password_here".
     static const QRegularExpression here(

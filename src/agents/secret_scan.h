@@ -79,7 +79,8 @@ struct Pattern {
 const QList<Pattern>& patterns();
 
 // Whether a matched secret is a placeholder or a documented example: one
-// repeated character, "your-…-here", "<…>", "${…}", "{{…}}", "$NAME", a
+// repeated character, "your-…-here", "password_here", a word in angle
+// brackets ("<token>"), "${…}", "{{…}}", "$NAME", a
 // format field ("{…}", "%s"), a word such as "password", a value marked
 // EXAMPLE as the services' own documentation marks them, or a sample token a
 // service's documentation prints.

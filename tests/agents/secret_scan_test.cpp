@@ -203,7 +203,7 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"DjangoPasswordOutsidePython", "'PASSWORD': '" + body(20, 14) + "'", std::nullopt},
         {"PhpDefinedPassword", "define( 'DB_PASSWORD', '" + body(16, 15) + "' );", QStringLiteral("a password")},
         {"PhpDefinedSalt",
-            "define('AUTH_SALT', \"" + body(64, 16, "abcdefgh0123456789!@#%^&*()-_[]~+=,.;:/?|") + "\");",
+            "define('AUTH_SALT', \"" + body(64, 16, "abcdefgh0123456789!@#%^&*()-_[]{}<>~+=,.;:/?|") + "\");",
             QStringLiteral("a secret key")},
         {"PhpDefinedHost", "define('DB_HOST', 'localhost');", std::nullopt},
         {"PhpDefinedSamplePassword", "define( 'DB_PASSWORD', 'password_here' );", std::nullopt},
