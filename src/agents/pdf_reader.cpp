@@ -175,7 +175,8 @@ ArchiveReader::Listing read(QByteArrayView bytes)
         return {false, Problem::encrypted, {}};
     ArchiveReader::Listing listing{true, Problem::none, {}};
     static const QRegularExpression filterOf(QStringLiteral(R"(/Filter\s*(\[[^\]]*\]|/[A-Za-z0-9]+))"));
-    static const QRegularExpression image(QStringLiteral(R"(/Subtype\s*/Image\b|/Type\s*/XRef\b)"));
+    // Pictures, and the tables of where the objects are.
+    static const QRegularExpression noText(QStringLiteral(R"(/Subtype\s*/Image\b|/Type\s*/XRef\b)"));
     static const QRegularExpression name(QStringLiteral(R"(/([A-Za-z0-9]+))"));
     qsizetype budget = ArchiveReader::totalBytes;
     qsizetype at = 0;
@@ -184,7 +185,7 @@ ArchiveReader::Listing read(QByteArrayView bytes)
         const bool keyword = at == 0 || bytes[at - 1] != 'd';
         const std::optional<Stream> stream = keyword ? streamAt(bytes, at, next) : std::nullopt;
         at = keyword ? next : at + 6;
-        if (!stream || image.match(stream->dictionary).hasMatch())
+        if (!stream || noText.match(stream->dictionary).hasMatch())
             continue;
         QStringList filters;
         QRegularExpressionMatchIterator names = name.globalMatch(filterOf.match(stream->dictionary).captured(1));
