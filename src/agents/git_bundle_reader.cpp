@@ -219,7 +219,8 @@ QHash<QByteArray, QString> blobPaths(const QList<Object>& objects, qsizetype idS
         const Object& object = objects[i];
         if (object.type == Type::tree)
             trees.insert(object.id, i);
-        if (object.type == Type::commit && object.content.startsWith("tree "))
+        if (object.type == Type::commit && object.content.startsWith("tree ")
+            && object.content.size() >= 5 + idSize * 2)
             queue.append({QByteArray::fromHex(object.content.sliced(5, idSize * 2)), QString()});
     }
     QHash<QByteArray, QString> paths;
@@ -274,14 +275,13 @@ Listing read(QByteArrayView bytes)
         sha256 = sha256 || line == "@object-format=sha256";
     }
     const qsizetype idSize = sha256 ? 32 : 20;
-    const Pack pack =
-        readPack(bytes.sliced(at), idSize, sha256 ? QCryptographicHash::Sha256 : QCryptographicHash::Sha1);
+    Pack pack = readPack(bytes.sliced(at), idSize, sha256 ? QCryptographicHash::Sha256 : QCryptographicHash::Sha1);
     if (pack.problem != Problem::none)
         return {false, pack.problem, {}};
     const QHash<QByteArray, QString> paths = blobPaths(pack.objects, idSize);
     Listing listing{true, Problem::none, {}};
     for (qsizetype i = 0; i < pack.objects.size(); ++i) {
-        const Object& object = pack.objects[i];
+        Object& object = pack.objects[i];
         const QString id = QString::fromLatin1(object.id.toHex());
         QString name;
         switch (object.type) {
@@ -300,7 +300,7 @@ Listing read(QByteArrayView bytes)
         case Type::idDelta:
             continue;
         }
-        listing.members.append({name, object.content, true, Problem::none});
+        listing.members.append({name, std::move(object.content), true, Problem::none});
     }
     return listing;
 }
