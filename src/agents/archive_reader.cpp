@@ -1,5 +1,8 @@
 #include "agents/archive_reader.h"
 
+#include "agents/git_bundle_reader.h"
+#include "agents/pdf_reader.h"
+
 #include <QFileInfo>
 
 #include <bzlib.h>
@@ -17,12 +20,6 @@ quint32 le16(QByteArrayView bytes, qsizetype at)
 }
 
 quint32 le32(QByteArrayView bytes, qsizetype at) { return le16(bytes, at) | le16(bytes, at + 2) << 16; }
-
-// A stream unpacked, or why not.
-struct Unpacked {
-    std::optional<QByteArray> bytes;
-    Problem problem = Problem::unknownPacking;
-};
 
 // Runs `step` over the output in chunks until it reports the end; too large
 // once the output passes `limit`. `step` gets where to write and how much
@@ -49,29 +46,6 @@ Unpacked unpack(qsizetype limit, Run step)
     if (status != Step::end)
         return {};
     return {std::move(out), Problem::none};
-}
-
-// A deflate stream unpacked, raw (zip) or with its gzip wrapper.
-Unpacked inflate(QByteArrayView packed, qsizetype limit, bool gzip)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : -MAX_WBITS) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = uInt(packed.size());
-    Unpacked out = unpack(limit, [&](char* to, qsizetype& room) {
-        stream.next_out = reinterpret_cast<Bytef*>(to);
-        stream.avail_out = uInt(room);
-        const int status = ::inflate(&stream, Z_NO_FLUSH);
-        room = qsizetype(stream.avail_out);
-        if (status == Z_STREAM_END)
-            return Step::end;
-        if (status != Z_OK || (stream.avail_in == 0 && stream.avail_out > 0))
-            return Step::failed;
-        return Step::more;
-    });
-    inflateEnd(&stream);
-    return out;
 }
 
 Unpacked unxz(QByteArrayView packed, qsizetype limit)
@@ -177,7 +151,7 @@ Listing readZip(QByteArrayView bytes)
                 if (method == 0)
                     content = {packed.toByteArray(), Problem::none};
                 else if (method == 8)
-                    content = inflate(packed, memberBytes, false);
+                    content = inflate(packed, memberBytes, Wrapping::raw);
                 member.problem = content.problem;
                 if (content.bytes) {
                     unpacked += content.bytes->size();
@@ -272,6 +246,32 @@ Listing readTar(QByteArrayView bytes)
 
 } // namespace
 
+Unpacked inflate(QByteArrayView packed, qsizetype limit, Wrapping wrapping, qsizetype* consumed)
+{
+    z_stream stream{};
+    const int windowBits =
+        wrapping == Wrapping::raw ? -MAX_WBITS : (wrapping == Wrapping::gzip ? 16 + MAX_WBITS : MAX_WBITS);
+    if (inflateInit2(&stream, windowBits) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = uInt(packed.size());
+    Unpacked out = unpack(limit, [&](char* to, qsizetype& room) {
+        stream.next_out = reinterpret_cast<Bytef*>(to);
+        stream.avail_out = uInt(room);
+        const int status = ::inflate(&stream, Z_NO_FLUSH);
+        room = qsizetype(stream.avail_out);
+        if (status == Z_STREAM_END)
+            return Step::end;
+        if (status != Z_OK || (stream.avail_in == 0 && stream.avail_out > 0))
+            return Step::failed;
+        return Step::more;
+    });
+    if (consumed)
+        *consumed = qsizetype(stream.total_in);
+    inflateEnd(&stream);
+    return out;
+}
+
 bool looksLikeArchive(const QString& path)
 {
     const QString name = path.toLower();
@@ -291,14 +291,15 @@ bool startsLikeArchive(QByteArrayView bytes)
         if (bytes.startsWith(magic))
             return true;
     }
-    return startsXz(bytes) || startsBzip2(bytes) || isTar(bytes);
+    return startsXz(bytes) || startsBzip2(bytes) || isTar(bytes) || PdfReader::startsLikePdf(bytes)
+        || GitBundleReader::startsLikeBundle(bytes);
 }
 
 Listing read(QByteArrayView bytes, const QString& name)
 {
     const bool gzip = bytes.startsWith("\x1F\x8B");
     if (gzip || startsXz(bytes) || startsBzip2(bytes)) {
-        Unpacked unpacked = gzip ? inflate(bytes, totalBytes, true)
+        Unpacked unpacked = gzip ? inflate(bytes, totalBytes, Wrapping::gzip)
                                  : (startsXz(bytes) ? unxz(bytes, totalBytes) : unbzip2(bytes, totalBytes));
         if (!unpacked.bytes)
             return {false, unpacked.problem, {}};
@@ -318,6 +319,10 @@ Listing read(QByteArrayView bytes, const QString& name)
         return readTar(bytes);
     if (bytes.startsWith("PK"))
         return readZip(bytes);
+    if (PdfReader::startsLikePdf(bytes))
+        return PdfReader::read(bytes);
+    if (GitBundleReader::startsLikeBundle(bytes))
+        return GitBundleReader::read(bytes);
     return {false, Problem::unknownPacking, {}};
 }
 

@@ -148,6 +148,26 @@ QStringList HistoryScan::logArguments(const QStringList& revisions)
     + revisions + QStringList{QStringLiteral("--")};
 }
 
+void HistoryScan::setSecretFiles(const QList<SecretFile>& files)
+{
+    for (const SecretFile& file : files) {
+        m_secretBlobs.insert(file.blob, file.path);
+        m_secretLines.add(file.path, file.content);
+    }
+}
+
+QList<Hit> HistoryScan::withCopies(
+    QList<Hit> hits, const QString& path, qint64 number, QStringView text, const QString& commit) const
+{
+    if (m_secretLines.isEmpty() || looksLikeSecretFile(path))
+        return hits;
+    if (const std::optional<SecretFileLines::Copy> copy = m_secretLines.find(text)) {
+        hits.append(Hit{path, number, QStringLiteral("a secret from ") + copy->path, Hit::Place::file, commit,
+            QCryptographicHash::hash(copy->value.toUtf8(), QCryptographicHash::Sha256)});
+    }
+    return hits;
+}
+
 void HistoryScan::feed(QByteArrayView output)
 {
     qsizetype pos = 0;
@@ -275,8 +295,10 @@ void HistoryScan::scanArchiveAt(const QString& archivePath, const QByteArray& fi
         content.removeIf([](char c) { return c == '\0'; });
         const QString text = QString::fromUtf8(content);
         qint64 number = 0;
-        for (const QStringView line : QStringView(text).split(u'\n'))
-            take(file.line(++number, line));
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            ++number;
+            take(withCopies(file.line(number, line), path, number, line, own));
+        }
         if (const std::optional<Hit> whole = file.end())
             take({*whole});
     }
@@ -292,7 +314,11 @@ void HistoryScan::piece(QByteArrayView bytes, bool first, bool last)
     if (m_scan && !m_lineDone) {
         const qsizetype offset = first ? 0 : m_offset - m_contentStart;
         const QByteArrayView content = first ? bytes.sliced(std::min(m_contentStart, bytes.size())) : bytes;
-        m_lineDone = take(m_scan->line(m_number, decode(content, offset)));
+        const QString text = decode(content, offset);
+        QList<Hit> found = m_scan->line(m_number, text);
+        if (!m_sameBytes)
+            found = withCopies(std::move(found), m_path, m_number, text, hitCommit(m_commit));
+        m_lineDone = take(found);
     }
     if (last && m_file && m_scan == &*m_file) {
         // The next line starts just past this one's 0x0A byte.
@@ -436,8 +462,9 @@ void HistoryScan::headerRead()
     if (link)
         m_blob.clear();
     m_header.clear();
-    if (const auto secret = m_secretBlobs.constFind(m_blob);
-        secret != m_secretBlobs.cend() && !looksLikeSecretFile(m_path))
+    const auto secret = m_secretBlobs.constFind(m_blob);
+    m_sameBytes = secret != m_secretBlobs.cend() && !looksLikeSecretFile(m_path);
+    if (m_sameBytes)
         take({Hit{m_path, std::nullopt,
             QStringLiteral("a file that holds secrets (the same bytes as ") + *secret + QLatin1Char(')'),
             Hit::Place::fileName, hitCommit(m_commit),

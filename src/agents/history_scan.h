@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agents/secret_file_lines.h"
 #include "agents/secret_scan.h"
 
 #include <QByteArray>
@@ -50,10 +51,18 @@ public:
         QString commit;
     };
 
-    // The blobs of the files here whose names say they hold secrets, each
-    // with one such name: the same bytes under any other name in a commit
-    // are held too (a secret committed as notes.txt, then renamed to .env).
-    void setSecretBlobs(QHash<QString, QString> blobToPath) { m_secretBlobs = std::move(blobToPath); }
+    // A file here whose name says it holds secrets, left out, ignored or
+    // tracked: its path, its blob and its bytes.
+    struct SecretFile {
+        QString path;
+        QString blob;
+        QByteArray content;
+    };
+    // The same bytes under any other name in a commit are held (a secret
+    // committed as notes.txt, then renamed to .env), and so is a line of any
+    // other file that holds one of their secret values (notes.txt renamed to
+    // .env with a line added, a copy with other line endings).
+    void setSecretFiles(const QList<SecretFile>& files);
 
     void feed(QByteArrayView output);
     // The output has ended; a last line without a line feed is read too.
@@ -99,9 +108,16 @@ private:
     // Keeps the first hit that is neither released nor kept already; true
     // when the line had one.
     bool take(const QList<SecretScan::Hit>& hits);
+    // The hits of a line of a file, with the secret file's value it repeats,
+    // if any, after them.
+    QList<SecretScan::Hit> withCopies(
+        QList<SecretScan::Hit> hits, const QString& path, qint64 number, QStringView text, const QString& commit) const;
 
     QSet<QByteArray> m_released;
     QHash<QString, QString> m_secretBlobs;
+    SecretFileLines m_secretLines;
+    // The file is a secret file's bytes under another name, held as that.
+    bool m_sameBytes = false;
     QString m_pending;
     qsizetype m_kept;
     QList<SecretScan::Hit> m_hits;

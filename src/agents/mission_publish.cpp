@@ -7,6 +7,7 @@
 #include "github/gh_auth.h"
 #include "process/git_command.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
@@ -124,9 +125,10 @@ QCoro::Task<std::optional<ArchiveBlob>> archiveBytes(QString folder, QString blo
     co_return ArchiveBlob{std::move(*bytes), false};
 }
 
-// The blobs of the files in the worktree whose names say they hold secrets,
-// left out, ignored or tracked alike, each with its path; none when git fails.
-QCoro::Task<std::optional<QHash<QString, QString>>> secretBlobs(QString folder)
+// The files in the worktree whose names say they hold secrets, left out,
+// ignored or tracked alike, each with its blob and its first bytes; none when
+// git fails.
+QCoro::Task<std::optional<QList<HistoryScan::SecretFile>>> secretFiles(QString folder)
 {
     const QStringList list{
         QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--cached"), QStringLiteral("--others")};
@@ -140,17 +142,22 @@ QCoro::Task<std::optional<QHash<QString, QString>>> secretBlobs(QString folder)
         if (looksLikeSecretFile(path) && !paths.contains(path) && file.isFile() && file.size() > 0)
             paths.append(path);
     }
-    QHash<QString, QString> blobs;
+    QList<HistoryScan::SecretFile> files;
     if (paths.isEmpty())
-        co_return blobs;
+        co_return files;
     const QStringList hash = QStringList{QStringLiteral("hash-object"), QStringLiteral("--")} + paths;
     const Shell::Result hashed = co_await git(folder, hash);
     const QStringList ids = hashed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (hashed.status != 0 || ids.size() != paths.size())
         co_return std::nullopt;
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        blobs.insert(ids[i].trimmed(), paths[i]);
-    co_return blobs;
+    // Secret files are small; a large one is known by its first megabyte.
+    constexpr qint64 readBytes = qint64(1) << 20;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        QFile file(folder + QLatin1Char('/') + paths[i]);
+        const QByteArray content = file.open(QIODevice::ReadOnly) ? file.read(readBytes) : QByteArray();
+        files.append({paths[i], ids[i].trimmed(), content});
+    }
+    co_return files;
 }
 
 // Everything that looks like a secret in the commits `revisions` name, in
@@ -159,11 +166,11 @@ QCoro::Task<std::optional<QHash<QString, QString>>> secretBlobs(QString folder)
 QCoro::Task<std::optional<Found>> secretsIn(QString folder, QStringList revisions, QList<SecretScan::Hit> released,
     QString pending, std::optional<PullRequestText> text)
 {
-    const std::optional<QHash<QString, QString>> blobs = co_await secretBlobs(folder);
-    if (!blobs)
+    const std::optional<QList<HistoryScan::SecretFile>> files = co_await secretFiles(folder);
+    if (!files)
         co_return std::nullopt;
     const auto scan = std::make_shared<HistoryScan>(released, pending);
-    scan->setSecretBlobs(*blobs);
+    scan->setSecretFiles(*files);
     const QStringList arguments = gitCommand(folder, HistoryScan::logArguments(revisions));
     const ProcessGroup::OutputSink sink = [scan](QByteArrayView output) { scan->feed(output); };
     const std::optional<QString> noFolder;

@@ -135,6 +135,105 @@ bool notTokenLike(const QRegularExpressionMatch& match)
 
 QString shortCommit(const QString& commit) { return commit.left(7); }
 
+// How much of a line is kept for joining the next one to it: a token's
+// first part, and more.
+constexpr qsizetype joinedChars = 512;
+
+bool isQuote(QChar c) { return c == u'"' || c == u'\'' || c == u'`'; }
+
+// Past the blanks, at most one concatenation operator ("+", or PHP's ".") and
+// the blanks after it, from `at`.
+qsizetype pastOperator(QStringView text, qsizetype at)
+{
+    const auto blanks = [&] {
+        while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+            ++at;
+    };
+    blanks();
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'.')) {
+        ++at;
+        blanks();
+    }
+    return at;
+}
+
+// A string literal and maybe a concatenation operator end the text.
+bool endsWithLiteral(QStringView text)
+{
+    text = text.trimmed();
+    if (text.endsWith(u'+') || text.endsWith(u'.'))
+        text = text.chopped(1).trimmed();
+    return !text.isEmpty() && isQuote(text.back());
+}
+
+bool startsWithLiteral(QStringView text)
+{
+    const qsizetype at = pastOperator(text, 0);
+    return at < text.size() && isQuote(text[at]);
+}
+
+// The text with adjacent string literals made one, as "ab" + "cd", 'ab' .
+// 'cd' and "ab" "cd" all read "abcd"; none when it has none.
+std::optional<QString> joinLiterals(QStringView text)
+{
+    std::optional<QString> out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isQuote(text[i]))
+            continue;
+        const qsizetype next = pastOperator(text, i + 1);
+        if (next == i + 1 || next >= text.size() || text[next] != text[i])
+            continue;
+        if (!out)
+            out.emplace();
+        out->append(text.sliced(copied, i - copied));
+        copied = next + 1;
+        i = next;
+    }
+    if (out)
+        out->append(text.sliced(copied));
+    return out;
+}
+
+// Base64 runs at least this long are decoded: any in a settings file, and
+// elsewhere one that is a whole value.
+constexpr qsizetype settingsRun = 16;
+constexpr qsizetype valueRun = 32;
+
+// A run from `start` to `end` that is all of a value: after an "=", a ":", a
+// blank or the line's start, before a blank, a separator or the line's end,
+// quoted or not.
+bool isWholeValue(QStringView text, qsizetype start, qsizetype end)
+{
+    if (start > 0 && isQuote(text[start - 1]))
+        --start;
+    if (end < text.size() && isQuote(text[end]))
+        ++end;
+    const bool opens = start == 0 || text[start - 1].isSpace() || text[start - 1] == u'=' || text[start - 1] == u':'
+        || text[start - 1] == u'(';
+    const bool closes =
+        end == text.size() || text[end].isSpace() || text[end] == u',' || text[end] == u';' || text[end] == u')';
+    return opens && closes;
+}
+
+// Decoded bytes worth reading as text: printable ASCII and line breaks, as
+// tokens and logins are; what images and other binaries decode to is not.
+bool isPrintable(QByteArrayView bytes)
+{
+    return !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\r' || c == '\t';
+    });
+}
+
+// "a GitHub token" found decoded is "an encoded GitHub token".
+QString encodedLabel(const QString& label)
+{
+    static const QString encoded = QStringLiteral("an encoded ");
+    if (label.startsWith(encoded))
+        return label;
+    return encoded + label.section(QLatin1Char(' '), 1);
+}
+
 } // namespace
 
 QByteArray identity(const Hit& hit)
@@ -231,6 +330,13 @@ const QList<Pattern>& patterns()
             pattern("a database password",
                 R"((?:^|[^A-Za-z0-9_.-])(?:spring\.)?datasource\.password\s*[=:]\s*([^\s#]+))",
                 {"datasource.password"}),
+            // PHP's define('DB_PASSWORD', '…'), as a site's configuration sets it.
+            pattern("a password",
+                R"re((?i:define)\s*\(\s*["'][A-Za-z0-9_]*(?:PASSWORD|PASSWD|_PASS|_PWD)["']\s*,\s*["']([^"'\s]+)["'])re",
+                {"define", "DEFINE"}),
+            pattern("a secret key",
+                R"re((?i:define)\s*\(\s*["'][A-Za-z0-9_]*(?:SECRET|TOKEN|_KEY|_SALT)["']\s*,\s*["']([^"']{16,})["'])re",
+                {"define", "DEFINE"}),
             pattern("a kubeconfig token",
                 R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", {},
                 Scope::kubeconfig),
@@ -269,10 +375,15 @@ bool isPlaceholder(QStringView secret)
     };
     if (documented.contains(fingerprintOf(secret)))
         return true;
-    if (const qsizetype open = secret.indexOf(u'<'); open >= 0 && secret.indexOf(u'>', open) > open)
+    // "<token>", "ci:<client-secret>": a word in angle brackets, not any
+    // two such characters a random key holds.
+    static const QRegularExpression angled(QStringLiteral(R"(<[A-Za-z][A-Za-z0-9 _.-]*>)"));
+    if (secret.contains(u'<') && angled.match(secret).hasMatch())
         return true;
-    static const QRegularExpression yourHere(QStringLiteral(R"((?i)your[-_. ].*[-_. ]here)"));
-    return yourHere.match(secret).hasMatch();
+    // "your-token-here", and sample configurations' "password_here".
+    static const QRegularExpression here(
+        QStringLiteral(R"((?i)your[-_. ].*[-_. ]here|^[a-z]+(?:[-_ ][a-z]+)*[-_ ]here$)"));
+    return here.match(secret).hasMatch();
 }
 
 FileKind fileKind(const QString& path)
@@ -328,6 +439,8 @@ TextScan::TextScan(Hit::Place place, QString path, QString commit)
     if (place != Hit::Place::file)
         return;
     const QString name = m_path.section(QLatin1Char('/'), -1).toLower();
+    m_settings = m_kind != FileKind::ordinary || name.startsWith(u".env") || name == u".yarnrc"
+        || name == u".yarnrc.yml" || name == u".dockercfg";
     m_python = name.endsWith(u".py");
     static const QRegularExpression appConfig(QStringLiteral(R"(^(?:database|application(?:-[a-z0-9_.-]+)?)\.ya?ml$)"));
     m_appConfig = appConfig.match(name).hasMatch();
@@ -382,10 +495,12 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
         m_content.addData(text.toUtf8());
         m_content.addData(QByteArrayView("\n"));
     }
+    QStringList secrets;
     if (m_keyOpened) {
         if (std::optional<Hit> key = keyBody(text)) {
             m_privateKey = true;
             hits.append(*key);
+            secrets.append(base64Run(text).toString());
         }
     }
     if (text.startsWith(u"kind:")) {
@@ -396,6 +511,42 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
         static const QRegularExpression appId(QStringLiteral(R"re("appId"\s*:)re"));
         m_servicePrincipal = appId.match(text).hasMatch();
     }
+    hits += matches(number, text, true, secrets);
+
+    // A secret read again through a join or a decoding, or only made longer
+    // by it, is no new hit.
+    const auto addNew = [&](const QList<Hit>& more, const QStringList& theirs) {
+        for (qsizetype i = 0; i < more.size(); ++i) {
+            const auto within = [&](const QString& known) { return theirs[i].contains(known); };
+            if (std::none_of(secrets.begin(), secrets.end(), within)
+                && std::none_of(m_previousSecrets.begin(), m_previousSecrets.end(), within)) {
+                secrets.append(theirs[i]);
+                hits.append(more[i]);
+            }
+        }
+    };
+    if (const std::optional<QString> whole = joined(number, text)) {
+        QStringList theirs;
+        const QList<Hit> more = matches(number, *whole, false, theirs);
+        addNew(more, theirs);
+    }
+    // A path is shown masked: what it decodes to could not be.
+    if (m_decodes && m_place != Hit::Place::path) {
+        QStringList theirs;
+        const QList<Hit> more = decoded(number, text, theirs);
+        addNew(more, theirs);
+    }
+    // Kept only where the next line could carry on.
+    const bool carries = (text.endsWith(u'\\') || text.endsWith(u"\\\r") || endsWithLiteral(text));
+    m_previous = carries ? text.right(joinedChars).toString() : QString();
+    m_previousNumber = number;
+    m_previousSecrets = secrets;
+    return hits;
+}
+
+QList<Hit> TextScan::matches(qint64 number, QStringView text, bool own, QStringList& secrets)
+{
+    QList<Hit> hits;
     const quint64 candidates = triggered(text);
     const bool scoped = m_kubeconfig || m_kind == FileKind::npmrc || m_servicePrincipal || m_python || m_appConfig;
     if (!candidates && !scoped)
@@ -406,17 +557,18 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
     for (qsizetype i = 0; i < table.size(); ++i) {
         const Pattern& pattern = table[i];
         const bool candidate = pattern.triggers.isEmpty() ? applies(pattern) : bool(candidates & (quint64(1) << i));
-        if (!candidate)
+        if (!candidate || (pattern.needsKeyBody && !own))
             continue;
-        QRegularExpressionMatchIterator matches = pattern.expression.globalMatch(text);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
+        QRegularExpressionMatchIterator found = pattern.expression.globalMatch(text);
+        while (found.hasNext()) {
+            const QRegularExpressionMatch match = found.next();
             if (pattern.needsKeyBody) {
                 opensKey = true;
                 const QStringView body = base64Run(text.sliced(match.capturedEnd()));
                 if (body.size() >= keyBodyLength) {
                     m_privateKey = true;
                     hits.append(hit(number, pattern.label, body));
+                    secrets.append(body.toString());
                 } else {
                     m_keyOpened = number;
                     m_linesSinceKey = 0;
@@ -424,14 +576,71 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
                 continue;
             }
             const QStringView secret = match.lastCapturedIndex() >= 1 ? match.capturedView(1) : match.capturedView(0);
-            if (!isPlaceholder(secret) && !(pattern.harmless && pattern.harmless(match)))
+            if (!isPlaceholder(secret) && !(pattern.harmless && pattern.harmless(match))) {
                 hits.append(hit(number, pattern.label, secret));
+                secrets.append(secret.toString());
+            }
         }
     }
-    if (m_kind == FileKind::keyOrCertificate && !opensKey && text.contains(u"-----BEGIN "))
+    if (own && m_kind == FileKind::keyOrCertificate && !opensKey && text.contains(u"-----BEGIN "))
         m_publicBlock = true;
     if (opensKey)
         m_sawPrivateHeader = true;
+    return hits;
+}
+
+std::optional<QString> TextScan::joined(qint64 number, QStringView text) const
+{
+    QString whole;
+    if (m_previousNumber && *m_previousNumber + 1 == number) {
+        QStringView before = m_previous;
+        if (before.endsWith(u'\r'))
+            before.chop(1);
+        if (before.endsWith(u'\\') && !before.endsWith(u"\\\\"))
+            whole = before.chopped(1).toString().append(text);
+        else if (endsWithLiteral(before) && startsWithLiteral(text))
+            whole = before.toString().append(QLatin1Char(' ')).append(text.trimmed());
+    }
+    std::optional<QString> literals = joinLiterals(whole.isNull() ? text : QStringView(whole));
+    if (literals)
+        return literals;
+    if (!whole.isNull())
+        return whole;
+    return std::nullopt;
+}
+
+QList<Hit> TextScan::decoded(qint64 number, QStringView text, QStringList& secrets) const
+{
+    QList<Hit> hits;
+    const qsizetype shortest = m_settings ? settingsRun : valueRun;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (!isBase64(text[at])) {
+            ++at;
+            continue;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && isBase64(text[at]))
+            ++at;
+        const qsizetype runEnd = at;
+        while (at < text.size() && at - runEnd < 2 && text[at] == u'=')
+            ++at;
+        if (runEnd - start < shortest || !(m_settings || isWholeValue(text, start, at)))
+            continue;
+        const QByteArray bytes = QByteArray::fromBase64(text.sliced(start, at - start).toLatin1());
+        if (!isPrintable(bytes))
+            continue;
+        TextScan inner(m_place, m_path, m_commit);
+        inner.m_decodes = false;
+        const QString plain = QString::fromLatin1(bytes);
+        for (const QStringView line : QStringView(plain).split(u'\n')) {
+            for (Hit found : inner.line(number, line)) {
+                found.what = encodedLabel(found.what);
+                hits.append(found);
+            }
+            secrets += inner.m_previousSecrets;
+        }
+    }
     return hits;
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -78,7 +79,8 @@ struct Pattern {
 const QList<Pattern>& patterns();
 
 // Whether a matched secret is a placeholder or a documented example: one
-// repeated character, "your-…-here", "<…>", "${…}", "{{…}}", "$NAME", a
+// repeated character, "your-…-here", "password_here", a word in angle
+// brackets ("<token>"), "${…}", "{{…}}", "$NAME", a
 // format field ("{…}", "%s"), a word such as "password", a value marked
 // EXAMPLE as the services' own documentation marks them, or a sample token a
 // service's documentation prints.
@@ -115,6 +117,16 @@ private:
     Hit hit(std::optional<qint64> number, const QString& what, QStringView secret) const;
     std::optional<Hit> keyBody(QStringView text);
     bool applies(const Pattern& pattern) const;
+    // The pattern table run over a text; `own` for the line itself, whose
+    // keys and certificates the text's state follows. The secrets' own
+    // characters go onto `secrets`, one for each hit.
+    QList<Hit> matches(qint64 number, QStringView text, bool own, QStringList& secrets);
+    // The line as a program reads it, joined to the one before where a
+    // trailing backslash or a string concatenation carries on, and adjacent
+    // string literals made one; none when that changes nothing.
+    std::optional<QString> joined(qint64 number, QStringView text) const;
+    // What base64 runs in the line decode to, read as text with the same rules.
+    QList<Hit> decoded(qint64 number, QStringView text, QStringList& secrets) const;
 
     Hit::Place m_place;
     QString m_path;
@@ -136,6 +148,13 @@ private:
     bool m_sawPrivateHeader = false;
     bool m_privateKey = false; // a private key was found in it
     QCryptographicHash m_content{QCryptographicHash::Sha256};
+    // The end of the line before, for joining, and its number.
+    QString m_previous;
+    std::optional<qint64> m_previousNumber;
+    QStringList m_previousSecrets; // what its hits matched
+    // Settings-like files, whose every base64 run is decoded, not only values.
+    bool m_settings = false;
+    bool m_decodes = true; // false for a text that is itself decoded
 };
 
 // The added lines of a parsed diff that look like secrets, in the order of the

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "support/temp_repo.h"
+#include "support/write_file.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <zlib.h>
 
 // Archives built in memory the way common tools write them: zip with
-// deflated members and a central directory, ustar, and gzip around either;
-// other compressions by the tools themselves.
+// deflated members and a central directory, ustar, and gzip around either,
+// PDF documents with deflated streams; other compressions by the tools
+// themselves, and git bundles by git.
 namespace ArchiveFixture {
 
 struct Entry {
@@ -115,6 +122,70 @@ inline QByteArray savedImageOf(const QList<Entry>& files)
     const QByteArray layer = gzipOf(tarOf(files));
     const QByteArray digest = "blobs/sha256/" + QByteArray(64, 'a');
     return tarOf({{"manifest.json", "[{\"Layers\":[\"" + digest + "\"]}]"}, {digest, layer}});
+}
+
+// A string as a PDF content stream writes it: in parentheses, with its
+// backslashes and parentheses escaped.
+inline QByteArray pdfString(const QByteArray& text)
+{
+    QByteArray escaped = text;
+    escaped.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+    return '(' + escaped + ')';
+}
+
+// The content stream of a page that shows these lines of text.
+inline QByteArray pageShowing(const QList<QByteArray>& lines)
+{
+    QByteArray page = "BT\n/F1 12 Tf\n72 720 Td\n14 TL\n";
+    for (const QByteArray& line : lines)
+        page += pdfString(line) + " Tj T*\n";
+    return page + "ET\n";
+}
+
+struct PdfStream {
+    QByteArray dictionary; // besides /Length and /Filter
+    QByteArray content;
+    bool deflate = true;
+};
+
+// A PDF document as writers lay one out: numbered objects, each stream with
+// its dictionary and length, deflated unless told otherwise.
+inline QByteArray pdfOf(const QList<PdfStream>& streams, const QByteArray& trailer = "<< /Root 1 0 R >>")
+{
+    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    int number = 2;
+    for (const PdfStream& stream : streams) {
+        const QByteArray data = stream.deflate ? deflated(stream.content, MAX_WBITS) : stream.content;
+        pdf += QByteArray::number(++number) + " 0 obj\n<< " + stream.dictionary + " /Length "
+            + QByteArray::number(data.size()) + (stream.deflate ? " /Filter /FlateDecode" : "") + " >>\nstream\r\n"
+            + data + "\nendstream\nendobj\n";
+    }
+    return pdf + "trailer\n" + trailer + "\n%%EOF\n";
+}
+
+// A bundle as git writes it, of a repository whose commits write these files
+// in turn; the first `prerequisites` commits are left out, as the bundle's
+// prerequisites.
+inline QByteArray bundleOf(const QList<RepoFiles>& commits, int prerequisites = 0)
+{
+    QTemporaryDir dir;
+    const QString repo = dir.path() + QStringLiteral("/repo");
+    QDir().mkpath(repo);
+    TempRepo::git(repo, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+    for (qsizetype i = 0; i < commits.size(); ++i) {
+        for (auto it = commits[i].begin(); it != commits[i].end(); ++it)
+            writeFile(repo + QLatin1Char('/') + it.key(), it.value());
+        TempRepo::git(repo, {QStringLiteral("add"), QStringLiteral("-A")});
+        TempRepo::git(repo,
+            {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"),
+                QStringLiteral("Commit %1").arg(i + 1)});
+    }
+    const QString file = dir.path() + QStringLiteral("/site.bundle");
+    const QString range = prerequisites > 0 ? QStringLiteral("main~%1..main").arg(commits.size() - prerequisites)
+                                            : QStringLiteral("main");
+    TempRepo::git(repo, {QStringLiteral("bundle"), QStringLiteral("create"), QStringLiteral("-q"), file, range});
+    QFile bundle(file);
+    return bundle.open(QIODevice::ReadOnly) ? bundle.readAll() : QByteArray();
 }
 
 } // namespace ArchiveFixture

@@ -203,6 +203,17 @@ TEST(HistoryScanTest, ReadsArchiveMembersAsFilesUnderTheArchivesPath)
         }));
 }
 
+// Hits as the person reads them, the commit left out.
+QStringList describedArchive(const QString& path, const QByteArray& bytes)
+{
+    HistoryScan scan;
+    scan.scanArchive({path, QStringLiteral("1234567"), first}, bytes);
+    QStringList hits;
+    for (const Hit& hit : scan.hits())
+        hits.append(SecretScan::describe(hit).remove(QStringLiteral(" in commit aaaaaaa")));
+    return hits;
+}
+
 TEST(HistoryScanTest, ReadsArchivesInsideArchivesAndHoldsWhatCantBeRead)
 {
     using ArchiveFixture::Entry;
@@ -218,36 +229,65 @@ TEST(HistoryScanTest, ReadsArchivesInsideArchivesAndHoldsWhatCantBeRead)
     // Unpacks past every limit from a few hundred kilobytes.
     const QByteArray bomb = ArchiveFixture::gzipOf(QByteArray(ArchiveReader::totalBytes + 1, 'a'));
 
-    const auto scanned = [](const QString& path, const QByteArray& bytes) {
-        HistoryScan scan;
-        scan.scanArchive({path, QStringLiteral("1234567"), first}, bytes);
-        QStringList hits;
-        for (const Hit& hit : scan.hits())
-            hits.append(SecretScan::describe(hit).remove(QStringLiteral(" in commit aaaaaaa")));
-        return hits;
-    };
     const QString layer = QStringLiteral("image.tar/blobs/sha256/") + QString(64, QLatin1Char('a'));
-    EXPECT_EQ(scanned(QStringLiteral("image.tar"), ArchiveFixture::savedImageOf(files)),
+    EXPECT_EQ(describedArchive(QStringLiteral("image.tar"), ArchiveFixture::savedImageOf(files)),
         (QStringList{layer + QStringLiteral("/app/.env looks like a file that holds secrets"),
             layer + QStringLiteral("/app/conf.txt:1 looks like a GitHub token")}));
-    EXPECT_EQ(scanned(QStringLiteral("site.tar.xz"), xz),
+    EXPECT_EQ(describedArchive(QStringLiteral("site.tar.xz"), xz),
         (QStringList{QStringLiteral("site.tar.xz/app/.env looks like a file that holds secrets"),
             QStringLiteral("site.tar.xz/app/conf.txt:1 looks like a GitHub token")}));
-    EXPECT_EQ(scanned(QStringLiteral("site.tbz2"), bz2),
+    EXPECT_EQ(describedArchive(QStringLiteral("site.tbz2"), bz2),
         (QStringList{QStringLiteral("site.tbz2/app/.env looks like a file that holds secrets"),
             QStringLiteral("site.tbz2/app/conf.txt:1 looks like a GitHub token")}));
-    EXPECT_EQ(scanned(QStringLiteral("site.tar.zst"), zst),
+    EXPECT_EQ(describedArchive(QStringLiteral("site.tar.zst"), zst),
         QStringList{QStringLiteral("site.tar.zst looks like ") + damaged});
-    EXPECT_EQ(scanned(QStringLiteral("deep.zip"), deep),
+    EXPECT_EQ(describedArchive(QStringLiteral("deep.zip"), deep),
         QStringList{QStringLiteral("deep.zip/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz "
                                    "looks like an archive that can't be read (nested too deep to check)")});
-    EXPECT_EQ(scanned(QStringLiteral("big.gz"), bomb),
+    EXPECT_EQ(describedArchive(QStringLiteral("big.gz"), bomb),
         QStringList{QStringLiteral("big.gz looks like an archive that can't be read (too large to check)")});
 
     HistoryScan large;
     large.archiveTooLarge({QStringLiteral("huge.tar.gz"), QStringLiteral("1234567"), first});
     ASSERT_EQ(large.hits().size(), 1);
     EXPECT_EQ(large.hits().first().what, QStringLiteral("an archive that can't be read (too large to check)"));
+}
+
+TEST(HistoryScanTest, ReadsTheTextAPdfDocumentPacks)
+{
+    using ArchiveFixture::PdfStream;
+    const QByteArray token = github(40);
+    // As writers set text: in pieces kerned apart, a character escaped.
+    const QByteArray kerned = "BT /F1 12 Tf 72 720 Td (Deploy with ) Tj [(" + token.left(2) + ") -20 ("
+        + token.mid(2, 1) + "\\137" + token.mid(4, 10) + ") 15 (" + token.mid(14) + ")] TJ ET\n";
+    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0", 4) + body(200, 43) + "\xFF\xD9";
+    const PdfStream image{"/Subtype /Image /Width 8 /Height 8 /Filter /DCTDecode", picture, false};
+    const QByteArray plain = ArchiveFixture::pdfOf(
+        {{"", ArchiveFixture::pageShowing({"Quarterly report", "All figures in thousands"})}, image});
+
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/report.pdf"),
+                  ArchiveFixture::pdfOf(
+                      {{"", kerned}, {"/Type /Metadata /Subtype /XML", "<x:key>" + aws(41) + "</x:key>\n"}, image})),
+        (QStringList{QStringLiteral("docs/report.pdf/object 3:1 looks like a GitHub token"),
+            QStringLiteral("docs/report.pdf/object 4:1 looks like an AWS access key")}));
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/unpacked.pdf"),
+                  ArchiveFixture::pdfOf({{"", ArchiveFixture::pageShowing({"one", "key (" + aws(42) + ")"}), false}})),
+        QStringList{QStringLiteral("docs/unpacked.pdf/object 3:2 looks like an AWS access key")});
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/plain.pdf"), plain), QStringList());
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/sealed.pdf"),
+                  ArchiveFixture::pdfOf({{"", kerned}}, "<< /Root 1 0 R /Encrypt 9 0 R >>")),
+        QStringList{QStringLiteral("docs/sealed.pdf looks like an archive that can't be read (encrypted)")});
+    EXPECT_EQ(describedArchive(QStringLiteral("docs/bomb.pdf"),
+                  ArchiveFixture::pdfOf({{"", QByteArray(ArchiveReader::memberBytes + 1, 'a')}})),
+        QStringList{QStringLiteral(
+            "docs/bomb.pdf/object 3 looks like a file in an archive that can't be read (too large to check)")});
+
+    // Its first line announces it, whatever its name.
+    HistoryScan scan;
+    scan.feed(commit(first) + newFile("scan-2024", plain.split('\n')));
+    scan.finish();
+    ASSERT_EQ(scan.archives().size(), 1);
+    EXPECT_EQ(scan.archives().first().path, QStringLiteral("scan-2024"));
 }
 
 TEST(HistoryScanTest, TheBytesOfASecretFileUnderAnotherNameAreHeld)
@@ -258,13 +298,43 @@ TEST(HistoryScanTest, TheBytesOfASecretFileUnderAnotherNameAreHeld)
         + newFile("other.txt", {"DB_PASSWORD=other"}) + commit(second)
         + changedFile("notes.txt", "@@ -1 +1 @@\n-DB_PASSWORD=hunter\n+DB_PASSWORD=changed\n");
     HistoryScan scan({}, second);
-    scan.setSecretBlobs({{QString::fromLatin1(blob), QStringLiteral("config/.env")}});
+    scan.setSecretFiles({{QStringLiteral("config/.env"), QString::fromLatin1(blob), "DB_PASSWORD=hunter\n"}});
     scan.feed(log);
     scan.finish();
     // Changed later, notes.txt is other bytes.
     EXPECT_EQ(found(scan),
         (std::vector<Found>{{Hit::Place::fileName, QStringLiteral("notes.txt"), std::nullopt,
             QStringLiteral("a file that holds secrets (the same bytes as config/.env)"), first}}));
+}
+
+TEST(HistoryScanTest, ASecretFilesValuesInAnyOtherFileAreHeldWhateverItsLineEnds)
+{
+    const QByteArray password = body(20, 44);
+    const QByteArray token = body(32, 45);
+    const QByteArray env = "# local settings\r\nexport DB_PASSWORD=" + password + "\r\nAPI_TOKEN=\"" + token
+        + "\"\r\nPORT=3000\r\nDEBUG=true\r\nAPI_URL=https://api.example.test\r\nSHORT_PASS=hunt\r\n";
+    const QByteArray log = commit(first)
+        + newFile("notes.txt", {"PORT=3000", "DB_PASSWORD=" + password, "API_URL=https://api.example.test"})
+        + newFile("src/client.js", {"const token = '" + token + "';\r"})
+        + newFile("config/short.txt", {"SHORT_PASS=hunt\r", "x = hunt"})
+        // A template shares the lines that hold no secret.
+        + newFile(".env.example",
+            {"DB_PASSWORD=your-password-here", "API_TOKEN=", "PORT=3000", "DEBUG=true",
+                "API_URL=https://api.example.test", "SHORT_PASS=changeme"})
+        + newFile("deploy/.env", {"DB_PASSWORD=" + password});
+    HistoryScan scan({}, second);
+    scan.setSecretFiles({{QStringLiteral(".env"), QStringLiteral("fedcba9"), env}});
+    scan.feed(log);
+    scan.finish();
+
+    using P = Hit::Place;
+    const QString copied = QStringLiteral("a secret from .env");
+    EXPECT_EQ(found(scan),
+        (std::vector<Found>{{P::file, QStringLiteral("notes.txt"), 2, copied, first},
+            {P::file, QStringLiteral("src/client.js"), 1, copied, first},
+            {P::file, QStringLiteral("config/short.txt"), 1, copied, first},
+            {P::fileName, QStringLiteral("deploy/.env"), std::nullopt, QStringLiteral("a file that holds secrets"),
+                first}}));
 }
 
 TEST(HistoryScanTest, ALastLineWithoutALineFeedIsRead)

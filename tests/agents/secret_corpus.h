@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QString>
 
@@ -193,6 +194,20 @@ inline QList<ToolFile> toolFiles()
         {"AwsConfigureSet", QStringLiteral("scripts/setup.sh"),
             "#!/bin/sh\naws configure set aws_secret_access_key " + base64(40, 119) + "\n",
             QStringLiteral("an AWS secret access key")},
+        {"PhpDefinedPassword", QStringLiteral("site/wp-config.php"),
+            "<?php\ndefine( 'DB_NAME', 'site' );\ndefine( 'DB_HOST', 'localhost' );\ndefine( 'DB_PASSWORD', '"
+                + body(18, 121) + "' );\n",
+            QStringLiteral("a password")},
+        {"NpmTokenInBase64", QStringLiteral("web/.npmrc"),
+            "registry=https://npm.example.test/\n//npm.example.test/:token-b64="
+                + QByteArray("np" + QByteArray("m_") + body(36, 122)).toBase64() + "\n",
+            QStringLiteral("an encoded npm token")},
+        {"TokenContinuedOnTheNextLine", QStringLiteral("scripts/release.sh"),
+            "#!/bin/sh\nexport GITHUB_TOKEN=gh" + QByteArray("p_") + body(12, 123) + "\\\n" + body(24, 124) + "\n",
+            QStringLiteral("a GitHub token")},
+        {"TokenConcatenated", QStringLiteral("src/deploy.js"),
+            "const token = \"gh" + QByteArray("p_") + "\" +\n    \"" + body(36, 125) + "\";\n",
+            QStringLiteral("a GitHub token")},
         {"ComposeWithARealPassword", QStringLiteral("deploy/docker-compose.yml"),
             "services:\n  web:\n    environment:\n      DATABASE_URL: postgres://postgres:" + body(18, 120)
                 + "@db:5432/app\n",
@@ -274,6 +289,27 @@ inline QList<Ordinary> ordinary()
             "  \"credsStore\": \"desktop\"\n}\n"},
         {"ServicePrincipalTemplate", QStringLiteral("deploy/sp.template.json"),
             "{\n  \"appId\": \"<app-id>\",\n  \"password\": \"<client-secret>\",\n  \"tenant\": \"<tenant>\"\n}\n"},
+        {"WordPressSample", QStringLiteral("site/wp-config-sample.php"),
+            "<?php\ndefine( 'DB_HOST', 'localhost' );\ndefine( 'DB_PASSWORD', 'password_here' );\n"
+            "define( 'AUTH_KEY', 'put your unique phrase here' );\ndefine( 'DB_PASSWORD', getenv( 'DB_PASSWORD' ) );\n"},
+        {"LinesThatOnlyLookJoined", QStringLiteral("src/prefixes.py"),
+            "PREFIXES = [\n    \"gh" + QByteArray("p_") + "\",\n    \"" + body(36, 132) + "\",\n]\nLABEL = \"gh"
+                + QByteArray("p_") + "\"\nSAMPLE = \"" + body(36, 133) + "\"\n"},
+        {"NpmrcWithHarmlessBase64", QStringLiteral("tools/.npmrc"),
+            "motd=" + QByteArray("Welcome to the internal registry, be kind").toBase64() + "\n"},
+        {"EnvironmentTemplate", QStringLiteral(".env.example"),
+            "DB_PASSWORD=your-password-here\nAPI_TOKEN=<your token>\nPORT=3000\nDEBUG=true\n"},
+        {"GoSum", QStringLiteral("go.sum"),
+            "github.com/google/uuid v1.6.0 h1:"
+                + QCryptographicHash::hash("uuid", QCryptographicHash::Sha256).toBase64()
+                + "\ngithub.com/google/uuid v1.6.0/go.mod h1:"
+                + QCryptographicHash::hash("go.mod", QCryptographicHash::Sha256).toBase64() + "\n"},
+        {"MinifiedBundle", QStringLiteral("dist/app.min.js"),
+            "!function(e){var t=\""
+                + QCryptographicHash::hash("icon", QCryptographicHash::Sha512).repeated(8).toBase64()
+                + "\";e.icon=\"data:image/png;base64,\"+t,e.chars=\"" + base64(64, 134)
+                + "\",e.isToken=function(n){return n.startsWith(\"gh" + "p_\")||n.startsWith(\"np"
+                + "m_\")},e.prefix=\"gh" + "p_\"+\"\"+e.id}(window);\n"},
         {"LoginFormTranslations", QStringLiteral("web/i18n/de.json"),
             "{\"PASSWORD\": \"Passwort\", \"password\": \"Passwort\"}\n"},
     };

@@ -3,6 +3,7 @@
 #include "secret_corpus.h"
 #include "support/mission_access.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <QCoro/QCoroTask>
@@ -89,6 +90,8 @@ enum class Place {
     tarXz,
     tarBz2,
     savedImage, // a container image saved to a file: its layer, a gzipped tar, holds them
+    pdf, // shown on the pages of a PDF document, deflated
+    gitBundle, // committed in a repository that a git bundle carries
     title,
     body,
 };
@@ -287,6 +290,16 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     case Place::savedImage:
         write(*m, {{QStringLiteral("s/image.tar"), ArchiveFixture::savedImageOf(members)}});
         break;
+    case Place::pdf: {
+        QList<ArchiveFixture::PdfStream> pages;
+        for (const Secret& secret : secrets())
+            pages.append({"", ArchiveFixture::pageShowing(secret.text.split('\n'))});
+        write(*m, {{QStringLiteral("docs/report.pdf"), ArchiveFixture::pdfOf(pages)}});
+        break;
+    }
+    case Place::gitBundle:
+        write(*m, {{QStringLiteral("backup/site.bundle"), ArchiveFixture::bundleOf({files})}});
+        break;
     case Place::title:
     case Place::body:
         write(*m, ordinaryWork);
@@ -340,6 +353,8 @@ const PlaceCase placeCases[] = {
     {"TarXzArchive", Place::tarXz, true},
     {"TarBz2Archive", Place::tarBz2, true},
     {"SavedContainerImage", Place::savedImage, true},
+    {"PdfDocument", Place::pdf, true},
+    {"GitBundle", Place::gitBundle, true},
     {"PullRequestTitle", Place::title, true},
     {"PullRequestBody", Place::body, true},
 };
@@ -465,6 +480,90 @@ const RenamedCase renamedCases[] = {{"LeftOut", false}, {"Ignored", true}};
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SecretRenamedTest, ::testing::ValuesIn(renamedCases),
     [](const ::testing::TestParamInfo<RenamedCase>& info) { return std::string(info.param.name); });
+
+enum class Copy {
+    renamedWithALineAdded, // committed as notes.txt, then renamed to .env with a line more
+    crLfOfTheIgnoredFile, // a copy of the ignored .env with CR LF line ends
+    templateOfTheIgnoredFile, // .env.example beside it, placeholders for its secrets
+};
+
+struct CopyCase {
+    const char* name;
+    Copy copy;
+    QStringList held; // else it goes out
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+class SecretCopyTest : public SecretGuardTest, public ::testing::WithParamInterface<CopyCase> { };
+
+TEST_P(SecretCopyTest, TheValuesOfASecretFileAreHeldUnderAnyOtherName)
+{
+    const CopyCase& c = GetParam();
+    const QByteArray password = body(20, 142);
+    const QByteArray token = body(32, 143);
+    const QByteArray env = "DB_PASSWORD=" + password + "\nAPI_TOKEN=" + token + "\nPORT=3000\n";
+    auto m = fresh();
+    QStringList changed{QStringLiteral("app.txt")};
+    switch (c.copy) {
+    case Copy::renamedWithALineAdded:
+        write(*m, {{QStringLiteral("notes.txt"), env}});
+        commitAll(*m, QStringLiteral("Add notes"));
+        QFile::rename(*m->worktree() + QStringLiteral("/notes.txt"), *m->worktree() + QStringLiteral("/.env"));
+        write(*m, {{QStringLiteral(".env"), env + "DEBUG=1\n"}});
+        changed.append(QStringLiteral(".env"));
+        break;
+    case Copy::crLfOfTheIgnoredFile:
+    case Copy::templateOfTheIgnoredFile: {
+        write(*m, {{QStringLiteral(".gitignore"), ".env\n"}});
+        commitAll(*m, QStringLiteral("Ignore the environment"));
+        write(*m, {{QStringLiteral(".env"), env}});
+        QByteArray other = QByteArray(env).replace("\n", "\r\n");
+        QString path = QStringLiteral("config/env.txt");
+        if (c.copy == Copy::templateOfTheIgnoredFile) {
+            other = "DB_PASSWORD=your-password-here\nAPI_TOKEN=<token>\nPORT=3000\n";
+            path = QStringLiteral(".env.example");
+        }
+        write(*m, {{path, other}});
+        changed.append(path);
+        break;
+    }
+    }
+    write(*m, {{QStringLiteral("app.txt"), "two\n"}});
+    MissionAccess(m).setChangedFiles(changed);
+
+    finish(m->openPullRequest());
+
+    QStringList held;
+    for (const Hit& hit : m->heldHits())
+        held.append(SecretScan::describe(hit).remove(QRegularExpression(QStringLiteral(" in commit [0-9a-f]+"))));
+    EXPECT_EQ(held, c.held);
+    if (c.held.isEmpty()) {
+        EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
+        return;
+    }
+    EXPECT_EQ(leaked({password, token}), QStringList());
+    EXPECT_EQ(originBranch(m->branch()), QString());
+    const std::vector<std::string> log = logOf(*m);
+    EXPECT_TRUE(log.back().starts_with("error: not committed or pushed: ")) << log.back();
+    if (c.copy == Copy::renamedWithALineAdded)
+        EXPECT_NE(
+            std::find(log.begin(), log.end(), "error: left out .env: it looks like a secret (still on this computer)"),
+            log.end());
+}
+
+const CopyCase copyCases[] = {
+    {"RenamedWithALineAdded", Copy::renamedWithALineAdded,
+        {QStringLiteral("notes.txt:1 looks like a secret from .env"),
+            QStringLiteral("notes.txt:2 looks like a secret from .env")}},
+    {"CrLfCopyOfTheIgnoredFile", Copy::crLfOfTheIgnoredFile,
+        {QStringLiteral("config/env.txt:1 looks like a secret from .env"),
+            QStringLiteral("config/env.txt:2 looks like a secret from .env")}},
+    {"TemplateOfTheIgnoredFile", Copy::templateOfTheIgnoredFile, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SecretCopyTest, ::testing::ValuesIn(copyCases),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SecretGuardTest, ArchivesThatCantBeReadAreHeldUntilThePersonLetsThemThrough)
 {

@@ -201,6 +201,15 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"DatasourcePasswordEmpty", "spring.datasource.password=", std::nullopt},
         {"ServicePrincipalPasswordOutsideItsJson", "\"password\": \"" + body(20, 13) + "\"", std::nullopt},
         {"DjangoPasswordOutsidePython", "'PASSWORD': '" + body(20, 14) + "'", std::nullopt},
+        {"PhpDefinedPassword", "define( 'DB_PASSWORD', '" + body(16, 15) + "' );", QStringLiteral("a password")},
+        {"PhpDefinedSalt",
+            "define('AUTH_SALT', \"" + body(64, 16, "abcdefgh0123456789!@#%^&*()-_[]{}<>~+=,.;:/?|") + "\");",
+            QStringLiteral("a secret key")},
+        {"PhpDefinedHost", "define('DB_HOST', 'localhost');", std::nullopt},
+        {"PhpDefinedSamplePassword", "define( 'DB_PASSWORD', 'password_here' );", std::nullopt},
+        {"PhpDefinedSamplePhrase", "define('AUTH_KEY', 'put your unique phrase here');", std::nullopt},
+        {"PhpDefinedFromTheEnvironment", "define('DB_PASSWORD', getenv('DB_PASSWORD'));", std::nullopt},
+        {"PhpDefinedEmpty", "define('DB_PASSWORD', '');", std::nullopt},
         {"Nothing", "let x = 1; // nothing secret here", std::nullopt},
         {"Empty", "", std::nullopt},
     };
@@ -214,6 +223,78 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
             EXPECT_TRUE(hits.isEmpty()) << c.name << " gave " << hits.value(0).what.toStdString();
         }
     }
+}
+
+struct TextCase {
+    const char* name;
+    QString path;
+    QByteArray text;
+    QList<std::pair<qint64, QString>> hits; // line and label
+};
+
+void expectHits(const TextCase& c)
+{
+    QList<std::pair<qint64, QString>> hits;
+    for (const Hit& hit : scanFile(c.path, c.text))
+        hits.append({hit.line.value_or(-1), hit.what});
+    EXPECT_EQ(hits, c.hits) << c.name;
+}
+
+TEST(SecretScanTest, ReadsATokenJoinedAsTheProgramJoinsIt)
+{
+    const QByteArray prefix = "gh" + QByteArray("p_");
+    const QByteArray rest = body(36, 20);
+    const QString github = QStringLiteral("a GitHub token");
+    const TextCase cases[] = {
+        {"ShellContinuation", QStringLiteral("deploy.sh"),
+            "export TOKEN=" + prefix + rest.left(10) + "\\\n" + rest.mid(10) + "\n", {{2, github}}},
+        {"ContinuationInACLiteral", QStringLiteral("main.c"),
+            "const char* t = \"" + prefix + rest.left(10) + "\\\r\n" + rest.mid(10) + "\";\r\n", {{2, github}}},
+        {"PlusOnOneLine", QStringLiteral("a.js"), "const t = \"" + prefix + "\" + \"" + rest + "\";", {{1, github}}},
+        {"PlusAtTheEndOfALine", QStringLiteral("a.js"), "const t = \"" + prefix + "\" +\n    \"" + rest + "\";",
+            {{2, github}}},
+        {"PlusAtTheStartOfALine", QStringLiteral("A.java"), "String t = \"" + prefix + "\"\n    + \"" + rest + "\";",
+            {{2, github}}},
+        {"PhpDot", QStringLiteral("a.php"), "$t = '" + prefix + "' . '" + rest + "';", {{1, github}}},
+        {"PythonImplicit", QStringLiteral("a.py"), "TOKEN = (\"" + prefix + "\"\n    \"" + rest + "\")", {{2, github}}},
+        // Joined, the line before's token is the same one.
+        {"TokenOnTheLineBefore", QStringLiteral("a.js"), "t = \"" + prefix + rest + "\" +\n  \"more\";", {{1, github}}},
+        {"TwoAssignments", QStringLiteral("a.py"), "a = \"" + prefix + "\"\nb = \"" + rest + "\"", {}},
+        {"TwoItemsOfAList", QStringLiteral("a.py"), "[\"" + prefix + "\",\n \"" + rest + "\"]", {}},
+        {"ContinuationAfterABlank", QStringLiteral("a.sh"), "echo " + prefix + " \\\n  " + rest + "\n", {}},
+        {"AnEscapedBackslashEndsTheLine", QStringLiteral("a.c"), "p = \"" + prefix + "\\\\\n" + rest + "\n", {}},
+    };
+    for (const TextCase& c : cases)
+        expectHits(c);
+}
+
+TEST(SecretScanTest, ReadsWhatBase64InSettingsAndWholeValuesDecodesTo)
+{
+    const QByteArray npm = "np" + QByteArray("m_") + body(36, 21);
+    const QByteArray github = "gh" + QByteArray("p_") + body(36, 22);
+    QByteArray image("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < 64; ++i)
+        image += char(i * 37);
+    const TextCase cases[] = {
+        {"NpmrcEntry", QStringLiteral(".npmrc"),
+            "always-auth=true\n//npm.example.test/:token-b64=" + npm.toBase64() + "\n",
+            {{2, QStringLiteral("an encoded npm token")}}},
+        {"YarnrcLogin", QStringLiteral(".yarnrc.yml"),
+            "npmAuthIdent: \"" + QByteArray("ci:" + github).toBase64() + "\"\n",
+            {{1, QStringLiteral("an encoded GitHub token")}}},
+        {"SecretManifest", QStringLiteral("k8s/secret.yaml"), "data:\n  token: " + github.toBase64() + "\n",
+            {{2, QStringLiteral("an encoded GitHub token")}}},
+        {"ValueInCode", QStringLiteral("src/client.js"), "const key = atob(\"" + github.toBase64() + "\");\n",
+            {{1, QStringLiteral("an encoded GitHub token")}}},
+        {"EncodedTwice", QStringLiteral("k8s/secret.yaml"), "token: " + github.toBase64().toBase64() + "\n", {}},
+        {"NothingSecretDecoded", QStringLiteral(".npmrc"),
+            "motd=" + QByteArray("hello there, nothing to see in this registry").toBase64() + "\n", {}},
+        {"ImageInABundle", QStringLiteral("dist/app.min.js"),
+            "var a=\"" + image.toBase64() + "\",b=\"data:image/png;base64," + image.toBase64() + "\";", {}},
+        {"InsideAnExpression", QStringLiteral("dist/app.min.js"), "x.y" + github.toBase64() + ".z()", {}},
+    };
+    for (const TextCase& c : cases)
+        expectHits(c);
 }
 
 struct KeyCase {
