@@ -48,7 +48,7 @@ QString refusalWords(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const GitHubError& failure) {
         if (const GitHubError::Http* http = failure.as<GitHubError::Http>(); http && http->status != 0)
-            return QStringLiteral("%1 (%2)").arg(http->message).arg(http->status);
+            return http->withStatus();
         return failure.description();
     } catch (...) {
         return errorSentence(error);
