@@ -2,6 +2,7 @@
 
 #include "attention/attention.h"
 #include "core/spawn.h"
+#include "github/failure_log.h"
 #include "github/github.h"
 #include "github/github_error.h"
 #include "model/code_request.h"
@@ -69,6 +70,7 @@ QCoro::Task<> RepoDetail::loadPage()
         const QString path = reposPath(m_repo) + QStringLiteral("/readme");
         readme = co_await gh->text(path, QByteArrayLiteral("application/vnd.github.raw"));
     } catch (...) {
+        logFailure(QStringLiteral("Reading the README of ") + m_repo.fullName, std::current_exception());
         readme.reset();
     }
     if (self) {
@@ -81,6 +83,7 @@ QCoro::Task<> RepoDetail::loadPage()
     try {
         loaded = co_await std::move(releases);
     } catch (...) {
+        logFailure(QStringLiteral("Reading the releases of ") + m_repo.fullName, std::current_exception());
         loaded.clear();
     }
     if (!self)
@@ -154,6 +157,7 @@ QCoro::Task<> RepoDetail::loadRelease(qint64 id)
     try {
         fetched = co_await loadReleases(*gh, m_repo);
     } catch (...) {
+        logFailure(QStringLiteral("Reading the releases of ") + m_repo.fullName, std::current_exception());
         fetched.reset();
     }
     if (!self)
@@ -171,6 +175,8 @@ QCoro::Task<> RepoDetail::loadRelease(qint64 id)
         const QString path = reposPath(m_repo) + QStringLiteral("/releases/") + QString::number(id);
         release = co_await gh->get<GHRelease>(path);
     } catch (...) {
+        logFailure(QStringLiteral("Reading release %1 of %2").arg(QString::number(id), m_repo.fullName),
+            std::current_exception());
         release.reset();
     }
     if (!self)
@@ -193,6 +199,7 @@ QCoro::Task<> RepoDetail::loadCommit(QString sha)
         const QString path = reposPath(m_repo) + QStringLiteral("/commits/") + sha;
         commit = co_await gh->get<GHCommit>(path);
     } catch (...) {
+        logFailure(QStringLiteral("Reading commit %1 of %2").arg(sha, m_repo.fullName), std::current_exception());
         commit.reset();
     }
     if (!commit) {

@@ -2,6 +2,7 @@
 
 #include "core/spawn.h"
 #include "github/github.h"
+#include "github/failure_log.h"
 #include "github/github_error.h"
 #include "github/network_error.h"
 #include "model/model_clock.h"
@@ -141,6 +142,8 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
         fetch<GHArtifacts>(gh, runPath + QStringLiteral("/artifacts"), firstPage);
 
     const Reply<GHWorkflowRun> run = co_await std::move(runTask);
+    if (!run.value)
+        logFailure(QStringLiteral("Reading run %1 of %2").arg(QString::number(m_run.id), m_repo.fullName), run.error);
     if (!self)
         co_return;
     if (run.value && *run.value != m_run) {

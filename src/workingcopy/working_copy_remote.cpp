@@ -1,5 +1,6 @@
 #include "workingcopy/working_copy.h"
 
+#include "github/failure_log.h"
 #include "github/github.h"
 #include "model/model_clock.h"
 #include "workingcopy/git.h"
@@ -131,6 +132,8 @@ QCoro::Task<> WorkingCopy::lookUpPull(std::shared_ptr<const GitHub> client)
         if (!entries.isEmpty())
             found = Brief{entries.first().number, entries.first().title};
     } catch (...) {
+        logFailure(QStringLiteral("Looking up the pull request of %1 in %2").arg(*branch, m_repo.fullName),
+            std::current_exception());
         found.reset();
     }
     // A lookup cleared meanwhile (a push, a switch) asks again; this answer is old.
