@@ -200,6 +200,8 @@ QCoro::Task<> CommitsLoader::loadOlder()
     if (!history.more() || m_loading || !loaded() || !gh)
         co_return;
     QPointer<CommitsLoader> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_page.repo().fullName;
     setLoading(true);
     const QStringList key = queryKey();
     const int number = int(history.commits().size() / CommitPages::pageSize) + 1;
@@ -225,7 +227,7 @@ QCoro::Task<> CommitsLoader::loadOlder()
         }
     } catch (...) {
         // Nothing shows: the row stays, and the next scroll to it tries again.
-        logFailure(QStringLiteral("Reading older commits of ") + m_page.repo().fullName, std::current_exception());
+        logFailure(QStringLiteral("Reading older commits of ") + name, std::current_exception());
     }
     if (self)
         setLoading(false);
@@ -237,13 +239,15 @@ QCoro::Task<> CommitsLoader::loadBranches()
     if (!m_branches.isEmpty() || !gh)
         co_return;
     QPointer<CommitsLoader> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_page.repo().fullName;
     const QString path = QStringLiteral("repos/") + m_page.repo().fullName + QStringLiteral("/branches");
     QList<GHBranch> branches;
     try {
         QCoro::Task<QList<GHBranch>> request = gh->getAllPages<GHBranch>(path, {}, 3);
         branches = co_await std::move(request);
     } catch (...) {
-        logFailure(QStringLiteral("Reading the branches of ") + m_page.repo().fullName, std::current_exception());
+        logFailure(QStringLiteral("Reading the branches of ") + name, std::current_exception());
         branches.clear();
     }
     if (!self)
@@ -258,13 +262,15 @@ QCoro::Task<> CommitsLoader::loadPeople()
     if (!m_people.isEmpty() || !gh)
         co_return;
     QPointer<CommitsLoader> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_page.repo().fullName;
     const QString path = QStringLiteral("repos/") + m_page.repo().fullName + QStringLiteral("/contributors");
     PagedList<CommitContributor> contributors;
     try {
         QCoro::Task<PagedList<CommitContributor>> request = getCountedPages<CommitContributor>(*gh, path, {}, 1);
         contributors = co_await std::move(request);
     } catch (...) {
-        logFailure(QStringLiteral("Reading the contributors of ") + m_page.repo().fullName, std::current_exception());
+        logFailure(QStringLiteral("Reading the contributors of ") + name, std::current_exception());
         contributors = {};
     }
     if (!self)

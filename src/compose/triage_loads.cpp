@@ -178,15 +178,16 @@ QCoro::Task<> TriageLoads::loadTriage()
         co_return;
     QPointer<TriageLoads> self(this);
     const QString issue = path() + QStringLiteral("/issues/") + QString::number(m_item.number);
+    // Worded now: this object may be gone once the request fails.
+    const QString what =
+        QStringLiteral("Reading the triage fields of %1#%2").arg(m_repo.fullName, QString::number(m_item.number));
     std::optional<GHIssueTriage> loaded;
     try {
         QCoro::Task<GHIssueTriage> loading = gh->get<GHIssueTriage>(issue);
         loaded = co_await std::move(loading);
     } catch (...) {
         // The row keeps what it showed.
-        logFailure(
-            QStringLiteral("Reading the triage fields of %1#%2").arg(m_repo.fullName, QString::number(m_item.number)),
-            std::current_exception());
+        logFailure(what, std::current_exception());
     }
     if (self && loaded)
         setInfo(loaded);

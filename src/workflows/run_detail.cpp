@@ -142,10 +142,10 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
         fetch<GHArtifacts>(gh, runPath + QStringLiteral("/artifacts"), firstPage);
 
     const Reply<GHWorkflowRun> run = co_await std::move(runTask);
-    if (!run.value)
-        logFailure(QStringLiteral("Reading run %1 of %2").arg(QString::number(m_run.id), m_repo.fullName), run.error);
     if (!self)
         co_return;
+    if (!run.value)
+        logFailure(QStringLiteral("Reading run %1 of %2").arg(QString::number(m_run.id), m_repo.fullName), run.error);
     if (run.value && *run.value != m_run) {
         m_run = *run.value;
         Q_EMIT runChanged();
