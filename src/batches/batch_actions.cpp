@@ -159,7 +159,7 @@ QCoro::Task<std::optional<BatchSearch>> Batches::searchPulls(QString query, std:
             && pushable.contains(conversation.repo.toLower()))
             pulls.append(conversation);
     }
-    const QString part = partOfList(found.items.size(), found.totalCount, QStringLiteral("matches"));
+    const QString part = partOfList(found.items.size(), wholeCount(found.totalCount), QStringLiteral("matches"));
     co_return BatchSearch(
         pulls, part.isEmpty() ? part : part + QStringLiteral(": narrow the search to find the others"));
 }

@@ -41,9 +41,9 @@ struct BatchRuns {
 };
 
 // A page of a batch's search (search/issues): the items and GitHub's count of
-// every match.
+// every match, which is no count when it is not a whole number.
 struct BatchSearchPage {
-    qint64 totalCount = 0;
+    std::optional<QJsonValue> totalCount;
     QList<GHIssue> items;
 
     static constexpr auto jsonFields()

@@ -5,6 +5,14 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+std::optional<qint64> wholeCount(const std::optional<QJsonValue>& total)
+{
+    if (!total || !total->isDouble())
+        return std::nullopt;
+    const qint64 count = total->toInteger(-1);
+    return count >= 0 ? std::optional(count) : std::nullopt;
+}
+
 QString partOfList(qsizetype read, std::optional<qint64> total, const QString& noun)
 {
     if (!total || *total <= read)

@@ -2,6 +2,7 @@
 
 #include "github/github.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,9 @@ struct PagedList {
     // gave no count.
     std::optional<qint64> total;
 };
+
+// GitHub's count of a whole list ("total_count"), when it is a whole number.
+std::optional<qint64> wholeCount(const std::optional<QJsonValue>& total);
 
 // "200 of 230 labels" for a list read in part; nothing for a whole one.
 QString partOfList(qsizetype read, std::optional<qint64> total, const QString& noun);
