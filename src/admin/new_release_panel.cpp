@@ -3,9 +3,11 @@
 #include "admin/new_release.h"
 #include "core/spawn.h"
 #include "core/text_cutting.h"
+#include "github/failure_log.h"
 #include "github/github.h"
 #include "github/github_error.h"
 #include "github/json_codec.h"
+#include "github/paged_list.h"
 #include "model/code_request.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -38,12 +40,13 @@ QString reposPath(const GHRepo& repo) { return QStringLiteral("repos/") + repo.f
 
 // A list that fails for any reason counts as empty.
 template <class T>
-QCoro::Task<QList<T>> listOrEmpty(QCoro::Task<QList<T>> request)
+QCoro::Task<T> listOrEmpty(QCoro::Task<T> request, QString what)
 {
     try {
         co_return co_await std::move(request);
     } catch (...) {
-        co_return QList<T>{};
+        logFailure(what, std::current_exception());
+        co_return T{};
     }
 }
 
@@ -252,22 +255,26 @@ QCoro::Task<> NewReleasePanel::loadAll(GitHub gh, Cancellation cancel)
     const QString base = reposPath(m_repo);
     // All three go out before any is awaited.
     QCoro::Task<QList<GHBranch>> tags =
-        listOrEmpty(client.getAllPages<GHBranch>(base + QStringLiteral("/tags"), {}, listPages));
+        listOrEmpty(client.getAllPages<GHBranch>(base + QStringLiteral("/tags"), {}, listPages),
+            QStringLiteral("Reading the tags of ") + m_repo.fullName);
     QCoro::Task<QList<GHBranch>> branches =
-        listOrEmpty(client.getAllPages<GHBranch>(base + QStringLiteral("/branches"), {}, listPages));
-    const GitHub::Query onePage{{QStringLiteral("per_page"), QStringLiteral("100")}};
-    QCoro::Task<QList<GHRelease>> releases =
-        listOrEmpty(client.get<QList<GHRelease>>(base + QStringLiteral("/releases"), onePage));
+        listOrEmpty(client.getAllPages<GHBranch>(base + QStringLiteral("/branches"), {}, listPages),
+            QStringLiteral("Reading the branches of ") + m_repo.fullName);
+    QCoro::Task<PagedList<GHRelease>> releases =
+        listOrEmpty(getCountedPages<GHRelease>(client, base + QStringLiteral("/releases"), {}, 1),
+            QStringLiteral("Reading the releases of ") + m_repo.fullName);
     QList<GHBranch> tagList = co_await std::move(tags);
     QList<GHBranch> branchList = co_await std::move(branches);
-    const QList<GHRelease> releaseList = co_await std::move(releases);
+    const PagedList<GHRelease> releaseList = co_await std::move(releases);
     if (!self || cancel.isCancelled())
         co_return;
     m_tags = std::move(tagList);
     m_branches = std::move(branchList);
     m_released.clear();
     m_previous.reset();
-    for (const GHRelease& release : releaseList) {
+    const QString part = partOfList(releaseList.items.size(), releaseList.total, QStringLiteral("releases"));
+    m_releasesShortfall = part.isEmpty() ? part : part + QStringLiteral(" checked for this tag");
+    for (const GHRelease& release : releaseList.items) {
         m_released.insert(release.tagName);
         if (!m_previous && !release.draft)
             m_previous = release.tagName;

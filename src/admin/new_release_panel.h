@@ -65,6 +65,9 @@ public:
     const QList<GHBranch>& tags() const { return m_tags; }
     const QList<GHBranch>& branches() const { return m_branches; }
     const QSet<QString>& released() const { return m_released; }
+    // "100 of 250 releases checked for this tag" when GitHub has more
+    // releases than were read, so an older one may hold the tag; else empty.
+    const QString& releasesShortfall() const { return m_releasesShortfall; }
     const std::optional<QString>& previous() const { return m_previous; }
     bool loaded() const { return m_loaded; }
     bool generating() const { return m_generating; }
@@ -117,6 +120,7 @@ private:
     QList<GHBranch> m_tags;
     QList<GHBranch> m_branches;
     QSet<QString> m_released;
+    QString m_releasesShortfall;
     std::optional<QString> m_previous;
     bool m_loaded = false;
     bool m_generating = false;

@@ -4,9 +4,12 @@
 #include "agents/mission.h"
 #include "batches/batch_brief.h"
 #include "batches/batch_query.h"
+#include "batches/batch_replies.h"
 #include "core/spawn.h"
+#include "github/failure_log.h"
 #include "github/gh_issue.h"
 #include "github/github.h"
+#include "github/paged_list.h"
 #include "records/conversation.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
@@ -113,7 +116,7 @@ QCoro::Task<> Batches::remove(QPointer<Batch> batch)
     save();
 }
 
-QCoro::Task<std::optional<QList<Conversation>>> Batches::searchPulls(QString query, std::optional<QString> scope)
+QCoro::Task<std::optional<BatchSearch>> Batches::searchPulls(QString query, std::optional<QString> scope)
 {
     const std::optional<GitHub> gh = m_session.gh();
     if (!gh)
@@ -140,12 +143,13 @@ QCoro::Task<std::optional<QList<Conversation>>> Batches::searchPulls(QString que
         {QStringLiteral("order"), QStringLiteral("asc")},
         {QStringLiteral("per_page"), QStringLiteral("100")},
     };
-    GHSearch found;
+    BatchSearchPage found;
     try {
         const QString path = QStringLiteral("search/issues");
-        QCoro::Task<GHSearch> searching = gh->get<GHSearch>(path, parameters);
+        QCoro::Task<BatchSearchPage> searching = gh->get<BatchSearchPage>(path, parameters);
         found = co_await std::move(searching);
     } catch (...) {
+        logFailure(QStringLiteral("Searching the pull requests of a batch"), std::current_exception());
         co_return std::nullopt;
     }
     QList<Conversation> pulls;
@@ -155,5 +159,7 @@ QCoro::Task<std::optional<QList<Conversation>>> Batches::searchPulls(QString que
             && pushable.contains(conversation.repo.toLower()))
             pulls.append(conversation);
     }
-    co_return pulls;
+    const QString part = partOfList(found.items.size(), wholeCount(found.totalCount), QStringLiteral("matches"));
+    co_return BatchSearch(
+        pulls, part.isEmpty() ? part : part + QStringLiteral(": narrow the search to find the others"));
 }

@@ -175,7 +175,7 @@ QCoro::Task<> BatchComposerState::runSearch(Cancellation token)
     m_found = std::move(answer);
     m_picked.clear();
     if (m_found) {
-        for (const Conversation& pull : *m_found)
+        for (const Conversation& pull : m_found->pulls)
             m_picked.insert(pull.key());
     }
     Q_EMIT changed();
@@ -191,12 +191,13 @@ void BatchComposerState::toggle(const Conversation& pull)
 
 void BatchComposerState::toggleAll()
 {
-    const qsizetype count = m_found ? m_found->size() : 0;
+    const qsizetype count = m_found ? m_found->pulls.size() : 0;
     if (m_picked.size() == count) {
         m_picked.clear();
     } else {
         m_picked.clear();
-        for (const Conversation& pull : m_found.value_or(QList<Conversation>{}))
+        const QList<Conversation> pulls = m_found ? m_found->pulls : QList<Conversation>{};
+        for (const Conversation& pull : pulls)
             m_picked.insert(pull.key());
     }
     Q_EMIT changed();
@@ -207,7 +208,7 @@ void BatchComposerState::start()
     if (!canStart())
         return;
     QList<Batch::Item> items;
-    for (const Conversation& pull : *m_found) {
+    for (const Conversation& pull : m_found->pulls) {
         if (!m_picked.contains(pull.key()))
             continue;
         Batch::Item item;

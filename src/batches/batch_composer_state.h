@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/batch.h"
+#include "batches/batch_search.h"
 #include "core/task_slot.h"
 #include "github/gh_repo.h"
 #include "records/conversation.h"
@@ -36,10 +37,11 @@ const QList<BatchPreset>& batchPresets();
 class BatchComposerState final : public QObject {
     Q_OBJECT
 public:
-    using Found = std::optional<QList<Conversation>>;
+    using Found = std::optional<BatchSearch>;
     struct Services {
         // The open pull requests the search finds in repositories the user
-        // can push to; none when the search failed.
+        // can push to, with how much of GitHub's matches they come from;
+        // none when the search failed.
         std::function<QCoro::Task<Found>(QString query, std::optional<QString> scope)> search;
         // Hands the batch over; the form closes when a batch was made.
         std::function<void(const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items)>

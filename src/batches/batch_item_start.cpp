@@ -5,6 +5,7 @@
 #include "batches/batch_brief.h"
 #include "batches/batch_replies.h"
 #include "core/spawn.h"
+#include "github/failure_log.h"
 #include "github/github.h"
 #include "github/github_error.h"
 #include "missions/mission_list.h"
@@ -15,6 +16,9 @@
 #include "model/session.h"
 
 namespace {
+
+// GitHub lists at most 3,000 files of a pull request, 100 to a page.
+constexpr int changedFilePages = 30;
 
 // 403 and 404: what GitHub says of the pull request stays so.
 bool isRefusal(const std::exception_ptr& failure)
@@ -123,12 +127,13 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
 
     QList<BatchFile> files;
     try {
-        const QString filesPath = path + QStringLiteral("/files");
-        const GitHub::Query query{{QStringLiteral("per_page"), QStringLiteral("100")}};
-        QCoro::Task<QList<BatchFile>> listing = gh->get<QList<BatchFile>>(filesPath, query);
+        // Every page: a workflow file past the first hundred still decides the note.
+        QCoro::Task<QList<BatchFile>> listing =
+            gh->getAllPages<BatchFile>(path + QStringLiteral("/files"), {}, changedFilePages);
         files = co_await std::move(listing);
     } catch (...) {
         // Judged as touching no workflow.
+        logFailure(QStringLiteral("Reading the changed files of ") + item.id(), std::current_exception());
     }
     if (!self || !m_batches.contains(batch.data()))
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "github/gh_issue.h"
 #include "github/gh_pull.h"
 #include "github/json_codec.h"
 
@@ -8,7 +9,7 @@
 
 #include <optional>
 
-// The two small GitHub replies the batch runner reads, decoded with
+// The small GitHub replies the batch runner reads, decoded with
 // decodeJson (snake-case keys). Plain values; any thread.
 
 // One changed file of a pull request (repos/{repo}/pulls/{n}/files).
@@ -36,6 +37,19 @@ struct BatchRuns {
     {
         return std::tuple{
             jsonField<"totalCount">(&BatchRuns::totalCount), jsonField<"checkRuns">(&BatchRuns::checkRuns)};
+    }
+};
+
+// A page of a batch's search (search/issues): the items and GitHub's count of
+// every match, which is no count when it is not a whole number.
+struct BatchSearchPage {
+    std::optional<QJsonValue> totalCount;
+    QList<GHIssue> items;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField<"totalCount">(&BatchSearchPage::totalCount), jsonField<"items">(&BatchSearchPage::items)};
     }
 };
 

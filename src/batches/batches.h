@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/batch.h"
+#include "batches/batch_search.h"
 #include "batches/batch_state.h"
 #include "core/task_slot.h"
 
@@ -135,9 +136,9 @@ public:
     // The batch, its missions and their worktrees are gone.
     QCoro::Task<> remove(QPointer<Batch> batch);
     // The open pull requests of `query` in the repositories the person can
-    // push to (or in `scope` only), oldest first, at most 100; none without
-    // a client or when the search failed.
-    QCoro::Task<std::optional<QList<Conversation>>> searchPulls(QString query, std::optional<QString> scope);
+    // push to (or in `scope` only), oldest first, of the first 100 matches;
+    // none without a client or when the search failed.
+    QCoro::Task<std::optional<BatchSearch>> searchPulls(QString query, std::optional<QString> scope);
 
 Q_SIGNALS:
     void batchesChanged();

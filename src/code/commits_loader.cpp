@@ -3,6 +3,8 @@
 #include "code/commit_history.h"
 #include "code/repo_detail.h"
 #include "core/spawn.h"
+#include "github/failure_log.h"
+#include "github/paged_list.h"
 #include "github/github.h"
 #include "github/github_error.h"
 #include "model/session.h"
@@ -106,6 +108,12 @@ QList<DropItem> CommitsLoader::authorItems() const
         };
         items.append(item);
     }
+    if (!m_peopleShortfall.isEmpty()) {
+        DropItem more;
+        more.title = m_peopleShortfall;
+        more.disabled = true;
+        items.append(more);
+    }
     return items;
 }
 
@@ -192,6 +200,8 @@ QCoro::Task<> CommitsLoader::loadOlder()
     if (!history.more() || m_loading || !loaded() || !gh)
         co_return;
     QPointer<CommitsLoader> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_page.repo().fullName;
     setLoading(true);
     const QStringList key = queryKey();
     const int number = int(history.commits().size() / CommitPages::pageSize) + 1;
@@ -217,6 +227,7 @@ QCoro::Task<> CommitsLoader::loadOlder()
         }
     } catch (...) {
         // Nothing shows: the row stays, and the next scroll to it tries again.
+        logFailure(QStringLiteral("Reading older commits of ") + name, std::current_exception());
     }
     if (self)
         setLoading(false);
@@ -228,12 +239,15 @@ QCoro::Task<> CommitsLoader::loadBranches()
     if (!m_branches.isEmpty() || !gh)
         co_return;
     QPointer<CommitsLoader> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_page.repo().fullName;
     const QString path = QStringLiteral("repos/") + m_page.repo().fullName + QStringLiteral("/branches");
     QList<GHBranch> branches;
     try {
         QCoro::Task<QList<GHBranch>> request = gh->getAllPages<GHBranch>(path, {}, 3);
         branches = co_await std::move(request);
     } catch (...) {
+        logFailure(QStringLiteral("Reading the branches of ") + name, std::current_exception());
         branches.clear();
     }
     if (!self)
@@ -248,18 +262,23 @@ QCoro::Task<> CommitsLoader::loadPeople()
     if (!m_people.isEmpty() || !gh)
         co_return;
     QPointer<CommitsLoader> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_page.repo().fullName;
     const QString path = QStringLiteral("repos/") + m_page.repo().fullName + QStringLiteral("/contributors");
-    QList<CommitContributor> contributors;
+    PagedList<CommitContributor> contributors;
     try {
-        QCoro::Task<QList<CommitContributor>> request =
-            gh->get<QList<CommitContributor>>(path, {{QStringLiteral("per_page"), QStringLiteral("100")}});
+        QCoro::Task<PagedList<CommitContributor>> request = getCountedPages<CommitContributor>(*gh, path, {}, 1);
         contributors = co_await std::move(request);
     } catch (...) {
-        contributors.clear();
+        logFailure(QStringLiteral("Reading the contributors of ") + name, std::current_exception());
+        contributors = {};
     }
     if (!self)
         co_return;
-    m_people = CommitPages::people(contributors, me());
+    m_people = CommitPages::people(contributors.items, me());
+    // Counted with the bots, as GitHub counts them.
+    const QString part = partOfList(contributors.items.size(), contributors.total, QStringLiteral("contributors"));
+    m_peopleShortfall = part.isEmpty() ? part : part + QStringLiteral(": type a login to find the others");
     Q_EMIT changed();
 }
 

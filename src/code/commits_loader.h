@@ -40,6 +40,9 @@ public:
     const QList<GHBranch>& branches() const { return m_branches; }
     // The author choices after "anyone".
     const QStringList& people() const { return m_people; }
+    // "100 of 250 contributors: type a login to find the others" when GitHub
+    // has more contributors than the people; empty otherwise.
+    const QString& peopleShortfall() const { return m_peopleShortfall; }
 
     // ---- Derived ----
     CommitFilter filter() const;
@@ -55,6 +58,7 @@ public:
     // The signed-in login, or "".
     QString me() const;
     QList<DropItem> branchItems() const;
+    // "anyone", the people, then the shortfall as a row that can't be chosen.
     QList<DropItem> authorItems() const;
     // The author chip's text: "anyone", "you" or the login.
     QString authorChip() const;
@@ -92,4 +96,5 @@ private:
     std::optional<QString> m_problem;
     QList<GHBranch> m_branches;
     QStringList m_people;
+    QString m_peopleShortfall;
 };

@@ -59,7 +59,7 @@ QCoro::Task<> writeContents(
             if (http->status == 409 && http->message.toLower().contains(QStringLiteral("does not match")))
                 throw GitHubError::message(path
                     + QStringLiteral(" changed on GitHub since you opened it. Copy your text, then edit it again."));
-            if (protectedBase && (http->status == 403 || http->status == 422)
+            if (protectedBase && (http->status == 403 || http->status == 409 || http->status == 422)
                 && http->message.toLower().contains(QStringLiteral("protect")))
                 throw GitHubError::message(*protectedBase
                     + QStringLiteral(" is protected. Commit to a new branch with a pull request instead."));

@@ -2,6 +2,7 @@
 
 #include "attention/attention.h"
 #include "core/spawn.h"
+#include "github/failure_log.h"
 #include "github/github.h"
 #include "github/github_error.h"
 #include "model/code_request.h"
@@ -61,6 +62,8 @@ QCoro::Task<> RepoDetail::loadPage()
     if (!gh)
         co_return;
     QPointer<RepoDetail> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_repo.fullName;
     // Started now, awaited last: the releases come in beside the README and the listing.
     QCoro::Task<QList<GHRelease>> releases = loadReleases(*gh, m_repo);
 
@@ -69,6 +72,7 @@ QCoro::Task<> RepoDetail::loadPage()
         const QString path = reposPath(m_repo) + QStringLiteral("/readme");
         readme = co_await gh->text(path, QByteArrayLiteral("application/vnd.github.raw"));
     } catch (...) {
+        logFailure(QStringLiteral("Reading the README of ") + name, std::current_exception());
         readme.reset();
     }
     if (self) {
@@ -81,6 +85,7 @@ QCoro::Task<> RepoDetail::loadPage()
     try {
         loaded = co_await std::move(releases);
     } catch (...) {
+        logFailure(QStringLiteral("Reading the releases of ") + name, std::current_exception());
         loaded.clear();
     }
     if (!self)
@@ -150,10 +155,13 @@ QCoro::Task<> RepoDetail::loadRelease(qint64 id)
     if (!gh)
         co_return;
     QPointer<RepoDetail> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_repo.fullName;
     std::optional<QList<GHRelease>> fetched;
     try {
         fetched = co_await loadReleases(*gh, m_repo);
     } catch (...) {
+        logFailure(QStringLiteral("Reading the releases of ") + name, std::current_exception());
         fetched.reset();
     }
     if (!self)
@@ -171,6 +179,7 @@ QCoro::Task<> RepoDetail::loadRelease(qint64 id)
         const QString path = reposPath(m_repo) + QStringLiteral("/releases/") + QString::number(id);
         release = co_await gh->get<GHRelease>(path);
     } catch (...) {
+        logFailure(QStringLiteral("Reading release %1 of %2").arg(QString::number(id), name), std::current_exception());
         release.reset();
     }
     if (!self)
@@ -186,6 +195,8 @@ QCoro::Task<> RepoDetail::loadCommit(QString sha)
     if (!gh)
         co_return;
     QPointer<RepoDetail> self(this);
+    // For the log: the page may be gone once a request fails.
+    const QString name = m_repo.fullName;
     const QString webPage =
         m_repo.htmlUrl + QStringLiteral("/commit/") + QString::fromLatin1(QUrl::toPercentEncoding(sha));
     std::optional<GHCommit> commit;
@@ -193,6 +204,7 @@ QCoro::Task<> RepoDetail::loadCommit(QString sha)
         const QString path = reposPath(m_repo) + QStringLiteral("/commits/") + sha;
         commit = co_await gh->get<GHCommit>(path);
     } catch (...) {
+        logFailure(QStringLiteral("Reading commit %1 of %2").arg(sha, name), std::current_exception());
         commit.reset();
     }
     if (!commit) {

@@ -70,8 +70,9 @@ void TriageChoice::toggle(const QString& id)
     setPicked(next);
 }
 
-void TriageChoice::addLoaded(const QList<Option>& loaded)
+void TriageChoice::addLoaded(const QList<Option>& loaded, const QString& partial)
 {
+    m_partial = partial;
     QSet<QString> known;
     for (const Option& option : std::as_const(m_options))
         known.insert(option.id);

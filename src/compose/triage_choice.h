@@ -69,8 +69,11 @@ public:
 
     // Appends, in one change and in their order, the loaded options whose id
     // is not among the options yet (those the card started with keep their
-    // place and form), then ends loading.
-    void addLoaded(const QList<Option>& loaded);
+    // place and form), keeps `partial`, then ends loading.
+    void addLoaded(const QList<Option>& loaded, const QString& partial = QString());
+    // How much of GitHub's list the options hold when it is not all of it
+    // ("200 of 230 labels"); empty otherwise.
+    const QString& partial() const { return m_partial; }
     // Ticked ids, in option order.
     QStringList pickedInOrder() const;
     // Ticked and not initially, and initially and no longer ticked; both in
@@ -91,5 +94,6 @@ private:
     const bool m_single;
     const QString m_placeholder;
     QString m_filter;
+    QString m_partial;
     bool m_loading = true;
 };

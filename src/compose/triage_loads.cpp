@@ -1,6 +1,8 @@
 #include "compose/triage_loads.h"
 
 #include "core/spawn.h"
+#include "github/failure_log.h"
+#include "github/paged_list.h"
 #include "model/session.h"
 #include "pulls/writes/pull_actions.h"
 
@@ -23,17 +25,19 @@ QSet<QString> idsOf(const QList<TriageChoice::Option>& options)
 }
 
 // One of GitHub's lists of the repository, empty without a client or when it
-// fails: a card then offers the current values only.
+// fails: a card then offers the current values only. `what` words the read
+// for the log.
 template <class T>
-QCoro::Task<QList<T>> loadList(std::optional<GitHub> gh, QString path, GitHub::Query query, int pages)
+QCoro::Task<PagedList<T>> loadList(std::optional<GitHub> gh, QString path, GitHub::Query query, int pages, QString what)
 {
     if (!gh)
-        co_return QList<T>{};
+        co_return PagedList<T>{};
     try {
-        QCoro::Task<QList<T>> loading = gh->getAllPages<T>(path, query, pages);
+        QCoro::Task<PagedList<T>> loading = getCountedPages<T>(*gh, path, query, pages);
         co_return co_await std::move(loading);
     } catch (...) {
-        co_return QList<T>{};
+        logFailure(what, std::current_exception());
+        co_return PagedList<T>{};
     }
 }
 
@@ -174,12 +178,16 @@ QCoro::Task<> TriageLoads::loadTriage()
         co_return;
     QPointer<TriageLoads> self(this);
     const QString issue = path() + QStringLiteral("/issues/") + QString::number(m_item.number);
+    // Worded now: this object may be gone once the request fails.
+    const QString what =
+        QStringLiteral("Reading the triage fields of %1#%2").arg(m_repo.fullName, QString::number(m_item.number));
     std::optional<GHIssueTriage> loaded;
     try {
         QCoro::Task<GHIssueTriage> loading = gh->get<GHIssueTriage>(issue);
         loaded = co_await std::move(loading);
     } catch (...) {
         // The row keeps what it showed.
+        logFailure(what, std::current_exception());
     }
     if (self && loaded)
         setInfo(loaded);
@@ -187,35 +195,39 @@ QCoro::Task<> TriageLoads::loadTriage()
 
 QCoro::Task<> TriageLoads::loadLabelOptions(std::shared_ptr<TriageChoice> choice)
 {
-    QCoro::Task<QList<GHLabelInfo>> loading =
-        loadList<GHLabelInfo>(m_session.gh(), path() + QStringLiteral("/labels"), {}, labelPages);
-    const QList<GHLabelInfo> labels = co_await std::move(loading);
-    choice->addLoaded(labelOptions(labels));
+    QCoro::Task<PagedList<GHLabelInfo>> loading = loadList<GHLabelInfo>(m_session.gh(),
+        path() + QStringLiteral("/labels"), {}, labelPages, QStringLiteral("Reading the labels of ") + m_repo.fullName);
+    const PagedList<GHLabelInfo> labels = co_await std::move(loading);
+    choice->addLoaded(
+        labelOptions(labels.items), partOfList(labels.items.size(), labels.total, QStringLiteral("labels")));
 }
 
 QCoro::Task<> TriageLoads::loadAssigneeOptions(std::shared_ptr<TriageChoice> choice)
 {
     const QString me = m_session.me() ? m_session.me()->login : QString();
-    QCoro::Task<QList<GHUser>> loading =
-        loadList<GHUser>(m_session.gh(), path() + QStringLiteral("/assignees"), {}, assigneePages);
-    const QList<GHUser> people = co_await std::move(loading);
-    choice->addLoaded(assigneeOptions(people, me));
+    QCoro::Task<PagedList<GHUser>> loading = loadList<GHUser>(m_session.gh(), path() + QStringLiteral("/assignees"), {},
+        assigneePages, QStringLiteral("Reading the people who can be assigned in ") + m_repo.fullName);
+    const PagedList<GHUser> people = co_await std::move(loading);
+    choice->addLoaded(assigneeOptions(people.items, me),
+        partOfList(people.items.size(), people.total, QStringLiteral("people who can be assigned")));
 }
 
 QCoro::Task<> TriageLoads::loadMilestoneOptions(std::shared_ptr<MilestoneBox> box, std::shared_ptr<TriageChoice> choice)
 {
     GitHub::Query open;
     open.insert(QStringLiteral("state"), QStringLiteral("open"));
-    QCoro::Task<QList<GHMilestone>> loading =
-        loadList<GHMilestone>(m_session.gh(), path() + QStringLiteral("/milestones"), open, milestonePages);
-    const QList<GHMilestone> milestones = co_await std::move(loading);
-    for (const GHMilestone& milestone : milestones) {
+    QCoro::Task<PagedList<GHMilestone>> loading =
+        loadList<GHMilestone>(m_session.gh(), path() + QStringLiteral("/milestones"), open, milestonePages,
+            QStringLiteral("Reading the milestones of ") + m_repo.fullName);
+    const PagedList<GHMilestone> milestones = co_await std::move(loading);
+    for (const GHMilestone& milestone : milestones.items) {
         const bool known = std::any_of(
             box->all.cbegin(), box->all.cend(), [&](const GHMilestone& m) { return m.number == milestone.number; });
         if (!known)
             box->all.append(milestone);
     }
-    choice->addLoaded(milestoneOptions(milestones));
+    choice->addLoaded(milestoneOptions(milestones.items),
+        partOfList(milestones.items.size(), milestones.total, QStringLiteral("open milestones")));
 }
 
 QCoro::Task<bool> TriageLoads::saveLabels(std::shared_ptr<TriageChoice> choice, QList<GHLabelInfo> shownAtOpen)

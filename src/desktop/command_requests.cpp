@@ -5,6 +5,7 @@
 #include "compose/compose.h"
 #include "core/spawn.h"
 #include "composer/mission_composer.h"
+#include "github/failure_log.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "opening/opener.h"
@@ -263,6 +264,8 @@ QCoro::Task<std::optional<CommandRequests::BranchPull>> CommandRequests::findBra
             co_return std::nullopt;
         co_return pulls.first();
     } catch (...) {
+        logFailure(QStringLiteral("Looking up the pull request of %1 in %2").arg(*branch, repo.fullName),
+            std::current_exception());
         co_return std::nullopt;
     }
 }

@@ -11,23 +11,18 @@ ETags& ETags::shared()
 std::optional<ETags::Entry> ETags::lookup(const QString& key) const
 {
     QMutexLocker locker(&m_lock);
-    const auto found = m_entries.constFind(key);
-    if (found == m_entries.cend())
-        return std::nullopt;
-    return *found;
+    if (const Entry* found = m_entries.object(key))
+        return *found;
+    return std::nullopt;
 }
 
 void ETags::store(const QString& key, const Entry& entry)
 {
     QMutexLocker locker(&m_lock);
-    const bool isNew = !m_entries.contains(key);
-    m_entries.insert(key, entry);
-    if (isNew)
-        m_order.push_back(key);
-    while (m_order.size() > size_t(limit)) {
-        m_entries.remove(m_order.front());
-        m_order.pop_front();
-    }
+    // QCache trims room for a new key before it looks for an old one: taken
+    // out first, a replaced key doesn't cost another key its place.
+    m_entries.remove(key);
+    m_entries.insert(key, new Entry(entry));
 }
 
 std::optional<QString> etagKey(const QNetworkRequest& request)

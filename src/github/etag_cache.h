@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QCache>
 #include <QMutex>
 #include <QNetworkRequest>
 #include <QString>
 
-#include <deque>
 #include <optional>
 
 // The last successful reply to each GET, kept in memory so that a repeated read
 // is sent with "If-None-Match" and a 304 is answered from here. Entries are
 // keyed by URL and "Accept" value (etagKey); at most `limit` are kept and the
-// key stored first is forgotten first (neither lookups nor replacements make a
-// key younger). Nothing is written to disk.
+// key used longest ago is forgotten first: a lookup that finds a key and a
+// store both make it the youngest, so the lists polled every minute outlive
+// any number of one-off reads. Nothing is written to disk.
 //
 // Thread-safe: every member takes the cache's own lock, never across waiting.
 class ETags {
@@ -35,8 +35,8 @@ public:
 
 private:
     mutable QMutex m_lock;
-    QHash<QString, Entry> m_entries;
-    std::deque<QString> m_order; // keys of m_entries, first stored first
+    // QCache moves a key to the young end on every object() and insert().
+    mutable QCache<QString, Entry> m_entries{limit};
 };
 
 // The request's absolute URL (query included), "|" and its "Accept" value

@@ -66,7 +66,7 @@ QString errorDetail(const QJsonValue& error)
 GitHubError failureFor(const HttpExchange& reply)
 {
     const std::optional<GitHub::Failure> failure = GitHub::Failure::decode(reply.body);
-    const QString message = failure ? failure->message : httpReasonPhrase(reply.status);
+    const QString message = failure ? oneLineMessage(failure->message) : httpReasonPhrase(reply.status);
     const bool exhausted = reply.header("x-ratelimit-remaining") == "0";
     // The reset time is when the hourly allowance comes back, so it says
     // nothing about a secondary limit hit while requests remain.

@@ -2,6 +2,8 @@
 
 #include "core/date_labels.h"
 
+#include <QRegularExpression>
+
 GitHubError::GitHubError(Case c)
     : m_case(std::move(c))
     , m_what(description().toUtf8())
@@ -16,7 +18,7 @@ QString GitHubError::description() const
         {
             if (h.status == 0)
                 return h.message;
-            return QStringLiteral("GitHub: %1 (%2)").arg(h.message).arg(h.status);
+            return QStringLiteral("GitHub: ") + h.withStatus();
         }
         QString operator()(const RateLimited& r) const
         {
@@ -38,6 +40,33 @@ QString GitHubError::description() const
         }
     };
     return std::visit(Describe{}, m_case);
+}
+
+QString GitHubError::Http::withStatus() const
+{
+    QString text = message;
+    // The status closes the sentence, so the message's own full stop goes.
+    if (text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")))
+        text.chop(1);
+    return QStringLiteral("%1 (%2)").arg(text).arg(status);
+}
+
+QString oneLineMessage(const QString& message)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n]+"));
+    QString text;
+    for (const QString& raw : message.split(lineBreak)) {
+        const QString line = raw.simplified();
+        if (line.isEmpty())
+            continue;
+        if (!text.isEmpty()) {
+            const QChar last = text.back();
+            const bool stopped = last == u'.' || last == u'!' || last == u'?' || last == u':' || last == u';';
+            text += stopped ? QStringLiteral(" ") : QStringLiteral(". ");
+        }
+        text += line;
+    }
+    return text;
 }
 
 QString secondsText(qint64 seconds)

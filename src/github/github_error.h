@@ -17,6 +17,8 @@ public:
     struct Http {
         int status = 0;
         QString message;
+        // "message (status)", without the message's closing full stop.
+        QString withStatus() const;
     };
     struct RateLimited {
         std::optional<QDateTime> reset; // when the exhausted hourly allowance comes back
@@ -52,6 +54,11 @@ private:
     Case m_case;
     QByteArray m_what;
 };
+
+// GitHub's message of a failed reply as one line: each line trimmed and its
+// white space runs collapsed, blank lines dropped, and a line that ends
+// without a stop run on after one (". ").
+QString oneLineMessage(const QString& message);
 
 // "1 second", "30 seconds".
 QString secondsText(qint64 seconds);

@@ -1,9 +1,10 @@
 #include "github/next_page_url.h"
 
-std::optional<QUrl> nextPageURL(const QByteArray& link)
+std::optional<QUrl> linkedPageURL(const QByteArray& link, QByteArrayView rel)
 {
+    const QByteArray named = "rel=\"" + rel.toByteArray() + '"';
     for (const QByteArray& piece : link.split(',')) {
-        if (piece.isEmpty() || !piece.contains("rel=\"next\""))
+        if (piece.isEmpty() || !piece.contains(named))
             continue;
         const qsizetype open = piece.indexOf('<');
         const qsizetype close = piece.indexOf('>');
@@ -16,3 +17,5 @@ std::optional<QUrl> nextPageURL(const QByteArray& link)
     }
     return std::nullopt;
 }
+
+std::optional<QUrl> nextPageURL(const QByteArray& link) { return linkedPageURL(link, "next"); }

@@ -7,6 +7,8 @@ ActionsTabs::ActionsTabs(ActionsServices services, QObject* parent)
     : QObject(parent)
     , m_services(services)
 {
+    // Every repository's state shares the triggers this object keeps.
+    m_services.triggers = &m_triggers;
 }
 
 RepoActions& ActionsTabs::hold(const GHRepo& repo)

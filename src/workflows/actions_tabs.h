@@ -2,6 +2,7 @@
 
 #include "github/gh_repo.h"
 #include "workflows/actions_services.h"
+#include "workflows/workflow_triggers.h"
 
 #include <QHash>
 #include <QObject>
@@ -14,7 +15,8 @@ class RepoActions;
 // shows; the state outlives the view while a start mark stands or a follow
 // loop runs in it, so that the manual starts and re-runs it made are still
 // reported, and a view that comes back meanwhile finds their marks. State
-// that nothing holds and that waits for nothing is dropped.
+// that nothing holds and that waits for nothing is dropped; the manual
+// triggers its files were read for stay, by blob sha.
 //
 // GUI thread only.
 class ActionsTabs final : public QObject {
@@ -39,6 +41,7 @@ private:
     // Deletes the state of `name` when nothing holds it and it waits for nothing.
     void dropIdle(const QString& name);
 
+    WorkflowTriggers m_triggers;
     ActionsServices m_services;
     QHash<QString, Entry> m_entries;
 };

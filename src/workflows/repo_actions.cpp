@@ -4,6 +4,7 @@
 #include "core/cancellation.h"
 #include "core/spawn.h"
 #include "github/api_transport.h"
+#include "github/failure_log.h"
 #include "github/gh_content.h"
 #include "github/github.h"
 #include "github/github_error.h"
@@ -15,9 +16,11 @@
 #include "model/session.h"
 #include "workflows/workflow_file_reader.h"
 #include "workflows/workflow_form.h"
+#include "workflows/workflow_triggers.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <coroutine>
 
 namespace {
@@ -51,6 +54,11 @@ struct CancellableSleep {
 };
 
 bool isCompleted(const GHWorkflowRun& run) { return run.status == completed; }
+
+QString runsFailedWords(const GHRepo& repo)
+{
+    return QStringLiteral("The workflow runs of %1 didn't load: ").arg(repo.fullName);
+}
 
 constexpr int workflowPageCap = 10;
 
@@ -282,9 +290,14 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
     const QString workflowsPath = base + QStringLiteral("workflows");
     const QString runsPath = base + QStringLiteral("runs");
     const GitHub::Query runsQuery{{QStringLiteral("per_page"), QStringLiteral("60")}};
-    // Both go out now; the runs are awaited in any case so that no reply is left unread.
+    // All three go out now; each is awaited in any case so that no reply is left unread.
     QCoro::Task<GHWorkflows> workflowsTask = allWorkflows(*gh, workflowsPath);
     QCoro::Task<GHWorkflowRuns> runsTask = gh->get<GHWorkflowRuns>(runsPath, runsQuery);
+    const QString folder = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/contents/.github/workflows");
+    QCoro::Task<QList<WorkflowFileEntry>> filesTask = gh->get<QList<WorkflowFileEntry>>(folder);
+    // Worded now: this object may be gone once a request fails.
+    const QString runsFailed = runsFailedWords(m_repo);
+    const QString listing = QStringLiteral("Listing the workflow files of ") + m_repo.fullName;
 
     std::optional<GHWorkflows> workflows;
     std::optional<QString> failure;
@@ -298,26 +311,72 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
         runs = co_await std::move(runsTask);
     } catch (...) {
         if (!isCallerCancellation(std::current_exception()))
-            qWarning().noquote() << QStringLiteral("The workflow runs of %1 didn't load: %2")
-                                        .arg(m_repo.fullName, errorSentence(std::current_exception()));
+            qWarning().noquote() << runsFailed + errorSentence(std::current_exception());
         runs.reset();
+    }
+    std::optional<QList<WorkflowFileEntry>> files;
+    try {
+        files = co_await std::move(filesTask);
+    } catch (...) {
+        logFailure(listing, std::current_exception());
     }
     if (!self || cancel.isCancelled())
         co_return;
+    if (files) {
+        m_fileShas.clear();
+        for (const WorkflowFileEntry& file : std::as_const(*files))
+            m_fileShas.insert(file.path, file.sha);
+    }
     if (workflows) {
         setWorkflows(workflows->workflows);
         setRuns(runs ? runs->workflowRuns : QList<GHWorkflowRun>{});
     }
+    takeKnownTriggers();
     setProblem(failure);
     setLoaded(true);
+}
 
-    const QList<GHWorkflow> active = activeWorkflows();
-    for (const GHWorkflow& workflow : active) {
-        if (!self || cancel.isCancelled())
-            co_return;
-        if (m_dispatch.contains(workflow.id))
+void RepoActions::takeKnownTriggers()
+{
+    bool changed = false;
+    for (const GHWorkflow& workflow : activeWorkflows()) {
+        const QString sha = m_fileShas.value(workflow.path);
+        const auto read = m_readShas.constFind(workflow.id);
+        if (read != m_readShas.cend() && !sha.isEmpty() && *read == sha)
             continue;
-        co_await readWorkflowFile(workflow);
+        const std::optional<Dispatch> known =
+            m_services.triggers && !sha.isEmpty() ? m_services.triggers->find(sha) : std::nullopt;
+        if (known) {
+            m_readShas.insert(workflow.id, sha);
+            setDispatch(workflow.id, *known);
+        } else if (read != m_readShas.cend() && !sha.isEmpty()) {
+            // The file changed since it was read: it is read again when shown.
+            m_readShas.remove(workflow.id);
+            changed = m_dispatch.remove(workflow.id) || changed;
+        }
+    }
+    if (changed)
+        m_changes.note(Change::dispatch);
+}
+
+QCoro::Task<> RepoActions::readTriggers(QList<qint64> workflowIds)
+{
+    QPointer<RepoActions> self(this);
+    for (const qint64 id : workflowIds) {
+        if (!self)
+            co_return;
+        if (m_dispatch.contains(id) || m_reading.contains(id))
+            continue;
+        const QList<GHWorkflow> active = activeWorkflows();
+        const auto workflow =
+            std::find_if(active.cbegin(), active.cend(), [id](const GHWorkflow& known) { return known.id == id; });
+        if (workflow == active.cend())
+            continue;
+        m_reading.insert(id);
+        QCoro::Task<> reading = readWorkflowFile(*workflow);
+        co_await std::move(reading);
+        if (self)
+            m_reading.remove(id);
     }
 }
 
@@ -328,10 +387,15 @@ QCoro::Task<> RepoActions::readWorkflowFile(GHWorkflow workflow)
         co_return;
     QPointer<RepoActions> self(this);
     const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/contents/") + workflow.path;
+    // Worded now: this object may be gone once the request fails.
+    const QString what =
+        QStringLiteral("Reading the workflow file ") + workflow.path + QStringLiteral(" of ") + m_repo.fullName;
     std::optional<GHFileBlob> blob;
     try {
-        blob = co_await gh->get<GHFileBlob>(path);
+        QCoro::Task<GHFileBlob> reading = gh->get<GHFileBlob>(path);
+        blob = co_await std::move(reading);
     } catch (...) {
+        logFailure(what, std::current_exception());
         blob.reset();
     }
     if (!self)
@@ -342,8 +406,14 @@ QCoro::Task<> RepoActions::readWorkflowFile(GHWorkflow workflow)
         encoded.replace('\n', QByteArray());
         const QByteArray::FromBase64Result decoded =
             QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded)
+        if (decoded) {
             dispatch = workflowDispatch(QString::fromUtf8(*decoded));
+            // Kept under the sha the listing gave, which the next opening looks up.
+            const QString sha = m_fileShas.value(workflow.path, blob->sha);
+            if (m_services.triggers)
+                m_services.triggers->remember(sha, dispatch);
+            m_readShas.insert(workflow.id, sha);
+        }
     }
     setDispatch(workflow.id, dispatch);
 }
@@ -356,13 +426,14 @@ QCoro::Task<> RepoActions::reloadRuns()
     QPointer<RepoActions> self(this);
     const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs");
     const GitHub::Query query{{QStringLiteral("per_page"), QStringLiteral("60")}};
+    // Worded now: this object may be gone once the request fails.
+    const QString runsFailed = runsFailedWords(m_repo);
     std::optional<GHWorkflowRuns> runs;
     try {
         runs = co_await gh->get<GHWorkflowRuns>(path, query);
     } catch (...) {
         if (!isCallerCancellation(std::current_exception()))
-            qWarning().noquote() << QStringLiteral("The workflow runs of %1 didn't load: %2")
-                                        .arg(m_repo.fullName, errorSentence(std::current_exception()));
+            qWarning().noquote() << runsFailed + errorSentence(std::current_exception());
         runs.reset();
     }
     if (self && runs)
@@ -476,10 +547,12 @@ QCoro::Task<bool> RepoActions::openRequestedRun(qint64 id)
     QPointer<RepoActions> self(this);
     const QString path =
         QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs/") + QString::number(id);
+    const QString what = QStringLiteral("Reading run %1 of %2").arg(QString::number(id), m_repo.fullName);
     std::optional<GHWorkflowRun> run;
     try {
         run = co_await gh->get<GHWorkflowRun>(path);
     } catch (...) {
+        logFailure(what, std::current_exception());
         run.reset();
     }
     if (self && run)

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -90,7 +91,8 @@ public:
     // The recent runs of all workflows; a workflow's first is its latest.
     const QList<GHWorkflowRun>& runs() const { return m_runs; }
     void setRuns(const QList<GHWorkflowRun>& value);
-    // By workflow id, once its file was read (or could not be).
+    // By workflow id, once its file was read (or could not be) or its sha
+    // was known.
     const QHash<qint64, Dispatch>& dispatch() const { return m_dispatch; }
     void setDispatch(qint64 workflowId, const Dispatch& value);
     bool loaded() const { return m_loaded; }
@@ -138,9 +140,15 @@ public:
     // ---- Loads and actions ----
     // The workflows page's task: back to it, load, then follow.
     QCoro::Task<> start(Cancellation cancel);
-    // Workflows and runs at once, then the files of new active workflows one
-    // at a time. A failed workflow load sets `problem`; failed runs empty them.
+    // Workflows, runs and the listing of .github/workflows at once; no file
+    // is read, but an active workflow whose file's sha is in the services'
+    // triggers takes what was read for it. A failed workflow load sets
+    // `problem`; failed runs empty them; a failed listing keeps the shas.
     QCoro::Task<> load(Cancellation cancel);
+    // Reads the files of the given active workflows that have no dispatch yet, one
+    // at a time (their rows came into view), and keeps what they say in the
+    // services' triggers by blob sha. A file that can't be read gives none.
+    QCoro::Task<> readTriggers(QList<qint64> workflowIds);
     // Reloads the runs every 5 seconds while a mark stands or a run is going;
     // reports how each run started here ended. Returns at once when a loop
     // already runs. `cancel` ends it unless a start it watches is unreported.
@@ -162,6 +170,9 @@ public:
 
 private:
     QCoro::Task<> readWorkflowFile(GHWorkflow workflow);
+    // After a load: the triggers known by sha; a dispatch read from a file
+    // whose sha has changed since is dropped.
+    void takeKnownTriggers();
     QCoro::Task<> rerun(GHWorkflow workflow, GHWorkflowRun run);
     // The name of the workflow with `id`, or "The workflow".
     QString workflowName(qint64 id) const;
@@ -178,6 +189,9 @@ private:
     QList<GHWorkflow> m_workflows;
     QList<GHWorkflowRun> m_runs;
     QHash<qint64, Dispatch> m_dispatch;
+    QHash<QString, QString> m_fileShas; // blob sha by path, from the last listing
+    QHash<qint64, QString> m_readShas; // the sha each dispatch was read from
+    QSet<qint64> m_reading;
     bool m_loaded = false;
     std::optional<QString> m_problem;
     QHash<qint64, QDateTime> m_starting;

@@ -2,7 +2,9 @@
 
 #include "core/spawn.h"
 #include "github/github.h"
+#include "github/failure_log.h"
 #include "github/github_error.h"
+#include "github/paged_list.h"
 #include "github/network_error.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
@@ -48,21 +50,13 @@ QString refusalWords(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const GitHubError& failure) {
         if (const GitHubError::Http* http = failure.as<GitHubError::Http>(); http && http->status != 0)
-            return QStringLiteral("%1 (%2)").arg(http->message).arg(http->status);
+            return http->withStatus();
         return failure.description();
     } catch (...) {
         return errorSentence(error);
     }
 }
 
-// GitHub's count of a whole list, when it is a whole number.
-std::optional<qint64> countOf(const std::optional<QJsonValue>& total)
-{
-    if (!total || !total->isDouble())
-        return std::nullopt;
-    const qint64 count = total->toInteger(-1);
-    return count >= 0 ? std::optional(count) : std::nullopt;
-}
 }
 
 bool hasPushRights(const GHRepo& repo) { return repo.permissions && repo.permissions->push.value_or(false); }
@@ -143,6 +137,8 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
     const Reply<GHWorkflowRun> run = co_await std::move(runTask);
     if (!self)
         co_return;
+    if (!run.value)
+        logFailure(QStringLiteral("Reading run %1 of %2").arg(QString::number(m_run.id), m_repo.fullName), run.error);
     if (run.value && *run.value != m_run) {
         m_run = *run.value;
         Q_EMIT runChanged();
@@ -160,7 +156,7 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
             if (m_open.size() != before)
                 Q_EMIT openChanged();
         }
-        const std::optional<qint64> total = countOf(jobs.value->totalCount);
+        const std::optional<qint64> total = wholeCount(jobs.value->totalCount);
         if (jobs.value->jobs != m_jobs || total != m_jobsTotal) {
             m_jobs = jobs.value->jobs;
             m_jobsTotal = total;
@@ -185,7 +181,7 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
         qWarning().noquote() << QStringLiteral("The artifacts of run %1 in %2 didn't load: %3")
                                     .arg(QString::number(m_run.id), m_repo.fullName, errorSentence(artifacts.error));
     if (artifacts.value) {
-        const std::optional<qint64> total = countOf(artifacts.value->totalCount);
+        const std::optional<qint64> total = wholeCount(artifacts.value->totalCount);
         if (artifacts.value->artifacts != m_artifacts || total != m_artifactsTotal) {
             m_artifacts = artifacts.value->artifacts;
             m_artifactsTotal = total;

@@ -1,5 +1,6 @@
 #include "workingcopy/working_copy.h"
 
+#include "github/failure_log.h"
 #include "github/github.h"
 #include "model/model_clock.h"
 #include "workingcopy/git.h"
@@ -124,6 +125,7 @@ QCoro::Task<> WorkingCopy::lookUpPull(std::shared_ptr<const GitHub> client)
     const GitHub::Query query{{QStringLiteral("head"), m_repo.owner.login + u':' + *branch},
         {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("per_page"), QStringLiteral("1")}};
     QPointer<WorkingCopy> self(this);
+    const QString what = QStringLiteral("Looking up the pull request of %1 in %2").arg(*branch, m_repo.fullName);
     std::optional<Brief> found;
     try {
         auto listing = client->get<QList<PullEntry>>(path, query);
@@ -131,6 +133,7 @@ QCoro::Task<> WorkingCopy::lookUpPull(std::shared_ptr<const GitHub> client)
         if (!entries.isEmpty())
             found = Brief{entries.first().number, entries.first().title};
     } catch (...) {
+        logFailure(what, std::current_exception());
         found.reset();
     }
     // A lookup cleared meanwhile (a push, a switch) asks again; this answer is old.

@@ -3,6 +3,7 @@
 #include "model/code_request.h"
 #include "model/opening_support.h"
 #include "standin/stand_in_gate.h"
+#include "support/paged_reply.h"
 #include "support/wait.h"
 
 #include <QJsonDocument>
@@ -135,6 +136,32 @@ TEST_F(NewReleasePanelTest, AFailedListIsEmptyAndTheOthersStillLoad)
     EXPECT_EQ(panel.previous(), std::nullopt);
     EXPECT_EQ(panel.tag(), QString());
     EXPECT_EQ(panel.tagProblem(), NewReleasePanel::TagStatus::nothing);
+}
+
+TEST_F(NewReleasePanelTest, ThePanelSaysWhenTheReleasesReadAreNotAllOfThem)
+{
+    const struct {
+        int onGitHub;
+        QString shortfall;
+    } cases[] = {
+        {250, "100 of 250 releases checked for this tag"},
+        {100, ""},
+        {3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onGitHub);
+        QJsonArray all;
+        for (int i = 0; i < c.onGitHub; ++i)
+            all.append(release(i + 1, QStringLiteral("v0.%1").arg(c.onGitHub - i)));
+        routeLists(QJsonArray{}, QJsonArray{}, std::nullopt);
+        apiStandIn().route("GET", releasesPath,
+            [all](const RecordedRequest& request) { return pagedJson(all, request, apiStandIn().baseUrl()); });
+        NewReleasePanel fresh{{session, model.newRelease(), navigation, model.overlays()}, app};
+        fresh.load();
+        ASSERT_TRUE(waitUntil([&fresh] { return fresh.loaded(); }));
+        EXPECT_EQ(fresh.releasesShortfall(), c.shortfall);
+        EXPECT_EQ(fresh.released().size(), std::min(c.onGitHub, 100));
+    }
 }
 
 TEST_F(NewReleasePanelTest, TheTagStatusAndPublishingFollowTheTypedTag)

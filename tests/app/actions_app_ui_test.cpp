@@ -31,6 +31,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QVariantAnimation>
 
@@ -129,8 +131,8 @@ protected:
         return row(id) ? row(id)->findChild<T*>(QLatin1String(name)) : nullptr;
     }
 
-    // Code → mona/app → the Actions tab, its workflows and files loaded.
-    void openActions()
+    // Code → mona/app → the Actions tab.
+    void showActionsTab()
     {
         click(window().findChild<QAbstractButton*>(QStringLiteral("tab.code")));
         ASSERT_NE(page(), nullptr);
@@ -139,6 +141,11 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->labelFrame(QStringLiteral("actions")).center().toPoint());
         settleChanges();
         ASSERT_NE(tab(), nullptr);
+    }
+    // The Actions tab, its workflows and the files of their rows loaded.
+    void openActions()
+    {
+        showActionsTab();
         ASSERT_TRUE(waitUntil([&] { return tab()->actions().dispatch().size() == 3; }));
         settleChanges();
     }
@@ -197,6 +204,41 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
 
 // Release is still running when the tab opens, so the page's own loop takes
 // over the start; leaving the tab must not lose its report.
+TEST_F(ActionsAppTest, AWorkflowsFileIsReadOnlyOnceItsRowComesIntoView)
+{
+    QJsonArray many;
+    for (int id = 1; id <= 60; ++id) {
+        const QString file = QStringLiteral("w%1.yml").arg(id);
+        many.append(QJsonObject{{"id", id}, {"name", QStringLiteral("W%1").arg(id)},
+            {"path", QStringLiteral(".github/workflows/") + file}, {"state", "active"}});
+        apiStandIn().route(
+            "GET", base + QStringLiteral("/contents/.github/workflows/") + file, fileReply("on: workflow_dispatch\n"));
+    }
+    apiStandIn().route("GET", base + QStringLiteral("/actions/workflows"),
+        StandIn::json(200, QJsonObject{{"total_count", 60}, {"workflows", many}}));
+    const auto filesRead = [] {
+        qsizetype count = 0;
+        for (const RecordedRequest& request : apiStandIn().requests())
+            count += request.path.startsWith(base + QStringLiteral("/contents/.github/workflows/")) ? 1 : 0;
+        return count;
+    };
+    start();
+    showActionsTab();
+    ASSERT_TRUE(waitUntil([&] { return tab()->actions().dispatch().contains(1); }));
+    settleChanges();
+    EXPECT_NE(in<QAbstractButton>(1, "run"), nullptr);
+    const qsizetype shown = filesRead();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 60) << "the rows below the window wait";
+    EXPECT_FALSE(tab()->actions().dispatch().contains(60));
+
+    auto* scroll = tab()->findChild<QScrollArea*>(QStringLiteral("workflowsPage"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([&] { return tab()->actions().dispatch().contains(60); }));
+    EXPECT_LT(filesRead(), 60) << "nor are the rows scrolled past read";
+}
+
 TEST_F(ActionsAppTest, AManualStartIsToldAfterTheTabHasGone)
 {
     const QString docsDispatch = base + QStringLiteral("/actions/workflows/3/dispatches");

@@ -202,8 +202,8 @@ TEST_F(BatchComposerStateTest, LateOlderAnswerIsDropped)
     searches[0]->answerWith(QList{pull("acme/api", 1), pull("acme/api", 2)});
 
     ASSERT_TRUE(state.found());
-    ASSERT_EQ(state.found()->size(), 1);
-    EXPECT_EQ(state.found()->first().key(), "octo/site#7");
+    ASSERT_EQ(state.found()->pulls.size(), 1);
+    EXPECT_EQ(state.found()->pulls.first().key(), "octo/site#7");
     EXPECT_EQ(state.picked(), QSet<QString>{"octo/site#7"});
 }
 

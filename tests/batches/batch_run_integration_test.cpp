@@ -8,6 +8,7 @@
 #include "platform/defaults.h"
 #include "support/api_stand_in.h"
 #include "support/merge_gate_replies.h"
+#include "support/paged_reply.h"
 #include "support/mission_access.h"
 
 #include <QJsonArray>
@@ -452,10 +453,11 @@ TEST_F(BatchRunTest, SearchKeepsOpenPullRequestsOfPushableRepositories)
                     QJsonArray{hit("Owner1/App", 1), hit("owner1/app", 2, false), hit("owner1/app", 3, true, "closed"),
                         hit("owner2/app", 4), hit("elsewhere/app", 5)}}}));
 
-    const std::optional<QList<Conversation>> found = finish(model.batches().searchPulls("label:deps", std::nullopt));
+    const std::optional<BatchSearch> found = finish(model.batches().searchPulls("label:deps", std::nullopt));
     ASSERT_TRUE(found);
-    ASSERT_EQ(found->size(), 1);
-    EXPECT_EQ(found->first().number, 1);
+    ASSERT_EQ(found->pulls.size(), 1);
+    EXPECT_EQ(found->pulls.first().number, 1);
+    EXPECT_EQ(found->shortfall, "") << "every match was read";
     const RecordedRequest sent = apiStandIn().requests().last();
     EXPECT_EQ(sent.queryItem("q"),
         "is:pr is:open label:deps archived:false user:owner1 user:owner3 user:owner4 user:owner5 user:owner6");
@@ -470,6 +472,37 @@ TEST_F(BatchRunTest, SearchKeepsOpenPullRequestsOfPushableRepositories)
     EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
     model.session().setGh(std::nullopt);
     EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
+}
+
+TEST_F(BatchRunTest, ASearchWithMoreMatchesThanItsPageSaysHowManyWereRead)
+{
+    GHRepo pushable = Records::repo(QStringLiteral("owner1/app"));
+    pushable.permissions = GHRepo::Permissions{std::nullopt, true};
+    model.repositories().setRepos({pushable});
+    QJsonArray items;
+    for (int number = 1; number <= 100; ++number)
+        items.append(hit("owner1/app", number));
+    apiStandIn().route("GET", "/search/issues",
+        StandIn::json(200, QJsonObject{{"total_count", 250}, {"incomplete_results", false}, {"items", items}}));
+    const std::optional<BatchSearch> found = finish(model.batches().searchPulls("label:deps", std::nullopt));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->shortfall, "100 of 250 matches: narrow the search to find the others");
+}
+
+TEST_F(BatchRunTest, AWorkflowFilePastTheFirstHundredChangedFilesStillGetsTheNote)
+{
+    const Batch::Item item = pull(70);
+    QJsonArray files;
+    for (int i = 1; i < 150; ++i)
+        files.append(QJsonObject{{"filename", QStringLiteral("src/f%1.ts").arg(i)}});
+    files.append(QJsonObject{{"filename", ".github/workflows/ci.yml"}});
+    apiStandIn().route("GET", pullPath(70) + "/files",
+        [files](const RecordedRequest& request) { return pagedJson(files, request, apiStandIn().baseUrl()); });
+    Batch* batch = start({item}, 1);
+    ASSERT_TRUE(waitUntil([&] { return batch->item(item.id())->mission.has_value(); }, 60000));
+    EXPECT_TRUE(batch->item(item.id())->touchesWorkflows);
+    EXPECT_EQ(apiStandIn().requestsTo(pullPath(70) + "/files").size(), 2) << "both pages";
+    EXPECT_EQ(workflowNote(batch->item(item.id())->touchesWorkflows, {}), "changes a workflow");
 }
 
 TEST_F(BatchRunTest, FinishCardSaysWhatWillHappen)

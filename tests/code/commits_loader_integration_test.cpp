@@ -2,6 +2,7 @@
 
 #include "code/repo_commits_fixture.h"
 #include "standin/stand_in_gate.h"
+#include "support/paged_reply.h"
 #include "support/qt_printers.h"
 #include "support/task_wait.h"
 
@@ -212,6 +213,36 @@ TEST_F(CommitsLoaderTest, ChoicesOfBranchesAndPeople)
     // Held choices are not asked for again.
     finish(loader->loadPeople());
     EXPECT_EQ(apiStandIn().requestsTo(base + "contributors").size(), 1);
+}
+
+TEST_F(CommitsLoaderTest, ThePeoplePickerSaysWhenGitHubHasMoreContributors)
+{
+    const QString path = QStringLiteral("/repos/octo/history/contributors");
+    struct Case {
+        int onGitHub;
+        QString last; // the title of the picker's last row
+    };
+    const Case cases[] = {
+        {250, "100 of 250 contributors: type a login to find the others"},
+        {101, "100 of 101 contributors: type a login to find the others"},
+        {100, "person-99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onGitHub);
+        QJsonArray all;
+        for (int i = 0; i < c.onGitHub; ++i)
+            all.append(i == 3 ? QJsonObject{{"login", "deps[bot]"}, {"type", "Bot"}}
+                              : QJsonObject{{"login", QStringLiteral("person-%1").arg(i)}, {"type", "User"}});
+        apiStandIn().route("GET", path,
+            [all](const RecordedRequest& request) { return pagedJson(all, request, apiStandIn().baseUrl()); });
+        CommitsLoader fresh(*page);
+        finish(fresh.loadPeople());
+        const QList<DropItem> people = fresh.authorItems();
+        ASSERT_FALSE(people.isEmpty());
+        EXPECT_EQ(people.last().title, c.last);
+        EXPECT_EQ(people.last().disabled, c.onGitHub > 100) << "the sentence is no choice";
+        EXPECT_EQ(fresh.people().size(), 99) << "the bot is left out";
+    }
 }
 
 TEST_F(CommitsLoaderTest, FailedChoicesAndNoClientLeaveTheDefaults)

@@ -4,6 +4,7 @@
 #include "model/navigation.h"
 #include "model/session.h"
 #include "support/api_stand_in.h"
+#include "support/log_capture.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
@@ -127,8 +128,14 @@ TEST_F(RepoLoadsTest, FailuresOfReadmeAndReleasesStillFinishTheLoad)
     route(root + QStringLiteral("/releases"), StandIn::errorReply(500, QStringLiteral("Server Error")));
     const auto page = this->page();
 
+    const LogCapture log;
     finish(page->loadPage());
 
+    // Each failure leaves one line, and the token none.
+    EXPECT_EQ(log.warnings("quillmore.github"),
+        (QStringList{"Reading the README of octo/app failed: GitHub: Not Found (404)",
+            "Reading the releases of octo/app failed: GitHub: Server Error (500)"}));
+    EXPECT_FALSE(log.everything().contains(QStringLiteral("token-1")));
     EXPECT_FALSE(page->readme());
     EXPECT_EQ(page->readmeName(), QStringLiteral("README.md"));
     EXPECT_TRUE(page->releases().isEmpty());

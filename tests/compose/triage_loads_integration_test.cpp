@@ -2,6 +2,8 @@
 #include "compose/triage_loads.h"
 #include "model/opening_support.h"
 #include "pulls/writes/pull_actions.h"
+#include "support/log_capture.h"
+#include "support/paged_reply.h"
 #include "support/wait.h"
 
 namespace {
@@ -35,26 +37,23 @@ protected:
                 200, QJsonObject{{"total_count", 0}, {"incomplete_results", false}, {"items", QJsonArray{}}}));
     }
 
-    // A list route with `perPage` items on each page and a "next" link on
-    // every page before `pages`.
-    static void routePages(
-        const QString& path, int pages, const std::function<QJsonObject(int)>& entry, int perPage = 100)
+    // A list route of `count` entries, paged as GitHub pages it.
+    static void routeList(const QString& path, int count, const std::function<QJsonObject(int)>& entry)
     {
-        apiStandIn().route("GET", path, [=](const RecordedRequest& request) {
-            const int page = request.queryItem(QStringLiteral("page")).toInt();
-            QJsonArray items;
-            for (int i = 0; i < perPage; ++i)
-                items.append(entry((page - 1) * perPage + i));
-            HttpHeaderList headers;
-            if (page < pages)
-                headers.append({"Link",
-                    StandIn::linkHeader({{QStringLiteral("next"),
-                        apiStandIn().baseUrl() + path.mid(1) + QStringLiteral("?page=%1").arg(page + 1)}})});
-            return StandIn::json(200, items, headers);
-        });
+        QJsonArray all;
+        for (int i = 0; i < count; ++i)
+            all.append(entry(i));
+        apiStandIn().route("GET", path,
+            [all](const RecordedRequest& request) { return pagedJson(all, request, apiStandIn().baseUrl()); });
     }
 
-    static int pagesAsked(const QString& path) { return int(apiStandIn().requestsTo(path).size()); }
+    // The pages of 100 asked for, and apart from them the pages of one (the count).
+    static int pagesAsked(const QString& path, const QString& perPage = QStringLiteral("100"))
+    {
+        const QList<RecordedRequest> asked = apiStandIn().requestsTo(path);
+        return int(std::count_if(asked.cbegin(), asked.cend(),
+            [&](const RecordedRequest& request) { return request.queryItem(QStringLiteral("per_page")) == perPage; }));
+    }
 
     void loadOnce()
     {
@@ -179,15 +178,15 @@ TEST_F(TriageLoadsTest, LoadersReadTheirPageCapsAndKeepTheCurrentValuesFirst)
 {
     loadOnce();
     const QString base = QStringLiteral("/repos/octo/app");
-    routePages(base + "/labels", 5, [](int i) {
+    routeList(base + "/labels", 500, [](int i) {
         return QJsonObject{
             {"name", i == 0 ? QStringLiteral("bug") : QStringLiteral("label-%1").arg(i)}, {"color", "00ff00"}};
     });
-    routePages(base + "/assignees", 5, [](int i) {
+    routeList(base + "/assignees", 500, [](int i) {
         return QJsonObject{
             {"login", i % 10 == 0 ? QStringLiteral("bot-%1[bot]").arg(i) : QStringLiteral("user-%1").arg(i)}};
     });
-    routePages(base + "/milestones", 5, [](int i) {
+    routeList(base + "/milestones", 500, [](int i) {
         return QJsonObject{{"number", i + 1}, {"title", QStringLiteral("m%1").arg(i + 1)}};
     });
 
@@ -196,6 +195,7 @@ TEST_F(TriageLoadsTest, LoadersReadTheirPageCapsAndKeepTheCurrentValuesFirst)
     EXPECT_EQ(pagesAsked(base + "/labels"), 2);
     EXPECT_EQ(labels->options().size(), 200) << "the first 200, the current one among them";
     EXPECT_EQ(labels->options().first().note, std::nullopt) << "the current label keeps the row's form";
+    EXPECT_EQ(labels->partial(), "200 of 500 labels");
     EXPECT_FALSE(labels->loading());
 
     const std::shared_ptr<TriageChoice> people = loads.assigneeChoice();
@@ -203,17 +203,47 @@ TEST_F(TriageLoadsTest, LoadersReadTheirPageCapsAndKeepTheCurrentValuesFirst)
     EXPECT_EQ(pagesAsked(base + "/assignees"), 3);
     EXPECT_EQ(people->options().size(), 1 + 300 - 30) << "mona, then 300 people less the bots";
     EXPECT_EQ(people->options().first().id, QStringLiteral("mona"));
+    EXPECT_EQ(people->partial(), "300 of 500 people who can be assigned");
 
     const std::shared_ptr<TriageChoice> milestones = loads.milestoneChoice();
     const std::shared_ptr<MilestoneBox> box = loads.milestoneBox();
     finish(loads.loadMilestoneOptions(box, milestones));
     const QList<RecordedRequest> asked = apiStandIn().requestsTo(base + "/milestones");
-    ASSERT_EQ(asked.size(), 2);
+    ASSERT_EQ(asked.size(), 3) << "two pages and the count";
     EXPECT_EQ(asked.first().queryItem("state"), "open");
     EXPECT_EQ(asked.first().queryItem("per_page"), "100");
+    EXPECT_EQ(asked.last().queryItem("state"), "open") << "the count is of the open ones";
+    EXPECT_EQ(milestones->partial(), "200 of 500 open milestones");
     EXPECT_EQ(milestones->options().size(), 200) << "milestone 1 is both current and loaded";
     EXPECT_EQ(box->all.size(), 200);
     EXPECT_EQ(box->all.first().title, QStringLiteral("v1"));
+}
+
+TEST_F(TriageLoadsTest, AListCutAtItsCapSaysHowMuchOfGitHubsListItHolds)
+{
+    loadOnce();
+    const QString labels = QStringLiteral("/repos/octo/app/labels");
+    struct Case {
+        int onGitHub;
+        int counts; // pages of one asked for the count
+        QString partial;
+    };
+    const Case cases[] = {
+        {230, 1, "200 of 230 labels"},
+        {201, 1, "200 of 201 labels"},
+        {200, 1, ""},
+        {150, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onGitHub);
+        apiStandIn().clearRequests();
+        routeList(labels, c.onGitHub, [](int i) { return QJsonObject{{"name", QStringLiteral("label-%1").arg(i)}}; });
+        const std::shared_ptr<TriageChoice> choice = loads.labelChoice();
+        finish(loads.loadLabelOptions(choice));
+        EXPECT_EQ(choice->options().size(), 1 + std::min(c.onGitHub, 200)) << "bug, then the loaded ones";
+        EXPECT_EQ(choice->partial(), c.partial);
+        EXPECT_EQ(pagesAsked(labels, QStringLiteral("1")), c.counts);
+    }
 }
 
 TEST_F(TriageLoadsTest, PeopleLoadWithoutBotsAndTheUserFirstBelowTheAssigned)
@@ -237,9 +267,12 @@ TEST_F(TriageLoadsTest, AFailedOrClientlessLoadOffersTheCurrentValuesOnly)
     apiStandIn().route(
         "GET", QStringLiteral("/repos/octo/app/labels"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     const std::shared_ptr<TriageChoice> labels = loads.labelChoice();
+    const LogCapture log;
     finish(loads.loadLabelOptions(labels));
     EXPECT_EQ(idsOf(labels->options()), QStringList{"bug"});
     EXPECT_FALSE(labels->loading());
+    EXPECT_EQ(log.warnings("quillmore.github"),
+        QStringList{"Reading the labels of octo/app failed: GitHub: Not Found (404)"});
 
     session.setGh(std::nullopt);
     apiStandIn().clearRequests();

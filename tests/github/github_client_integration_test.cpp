@@ -301,7 +301,19 @@ INSTANTIATE_TEST_SUITE_P(Statuses, GitHubFailureTest,
             "500json", StandIn::errorReply(500, "Server Error"), false, std::nullopt, "GitHub: Server Error (500)", 1},
         FailureCase{"503empty", StandIn::statusOnly(503), false, std::nullopt, "GitHub: service unavailable (503)", 1},
         FailureCase{
-            "409number", StandIn::json(409, "{\"message\":7}"), false, std::nullopt, "GitHub: conflict (409)", 0}),
+            "409number", StandIn::json(409, "{\"message\":7}"), false, std::nullopt, "GitHub: conflict (409)", 0},
+        // GitHub's text as one sentence that the status closes.
+        FailureCase{"409stopped", StandIn::errorReply(409, "Required status check \"ci\" is expected."), false,
+            std::nullopt, "GitHub: Required status check \"ci\" is expected (409)", 0},
+        FailureCase{"409paragraphs",
+            StandIn::errorReply(409, "Repository rule violations found\n\nCommits must have verified signatures.\n\n"),
+            false, std::nullopt,
+            "GitHub: Repository rule violations found. Commits must have verified signatures (409)", 0},
+        FailureCase{"422lines",
+            StandIn::errorReply(422, "Validation Failed:\r\n  title is   too long;\n\nbody\tempty!"), false,
+            std::nullopt, "GitHub: Validation Failed: title is too long; body empty! (422)", 0},
+        FailureCase{"500ellipsis", StandIn::errorReply(500, "Try again later..."), false, std::nullopt,
+            "GitHub: Try again later... (500)", 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string("status") + info.param.name; });
 
 TEST_F(GitHubClientTest, TheCoreRateLimitIsRecordedFromEveryReply)

@@ -10,6 +10,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "workflows/workflow_form.h"
+#include "workflows/workflow_triggers.h"
 
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
@@ -30,6 +31,7 @@ const QString workflowsPath = base + QStringLiteral("/actions/workflows");
 const QString runsPath = base + QStringLiteral("/actions/runs");
 
 QString contentsPath(const QString& file) { return base + QStringLiteral("/contents/.github/workflows/") + file; }
+const QString listingPath = base + QStringLiteral("/contents/.github/workflows");
 QString dispatchPath(qint64 workflow) { return workflowsPath + QStringLiteral("/%1/dispatches").arg(workflow); }
 
 QJsonObject workflowJson(qint64 id, const QString& name, const QString& file, const char* state = "active")
@@ -113,6 +115,19 @@ protected:
         apiStandIn().route("GET", contentsPath(QStringLiteral("release.yml")), fileReply(releaseFile));
         apiStandIn().route(
             "GET", contentsPath(QStringLiteral("broken.yml")), StandIn::errorReply(404, QStringLiteral("Not Found")));
+        routeListing({{QStringLiteral("ci.yml"), QStringLiteral("sha-ci")},
+            {QStringLiteral("release.yml"), QStringLiteral("sha-release")},
+            {QStringLiteral("broken.yml"), QStringLiteral("sha-broken")}});
+    }
+
+    // The listing of .github/workflows: each file by name with its blob sha.
+    static void routeListing(const QList<std::pair<QString, QString>>& files)
+    {
+        QJsonArray entries;
+        for (const auto& [name, sha] : files)
+            entries.append(QJsonObject{
+                {"name", name}, {"path", QStringLiteral(".github/workflows/") + name}, {"sha", sha}, {"type", "file"}});
+        apiStandIn().route("GET", listingPath, StandIn::json(200, entries));
     }
 
     static void routeWorkflows(const QJsonArray& list)
@@ -136,13 +151,16 @@ protected:
             .defaultBranch = QStringLiteral("main")};
         if (push)
             repo.permissions = GHRepo::Permissions{.push = true};
-        actions = std::make_unique<RepoActions>(ActionsServices{session, overlays, attention, clock}, repo);
+        actions = std::make_unique<RepoActions>(
+            ActionsServices{session, overlays, attention, clock, nullptr, &triggers}, repo);
         return *actions;
     }
+    // Loaded, with the files of the active workflows read as their rows would have them.
     RepoActions& loaded(bool push = true)
     {
         RepoActions& state = make(push);
         finish(state.load(Cancellation()));
+        finish(state.readTriggers({1, 2, 3}));
         return state;
     }
     GHWorkflow workflow(qint64 id) const
@@ -176,6 +194,7 @@ protected:
     }
 
     FollowClock clock;
+    WorkflowTriggers triggers;
     Session session{clock, {}, {}, nullptr};
     Overlays overlays{clock};
     Repositories repositories{session, clock};
@@ -189,6 +208,8 @@ TEST_F(RepoActionsTest, LoadsTheWorkflowsAndReadsTheFilesOfActiveOnesOnce)
     RepoActions& state = make();
     EXPECT_EQ(state.headerDetail(), std::nullopt);
     finish(state.load(Cancellation()));
+    EXPECT_TRUE(state.dispatch().isEmpty()) << "no file is read until its row shows";
+    finish(state.readTriggers({1, 2, 3, 4}));
 
     EXPECT_EQ(state.headerDetail(), QStringLiteral("3 workflows"));
     EXPECT_EQ(
@@ -203,8 +224,63 @@ TEST_F(RepoActionsTest, LoadsTheWorkflowsAndReadsTheFilesOfActiveOnesOnce)
     EXPECT_EQ(asked(contentsPath(QStringLiteral("old.yml"))), 0);
 
     finish(state.load(Cancellation()));
+    finish(state.readTriggers({1, 2, 3, 4}));
     EXPECT_EQ(asked(contentsPath(QStringLiteral("release.yml"))), 1);
     EXPECT_EQ(asked(contentsPath(QStringLiteral("broken.yml"))), 1);
+}
+
+TEST_F(RepoActionsTest, OpeningReadsOneListingAndAFileOnlyWhenItsRowShowsOrItsShaIsNew)
+{
+    QJsonArray many;
+    QList<std::pair<QString, QString>> files;
+    for (int id = 1; id <= 250; ++id) {
+        const QString file = QStringLiteral("w%1.yml").arg(id);
+        many.append(workflowJson(id, QStringLiteral("W%1").arg(id), file));
+        files.append({file, QStringLiteral("sha-%1").arg(id)});
+        apiStandIn().route("GET", contentsPath(file), fileReply(id % 2 ? "on: workflow_dispatch\n" : "on: push\n"));
+    }
+    apiStandIn().route("GET", workflowsPath, [many](const RecordedRequest& request) {
+        const int page = request.queryItem(QStringLiteral("page")).toInt();
+        const QJsonArray part =
+            QJsonArray::fromVariantList(many.toVariantList().mid((std::max(page, 1) - 1) * 100, 100));
+        HttpHeaderList headers;
+        if (page < 3)
+            headers.append({"Link",
+                StandIn::linkHeader({{QStringLiteral("next"),
+                    apiStandIn().baseUrl() + workflowsPath.mid(1)
+                        + QStringLiteral("?per_page=100&page=%1").arg(std::max(page, 1) + 1)}})});
+        return StandIn::json(200, QJsonObject{{"total_count", 250}, {"workflows", part}}, headers);
+    });
+    routeListing(files);
+    const auto contentsAsked = [] {
+        qsizetype count = 0;
+        for (const RecordedRequest& request : apiStandIn().requests())
+            count += request.path.startsWith(listingPath + u'/') ? 1 : 0;
+        return count;
+    };
+
+    RepoActions& first = make();
+    finish(first.load(Cancellation()));
+    ASSERT_EQ(first.activeWorkflows().size(), 250);
+    EXPECT_EQ(asked(listingPath), 1);
+    EXPECT_EQ(contentsAsked(), 0) << "opening reads no file";
+    finish(first.readTriggers({1, 2, 3}));
+    EXPECT_EQ(contentsAsked(), 3) << "the rows shown";
+    EXPECT_TRUE(first.offersRun(1));
+    EXPECT_FALSE(first.offersRun(2));
+
+    // The next opening: the same shas need no file; an edited one is read when shown.
+    files[0].second = QStringLiteral("sha-1-edited");
+    routeListing(files);
+    RepoActions& second = make();
+    finish(second.load(Cancellation()));
+    EXPECT_EQ(contentsAsked(), 3);
+    EXPECT_FALSE(second.dispatch().contains(1));
+    EXPECT_TRUE(second.offersRun(3));
+    EXPECT_EQ(second.dispatch().value(2), Dispatch::none());
+    finish(second.readTriggers({1, 2, 3}));
+    EXPECT_EQ(contentsAsked(), 4);
+    EXPECT_EQ(asked(contentsPath(QStringLiteral("w1.yml"))), 2);
 }
 
 TEST_F(RepoActionsTest, TheHeaderCountsOnlyActiveWorkflows)
@@ -441,7 +517,9 @@ TEST_F(RepoActionsTest, AStartThePagesLoopTookOverIsStillToldOnceThePageIsLeft)
     Cancellation leave;
     spawn(state.start(leave), &state, QStringLiteral("the page's start"));
     awaitLoop(1);
-    ASSERT_TRUE(waitUntil([&] { return state.dispatch().contains(2); }));
+    // Release's row shows.
+    finish(state.readTriggers({2}));
+    ASSERT_TRUE(state.dispatch().contains(2));
 
     apiStandIn().route("POST", dispatchPath(2), StandInReply{204, {}, {}});
     GHWorkflow release;

@@ -438,8 +438,7 @@ TEST_F(RunDetailState, ARefusedActionSaysWhyAndReloadsNothing)
     RunDetail& state = make();
     state.cancelRun();
     ASSERT_TRUE(waitUntil([&] { return overlays.toast().has_value(); }));
-    EXPECT_EQ(
-        overlays.toast(), QStringLiteral("GitHub said no: Cannot cancel a workflow run that is completed. (409)"));
+    EXPECT_EQ(overlays.toast(), QStringLiteral("GitHub said no: Cannot cancel a workflow run that is completed (409)"));
 
     apiStandIn().route("POST", actionPath(QStringLiteral("runs/70/rerun")),
         StandIn::errorReply(403, QStringLiteral("Resource not accessible by integration")));

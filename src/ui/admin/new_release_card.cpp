@@ -262,6 +262,9 @@ QWidget* NewReleaseCard::tagRow()
     picker->setFilter(QStringLiteral("find a branch…"));
     page({text(QStringLiteral("new, from"), Palette::faint), picker});
     row->addWidget(m_status, 1);
+    m_releasesShortfall = new KitLabel(QString(), {.size = TypeScale::detail.size, .colour = Palette::faint});
+    m_releasesShortfall->setObjectName(QStringLiteral("releasesShortfall"));
+    row->addWidget(m_releasesShortfall, 0, Qt::AlignVCenter);
     return line;
 }
 
@@ -381,6 +384,8 @@ void NewReleaseCard::refresh()
     const QString tag = trimBlanks(panel.tag());
     m_title->setPlaceholderText(tag.isEmpty() ? QStringLiteral("the tag, if left empty") : tag);
     m_status->setCurrentIndex(int(panel.tagProblem()));
+    m_releasesShortfall->setText(panel.releasesShortfall());
+    m_releasesShortfall->setHidden(panel.releasesShortfall().isEmpty());
     m_since->setVisible(panel.previous().has_value());
     m_since->setText(QStringLiteral("changes since ") + panel.previous().value_or(QString()));
     m_generate->setText(

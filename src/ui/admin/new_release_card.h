@@ -57,6 +57,7 @@ private:
     QWidget* m_problemLine = nullptr;
     KitLabel* m_problem = nullptr;
     KitLabel* m_hint = nullptr;
+    KitLabel* m_releasesShortfall = nullptr;
     PlainButton* m_publish = nullptr;
     bool m_started = false;
 };

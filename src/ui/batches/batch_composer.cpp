@@ -307,11 +307,12 @@ void BatchComposer::refresh()
 void BatchComposer::refreshResults()
 {
     const BatchComposerState::Found& found = m_state->found();
+    const QList<Conversation> pulls = found ? found->pulls : QList<Conversation>{};
     // A search that runs over an answer leaves that answer's rows alone.
-    QStringList shown{found      ? QStringLiteral("found")
+    QStringList shown{found      ? QStringLiteral("found") + found->shortfall
             : m_state->finding() ? QStringLiteral("finding")
                                  : QStringLiteral("failed")};
-    for (const Conversation& pull : found.value_or(QList<Conversation>{}))
+    for (const Conversation& pull : pulls)
         shown.append(pull.key() + pull.title + pull.author);
     const QString signature = shown.join(QChar(0));
     if (signature != m_shownResults) {
@@ -321,7 +322,7 @@ void BatchComposer::refreshResults()
             delete item->widget();
             delete item;
         }
-        if (found && !found->isEmpty()) {
+        if (!pulls.isEmpty()) {
             auto* count = new PlainButton(8, 10, 30);
             auto* all = new TickBox;
             all->setObjectName(QStringLiteral("all"));
@@ -334,7 +335,7 @@ void BatchComposer::refreshResults()
             m_countTip = attachTip(count, QString());
             m_rows.append(count);
             m_results->addWidget(count);
-            for (const Conversation& pull : *found) {
+            for (const Conversation& pull : pulls) {
                 auto* row = new PlainButton(10, 10, 32);
                 row->setObjectName(pull.key());
                 row->add(new TickBox);
@@ -362,16 +363,22 @@ void BatchComposer::refreshResults()
             m_results->addWidget(new KitLabel(QStringLiteral("GitHub's search didn't answer. Try again in a moment."),
                 {.size = barSize, .colour = Palette::danger}));
         }
+        if (found && !found->shortfall.isEmpty()) {
+            auto* partial = new KitLabel(found->shortfall, {.size = TypeScale::detail.size, .colour = Palette::faint});
+            partial->setObjectName(QStringLiteral("searchShortfall"));
+            partial->setContentsMargins(10, Spacing::base, 10, 0);
+            m_results->addWidget(partial);
+        }
         m_results->addStretch(1);
     }
     if (m_rows.isEmpty() || !found)
         return;
     const QSet<QString>& picked = m_state->picked();
-    const bool every = picked.size() == found->size();
+    const bool every = picked.size() == pulls.size();
     m_rows.first()->findChild<TickBox*>()->setOn(every);
     m_rows.first()
         ->findChild<KitLabel*>(QStringLiteral("count"))
-        ->setText(QStringLiteral("%1 of %2").arg(picked.size()).arg(found->size()));
+        ->setText(QStringLiteral("%1 of %2").arg(picked.size()).arg(pulls.size()));
     m_countTip->setText(every ? QStringLiteral("Leave them all out") : QStringLiteral("Include them all"));
     for (PlainButton* row : m_rows.mid(1)) {
         const bool on = picked.contains(row->objectName());

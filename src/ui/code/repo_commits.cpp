@@ -490,6 +490,14 @@ void RepoCommits::refresh()
     m_authorMenu->setAccessibleName(QStringLiteral("author ") + m_authorChip->text());
     m_authorMenu->setFilter(
         m_loader->people().size() > 8 ? std::optional<QString>(QStringLiteral("find someone…")) : std::nullopt);
+    // Past the contributors read, a typed login is the way to the others.
+    std::function<void(const QString&)> typedAuthor;
+    if (!m_loader->peopleShortfall().isEmpty())
+        typedAuthor = [page = QPointer<RepoDetail>(&m_page)](const QString& login) {
+            if (page)
+                page->commitHistory().setAuthor(login);
+        };
+    m_authorMenu->setCustom(std::move(typedAuthor));
     m_pathField->follow();
     const BodyState state = bodyState();
     if (m_shown == state)

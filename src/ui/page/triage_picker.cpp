@@ -150,6 +150,8 @@ TriagePicker::TriagePicker(TriageChoice& choice, double rowHeight, QWidget* pare
     m_list->setFocusPolicy(Qt::NoFocus);
     useThinScrollBar(m_list->verticalScrollBar());
     column->addWidget(m_list);
+    m_partial = new KitLabel(QString(), {.size = nameSize, .colour = Palette::faint}, this);
+    column->addWidget(m_partial);
 
     m_empty = new KitLabel(QString(), {.size = nameSize, .colour = Palette::faint}, m_list);
     m_empty->setAlignment(Qt::AlignCenter);
@@ -182,6 +184,8 @@ double TriagePicker::listHeight(qsizetype count, double rowHeight)
 
 QString TriagePicker::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->givenText(); }
 
+QString TriagePicker::partialText() const { return m_partial->isHidden() ? QString() : m_partial->givenText(); }
+
 void TriagePicker::refresh()
 {
     m_rows->take();
@@ -192,6 +196,8 @@ void TriagePicker::refresh()
             : !m_choice.filter().isEmpty() ? QStringLiteral("Nothing matches.")
                                            : QStringLiteral("None here yet."));
     m_empty->setVisible(m_rows->count() == 0);
+    m_partial->setText(m_choice.partial());
+    m_partial->setHidden(m_choice.partial().isEmpty());
     placeEmptyText();
 }
 

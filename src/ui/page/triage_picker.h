@@ -13,7 +13,8 @@ class TriageChoice;
 // tickable options (a label's colour dot or a person's avatar, the name, a
 // note at the right end), between one and seven rows high, more scrolling.
 // Over an empty list it says why: "Loading…", "Nothing matches." or "None
-// here yet.". Shown, it gives its search field the keyboard. Clicking a row
+// here yet.", and under the list how much of GitHub's list it holds when not
+// all of it ("200 of 230 labels"). Shown, it gives its search field the keyboard. Clicking a row
 // ticks or unticks it; typing filters. GUI thread only; the choice must
 // outlive the picker.
 class TriagePicker : public QWidget {
@@ -27,6 +28,8 @@ public:
     PaintedList* list() const { return m_list; }
     // The text over an empty list; empty while an option shows.
     QString emptyText() const;
+    // The line under the list; empty while hidden.
+    QString partialText() const;
 
     // The list's height for `count` visible options at `rowHeight`.
     static double listHeight(qsizetype count, double rowHeight);
@@ -46,5 +49,6 @@ private:
     QLineEdit* m_search;
     PaintedList* m_list;
     KitLabel* m_empty;
+    KitLabel* m_partial;
     bool m_focusAsked = false;
 };

@@ -36,6 +36,8 @@
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -117,6 +119,7 @@ void RepoActionsView::showPage()
     m_pageKey = key;
     delete m_page;
     m_workflows = nullptr;
+    m_rows.clear();
     m_workflowsKey.clear();
     m_header = nullptr;
     const bool workflows = m_actions->pages().isEmpty();
@@ -185,6 +188,9 @@ QWidget* RepoActionsView::makeWorkflowsPage()
     column->addLayout(m_workflows);
     column->addStretch(1);
     scroll->setWidget(body);
+    // A scroll, a resize or a new layout may bring rows into view.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &RepoActionsView::readShownTriggers);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &RepoActionsView::readShownTriggers);
     fillWorkflows();
     return scroll;
 }
@@ -223,9 +229,31 @@ void RepoActionsView::fillWorkflows()
     }
     auto* box = new RowBox;
     box->setObjectName(QStringLiteral("workflows"));
-    for (qsizetype i = 0; i < active.size(); ++i)
-        box->content()->addWidget(workflowRow(active[i], i == active.size() - 1));
+    m_rows.clear();
+    for (qsizetype i = 0; i < active.size(); ++i) {
+        QWidget* row = workflowRow(active[i], i == active.size() - 1);
+        m_rows.insert(active[i].id, row);
+        box->content()->addWidget(row);
+    }
     m_workflows->addWidget(box);
+    readShownTriggers();
+}
+
+void RepoActionsView::readShownTriggers()
+{
+    if (m_readAsked)
+        return;
+    m_readAsked = true;
+    QTimer::singleShot(0, this, [this] {
+        m_readAsked = false;
+        QList<qint64> shown;
+        for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row) {
+            if (*row && !m_actions->dispatch().contains(row.key()) && !(*row)->visibleRegion().isEmpty())
+                shown.append(row.key());
+        }
+        if (!shown.isEmpty())
+            spawn(m_actions->readTriggers(shown), m_actions, QStringLiteral("reading the shown workflow files"));
+    });
 }
 
 QStringList RepoActionsView::workflowsKey() const

@@ -4,6 +4,7 @@
 #include "github/gh_repo.h"
 #include "workflows/actions_services.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -63,6 +64,9 @@ private:
     // reload that changed nothing leaves them (and their hover tips) alone.
     QStringList workflowsKey() const;
     QWidget* workflowRow(const GHWorkflow& workflow, bool last);
+    // Has the files read of the workflows whose rows show now, after the
+    // layout settles: no file is read for a row never scrolled to.
+    void readShownTriggers();
     QCoro::Task<> openRequested(qint64 id, Cancellation cancel);
 
     ActionsServices m_services;
@@ -77,6 +81,8 @@ private:
     TabHeader* m_header = nullptr;
     QVBoxLayout* m_workflows = nullptr;
     QStringList m_workflowsKey;
+    QHash<qint64, QPointer<QWidget>> m_rows; // the workflows page's rows by workflow id
+    bool m_readAsked = false;
     TaskSlot m_startTask;
     TaskSlot m_requestTask;
 };

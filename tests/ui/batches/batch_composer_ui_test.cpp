@@ -5,6 +5,7 @@
 #include "support/manual_clock.h"
 #include "support/ui_snapshot.h"
 #include "ui/batches/tick_box.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/send_pill.h"
 
@@ -99,6 +100,25 @@ TEST_F(BatchComposerTest, SearchesWhenShownTicksRowsAndStartsWithTheKey)
     ASSERT_EQ(startedItems.size(), 2);
     EXPECT_EQ(startedItems[0].id(), "octo/site#41");
     EXPECT_EQ(startedItems[1].id(), "acme/api#7");
+}
+
+TEST_F(BatchComposerTest, ASearchCutShortSaysSoUnderItsRows)
+{
+    const auto shortfall = [this]() -> QString {
+        const auto* line = composer->findChild<KitLabel*>(QStringLiteral("searchShortfall"));
+        return line ? line->givenText() : QString();
+    };
+    composer->show();
+    QApplication::processEvents();
+    EXPECT_EQ(shortfall(), QString()) << "every match was read";
+
+    answer = BatchSearch(answer->pulls, QStringLiteral("100 of 250 matches: narrow the search to find the others"));
+    QTest::keyClicks(composer->queryField(), QStringLiteral(" label:deps"));
+    QTest::keyClick(composer->queryField(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(composer->resultRows().size(), 4);
+    EXPECT_EQ(shortfall(), QStringLiteral("100 of 250 matches: narrow the search to find the others"));
 }
 
 TEST_F(BatchComposerTest, TypingDoesNotSearchUntilReturnAndFailuresSaySo)

@@ -85,6 +85,23 @@ TEST_F(TriagePickerTest, SaysWhyTheListIsEmpty)
     }
 }
 
+TEST_F(TriagePickerTest, AListCutShortSaysSoUnderTheRows)
+{
+    TriageChoice choice({named("bug")}, {QStringLiteral("bug")}, false, QStringLiteral("find a label…"));
+    TriagePicker& shown = show(choice);
+    EXPECT_EQ(shown.partialText(), QString()) << "nothing while loading";
+
+    choice.addLoaded(numbered(11), QStringLiteral("200 of 230 labels"));
+    QApplication::processEvents();
+    EXPECT_EQ(shown.partialText(), QStringLiteral("200 of 230 labels"));
+    shown.searchField()->setText(QStringLiteral("nothing like it"));
+    EXPECT_EQ(shown.partialText(), QStringLiteral("200 of 230 labels")) << "a filter finding none keeps it";
+
+    TriageChoice whole({}, {}, false, QStringLiteral("find a label…"));
+    whole.addLoaded(numbered(3));
+    EXPECT_EQ(show(whole).partialText(), QString());
+}
+
 TEST_F(TriagePickerTest, TheListGrowsWithItsOptionsUpToSevenRowsAndFollowsTheLoad)
 {
     EXPECT_EQ(TriagePicker::listHeight(0, 28), 28);
