@@ -25,7 +25,8 @@ bool ScreenShortcut::covered(const QWidget* screen)
 
 bool ScreenShortcut::event(QEvent* event)
 {
-    if (event->type() != QEvent::Shortcut || !covered(parentWidget()))
+    QWidget* screen = qobject_cast<QWidget*>(parent());
+    if (event->type() != QEvent::Shortcut || !screen || !covered(screen))
         return QShortcut::event(event);
     // The key was taken from the focus widget as a shortcut: hand it back.
     const QKeyCombination keys = key()[0];
@@ -35,7 +36,7 @@ bool ScreenShortcut::event(QEvent* event)
         text = QStringLiteral("\x1b");
     else if (!(modifiers & ~Qt::ShiftModifier) && keys.key() < Qt::Key_Escape)
         text = QKeySequence(keys.key()).toString().toLower();
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : parentWidget()->window();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : screen->window();
     // A key sent by hand is offered to the shortcuts first: off meanwhile, so
     // that this one doesn't take it again.
     setEnabled(false);
