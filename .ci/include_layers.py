@@ -115,8 +115,8 @@ def problem(rules, folder, included):
         return "%s/ (%s) includes nothing of a higher floor: %s/ is on %s" % (
             folder, floor_of(rule), target, floor_of(other))
     if other["floor"] == rule["floor"] and target not in rule["beside"]:
-        return "%s/ may include of its floor only %s (src/%s/%s)" % (
-            folder, ", ".join(sorted(rule["beside"])) or "itself", folder, RULES)
+        allowed = ", ".join("%s/" % other for other in sorted(rule["beside"])) or "no other folder"
+        return "%s/ may include of its floor only %s (src/%s/%s)" % (folder, allowed, folder, RULES)
     if other["floor"] < rule["floor"] and rule["below"] is not None and target not in rule["below"]:
         return "%s/ may include of the floors below only %s (src/%s/%s)" % (
             folder, ", ".join(sorted(rule["below"])), folder, RULES)
