@@ -1,21 +1,22 @@
 #!/usr/bin/env python3
-"""Checks that the includes of src/ keep to the folders' layers.
+"""Checks that the includes of src/ keep to the folders' floors.
 
     .ci/include_layers.py [--src DIR]   check a tree (default: this repository's src/)
-    .ci/include_layers.py --self-check  prove the check passes here and fails on planted includes
+    .ci/include_layers.py --self-check  prove the check passes here and fails on planted faults
 
-Rules (docs/ARCHITECTURE.md, "Folders"):
-- A state folder (anything outside ui/ and app/) includes no view (ui/) and no shell (app/) header,
-  and the bottom layers include only the layers below them.
-- A view folder (ui/<name>/) includes no app/ header and, of the other view folders, only those its
-  row below names: the kit, and shared parts of a lower row. A new view folder needs a row.
-- The kit includes no feature state: outside itself only core/, platform/, markdown/ (data and the
-  picture loader) and the model's core objects (model/).
-- A state folder includes only folders of its own floor or a lower one (the state floors' table
-  below). A new state folder needs a row.
-- Only app/ and main.cpp include root/app_model.h.
-- The folders' include graph (state and view) has no cycle besides the known ones listed below,
-  which the check prints; a new cycle, or a known one that grows, fails.
+Each folder of src/ that holds code says what it is and what it stands on in its own folder.txt:
+
+    about: one line: what the folder holds
+    floor: 4 features          its floor: a number (lowest first) and the floor's name
+    beside: inbox pulls        the folders of its own floor it may include
+    below: core model          (optional) the only folders of lower floors it may include
+
+A folder includes any folder of a lower floor (only those `below` names, if it has that line), of
+its own floor only those `beside` names, and nothing of a higher floor. The state floors are 0 to 7
+(the root, `root/`, is 7), the views (ui/<name>/) are 8 and the shell (app/) is 9, so no state
+folder includes a view and no view includes the shell. Only app/ and main.cpp include
+root/app_model.h. The `beside` lines form no cycle, and neither do the folders' includes, besides
+the known cycles listed below, which the check prints; a new cycle, or a known one that grows, fails.
 """
 
 import argparse
@@ -26,65 +27,8 @@ import subprocess
 import sys
 import tempfile
 
-# The view folders each view folder may include besides its own. Rows are layers: a folder names
-# only folders of rows above it, so the table has no cycle (checked below).
-VIEW_FOLDERS = {
-    "ui/kit": set(),
-    "ui/markdown": {"ui/kit"},
-    "ui/replies": {"ui/kit"},
-    "ui/pulls": {"ui/kit"},
-    "ui/shell": {"ui/kit"},
-    "ui/attention": {"ui/kit"},
-    "ui/bulk": {"ui/kit"},
-    "ui/conflicts": {"ui/kit"},
-    "ui/compose": {"ui/kit", "ui/shell"},
-    "ui/diff": {"ui/kit", "ui/markdown", "ui/replies"},
-    "ui/timeline": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff"},
-    "ui/ask": {"ui/kit", "ui/markdown"},
-    "ui/workflows": {"ui/kit", "ui/markdown"},
-    "ui/admin": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff"},
-    "ui/batches": {"ui/kit", "ui/shell", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline"},
-    # The screens: each composes parts, none includes another screen.
-    "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls", "ui/workflows"},
-    "ui/inbox": {"ui/kit", "ui/shell", "ui/attention", "ui/compose"},
-    "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/batches"},
-    "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},
-    "ui/code": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/ask", "ui/timeline", "ui/replies", "ui/workflows", "ui/admin"},
-    "ui/settings": {"ui/kit", "ui/shell", "ui/markdown"},
-    "ui/services": {"ui/kit", "ui/shell", "ui/markdown"},
-    "ui/desktop": {"ui/kit", "ui/shell"},
-    "ui/onboarding": {"ui/kit", "ui/shell"},
-}
-
-# What the kit may include outside the view folders: besides the bottom and the model's core
-# objects, Markdown as data and the picture loader, and the backdrops' pure generators (no
-# widgets, nothing of a feature).
-KIT_STATE = {"core", "platform", "model", "markdown", "onboarding"}
-
-# The bottom layers and the only folders each may include besides its own.
-BOTTOM_LAYERS = {
-    "core": set(),
-    "platform": {"core"},
-    "process": {"core", "platform"},
-    "github": {"core", "platform", "process"},
-}
-
-# The state folders' floors, lowest first. A folder includes only folders of its own floor and the
-# floors below; the folders of one floor may include each other as long as they form no cycle.
-STATE_FLOORS = [
-    ("the bottom", {"core", "platform", "process", "github"}),
-    ("records", {"records", "markdown"}),
-    ("core state", {"model"}),
-    ("agents", {"agents"}),
-    ("features", {"inbox", "missions", "attention", "pulls", "pulls/writes", "pulls/diff", "pulls/reviews",
-                  "admin"}),
-    ("opening", {"opening"}),
-    ("what opens", {"palette", "composer", "onboarding", "compose", "pulls/replies", "pulls/timeline",
-                    "pulls/page", "agenthelp", "code", "missions/page", "workingcopy", "changes/review",
-                    "changes", "settings", "services", "desktop", "bulk", "workflows", "batches"}),
-    ("the root", {"root"}),
-]
-FLOOR = {folder: number for number, (_, folders) in enumerate(STATE_FLOORS) for folder in folders}
+RULES = "folder.txt"
+KEYS = ("about", "floor", "beside", "below")
 
 # Cycles of folders that are known and not yet taken apart. The check prints them; a cycle that is
 # not within one of these fails.
@@ -94,65 +38,88 @@ ROOT_MODEL = "root/app_model.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def top(folder):
-    return folder.split("/", 1)[0]
+def code_folders(src):
+    """The folders of src/ (relative, with "/") that hold a header or a source file."""
+    found = []
+    for dirpath, _, files in os.walk(src):
+        folder = os.path.relpath(dirpath, src).replace(os.sep, "/")
+        if folder != "." and any(name.endswith((".h", ".cpp")) for name in files):
+            found.append(folder)
+    return sorted(found)
 
 
-def table_cycle():
-    """A cycle among the view rows, or None."""
-    state = {}
+def read_rules(src):
+    """Folder -> its rules, and the faults of the folders' files."""
+    rules, faults = {}, []
+    for folder in code_folders(src):
+        path = os.path.join(src, folder, RULES)
+        shown = "src/%s/%s" % (folder, RULES)
+        if not os.path.isfile(path):
+            faults.append("src/%s/ has no %s: say what it holds and what it stands on" % (folder, RULES))
+            continue
+        entry = {}
+        with open(path, encoding="utf-8") as text:
+            for number, line in enumerate(text, 1):
+                key, colon, value = line.partition(":")
+                if not line.strip():
+                    continue
+                if not colon or key.strip() not in KEYS or key.strip() in entry:
+                    faults.append("%s:%d: expected one of %s, each once, as \"key: value\"" % (
+                        shown, number, ", ".join(KEYS)))
+                    continue
+                entry[key.strip()] = value.strip()
+        missing = [key for key in ("about", "floor", "beside") if key not in entry]
+        number, _, name = entry.get("floor", "").partition(" ")
+        if missing or not number.isdigit() or not name.strip():
+            faults.append("%s: needs about, floor (a number and a name) and beside lines" % shown)
+            continue
+        rules[folder] = {
+            "about": entry["about"],
+            "floor": int(number),
+            "floor name": name.strip(),
+            "beside": set(entry["beside"].split()),
+            "below": set(entry["below"].split()) if "below" in entry else None,
+        }
+    names = {}
+    for folder, rule in sorted(rules.items()):
+        name = names.setdefault(rule["floor"], rule["floor name"])
+        if name != rule["floor name"]:
+            faults.append("src/%s/%s: floor %d is \"%s\" elsewhere" % (folder, RULES, rule["floor"], name))
+        for other in sorted(rule["beside"]):
+            if rules.get(other, {}).get("floor") != rule["floor"]:
+                faults.append("src/%s/%s: beside names %s/, which is no folder of its floor" % (folder, RULES, other))
+        for other in sorted(rule["below"] or ()):
+            if other not in rules or rules[other]["floor"] >= rule["floor"]:
+                faults.append("src/%s/%s: below names %s/, which is no folder of a lower floor" % (folder, RULES, other))
+    for members in cycles({folder: dict.fromkeys(rule["beside"], []) for folder, rule in rules.items()}):
+        if not any(set(members) <= known for known in KNOWN_CYCLES):
+            faults.append("the beside lines of %s form a cycle" % ", ".join("src/%s/" % m for m in members))
+    return rules, faults
 
-    def visit(folder, path):
-        state[folder] = "open"
-        for below in sorted(VIEW_FOLDERS.get(folder, ())):
-            if state.get(below) == "open":
-                return path + [below]
-            if below not in state:
-                found = visit(below, path + [below])
-                if found:
-                    return found
-        state[folder] = "done"
-        return None
 
-    for folder in sorted(VIEW_FOLDERS):
-        if folder not in state:
-            found = visit(folder, [folder])
-            if found:
-                return found
-    return None
+def floor_of(rule):
+    return "floor %d, \"%s\"" % (rule["floor"], rule["floor name"])
 
 
-def problem(folder, included):
+def problem(rules, folder, included):
     """Why `folder` may not include `included` (a path under src/), or None."""
     target = os.path.dirname(included)
-    if not target or target == folder:
+    if folder == "" or not target or target == folder:
         return None
-    if folder in ("", "app"):
-        return None
-    if included == ROOT_MODEL:
+    if included == ROOT_MODEL and folder != "app":
         return "only app/ and main.cpp include the root model"
-    if top(folder) != "ui":
-        if top(target) in ("ui", "app"):
-            return "a state folder includes no view or shell header"
-        if folder not in FLOOR:
-            return "src/%s/ has no row in the state floors' table" % folder
-        if folder in BOTTOM_LAYERS and target not in BOTTOM_LAYERS[folder]:
-            return "%s/ includes only %s" % (folder, ", ".join(sorted(BOTTOM_LAYERS[folder])) or "itself")
-        if FLOOR.get(target, -1) > FLOOR[folder]:
-            return "%s/ (floor \"%s\") includes nothing of the floor above it, \"%s\"" % (
-                folder, STATE_FLOORS[FLOOR[folder]][0], STATE_FLOORS[FLOOR[target]][0])
+    if folder not in rules or target not in rules:
         return None
-    if folder not in VIEW_FOLDERS:
-        return "src/%s/ has no row in the view folders' table" % folder
-    if target == "app" or top(target) == "app":
-        return "a view includes no app/ header"
-    if top(target) == "ui":
-        if target not in VIEW_FOLDERS[folder]:
-            return "%s/ may include of the views only %s" % (
-                folder, ", ".join(sorted(VIEW_FOLDERS[folder])) or "itself")
-        return None
-    if folder == "ui/kit" and top(target) not in KIT_STATE:
-        return "the kit includes no feature state"
+    rule, other = rules[folder], rules[target]
+    if other["floor"] > rule["floor"]:
+        return "%s/ (%s) includes nothing of a higher floor: %s/ is on %s" % (
+            folder, floor_of(rule), target, floor_of(other))
+    if other["floor"] == rule["floor"] and target not in rule["beside"]:
+        allowed = ", ".join("%s/" % other for other in sorted(rule["beside"])) or "no other folder"
+        return "%s/ may include of its floor only %s (src/%s/%s)" % (folder, allowed, folder, RULES)
+    if other["floor"] < rule["floor"] and rule["below"] is not None and target not in rule["below"]:
+        return "%s/ may include of the floors below only %s (src/%s/%s)" % (
+            folder, ", ".join(sorted(rule["below"])), folder, RULES)
     return None
 
 
@@ -224,7 +191,7 @@ def cycle_report(src):
 
 
 def check(src):
-    failures = []
+    rules, failures = read_rules(src)
     for dirpath, _, files in os.walk(src):
         folder = os.path.relpath(dirpath, src).replace(os.sep, "/")
         folder = "" if folder == "." else folder
@@ -237,7 +204,7 @@ def check(src):
                     match = INCLUDE.match(line)
                     if not match:
                         continue
-                    why = problem(folder, match.group(1))
+                    why = problem(rules, folder, match.group(1))
                     if why:
                         shown = os.path.relpath(path, os.path.dirname(src))
                         failures.append("%s:%d: includes \"%s\": %s" % (shown, number, match.group(1), why))
@@ -245,51 +212,56 @@ def check(src):
 
 
 def self_check(src):
-    """The check passes on this tree and fails on each planted wrong include."""
+    """The check passes on this tree and fails on each planted fault."""
+    # (folder, a planted source's line or a replacement of the folder's rules, what the check says)
     plants = [
-        ("ui/missions", '#include "ui/inbox/conversations_screen.h"'),
-        ("ui/page", '#include "app/main_view.h"'),
-        ("ui/kit", '#include "missions/mission_list.h"'),
-        ("ui/kit", '#include "ui/shell/status_bar.h"'),
-        ("ui/markdown", '#include "ui/diff/diff_view.h"'),
-        ("model", '#include "ui/kit/palette.h"'),
-        ("core", '#include "model/overlays.h"'),
-        ("onboarding", '#include "ui/kit/palette.h"'),
-        ("ui/inbox", '#include "root/app_model.h"'),
-        ("opening", '#include "root/app_model.h"'),
-        ("records", '#include "inbox/inbox.h"'),
-        ("model", '#include "opening/opener.h"'),
-        ("opening", '#include "palette/search_palette.h"'),
-        ("unlisted", '#include "core/spawn.h"'),
-        # Same floor, so only the cycle catches these: a new one, and a known one that grows.
-        ("inbox", '#include "attention/attention.h"'),
-        ("workingcopy", '#include "changes/changes_pane.h"'),
+        ("ui/missions", '#include "ui/inbox/conversations_screen.h"', None),
+        ("ui/page", '#include "app/main_view.h"', None),
+        ("ui/kit", '#include "missions/mission_list.h"', None),
+        ("ui/kit", '#include "ui/shell/status_bar.h"', None),
+        ("ui/markdown", '#include "ui/diff/diff_view.h"', None),
+        ("model", '#include "ui/kit/palette.h"', None),
+        ("core", '#include "model/overlays.h"', None),
+        ("platform", '#include "github/github.h"', None),
+        ("onboarding", '#include "ui/kit/palette.h"', None),
+        ("ui/inbox", '#include "root/app_model.h"', None),
+        ("opening", '#include "root/app_model.h"', None),
+        ("records", '#include "inbox/inbox.h"', None),
+        ("model", '#include "opening/opener.h"', None),
+        ("opening", '#include "palette/search_palette.h"', None),
+        # Same floor, not named beside: one that would close a cycle, and one that would not.
+        ("inbox", '#include "attention/attention.h"', None),
+        ("composer", '#include "pulls/page/conversation_detail.h"', None),
+        ("palette", '#include "composer/composer_state.h"', None),
+        ("unlisted", '#include "core/spawn.h"', "src/unlisted/ has no " + RULES),
+        ("services", "about: x\nfloor: 6 what opens\nbeside: bulk\n", "form a cycle"),
+        ("services", "about: x\nfloor: 6 the top\nbeside:\n", "elsewhere"),
+        ("services", "about: x\nfloor: 6 what opens\n", "needs about"),
     ]
     script = os.path.abspath(__file__)
-    cycle = table_cycle()
-    if cycle:
-        print("self-check: the view rows form a cycle: " + " -> ".join(cycle))
-        return 1
+    rules, _ = read_rules(src)
     for members in KNOWN_CYCLES:
-        if len({FLOOR.get(folder) for folder in members}) != 1:
+        if len({rules.get(folder, {}).get("floor") for folder in members}) != 1:
             print("self-check: a known cycle spans floors: " + ", ".join(sorted(members)))
             return 1
     if subprocess.run([sys.executable, script, "--src", src], stdout=subprocess.DEVNULL).returncode != 0:
         print("self-check: the tree itself fails the check")
         return 1
     with tempfile.TemporaryDirectory() as scratch:
-        for folder, line in plants:
+        for folder, text, said in plants:
             tree = os.path.join(scratch, "src")
             shutil.rmtree(tree, ignore_errors=True)
-            shutil.copytree(src, tree, ignore=shutil.ignore_patterns("*.in", "*.txt"))
+            shutil.copytree(src, tree, ignore=shutil.ignore_patterns("*.in", "CMakeLists.txt"))
             os.makedirs(os.path.join(tree, folder), exist_ok=True)
-            with open(os.path.join(tree, folder, "planted.cpp"), "w", encoding="utf-8") as planted:
-                planted.write(line + "\n")
+            rules = text.startswith("about:")
+            name = RULES if rules else "planted.cpp"
+            with open(os.path.join(tree, folder, name), "w", encoding="utf-8") as planted:
+                planted.write(text if rules else text + "\n")
             result = subprocess.run([sys.executable, script, "--src", tree], capture_output=True, text=True)
-            if result.returncode == 0 or "planted.cpp" not in result.stdout:
-                print("self-check: %s in src/%s/ was not caught" % (line, folder))
+            if result.returncode == 0 or (said or "planted.cpp") not in result.stdout:
+                print("self-check: %s in src/%s/ was not caught" % (text.replace("\n", "; "), folder))
                 return 1
-    print("include layers: self-check passed (%d planted includes caught)" % len(plants))
+    print("include layers: self-check passed (%d planted faults caught)" % len(plants))
     return 0
 
 
@@ -301,10 +273,6 @@ def main():
     src = os.path.normpath(arguments.src)
     if arguments.self_check:
         return self_check(src)
-    cycle = table_cycle()
-    if cycle:
-        print("include layers: the view rows form a cycle: " + " -> ".join(cycle))
-        return 1
     failures = check(src)
     for failure in failures:
         print(failure)
@@ -312,7 +280,7 @@ def main():
     for line in report:
         print(line)
     if failures:
-        print("include layers: %d include(s) break the layers (docs/ARCHITECTURE.md, Folders)" % len(failures))
+        print("include layers: %d fault(s) of the floors (each folder's %s)" % (len(failures), RULES))
     if new_cycle:
         print("include layers: the folders' includes form a new cycle")
     return 1 if failures or new_cycle else 0
