@@ -119,13 +119,14 @@ void BM_FirstPaint(benchmark::State& state)
 }
 
 // Wheeling through the 5,000-line file from top to bottom, every line coloured
-// for the first time as it comes into view: the longest the GUI thread was
-// busy with one notch.
+// for the first time as it comes into view: the longest and the 99th-percentile
+// stretch the GUI thread was busy with one notch, beside the stock text view's
+// over as many notches.
 void BM_WheelThroughFile(benchmark::State& state)
 {
     int salt = 1000;
     WheelScroll scroll;
-    double stock = 0;
+    WheelScroll stock;
     for (auto _ : state) {
         state.PauseTiming();
         const QString content = sourceFile(5000, ++salt);
@@ -133,17 +134,14 @@ void BM_WheelThroughFile(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
         const WheelScroll pass = wheelToEnd(*viewer->rows());
-        scroll.longestStepMs = std::max(scroll.longestStepMs, pass.longestStepMs);
-        scroll.steps = pass.steps;
+        scroll.keepWorse(pass);
         state.PauseTiming();
         viewer.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        stock = std::max(stock, stockTextWorstStepMs(content, {1000, 900}));
+        stock.keepWorse(stockTextScroll(content, {1000, 900}, 0, pass.steps));
         state.ResumeTiming();
     }
-    reportAgainstStock(state, scroll.longestStepMs, stock);
-    state.counters["longest_step_ms"] = scroll.longestStepMs;
-    state.counters["steps"] = scroll.steps;
+    reportAgainstStock(state, scroll, stock);
 }
 
 // A minified file: one line of about a megabyte, wrapped. From the file to
@@ -175,8 +173,8 @@ void BM_MegabyteLine(benchmark::State& state)
     state.counters["longest_step_ms"] = longest;
 }
 
-// The heap the line cache holds when full: 20,001 lines of ordinary code
-// (its buckets, kept across emptying, not counted).
+// The heap a line cache holds when full: 20,000 lines of ordinary code (its
+// buckets, reserved when it is made, not counted).
 void BM_CacheAtItsLimit(benchmark::State& state)
 {
     QStringList lines;
@@ -184,19 +182,16 @@ void BM_CacheAtItsLimit(benchmark::State& state)
         if (i % 8 != 4 && i % 8 != 7)
             lines.append(codeLine(7, i));
     }
-    // Empties the cache first, so that what it holds afterwards is these lines.
-    while (qsizetype(codeLineCache().size()) <= codeLineCacheLimit)
-        highlightedCodeLine(QStringLiteral("filler %1").arg(codeLineCache().size()));
-    highlightedCodeLine(QStringLiteral("the one that empties it"));
+    CodeLineCache cache;
     const double before = heapInUse();
     for (const QString& line : lines)
-        highlightedCodeLine(line);
+        cache.insert(line, tokenizeCodeLine(line).runs);
     const double held = heapInUse() - before;
     for (auto _ : state)
-        benchmark::DoNotOptimize(codeLineCache().size());
-    state.counters["entries"] = double(codeLineCache().size());
+        benchmark::DoNotOptimize(cache.size());
+    state.counters["entries"] = double(cache.size());
     state.counters["held_MB"] = held / (1024.0 * 1024.0);
-    state.counters["bytes_per_entry"] = held / double(codeLineCache().size());
+    state.counters["bytes_per_entry"] = held / double(cache.size());
 }
 
 } // namespace

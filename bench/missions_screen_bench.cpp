@@ -1,12 +1,13 @@
-// The Missions screen with 200 missions of five repositories in every
+// The Missions screen with 200 or 2,000 missions (the argument) of five repositories in every
 // section (a tenth of them running), as a person who keeps many missions
 // meets it: the screen is built and painted (first_paint_ms), the list is
 // scrolled from top to bottom one wheel step at a time, each step painted
 // (max_scroll_step_ms), and then ten seconds pass on the model clock, one
 // second at a time, so that every row's time moves on (max_tick_ms). Each is
 // the longest stretch the GUI thread was busy with one step, the worst of all
-// runs, in milliseconds; the means over the steps (mean_*) are steadier on a
-// busy machine. The pane on the right stays empty: the list is what
+// runs, in milliseconds; the 99th percentile of the scroll steps and the
+// means over the steps (mean_*) are steadier on a busy machine. Beside them,
+// a stock list of as many rows scrolled as many steps. The pane on the right stays empty: the list is what
 // is measured.
 
 #include "agents/agent.h"
@@ -33,8 +34,6 @@
 #include <QBoxLayout>
 
 namespace {
-
-constexpr int missionCount = 200;
 
 // Mission `i`: running, failed, stopped, done with changes and a pull
 // request, done with changes to review, or waiting with its plan; started
@@ -66,13 +65,13 @@ void shape(Mission* mission, int i, const QDateTime& now)
 
 void BM_MissionsScreenScrollAndTick(benchmark::State& state)
 {
+    const int missionCount = int(state.range(0));
     double firstPaint = 0;
-    double scrollStep = 0;
+    WheelScroll scroll;
+    WheelScroll stock;
     double meanScrollStep = 0;
     double tick = 0;
     double ticks = 0;
-    double stock = 0;
-    int steps = 0;
     for (auto _ : state) {
         ManualClock clock;
         AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
@@ -105,10 +104,9 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
             window.show();
         }));
 
-        const WheelScroll scroll = wheelToEnd(*window.findChild<QAbstractScrollArea*>());
-        scrollStep = std::max(scrollStep, scroll.longestStepMs);
-        meanScrollStep = std::max(meanScrollStep, scroll.steps > 0 ? scroll.totalMs / scroll.steps : 0);
-        steps = scroll.steps;
+        const WheelScroll pass = wheelToEnd(*window.findChild<QAbstractScrollArea*>());
+        scroll.keepWorse(pass);
+        meanScrollStep = std::max(meanScrollStep, pass.steps > 0 ? pass.totalMs / pass.steps : 0);
         double ticked = 0;
         for (int second = 0; second < 10; ++second) {
             const double busy = busyMilliseconds([&] { clock.advance(1000); });
@@ -116,18 +114,16 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
             ticked += busy;
         }
         ticks = std::max(ticks, ticked / 10);
-        stock = std::max(stock, stockListWorstStepMs(missionCount, {1320, 810}));
+        stock.keepWorse(stockListScroll(missionCount, {1320, 810}, pass.steps));
     }
-    reportAgainstStock(state, scrollStep, stock);
+    reportAgainstStock(state, scroll, stock);
     state.counters["missions"] = missionCount;
     state.counters["first_paint_ms"] = firstPaint;
-    state.counters["max_scroll_step_ms"] = scrollStep;
     state.counters["mean_scroll_step_ms"] = meanScrollStep;
-    state.counters["scroll_steps"] = steps;
     state.counters["max_tick_ms"] = tick;
     state.counters["mean_tick_ms"] = ticks;
 }
-BENCHMARK(BM_MissionsScreenScrollAndTick)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MissionsScreenScrollAndTick)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
 

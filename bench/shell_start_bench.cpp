@@ -4,7 +4,7 @@
 //   - the time from process start to the first painted main window with the
 //     inbox cache present and a login shell that takes 300 ms, as a ratio to a
 //     bare QMainWindow program's time to its first paint, both medians of the
-//     same run (beside it, the same window showing one label);
+//     same run, and as a ratio to the same window showing one label;
 //   - the resident memory of the application after its first sync against
 //     the GitHub stand-in.
 
@@ -227,12 +227,14 @@ int driver(int argc, char** argv)
         appTimes.append(runChild(QStringLiteral("--cached"), environment).first);
     }
     const qint64 bareMedian = median(bareTimes);
+    const qint64 textMedian = median(textTimes);
     const qint64 appMedian = median(appTimes);
     std::printf("first paint, bare QMainWindow: %lld ms (median of %d)\n", qint64(bareMedian), runs);
-    std::printf("first paint, QMainWindow with one label: %lld ms (median of %d)\n", qint64(median(textTimes)), runs);
+    std::printf("first paint, QMainWindow with one label: %lld ms (median of %d)\n", qint64(textMedian), runs);
     std::printf("first paint, main window with the inbox cache (%s): %lld ms (median of %d)\n",
         cached ? "present" : "missing", qint64(appMedian), runs);
     std::printf("ratio: %.2f\n", double(appMedian) / double(qMax<qint64>(bareMedian, 1)));
+    std::printf("ratio to the window with one label: %.2f\n", double(appMedian) / double(qMax<qint64>(textMedian, 1)));
     std::printf(
         "resident memory after the first sync: %s\n", rss.startsWith("rss ") ? rss.mid(4).constData() : "unknown");
     return 0;

@@ -14,8 +14,8 @@
 // so that each list benchmark prints how its worst wheel step compares with
 // the stock widget's on this machine at this moment.
 
-// A QListView of `rows` two-line rows, top to bottom: its worst step.
-inline double stockListWorstStepMs(int rows, QSize size)
+// A QListView of `rows` two-line rows, top to bottom (or `most` notches).
+inline WheelScroll stockListScroll(int rows, QSize size, int most = 0)
 {
     QStringList texts;
     texts.reserve(rows);
@@ -30,12 +30,28 @@ inline double stockListWorstStepMs(int rows, QSize size)
     view.resize(size);
     view.show();
     QCoreApplication::processEvents();
-    return wheelToEnd(view).longestStepMs;
+    return wheelToEnd(view, most);
 }
 
-// A read-only QPlainTextEdit of `text`, to its end: its worst step. With
+inline double stockListWorstStepMs(int rows, QSize size) { return stockListScroll(rows, size).longestStepMs; }
+
+// A read-only QPlainTextEdit of `text` wrapped at its width, as a painted
+// conversation wraps its messages, over `most` notches from the top.
+inline WheelScroll stockWrappedTextScroll(const QString& text, QSize size, int most)
+{
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit.setPlainText(text);
+    edit.resize(size);
+    edit.show();
+    QCoreApplication::processEvents();
+    return wheelToEnd(edit, most);
+}
+
+// A read-only QPlainTextEdit of `text`, to its end (or `most` notches). With
 // `lastSteps`, only over that many notches before the end.
-inline double stockTextWorstStepMs(const QString& text, QSize size, int lastSteps = 0)
+inline WheelScroll stockTextScroll(const QString& text, QSize size, int lastSteps = 0, int most = 0)
 {
     QPlainTextEdit edit;
     edit.setReadOnly(true);
@@ -49,7 +65,12 @@ inline double stockTextWorstStepMs(const QString& text, QSize size, int lastStep
         bar->setValue(std::max(0, bar->maximum() - lastSteps * 3 * bar->singleStep()));
         QCoreApplication::processEvents();
     }
-    return wheelToEnd(edit).longestStepMs;
+    return wheelToEnd(edit, most);
+}
+
+inline double stockTextWorstStepMs(const QString& text, QSize size, int lastSteps = 0)
+{
+    return stockTextScroll(text, size, lastSteps).longestStepMs;
 }
 
 // `lines` lines of a diff of code-like text, for the stock text widget.
@@ -62,6 +83,20 @@ inline QString stockDiffText(int lines)
             + QStringLiteral("    const value_%1 = compute(index + %1, options.depth) + offset; // step %1\n").arg(i);
     }
     return text;
+}
+
+// The stock widget's worst and 99th-percentile steps beside the screen's, over
+// the same number of notches, and their ratios.
+inline void reportAgainstStock(benchmark::State& state, const WheelScroll& scroll, const WheelScroll& stock)
+{
+    state.counters["max_scroll_step_ms"] = scroll.longestStepMs;
+    state.counters["p99_scroll_step_ms"] = scroll.highStepMs();
+    state.counters["scroll_steps"] = scroll.steps;
+    state.counters["stock_max_step_ms"] = stock.longestStepMs;
+    state.counters["stock_p99_step_ms"] = stock.highStepMs();
+    state.counters["stock_steps"] = stock.steps;
+    state.counters["ratio_to_stock"] = stock.longestStepMs > 0 ? scroll.longestStepMs / stock.longestStepMs : 0;
+    state.counters["p99_ratio_to_stock"] = stock.highStepMs() > 0 ? scroll.highStepMs() / stock.highStepMs() : 0;
 }
 
 // The stock widget's worst step beside the screen's, and their ratio.

@@ -7,25 +7,53 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <QList>
+
 #include <algorithm>
+#include <functional>
 
 struct WheelScroll {
     double longestStepMs = 0;
     double totalMs = 0;
     int steps = 0;
+    QList<double> stepMs; // each notch, in order
+
+    // The 99th percentile of the notches, or the third-largest over fewer
+    // than 300: what a person meets more than once, where the worst alone
+    // may be the machine's.
+    double highStepMs() const
+    {
+        if (stepMs.isEmpty())
+            return 0;
+        QList<double> sorted = stepMs;
+        std::sort(sorted.begin(), sorted.end(), std::greater<>());
+        return sorted[std::min(std::max<qsizetype>(2, sorted.size() / 100), sorted.size() - 1)];
+    }
+    // Keeps the run of the higher 99th percentile, and the longest notch of both.
+    void keepWorse(const WheelScroll& other)
+    {
+        if (other.highStepMs() > highStepMs() || stepMs.isEmpty()) {
+            const double longest = std::max(longestStepMs, other.longestStepMs);
+            *this = other;
+            longestStepMs = longest;
+        } else {
+            longestStepMs = std::max(longestStepMs, other.longestStepMs);
+        }
+    }
 };
 
 // Scrolls `list` from where it stands to its end one wheel notch at a time,
 // each notch sent to its viewport and then painted: the longest stretch the
 // GUI thread was busy with one notch, all of them together, and how many
-// notches it took.
-inline WheelScroll wheelToEnd(QAbstractScrollArea& list)
+// notches it took. With `most`, it stops after that many notches.
+inline WheelScroll wheelToEnd(QAbstractScrollArea& list, int most = 0)
 {
     QWidget* viewport = list.viewport();
     const QScrollBar* bar = list.verticalScrollBar();
     const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
     WheelScroll scroll;
-    for (int last = -1; bar->value() < bar->maximum() && bar->value() != last; ++scroll.steps) {
+    for (int last = -1; bar->value() < bar->maximum() && bar->value() != last && (most <= 0 || scroll.steps < most);
+         ++scroll.steps) {
         last = bar->value();
         const double busy = busyMilliseconds([&] {
             QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -34,6 +62,7 @@ inline WheelScroll wheelToEnd(QAbstractScrollArea& list)
         });
         scroll.longestStepMs = std::max(scroll.longestStepMs, busy);
         scroll.totalMs += busy;
+        scroll.stepMs.append(busy);
     }
     return scroll;
 }

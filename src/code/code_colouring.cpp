@@ -166,6 +166,33 @@ ColouredLine tokenizeCodeLine(const QString& line)
     return out;
 }
 
+CodeLineCache::CodeLineCache()
+{
+    // Buckets for the whole limit up front, so no insertion rehashes them all.
+    m_entries.reserve(size_t(codeLineCacheLimit) + 1);
+}
+
+const QList<CodeRun>* CodeLineCache::find(const QString& line)
+{
+    const auto found = m_entries.find(line);
+    if (found == m_entries.end())
+        return nullptr;
+    m_uses.splice(m_uses.begin(), m_uses, found->second.use);
+    return &found->second.runs;
+}
+
+void CodeLineCache::insert(const QString& line, const QList<CodeRun>& runs)
+{
+    if (m_entries.contains(line))
+        return;
+    if (size() >= codeLineCacheLimit) {
+        m_entries.erase(m_uses.back());
+        m_uses.pop_back();
+    }
+    m_uses.push_front(line);
+    m_entries.emplace(line, Entry{runs, m_uses.begin()});
+}
+
 namespace {
 
 CodeLineCache& cache()
@@ -181,12 +208,9 @@ const CodeLineCache& codeLineCache() { return cache(); }
 ColouredLine highlightedCodeLine(const QString& line)
 {
     CodeLineCache& lines = cache();
-    if (const auto found = lines.find(line); found != lines.end())
-        return ColouredLine{found->first, found->second};
-    // Emptied whole rather than keeping a recency order; clear() keeps the buckets.
-    if (qsizetype(lines.size()) > codeLineCacheLimit)
-        lines.clear();
+    if (const QList<CodeRun>* runs = lines.find(line))
+        return ColouredLine{line, *runs};
     ColouredLine coloured = tokenizeCodeLine(line);
-    lines.emplace(coloured.text, coloured.runs);
+    lines.insert(coloured.text, coloured.runs);
     return coloured;
 }

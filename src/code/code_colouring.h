@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <list>
 #include <optional>
 #include <unordered_map>
 
@@ -44,11 +45,31 @@ std::optional<QColor> codeTokenColour(CodeToken token);
 // highlightedCodeLine.
 ColouredLine tokenizeCodeLine(const QString& line);
 
-// The process-wide cache from a line's text to its colouring. Past
-// `codeLineCacheLimit` entries it is emptied whole before the next new line
-// goes in, keeping its storage.
+// The process-wide cache from a line's text to its colouring, least recently
+// used first out: past `codeLineCacheLimit` entries each new line evicts one,
+// so no lookup inside a paint costs more than one eviction.
 inline constexpr qsizetype codeLineCacheLimit = 20000;
-using CodeLineCache = std::unordered_map<QString, QList<CodeRun>>;
+
+class CodeLineCache {
+public:
+    CodeLineCache();
+
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    bool contains(const QString& line) const { return m_entries.contains(line); }
+    // The held runs of `line`, now the most recently used; null if none.
+    const QList<CodeRun>* find(const QString& line);
+    void insert(const QString& line, const QList<CodeRun>& runs);
+
+private:
+    struct Entry {
+        QList<CodeRun> runs;
+        std::list<QString>::iterator use;
+    };
+    // Most recent first; the texts share their data with the keys.
+    std::list<QString> m_uses;
+    std::unordered_map<QString, Entry> m_entries;
+};
+
 const CodeLineCache& codeLineCache();
 
 // tokenizeCodeLine through the cache: a line seen before costs one lookup.

@@ -122,32 +122,35 @@ TEST(TokenColours, AreTheFixedOnesAndNoneForPlain)
     EXPECT_EQ(codeTokenColour(T::plain), std::nullopt);
 }
 
-// Colours new lines until the cache holds exactly `size` entries.
-void fillCacheTo(qsizetype size, int& counter)
-{
-    while (qsizetype(codeLineCache().size()) < size)
-        highlightedCodeLine(QStringLiteral("cache filler %1").arg(++counter));
-}
+QString filler(int i) { return QStringLiteral("cache filler %1").arg(i); }
 
-TEST(CodeLineCache, EmptiesWholeOnlyWhenANewLineComesPastTheLimit)
+TEST(CodeLineCache, EachNewLinePastTheLimitEvictsTheLeastRecentlyUsedOne)
 {
-    int counter = 0;
+    // Whatever other tests left is pushed out by a full cache of fillers, in order.
+    for (int i = 1; i <= codeLineCacheLimit; ++i)
+        highlightedCodeLine(filler(i));
+    ASSERT_EQ(codeLineCache().size(), codeLineCacheLimit);
+    ASSERT_TRUE(codeLineCache().contains(filler(1)));
+
     const QString kept = QStringLiteral("return nil");
-    highlightedCodeLine(kept);
-    fillCacheTo(codeLineCacheLimit + 1, counter);
-    ASSERT_EQ(qsizetype(codeLineCache().size()), 20001);
+    EXPECT_EQ(runsOf(highlightedCodeLine(kept)), (QList<Piece>{k("return"), p(sp), k("nil")}));
+    EXPECT_FALSE(codeLineCache().contains(filler(1)));
 
-    // A line already held is looked up and empties nothing.
-    const ColouredLine again = highlightedCodeLine(kept);
-    EXPECT_EQ(runsOf(again), (QList<Piece>{k("return"), p(sp), k("nil")}));
-    EXPECT_EQ(qsizetype(codeLineCache().size()), 20001);
-
-    // A new one empties it and is then the only entry.
+    // A line looked up again is the most recent, so the one after it goes next.
+    EXPECT_EQ(runsOf(highlightedCodeLine(filler(2))), runsOf(tokenizeCodeLine(filler(2))));
     const QString fresh = QStringLiteral("x = 42");
     EXPECT_EQ(runsOf(highlightedCodeLine(fresh)), (QList<Piece>{p("x"), p(sp), p("="), p(sp), n("42")}));
-    EXPECT_EQ(qsizetype(codeLineCache().size()), 1);
-    EXPECT_EQ(codeLineCache().count(fresh), 1u);
-    EXPECT_EQ(runsOf(highlightedCodeLine(fresh)), runsOf(tokenizeCodeLine(fresh)));
+    EXPECT_EQ(codeLineCache().size(), codeLineCacheLimit);
+    EXPECT_TRUE(codeLineCache().contains(filler(2)));
+    EXPECT_FALSE(codeLineCache().contains(filler(3)));
+    EXPECT_TRUE(codeLineCache().contains(filler(4)));
+    EXPECT_TRUE(codeLineCache().contains(kept));
+    EXPECT_TRUE(codeLineCache().contains(fresh));
+
+    // What the cache gives back is what a fresh colouring gives.
+    for (const QString& line : {kept, fresh, filler(4), filler(codeLineCacheLimit)})
+        EXPECT_EQ(runsOf(highlightedCodeLine(line)), runsOf(tokenizeCodeLine(line))) << line.toStdString();
+    EXPECT_EQ(codeLineCache().size(), codeLineCacheLimit);
 }
 
 } // namespace code_colouring_test

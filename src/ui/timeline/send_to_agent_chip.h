@@ -16,6 +16,7 @@ public:
 
     // The row under the pointer is the chip's: the button shows and works.
     void setRowHovered(bool hovered);
+    QString agent() const { return m_agent; }
     bool sent() const { return m_sent; }
     QString text() const;
     // The button while the comment was not sent; none after.

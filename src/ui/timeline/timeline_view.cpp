@@ -426,9 +426,46 @@ void TimelineView::setAgentChips(QHash<QString, AgentChip> chips)
     if (chips == m_chipStates)
         return;
     m_chipStates = std::move(chips);
-    // A chip that changed its state is made anew.
-    qDeleteAll(std::exchange(m_chips, {}));
+    // Each row takes a chip of its new state from the spares.
+    for (SendToAgentChip* chip : std::as_const(m_chips))
+        spareChip(chip);
+    m_chips.clear();
     relayout();
+}
+
+double TimelineView::chipWidth(const AgentChip& state)
+{
+    const std::pair<QString, bool> key(state.agent, state.sent);
+    const auto known = m_chipWidths.constFind(key);
+    if (known != m_chipWidths.cend())
+        return *known;
+    // Measuring makes a button: once per state and layout, not once per row.
+    return *m_chipWidths.insert(key, SendToAgentChip::widthFor(state.agent, state.sent));
+}
+
+SendToAgentChip* TimelineView::takeChip(const AgentChip& state)
+{
+    const auto spare = std::find_if(m_spareChips.begin(), m_spareChips.end(),
+        [&](const SendToAgentChip* chip) { return chip->agent() == state.agent && chip->sent() == state.sent; });
+    if (spare != m_spareChips.end()) {
+        SendToAgentChip* chip = *spare;
+        m_spareChips.erase(spare);
+        return chip;
+    }
+    auto* chip = new SendToAgentChip(state.agent, state.sent, viewport());
+    // A chip moves between rows as they scroll: it asks for the row it sits on now.
+    connect(chip, &SendToAgentChip::sendRequested, this, [this, chip] {
+        if (const QString id = m_chips.key(chip); !id.isEmpty())
+            Q_EMIT sendToAgentRequested(id);
+    });
+    return chip;
+}
+
+void TimelineView::spareChip(SendToAgentChip* chip)
+{
+    chip->hide();
+    chip->setRowHovered(false);
+    m_spareChips.append(chip);
 }
 
 void TimelineView::hoverRow(const QString& messageId)
@@ -650,7 +687,7 @@ void TimelineView::layoutMessage(Entry& entry, double width)
     }
     const auto chip = m_chipStates.constFind(message.id);
     if (!own && row.shape != RowShape::botRun && chip != m_chipStates.cend()) {
-        look.trailing = SendToAgentChip::widthFor(chip->agent, chip->sent);
+        look.trailing = chipWidth(*chip);
         entry.trailing = look.trailing;
         entry.chip = QRectF(look.trailingLeft(width), (line - SendToAgentChip::chipHeight) / 2, look.trailing,
             SendToAgentChip::chipHeight);
@@ -904,6 +941,7 @@ void TimelineView::relayout()
 {
     const double width = columnWidth();
     m_laidWidth = width;
+    m_chipWidths.clear(); // the text size may have changed
     m_entries.clear();
     m_runs.clear();
     m_selectedRun.reset();
@@ -1111,6 +1149,7 @@ void TimelineView::syncBodies()
     QSet<QString> wanted;
     QSet<QString> wantedSuggestions;
     QSet<QString> wantedMenus;
+    QSet<QString> wantedChips;
     bool editorPlaced = false;
     for (const Entry& entry : std::as_const(m_entries)) {
         if (entry.editor && m_editor && entry.editor->id == m_editorId) {
@@ -1160,6 +1199,18 @@ void TimelineView::syncBodies()
             view->setGeometry(QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
             view->show();
         }
+        if (entry.chip && entry.kind == Entry::Kind::message) {
+            const QString& id = m_rows.at(entry.index).message.id;
+            wantedChips.insert(id);
+            SendToAgentChip* chip = m_chips.value(id);
+            if (!chip) {
+                chip = takeChip(m_chipStates.value(id));
+                chip->setRowHovered(id == m_hoveredRow);
+                m_chips.insert(id, chip);
+            }
+            chip->setGeometry(entry.chip->translated(left, entry.top - offset).toAlignedRect());
+            chip->show();
+        }
         for (const Own& spot : entry.menus) {
             wantedMenus.insert(spot.id);
             OwnTextMenu* menu = m_menus.value(spot.id);
@@ -1178,24 +1229,14 @@ void TimelineView::syncBodies()
             menu->show();
         }
     }
-    QSet<QString> wantedChips;
-    for (const Entry& entry : std::as_const(m_entries)) {
-        if (!entry.chip || entry.kind != Entry::Kind::message)
+    for (auto chip = m_chips.begin(); chip != m_chips.end();) {
+        if (wantedChips.contains(chip.key())) {
+            ++chip;
             continue;
-        const QString id = m_rows.at(entry.index).message.id;
-        wantedChips.insert(id);
-        SendToAgentChip* chip = m_chips.value(id);
-        if (!chip) {
-            const AgentChip state = m_chipStates.value(id);
-            chip = new SendToAgentChip(state.agent, state.sent, viewport());
-            connect(chip, &SendToAgentChip::sendRequested, this, [this, id] { Q_EMIT sendToAgentRequested(id); });
-            chip->setRowHovered(id == m_hoveredRow);
-            m_chips.insert(id, chip);
         }
-        chip->setGeometry(entry.chip->translated(left, entry.top - offset).toAlignedRect());
-        chip->show();
+        spareChip(chip.value());
+        chip = m_chips.erase(chip);
     }
-    dropUnwanted(m_chips, wantedChips);
     // A menu may be the one whose edit item led here.
     for (auto menu = m_menus.begin(); menu != m_menus.end();) {
         if (wantedMenus.contains(menu.key())) {

@@ -126,7 +126,7 @@ public:
     ShellBlock* shellBlock(const QString& id) const { return m_shells.value(id); }
     // The card of the run entry ("work-…") with this id, when there is one.
     AgentWorkBlock* workBlock(const QString& id) const { return m_works.value(id); }
-    // The send-to-agent chip of the message with this id while it is laid out.
+    // The send-to-agent chip of the message with this id while its row is near the view.
     SendToAgentChip* agentChip(const QString& messageId) const { return m_chips.value(messageId); }
     // The Markdown children alive now.
     qsizetype liveBodies() const { return m_bodies.size(); }
@@ -313,7 +313,12 @@ private:
     QHash<QString, ShellBlock*> m_shells; // by entry id, for as long as the entry is there
     QHash<QString, AgentWorkBlock*> m_works; // by entry id, as the shells
     QHash<QString, AgentChip> m_chipStates; // by message id
-    QHash<QString, SendToAgentChip*> m_chips; // by message id, while laid out
+    QHash<QString, SendToAgentChip*> m_chips; // by message id, while near the view
+    QList<SendToAgentChip*> m_spareChips; // hidden, for the next rows that come near
+    QHash<std::pair<QString, bool>, double> m_chipWidths; // by agent and sent, for one layout
+    double chipWidth(const AgentChip& state);
+    SendToAgentChip* takeChip(const AgentChip& state);
+    void spareChip(SendToAgentChip* chip);
     QString m_hoveredRow; // the message under the pointer
     void hoverRow(const QString& messageId);
     AnswerFooter m_answerFooter;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pulls/diff/diff_anchor.h"
+#include "pulls/timeline/timeline_message.h"
 #include "pulls/timeline/timeline_records.h"
 #include "support/records.h"
 
@@ -130,6 +131,19 @@ inline TimelineRecords conversation(int messages)
     records.comments.append(ask);
     records.item.comments = records.comments.size();
     return records;
+}
+
+// The messages a page offers to send to an agent: other people's comments and
+// reviews with text.
+inline QStringList othersComments(const TimelineRecords& records)
+{
+    QStringList ids;
+    for (const TimelineMessage& message : timelineMessages(records)) {
+        if ((message.id.startsWith(u'c') || message.id.startsWith(u'r')) && !message.text.isEmpty()
+            && message.author != records.me)
+            ids.append(message.id);
+    }
+    return ids;
 }
 
 }

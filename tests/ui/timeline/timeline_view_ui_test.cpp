@@ -10,6 +10,8 @@
 #include "ui/kit/text_size.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/kit/styled_button.h"
+#include "ui/timeline/send_to_agent_chip.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -193,6 +195,54 @@ TEST_F(TimelineViewTest, OnlyBodiesNearTheViewAreWidgets)
         bar->setValue(value);
         EXPECT_LT(view.liveBodies(), 60);
     }
+}
+
+TEST_F(TimelineViewTest, OnlyRowsNearTheViewHoldChipsAndAMovedChipSendsItsNewRow)
+{
+    const TimelineRecords records = TimelineSample::conversation(300);
+    open(records);
+    QHash<QString, TimelineView::AgentChip> chips;
+    for (const QString& id : TimelineSample::othersComments(records))
+        chips.insert(id, TimelineView::AgentChip{QStringLiteral("claude"), false});
+    view.setAgentChips(chips);
+    QSignalSpy asked(&view, &TimelineView::sendToAgentRequested);
+    const int height = view.viewport()->height();
+    QScrollBar* bar = view.verticalScrollBar();
+    QString lastShown;
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2) {
+        bar->setValue(value);
+        const QList<SendToAgentChip*> made = view.viewport()->findChildren<SendToAgentChip*>();
+        EXPECT_LT(std::count_if(made.cbegin(), made.cend(), [](const QWidget* chip) { return chip->isVisible(); }),
+            chips.size() / 2)
+            << "at " << value;
+        for (const TimelineRow& shown : view.rows()) {
+            const QString& id = shown.message.id;
+            // A folded bot run is one row without a chip.
+            if (!chips.contains(id) || shown.shape == RowShape::hidden || shown.shape == RowShape::botRun)
+                continue;
+            const QRectF row = *view.frameOf(QStringLiteral("msg-") + id);
+            const SendToAgentChip* live = view.agentChip(id);
+            if (row.bottom() < -height || row.top() > 2 * height) {
+                EXPECT_EQ(live, nullptr) << id.toStdString() << " is a screen away at " << value;
+                continue;
+            }
+            if (row.bottom() <= 0 || row.top() >= height)
+                continue;
+            ASSERT_NE(live, nullptr) << id.toStdString() << " shows at " << value;
+            EXPECT_TRUE(live->isVisible());
+            EXPECT_TRUE(row.contains(QRectF(live->geometry()).center())) << id.toStdString();
+            lastShown = id;
+        }
+    }
+
+    // Scrolled to the end, the chips made at the top sit on rows further down.
+    const QRectF row = *view.frameOf(QStringLiteral("msg-") + lastShown);
+    view.hoverAt(row.center());
+    StyledButton* button = view.agentChip(lastShown)->button();
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.value(0).value(0).toString(), lastShown);
 }
 
 TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
