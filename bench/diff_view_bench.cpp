@@ -171,6 +171,21 @@ QString plainText(const QList<DiffLine>& lines)
     return text;
 }
 
+// Counts the note areas that show for the first time on a diff's viewport.
+class NoteAreasShown : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished
+            && qobject_cast<DiffNoteArea*>(static_cast<QChildEvent*>(event)->child()))
+            ++count;
+        return false;
+    }
+};
+
 // Wheel steps through the middle of a diff of `rows` rows with a thread every
 // hundred rows, so some steps bring a note area near and make it, and a few
 // steps open a comment's note area on a line in view; beside it a
@@ -189,20 +204,22 @@ void BM_WheelStepsByRows(benchmark::State& state)
     for (auto _ : state) {
         std::unique_ptr<DiffView> diff = openView(inputs);
         QCoreApplication::processEvents();
-        const qsizetype before = diff->viewport()->findChildren<DiffNoteArea*>().size();
+        NoteAreasShown shown;
+        diff->viewport()->installEventFilter(&shown);
         // Now and then the person opens a comment on the line in the middle of the view.
         const std::vector<double> times = wheelSteps(*diff, steps, [&](int step) {
             if (step % 100 != 50)
                 return false;
             const int item = diff->layout().itemAt(diff->verticalScrollBar()->value() + 450);
-            if (item < 0)
+            if (item < 0 || diff->layout().items()[item].kind != DiffLayoutItem::Kind::line)
                 return false;
             const DiffLayoutItem& line = diff->layout().items()[item];
             diff->commentOn(line.block, line.row, false);
             return true;
         });
         view.insert(view.end(), times.begin(), times.end());
-        made += int(diff->viewport()->findChildren<DiffNoteArea*>().size() - before);
+        diff->viewport()->removeEventFilter(&shown);
+        made += shown.count;
         state.PauseTiming();
         diff.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -220,7 +237,7 @@ void BM_WheelStepsByRows(benchmark::State& state)
     reportSteps(state, view, "");
     reportSteps(state, stock, "stock_");
     state.counters["steps"] = double(view.size()) / double(state.iterations());
-    state.counters["notes_near_end"] = double(made) / double(state.iterations());
+    state.counters["areas_made"] = double(made) / double(state.iterations());
 }
 
 // A diff of one file holding a single line of 1 MB: time to the painted
