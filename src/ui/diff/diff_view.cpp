@@ -387,23 +387,28 @@ void DiffView::relayoutNotes(const QSet<QString>& anchors)
     }
     m_inLayout = true;
     bool readerNews = false;
+    // The areas there are, near the screen, are read again too: an area's
+    // height may settle after it shows without telling.
     QSet<QString> due = anchors;
+    for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it)
+        due.insert(it.key());
     for (int pass = 0; pass < 3 && !due.isEmpty(); ++pass) {
         const std::optional<std::pair<DiffLayoutItem, double>> kept = topItem();
-        m_refreshing = true;
         for (const QString& anchor : std::as_const(due)) {
             const int item = lineItemOf(anchor);
             if (item < 0)
                 continue;
             const int block = m_layout.items()[item].block;
-            if (DiffNoteArea* area = m_notes.value(anchor))
+            if (DiffNoteArea* area = m_notes.value(anchor)) {
+                m_refreshing = true;
                 area->setContent(DiffNoteContent::at(m_model, m_state, block, anchor));
+                m_refreshing = false;
+            }
             const double before = m_layout.items()[item].note;
             const double note = std::max(0.0, noteHeight(anchor, block, m_layout.width()));
             m_layout.setNote(item, note);
             readerNews = readerNews || (before <= 0) != (note <= 0);
         }
-        m_refreshing = false;
         fitScrollBar(kept);
         due = placeNotes();
     }
@@ -593,7 +598,7 @@ QSet<QString> DiffView::placeNotes(bool makeNear)
     const int view = viewHeight();
     const int noteWidth = int(contentWidth());
 
-    QSet<QString> made;
+    QSet<QString> changed;
     bool left = false;
     QSet<QString> placed;
     const auto [first, end] = m_layout.range(top - view, top + 2 * view);
@@ -610,7 +615,7 @@ QSet<QString> DiffView::placeNotes(bool makeNear)
                 continue;
             }
             area = makeNote(anchor, item.block);
-            made.insert(anchor);
+            changed.insert(anchor);
         }
         area->setGeometry(int(sideInset()), int(item.top + item.lineHeight()) - scroll, noteWidth, int(item.note));
         area->show();
@@ -628,6 +633,8 @@ QSet<QString> DiffView::placeNotes(bool makeNear)
         if (!*it || !hasNotes(it.key()) || lazy) {
             if (*it)
                 (*it)->deleteLater();
+            // Its row takes the guessed height again.
+            changed.insert(it.key());
             it = m_notes.erase(it);
             continue;
         }
@@ -642,7 +649,7 @@ QSet<QString> DiffView::placeNotes(bool makeNear)
                 relayoutNotes(placeNotes(true));
         });
     }
-    return made;
+    return changed;
 }
 
 DiffFileHeader DiffView::header(int blockId) const

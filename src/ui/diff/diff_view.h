@@ -183,7 +183,7 @@ private:
     double noteHeight(const QString& anchor, int block, double width);
     bool hasNotes(const QString& anchor) const;
     // Places the note areas near the screen; the anchors of those it had to
-    // make. In a big diff those not on the screen yet are made in the next
+    // make or let go, whose rows change height. In a big diff those not on the screen yet are made in the next
     // idle moment, not in the scroll step that brought them near, unless
     // `makeNear`.
     QSet<QString> placeNotes(bool makeNear = false);
