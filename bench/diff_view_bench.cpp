@@ -1,4 +1,5 @@
 #include "bench_home.h"
+#include "busy_time.h"
 #include "stock_scroll.h"
 
 #include "model/model_clock.h"
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +21,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -112,6 +118,128 @@ void BM_ScrollTopToBottom(benchmark::State& state)
     state.counters["steps"] = double(steps) / double(state.iterations());
 }
 
+// How long each of `steps` wheel notches kept the GUI thread busy on `area`,
+// from the middle of its content: the notch and what the event loop then does
+// for it (placing and making note areas, painting). A step for which `other`
+// answers true did what it does instead of a notch.
+std::vector<double> wheelSteps(QAbstractScrollArea& area, int steps, const std::function<bool(int step)>& other = {})
+{
+    QScrollBar* bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    QWidget* viewport = area.viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    std::vector<double> times;
+    for (int i = 0; i < steps && bar->value() < bar->maximum(); ++i) {
+        times.push_back(busyMilliseconds([&] {
+            if (other && other(i))
+                return;
+            QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }));
+    }
+    return times;
+}
+
+// The 99th percentile, the third-largest, the largest and the mean of `times`.
+void reportSteps(benchmark::State& state, std::vector<double> times, const char* prefix)
+{
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    const auto at = [&](std::size_t fromTop) { return times[times.size() - 1 - std::min(fromTop, times.size() - 1)]; };
+    const std::size_t p99 = std::size_t(std::ceil(0.99 * double(times.size()))) - 1;
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    const std::string p(prefix);
+    state.counters[p + "max_ms"] = at(0);
+    state.counters[p + "third_ms"] = at(2);
+    state.counters[p + "p99_ms"] = times[p99];
+    state.counters[p + "mean_ms"] = sum / double(times.size());
+}
+
+// The same rows as plain text for the stock text widget: a marker and the code.
+QString plainText(const QList<DiffLine>& lines)
+{
+    QString text;
+    for (const DiffLine& line : lines) {
+        const QChar mark = line.kind == DiffKind::add ? u'+' : line.kind == DiffKind::del ? u'-' : u' ';
+        text += mark + line.text + u'\n';
+    }
+    return text;
+}
+
+// Counts the note areas that show for the first time on a diff's viewport.
+class NoteAreasShown : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished
+            && qobject_cast<DiffNoteArea*>(static_cast<QChildEvent*>(event)->child()))
+            ++count;
+        return false;
+    }
+};
+
+// Wheel steps through the middle of a diff of `rows` rows with a thread every
+// hundred rows, so some steps bring a note area near and make it, and a few
+// steps open a comment's note area on a line in view; beside it a
+// stock text widget over the same rows and the same number of steps, at the
+// same size. Judged on the worst steps (99th percentile, third-largest, largest).
+void BM_WheelStepsByRows(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    DiffView::Inputs inputs = ReviewedDiff::inputs(rows, rows / 100);
+    inputs.notes.takesComments = true;
+    inputs.notes.replies = inputs.notes.resolves = true;
+    constexpr int steps = 400;
+    std::vector<double> view;
+    std::vector<double> stock;
+    int made = 0;
+    for (auto _ : state) {
+        std::unique_ptr<DiffView> diff = openView(inputs);
+        QCoreApplication::processEvents();
+        NoteAreasShown shown;
+        diff->viewport()->installEventFilter(&shown);
+        // Now and then the person opens a comment on the line in the middle of the view.
+        const std::vector<double> times = wheelSteps(*diff, steps, [&](int step) {
+            if (step % 100 != 50)
+                return false;
+            const int item = diff->layout().itemAt(diff->verticalScrollBar()->value() + 450);
+            if (item < 0 || diff->layout().items()[item].kind != DiffLayoutItem::Kind::line)
+                return false;
+            const DiffLayoutItem& line = diff->layout().items()[item];
+            diff->commentOn(line.block, line.row, false);
+            return true;
+        });
+        view.insert(view.end(), times.begin(), times.end());
+        diff->viewport()->removeEventFilter(&shown);
+        made += shown.count;
+        state.PauseTiming();
+        diff.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPlainTextEdit edit;
+        edit.setReadOnly(true);
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.setPlainText(plainText(inputs.lines));
+        edit.resize(1000, 900);
+        edit.show();
+        QCoreApplication::processEvents();
+        const std::vector<double> plain = wheelSteps(edit, steps);
+        stock.insert(stock.end(), plain.begin(), plain.end());
+        state.ResumeTiming();
+    }
+    reportSteps(state, view, "");
+    reportSteps(state, stock, "stock_");
+    state.counters["steps"] = double(view.size()) / double(state.iterations());
+    state.counters["areas_made"] = double(made) / double(state.iterations());
+}
+
 // A diff of one file holding a single line of 1 MB: time to the painted
 // frame, and the heap the open view holds beyond the diff itself.
 void BM_MegabyteLine(benchmark::State& state)
@@ -154,6 +282,7 @@ void BM_ResidentWithDiffOpen(benchmark::State& state)
 
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WheelStepsByRows)->Arg(4000)->Arg(40000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MegabyteLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentWithDiffOpen)->Iterations(1);
 

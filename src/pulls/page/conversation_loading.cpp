@@ -187,11 +187,14 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
         if (cancel.isCancelled())
             co_return;
         if (auto* value = std::get_if<QString>(&text)) {
-            // Handed over, the text itself holds the lines: no copy of it is
-            // made. A named future: GCC 12 destroys a temporary lambda twice
-            // across co_await.
-            QFuture<QList<DiffLine>> parsing = QtConcurrent::run(
-                [whole = std::move(*value)]() mutable { return parseDiff(std::move(whole), diffLineLimit); });
+            // Read, not handed over: the rows copy the lines they keep, so the
+            // text goes once parsed, however far it runs past the rows shown. A
+            // named future: GCC 12 destroys a temporary lambda twice across
+            // co_await.
+            QFuture<QList<DiffLine>> parsing = QtConcurrent::run([whole = std::move(*value)]() mutable {
+                const QString text = std::move(whole);
+                return parseDiff(QStringView(text), diffLineLimit);
+            });
             const QList<DiffLine> lines = co_await parsing;
             if (cancel.isCancelled())
                 co_return;

@@ -129,11 +129,41 @@ int DiffLayout::find(DiffLayoutItem::Kind kind, int block, int row) const
         return !m_items.isEmpty() && m_items.first().kind == kind ? 0 : -1;
     if (block < 0 || block >= m_blocks.size())
         return -1;
-    for (int i = m_blocks[block].firstItem; i < m_blocks[block].endItem; ++i) {
+    // A file's rows follow its header one item each.
+    const int first = m_blocks[block].firstItem;
+    const bool header = first < m_blocks[block].endItem && m_items[first].kind == DiffLayoutItem::Kind::header;
+    const int at = kind == DiffLayoutItem::Kind::header ? first : first + (header ? 1 : 0) + row;
+    if (at >= first && at < m_blocks[block].endItem && m_items[at].kind == kind && m_items[at].row == row)
+        return at;
+    for (int i = first; i < m_blocks[block].endItem; ++i) {
         if (m_items[i].kind == kind && m_items[i].row == row)
             return i;
     }
     return -1;
+}
+
+bool DiffLayout::setNote(int index, double note)
+{
+    if (index < 0 || index >= m_items.size())
+        return false;
+    DiffLayoutItem& item = m_items[index];
+    if (item.kind != DiffLayoutItem::Kind::line || m_blocks[item.block].reveal < 1)
+        return false;
+    const double height = item.lineHeight() + note;
+    const double shift = height - item.height;
+    item.height = height;
+    item.note = note;
+    if (shift == 0)
+        return true;
+    for (auto it = m_items.begin() + index + 1; it != m_items.end(); ++it)
+        it->top += shift;
+    m_blocks[item.block].bottom += shift;
+    for (auto it = m_blocks.begin() + item.block + 1; it != m_blocks.end(); ++it) {
+        it->top += shift;
+        it->bottom += shift;
+    }
+    m_height += shift;
+    return true;
 }
 
 std::optional<double> DiffLayout::topOf(const QString& scrollId) const

@@ -15,8 +15,9 @@
 // for unfolded files, every row with the note area under it, as plain
 // rectangles from the top of the content. The widget paints only the items in
 // its visible range and places note widgets over the rows that have one.
-// Built again on every change of inputs, state, width or an animation step;
-// plain arithmetic, no fonts. GUI thread (any thread, really: it is a value).
+// Built again on a change of inputs, state, width or an animation step, and
+// changed in place when only a note area's height changed; plain arithmetic,
+// no fonts. GUI thread (any thread, really: it is a value).
 //
 // Lazy mode: above 120 shown rows the whole column, and above 300 rows a
 // single file, has its note areas made only when they come near the screen;
@@ -107,6 +108,12 @@ public:
     int itemAt(double y) const;
     // The item of that kind, block and row, or -1.
     int find(DiffLayoutItem::Kind kind, int block, int row) const;
+
+    // Gives the line item `index` a note area `note` high and moves what
+    // stands below it by the difference, measuring no other row: the same
+    // geometry a whole build with that height gives. False, and nothing
+    // changed, for an item that is no line or whose file a fold is moving.
+    bool setNote(int index, double note);
 
     // The top of what a scroll identifier names ("file:", "line:", "hunk:");
     // absent when nothing shown carries it.

@@ -105,6 +105,7 @@ void DiffView::rebuildModel()
     m_fileNotes =
         diffFileNotes(m_inputs.reviewComments, m_inputs.threads, takesComments() ? m_pending : QList<PendingComment>());
     m_metrics = DiffMetrics::measure(largestLineNumber(m_inputs.lines));
+    m_anchorRows.clear();
     m_selection.clear();
     m_rowBase.clear();
     int rows = 0;
@@ -143,9 +144,9 @@ DiffNoteArea* DiffView::makeNote(const QString& anchor, int block)
     // Editors the area made while it was built came before the connection.
     for (LineComposer* editor : area->findChildren<LineComposer*>())
         Q_EMIT editorMade(editor);
-    connect(area, &DiffNoteArea::heightChanged, this, [this] {
+    connect(area, &DiffNoteArea::heightChanged, this, [this, anchor] {
         if (!m_refreshing)
-            scheduleRelayout();
+            scheduleNotes(anchor);
     });
     connect(area, &DiffNoteArea::resolvedThreadOpened, this,
         [this](const QString& id) { changeState([&](DiffViewState& s) { s.openResolved.insert(id); }); });
@@ -231,6 +232,18 @@ void DiffView::scheduleRelayout()
         Qt::QueuedConnection);
 }
 
+void DiffView::scheduleNotes(const QString& anchor)
+{
+    if (anchor.isEmpty())
+        return;
+    const bool queued = !m_notesDue.isEmpty();
+    m_notesDue.insert(anchor);
+    if (queued)
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { relayoutNotes(std::exchange(m_notesDue, {})); }, Qt::QueuedConnection);
+}
+
 void DiffView::replyFinished(bool sent)
 {
     if (!sent)
@@ -295,41 +308,115 @@ double DiffView::noteHeight(const QString& anchor, int block, double width)
     return guess + noteGap * std::max(0, items - 1) + 2 * notePadding;
 }
 
+std::optional<std::pair<DiffLayoutItem, double>> DiffView::topItem() const
+{
+    const int value = verticalScrollBar()->value();
+    const int top = m_layout.itemAt(value);
+    if (top < 0)
+        return std::nullopt;
+    return std::pair(m_layout.items()[top], value - m_layout.items()[top].top);
+}
+
+void DiffView::fitScrollBar(const std::optional<std::pair<DiffLayoutItem, double>>& kept)
+{
+    QScrollBar* bar = verticalScrollBar();
+    // Embedded, the page scrolls: the view's own bar never moves.
+    bar->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_layout.height())) - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(int(m_metrics.lineHeight * 3));
+    if (kept && !m_outer) {
+        const int same = m_layout.find(kept->first.kind, kept->first.block, kept->first.row);
+        if (same >= 0 && m_scroll.state() != QAbstractAnimation::Running)
+            bar->setValue(int(std::round(m_layout.items()[same].top + kept->second)));
+    }
+}
+
 void DiffView::relayout()
 {
     if (m_inLayout)
         return;
     m_inLayout = true;
+    m_notesDue.clear();
     m_visibleRows = DiffLayout::visibleRows(m_model, m_state, m_inputs.rowsFirst);
     refreshNotes();
     const DiffLayout::NoteHeight notes = [this](const QString& anchor, int block, double width) {
         return noteHeight(anchor, block, width);
     };
-    QScrollBar* bar = verticalScrollBar();
     // A note area made near the screen replaces its guessed height: lay out
     // once more, keeping the item at the top of the view where it is.
     for (int pass = 0; pass < 3; ++pass) {
-        const int top = m_layout.itemAt(bar->value());
-        std::optional<std::pair<DiffLayoutItem, double>> kept;
-        if (top >= 0)
-            kept = std::pair(m_layout.items()[top], bar->value() - m_layout.items()[top].top);
+        const std::optional<std::pair<DiffLayoutItem, double>> kept = topItem();
         m_layout =
             DiffLayout::build({&m_model, &m_state, m_inputs.rowsFirst, contentWidth(), m_metrics, m_reveal, notes});
-        // Embedded, the page scrolls: the view's own bar never moves.
-        bar->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_layout.height())) - viewport()->height()));
-        bar->setPageStep(viewport()->height());
-        bar->setSingleStep(int(m_metrics.lineHeight * 3));
-        if (kept && !m_outer) {
-            const int same = m_layout.find(kept->first.kind, kept->first.block, kept->first.row);
-            if (same >= 0 && m_scroll.state() != QAbstractAnimation::Running)
-                bar->setValue(int(std::round(m_layout.items()[same].top + kept->second)));
-        }
-        if (!placeNotes())
+        fitScrollBar(kept);
+        if (placeNotes().isEmpty())
             break;
     }
+    m_laidComposing = composingAnchor();
     m_inLayout = false;
     viewport()->update();
     tellItems();
+    Q_EMIT laidOut();
+}
+
+std::optional<QString> DiffView::composingAnchor() const
+{
+    if (!m_state.composing)
+        return std::nullopt;
+    return composeAnchor(*m_state.composing);
+}
+
+int DiffView::lineItemOf(const QString& anchor)
+{
+    auto found = m_anchorRows.constFind(anchor);
+    if (found == m_anchorRows.cend()) {
+        const DiffFileBlock* block = m_model.block(anchor.section(u'#', 0, -3));
+        const int row = block ? int(m_model.rowAnchors[block->id].indexOf(anchor)) : -1;
+        found = m_anchorRows.insert(anchor, {block && row >= 0 ? block->id : -1, row});
+    }
+    return found->first < 0 ? -1 : m_layout.find(DiffLayoutItem::Kind::line, found->first, found->second);
+}
+
+void DiffView::relayoutNotes(const QSet<QString>& anchors)
+{
+    if (m_inLayout || anchors.isEmpty())
+        return;
+    if (!m_folds.isEmpty() || m_layout.width() != contentWidth() || m_layout.visibleRowCount() != m_visibleRows) {
+        relayout();
+        return;
+    }
+    m_inLayout = true;
+    bool readerNews = false;
+    // The areas there are, near the screen, are read again too: an area's
+    // height may settle after it shows without telling.
+    QSet<QString> due = anchors;
+    for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it)
+        due.insert(it.key());
+    for (int pass = 0; pass < 3 && !due.isEmpty(); ++pass) {
+        const std::optional<std::pair<DiffLayoutItem, double>> kept = topItem();
+        for (const QString& anchor : std::as_const(due)) {
+            const int item = lineItemOf(anchor);
+            if (item < 0)
+                continue;
+            const int block = m_layout.items()[item].block;
+            if (DiffNoteArea* area = m_notes.value(anchor)) {
+                m_refreshing = true;
+                area->setContent(DiffNoteContent::at(m_model, m_state, block, anchor));
+                m_refreshing = false;
+            }
+            const double before = m_layout.items()[item].note;
+            const double note = std::max(0.0, noteHeight(anchor, block, m_layout.width()));
+            m_layout.setNote(item, note);
+            readerNews = readerNews || (before <= 0) != (note <= 0);
+        }
+        fitScrollBar(kept);
+        due = placeNotes();
+    }
+    m_laidComposing = composingAnchor();
+    m_inLayout = false;
+    viewport()->update();
+    if (readerNews)
+        tellItems();
     Q_EMIT laidOut();
 }
 
@@ -504,14 +591,14 @@ void DiffView::accessibleRowAction(qsizetype row, const QString& action)
         toggleFold(h.path);
 }
 
-bool DiffView::placeNotes(bool makeNear)
+QSet<QString> DiffView::placeNotes(bool makeNear)
 {
     const int scroll = verticalScrollBar()->value();
     const int top = viewTop();
     const int view = viewHeight();
     const int noteWidth = int(contentWidth());
 
-    bool made = false;
+    QSet<QString> changed;
     bool left = false;
     QSet<QString> placed;
     const auto [first, end] = m_layout.range(top - view, top + 2 * view);
@@ -528,7 +615,7 @@ bool DiffView::placeNotes(bool makeNear)
                 continue;
             }
             area = makeNote(anchor, item.block);
-            made = true;
+            changed.insert(anchor);
         }
         area->setGeometry(int(sideInset()), int(item.top + item.lineHeight()) - scroll, noteWidth, int(item.note));
         area->show();
@@ -546,6 +633,8 @@ bool DiffView::placeNotes(bool makeNear)
         if (!*it || !hasNotes(it.key()) || lazy) {
             if (*it)
                 (*it)->deleteLater();
+            // Its row takes the guessed height again.
+            changed.insert(it.key());
             it = m_notes.erase(it);
             continue;
         }
@@ -556,11 +645,11 @@ bool DiffView::placeNotes(bool makeNear)
         m_nearNotesQueued = true;
         QTimer::singleShot(0, this, [this] {
             m_nearNotesQueued = false;
-            if (!m_inLayout && placeNotes(true))
-                relayout();
+            if (!m_inLayout)
+                relayoutNotes(placeNotes(true));
         });
     }
-    return made;
+    return changed;
 }
 
 DiffFileHeader DiffView::header(int blockId) const
@@ -678,8 +767,8 @@ void DiffView::showEvent(QShowEvent* event)
 
 void DiffView::scrollContentsBy(int, int)
 {
-    if (!m_inLayout && placeNotes())
-        relayout();
+    if (!m_inLayout)
+        relayoutNotes(placeNotes());
     viewport()->update();
 }
 
@@ -862,8 +951,10 @@ void DiffView::tipAt(int index, const QPointF& point)
 // they were made: its height is read again then.
 bool DiffView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::LayoutRequest && qobject_cast<DiffNoteArea*>(watched) && !m_refreshing)
-        scheduleRelayout();
+    if (event->type() == QEvent::LayoutRequest && !m_refreshing) {
+        if (auto* area = qobject_cast<DiffNoteArea*>(watched))
+            scheduleNotes(m_notes.key(area));
+    }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
@@ -1024,7 +1115,15 @@ void DiffView::commentOn(int block, int row, bool shift)
     if (const std::optional<QString> toast =
             LineRange::click(m_state.composing, file.rows[row], file.path, shift, m_model.blocks))
         Q_EMIT toastWanted(*toast);
-    relayout();
+    // Only the notes where the composer was and is now change.
+    QSet<QString> changed;
+    for (const std::optional<QString>& anchor : {m_laidComposing, composingAnchor()}) {
+        if (anchor)
+            changed.insert(*anchor);
+    }
+    if (changed.isEmpty())
+        viewport()->update();
+    relayoutNotes(changed);
 }
 
 int DiffView::scrollTarget() const
@@ -1059,8 +1158,8 @@ void DiffView::setVisiblePart(double top, double height)
         relayout();
         return;
     }
-    if (!m_inLayout && placeNotes())
-        relayout();
+    if (!m_inLayout)
+        relayoutNotes(placeNotes());
     viewport()->update();
 }
 

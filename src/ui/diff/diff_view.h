@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -164,16 +165,28 @@ private:
     DiffNoteArea* makeNote(const QString& anchor, int block);
     void refreshNotes();
     void scheduleRelayout();
+    // Measures the note areas of `anchors` again and moves the rows below them
+    // by the difference, without laying out the rest of the diff; the whole
+    // diff is laid out instead while a fold moves or at another width.
+    void relayoutNotes(const QSet<QString>& anchors);
+    void scheduleNotes(const QString& anchor);
+    // The line item of a row's anchor, or -1.
+    int lineItemOf(const QString& anchor);
+    // Keeps the item at the top of the view where it is after a layout.
+    std::optional<std::pair<DiffLayoutItem, double>> topItem() const;
+    void fitScrollBar(const std::optional<std::pair<DiffLayoutItem, double>>& kept);
+    std::optional<QString> composingAnchor() const;
     void changeState(const std::function<void(DiffViewState&)>& change);
     void changePending(const std::function<void(QList<PendingComment>&)>& change);
     double sideInset() const;
     double contentWidth() const;
     double noteHeight(const QString& anchor, int block, double width);
     bool hasNotes(const QString& anchor) const;
-    // Places the note areas near the screen; true when it had to make one.
-    // In a big diff those not on the screen yet are made in the next idle
-    // moment, not in the scroll step that brought them near, unless `makeNear`.
-    bool placeNotes(bool makeNear = false);
+    // Places the note areas near the screen; the anchors of those it had to
+    // make or let go, whose rows change height. In a big diff those not on the screen yet are made in the next
+    // idle moment, not in the scroll step that brought them near, unless
+    // `makeNear`.
+    QSet<QString> placeNotes(bool makeNear = false);
     // Tells a screen reader of another set of items.
     void tellItems();
     void scrollToId(const QString& scrollId, double fraction, std::optional<Spring> spring);
@@ -220,6 +233,9 @@ private:
     bool m_refreshing = false;
     bool m_inLayout = false;
     bool m_relayoutQueued = false;
+    std::optional<QString> m_laidComposing; // the composer's anchor as last laid out
+    QSet<QString> m_notesDue; // anchors whose note areas changed height since the last layout
+    QHash<QString, std::pair<int, int>> m_anchorRows; // block and row of anchors looked up, per model
     bool m_nearNotesQueued = false;
     int m_hoverItem = -1;
     std::optional<DiffLayoutItem> m_keyItem; // the row the arrow keys stand on

@@ -1,7 +1,10 @@
 #include "page_fixture.h"
 
+#include "github/diff_parser.h"
 #include "github/github_error.h"
 #include "support/log_capture.h"
+
+#include <algorithm>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -149,6 +152,34 @@ TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
         loadPage();
         EXPECT_EQ(page->data().loadError(), c.error);
     }
+}
+
+// A diff far longer than the rows the page shows: the page keeps the rows it
+// shows, each as it reads, and lets the downloaded text go.
+TEST_F(Loading, ALongDiffKeepsItsShownRowsAndNotItsWholeText)
+{
+    QByteArray text;
+    for (int file = 0; file < 400; ++file) {
+        const QByteArray path = "src/part_" + QByteArray::number(file) + ".cpp";
+        text +=
+            "diff --git a/" + path + " b/" + path + "\n--- a/" + path + "\n+++ b/" + path + "\n@@ -1,100 +1,100 @@\n";
+        for (int line = 0; line < 100; ++line)
+            text += (line % 3 == 0          ? "+"
+                            : line % 3 == 1 ? "-"
+                                            : " ")
+                + QByteArray("    const value = compute(index, options.depth) + offset; // row ")
+                + QByteArray::number(file * 100 + line) + "\n";
+    }
+    routeDiff(StandIn::statusOnly(200, text));
+    makePage(pr);
+    loadPage();
+    const QList<DiffLine>& diff = page->data().diff();
+    ASSERT_EQ(diff, parseDiff(QString::fromUtf8(text), 4000));
+    // The shown rows share pieces of a few lines' worth, not the whole text.
+    qsizetype largest = 0;
+    for (const DiffLine& line : diff)
+        largest = std::max(largest, line.text.capacity());
+    EXPECT_LT(largest, text.size() / 10);
 }
 
 TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace diff_layout_test {
@@ -219,6 +221,92 @@ TEST(DiffLayout, ANoteAreaTakesItsHeightUnderItsRow)
     EXPECT_EQ(items[3].top, items[2].top + 74);
     EXPECT_EQ(laid.layout.itemAt(items[2].top + 70), 2);
     EXPECT_EQ(laid.layout.range(items[1].bottom(), items[3].top), std::pair(2, 3));
+}
+
+// A note area's new height, set in place, leaves every item and file where a
+// whole build with that height puts them.
+struct NoteCase {
+    const char* name;
+    QList<DiffLine> lines;
+    bool rowsFirst;
+    QString anchor;
+    double before;
+    double after;
+};
+
+class NoteInPlace : public ::testing::TestWithParam<NoteCase> { };
+
+TEST_P(NoteInPlace, MovesTheRowsBelowAsAWholeBuildPutsThem)
+{
+    const NoteCase& c = GetParam();
+    const auto heights = [&](double note) -> DiffLayout::NoteHeight {
+        return [&c, note](const QString& anchor, int, double) {
+            if (anchor == c.anchor)
+                return note;
+            // Other notes stay as they were, above and below.
+            return anchor.endsWith(QLatin1String("#RIGHT#3")) ? 40.0 : 0.0;
+        };
+    };
+    Laid laid = lay(c.lines, c.rowsFirst, heights(c.before));
+    for (DiffLayoutBlock block : laid.layout.blocks())
+        ASSERT_FALSE(block.folded) << c.name;
+    const QString path = c.anchor.section(u'#', 0, -3);
+    const int block = laid.model.block(path)->id;
+    const int item =
+        laid.layout.find(DiffLayoutItem::Kind::line, block, int(laid.model.rowAnchors[block].indexOf(c.anchor)));
+    ASSERT_GE(item, 0) << c.name;
+    ASSERT_TRUE(laid.layout.setNote(item, c.after)) << c.name;
+    const Laid whole = lay(c.lines, c.rowsFirst, heights(c.after));
+
+    ASSERT_EQ(laid.layout.items().size(), whole.layout.items().size()) << c.name;
+    for (int i = 0; i < whole.layout.items().size(); ++i) {
+        const DiffLayoutItem& got = laid.layout.items()[i];
+        const DiffLayoutItem& want = whole.layout.items()[i];
+        EXPECT_EQ(std::tuple(got.kind, got.block, got.row, got.top, got.height, got.note),
+            std::tuple(want.kind, want.block, want.row, want.top, want.height, want.note))
+            << c.name << ", item " << i;
+    }
+    for (int b = 0; b < whole.layout.blocks().size(); ++b) {
+        EXPECT_EQ(laid.layout.blocks()[b].top, whole.layout.blocks()[b].top) << c.name << ", file " << b;
+        EXPECT_EQ(laid.layout.blocks()[b].bottom, whole.layout.blocks()[b].bottom) << c.name << ", file " << b;
+    }
+    EXPECT_EQ(laid.layout.height(), whole.layout.height()) << c.name;
+    EXPECT_EQ(laid.layout.range(0, laid.layout.height()), whole.layout.range(0, whole.layout.height())) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoteInPlace,
+    ::testing::Values(NoteCase{"a note opens in the first file", filesOf(5, 6), false, "f0.c#RIGHT#2", 0, 130},
+        NoteCase{"a note closes in a middle file", filesOf(5, 6), false, "f2.c#RIGHT#5", 90, 0},
+        NoteCase{"a note grows on the last row", filesOf(5, 6), false, "f4.c#RIGHT#6", 60, 172},
+        NoteCase{"a note shrinks under the index", filesOf(4, 6), false, "f1.c#RIGHT#1", 200, 48},
+        NoteCase{"a note already holding another's height", filesOf(2, 4), false, "f0.c#RIGHT#3", 40, 40},
+        NoteCase{"a note among hunks and stray rows",
+            QList<DiffLine>{ReviewedDiff::context(1), ReviewedDiff::fileLine(QStringLiteral("a.c")),
+                DiffLine{QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -1,3 +1,3 @@")}, ReviewedDiff::context(2),
+                ReviewedDiff::context(3), DiffLine{QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -9 +9 @@")},
+                ReviewedDiff::context(9)},
+            false, "a.c#RIGHT#2", 0, 75}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) {
+        QString name;
+        for (const QString& word : QString::fromLatin1(info.param.name).split(u' '))
+            name += word.left(1).toUpper() + word.mid(1).remove(u',').remove(u'\'');
+        return name.toStdString();
+    });
+
+TEST(DiffLayout, ANoteIsSetInPlaceOnlyUnderALineOfAFileNoFoldMoves)
+{
+    const QList<DiffLine> lines{file(QStringLiteral("a.c")), hunk(), ctx(1), ctx(2)};
+    Laid open = lay(lines, false);
+    const DiffLayout before = open.layout;
+    EXPECT_FALSE(open.layout.setNote(0, 50)) << "a header";
+    EXPECT_FALSE(open.layout.setNote(1, 50)) << "a hunk";
+    EXPECT_FALSE(open.layout.setNote(int(open.layout.items().size()), 50)) << "past the items";
+    EXPECT_EQ(open.layout.height(), before.height());
+
+    Laid moving = lay(lines, false, {}, {{0, 0.5}});
+    const double height = moving.layout.height();
+    EXPECT_FALSE(moving.layout.setNote(2, 50)) << "a file whose fold moves";
+    EXPECT_EQ(moving.layout.height(), height);
 }
 
 TEST(DiffLayout, AFoldInMotionShowsItsShareOfTheRows)

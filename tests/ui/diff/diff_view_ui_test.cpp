@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace diff_view_ui_test {
@@ -68,6 +70,82 @@ struct Fixture {
         view.setInputs(inputs);
     }
 };
+
+// Where every item stands and how high it is, note areas included.
+QList<std::tuple<int, int, int, double, double, double>> geometry(const DiffLayout& layout)
+{
+    QList<std::tuple<int, int, int, double, double, double>> items;
+    for (const DiffLayoutItem& item : layout.items())
+        items.append({int(item.kind), item.block, item.row, item.top, item.height, item.note});
+    return items;
+}
+
+// Scrolling a big diff makes the note areas that come near and gives them
+// their heights in place, a comment opened on a line opens its area and one
+// opened elsewhere closes it: after each the rows stand where a whole layout
+// puts them, and every shown area sits under its row.
+TEST(DiffViewUi, NotesMadeWhileScrollingMoveTheRowsAsAWholeLayoutDoes)
+{
+    DiffView::Inputs in = ReviewedDiff::inputs(2000, 60);
+    in.notes.takesComments = true;
+    in.notes.replies = in.notes.resolves = true;
+    Fixture f(in);
+    f.view.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = f.view.verticalScrollBar();
+    ASSERT_TRUE(f.view.layout().lazy());
+
+    const auto matchesWholeLayout = [&](const char* when) {
+        QCoreApplication::processEvents();
+        const auto stepped = geometry(f.view.layout());
+        const int value = bar->value();
+        f.view.relayout();
+        EXPECT_EQ(stepped, geometry(f.view.layout())) << when;
+        EXPECT_EQ(bar->value(), value) << when;
+        for (DiffNoteArea* area : f.view.viewport()->findChildren<DiffNoteArea*>(Qt::FindDirectChildrenOnly)) {
+            if (area->isHidden())
+                continue;
+            const int item = f.view.layout().itemAt(area->y() + value - 1);
+            ASSERT_GE(item, 0) << when;
+            const DiffLayoutItem& row = f.view.layout().items()[item];
+            EXPECT_EQ(area->y(), int(row.top + row.lineHeight()) - value) << when;
+            EXPECT_EQ(area->height(), int(row.note)) << when;
+        }
+    };
+    int made = 0;
+    for (int value = 0; value < bar->maximum() / 2; value += 120) {
+        const int before = noteAreas(f.view);
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        if (noteAreas(f.view) > before && made++ < 4)
+            matchesWholeLayout("after a scroll step made a note area");
+    }
+    ASSERT_GT(made, 4);
+
+    // Lines in view without notes, from a third of the way down.
+    const auto bareLineFrom = [&](int item) {
+        const QList<DiffLayoutItem>& items = f.view.layout().items();
+        while (item < items.size() && (items[item].kind != DiffLayoutItem::Kind::line || items[item].note > 0))
+            ++item;
+        return item;
+    };
+    const int middle = bareLineFrom(f.view.layout().itemAt(bar->value() + 200));
+    ASSERT_LT(middle, f.view.layout().items().size());
+    const DiffLayoutItem line = f.view.layout().items()[middle];
+    f.view.commentOn(line.block, line.row, false);
+    const QString anchor = f.view.model().rowAnchors[line.block][line.row];
+    ASSERT_TRUE(f.view.noteArea(anchor));
+    EXPECT_GT(f.view.layout().items()[middle].note, 0);
+    matchesWholeLayout("after a comment opened on a line");
+
+    const DiffLayoutItem next = f.view.layout().items()[bareLineFrom(middle + 1)];
+    f.view.commentOn(next.block, next.row, false);
+    EXPECT_TRUE(f.view.noteArea(f.view.model().rowAnchors[next.block][next.row]));
+    noteAreas(f.view);
+    EXPECT_FALSE(f.view.noteArea(anchor));
+    EXPECT_EQ(f.view.layout().items()[middle].note, 0);
+    matchesWholeLayout("after the comment moved to another line");
+}
 
 TEST(DiffViewUi, TheIndexOfFourFilesFoldsAllAndJumpsToAFile)
 {
