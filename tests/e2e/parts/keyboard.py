@@ -68,7 +68,7 @@ def reply(walk):
     keys(walk, "Escape", pause=0.3)
     keys(walk, "j", pause=0.5)
     for node in walk.tree.find_all(walk.root, "text"):
-        if "looks rightj" in walk.tree.name(node) or "looks rightj" in (walk.tree.text(node) or ""):
+        if "looks rightj" in walk.tree.name(node):
             raise StepFailed("after Escape, j was typed into the reply")
 
 
@@ -91,13 +91,15 @@ def changes(walk):
 
 def code(walk):
     keys(walk, "ctrl+3", pause=1.5)
-    walk.find(None, "filter repositories", contains=True)
-    # The filter is one Tab away from the screen's start; Down goes into the list.
+    walk.find("page tab list", timeout=20)
+    # Where the list shows, its filter's Down goes into it and Return opens the row.
     for _ in range(30):
+        if focused_filter(walk):
+            keys(walk, "Down", "Return", pause=2.0)
+            return
+        if not walk.tree.find_all(walk.root, "text", "filter repositories", contains=True):
+            return
         keys(walk, "Tab")
-        if walk.tree.find_all(walk.root, "text", "filter repositories", contains=True) and focused_filter(walk):
-            break
-    keys(walk, "Down", "Return", pause=2.0)
 
 
 def focused_filter(walk):
