@@ -6,6 +6,7 @@
 #include "root/app_model.h"
 #include "settings/settings_key_filter.h"
 #include "settings/settings_list.h"
+#include "ui/kit/screen_shortcut.h"
 #include "ui/kit/typing_box_area.h"
 
 #include <QApplication>
@@ -50,6 +51,9 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     auto* widget = static_cast<QWidget*>(watched);
     if (focus ? widget != focus : !widget->isWindow())
         return false;
+    // An open menu or dropdown has its own keys first, over the tour's too.
+    if (QApplication::activePopupWidget() || m_model.overlays().dropdown())
+        return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (tourKey(key, !shortcutOverride)) {
         event->accept();
@@ -57,8 +61,10 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if (shortcutOverride)
         return false;
-    // A field left focused on a hidden page takes no keys from the person.
-    const bool typing = focus && focus->isVisible() && isTextEditor(focus);
+    // A field left focused on a hidden page takes no keys from the person; a
+    // focused button keeps the keys that press it.
+    const bool typing = focus && focus->isVisible()
+        && (isTextEditor(focus) || ScreenShortcut::pressesFocusedButton(focus, key.key(), key.modifiers()));
     // The inbox keys act on the main window; the tray's panel has keys of its own.
     const bool inMainWindow = widget->window()->objectName().startsWith(QLatin1String("main"));
     return removeSelectedSavedSearch(key) || undoToast(key, typing)

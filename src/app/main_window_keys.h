@@ -14,7 +14,8 @@ class QKeyEvent;
 // Ctrl+Backspace removes the saved search selected in the search palette;
 // "z" takes back the action of a toast that offers undo outside the inbox;
 // and the inbox's and the Changes screen's single keys (inbox_key.h,
-// changes_key_map.h) are published as commands; while the settings show,
+// changes_key_map.h) are published as commands, unless a focused text field
+// or button has the press as its own; while the settings show,
 // their digits pick a pane and the list takes its keys (settings_key_filter.h).
 // Installed once, on the application, for the whole run.
 //

@@ -98,10 +98,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return session().phase().kind == kind && !session().retrying(); }));
     }
 
-    // A key press as the window system delivers it: to the focused widget.
+    // A key press as the window system delivers it: to an open menu, else
+    // to the focused widget.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = QApplication::activePopupWidget();
+        if (!focus)
+            focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &window(), key, modifiers);
         settleChanges();
     }

@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVariantAnimation>
 
 namespace {
@@ -164,6 +165,32 @@ TEST_F(ChangesAppTest, TheChangesSectionOpensTheUsersCloneAndItsKeysBecomeComman
     click(window().findChild<QAbstractButton*>(QStringLiteral("tab.inbox")));
     settleChanges();
     EXPECT_TRUE(screen.isNull());
+}
+
+TEST_F(ChangesAppTest, AFocusedButtonKeepsSpaceAndReturnWhileLettersStayTheScreens)
+{
+    openChanges();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
+    auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
+    for (const char* name : {"a.txt", "b.txt"})
+        writeFile(clonePath + u'/' + QString::fromUtf8(name), "new\n");
+    split->copy().scheduleRefresh();
+    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 2; }));
+    const auto shown = [&] { return split->split().selectedChange().value_or(GitChange{}).path; };
+    EXPECT_EQ(shown(), QStringLiteral("a.txt"));
+
+    // A button of the screen, such as a finding's "ignore", reached by Tab.
+    auto* button = new QPushButton(QStringLiteral("ignore"), split);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    button->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    EXPECT_EQ(clicks, 1) << "Space pressed the focused button, not the screen's stage key";
+    EXPECT_EQ(publishedAfter(Qt::Key_Return), std::nullopt);
+    press(Qt::Key_Down);
+    EXPECT_EQ(shown(), QStringLiteral("b.txt")) << "an arrow is still the screen's";
+    delete button;
 }
 
 TEST_F(ChangesAppTest, PickingAnotherRepositoryMakesItsOwnScreen)

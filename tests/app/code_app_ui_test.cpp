@@ -175,6 +175,66 @@ TEST_F(CodeAppTest, TheTopBarReachesTheListAndAPressedRepositoryOpensOnItsReadme
     EXPECT_EQ(screen()->list()->count(), 2);
 }
 
+TEST_F(CodeAppTest, TheKeyboardAloneOpensARepositoryAndMovesThroughItsTabs)
+{
+    start();
+    openCode();
+    ASSERT_NE(page(), nullptr);
+    const QString first = page()->detail().repo().fullName;
+    const QString second =
+        first == QStringLiteral("mona/app") ? QStringLiteral("mona/lib") : QStringLiteral("mona/app");
+
+    // From the filter, Down goes into the list; j and k move; Return opens.
+    QLineEdit* filter = screen()->filterField();
+    filter->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    PaintedList* list = screen()->list();
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->selectedRow(), 0);
+    press(Qt::Key_J);
+    EXPECT_EQ(list->selectedRow(), 1);
+    press(Qt::Key_K);
+    press(Qt::Key_Down);
+    EXPECT_EQ(list->selectedRow(), 1);
+    const QString picked = list->selectedKey();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page() && QString::number(page()->detail().repo().id) == picked; }));
+    ASSERT_TRUE(waitUntil([&] { return page()->detail().loaded(); }));
+
+    // The filter's Return opens its first match.
+    filter->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(filter, second.section(u'/', 1));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().repo().fullName == second; }));
+    ASSERT_TRUE(waitUntil([&] { return page()->detail().loaded(); }));
+    settleChanges();
+
+    // The tabs: Tab reaches them, the arrows move the ring, Return or Space choose.
+    GlassSegments* bar = page()->tabBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(page()->detail().tab(), QStringLiteral("readme"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(page()->detail().tab(), QStringLiteral("readme")) << "an arrow moves the ring only";
+    press(Qt::Key_Return);
+    EXPECT_EQ(page()->detail().tab(), QStringLiteral("files"));
+    EXPECT_TRUE(waitUntil([&] { return shown<FilesTab>() != nullptr; }));
+    page()->tabBar()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    press(Qt::Key_Space);
+    EXPECT_EQ(page()->detail().tab(), QStringLiteral("commits"));
+    page()->tabBar()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End);
+    press(Qt::Key_Return);
+    EXPECT_EQ(page()->detail().tab(), page()->tabBar()->options().last().value);
+    page()->tabBar()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Home);
+    press(Qt::Key_Left);
+    press(Qt::Key_Space);
+    EXPECT_EQ(page()->detail().tab(), QStringLiteral("readme")) << "the ring stops at the first word";
+}
+
 TEST_F(CodeAppTest, ARepositoryWithoutCommitsShowsTheEmptyCardOnEveryTabButTheTerminal)
 {
     routeRoot(QStringLiteral("mona/app"), StandIn::errorReply(404, QStringLiteral("This repository is empty.")));

@@ -19,6 +19,7 @@
 #include "ui/replies/reply_box_view.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QVariantAnimation>
 
@@ -171,6 +172,28 @@ TEST_F(TourAppTest, HelpReplaysTheTourAtOnceAndEscapeOrEscClosesItOnAnyStep)
     QTest::keyClicks(replyField(), QStringLiteral("ab"));
     press(Qt::Key_Left);
     EXPECT_EQ(replyField()->textCursor().position(), 1);
+}
+
+TEST_F(TourAppTest, AnOpenMenuTakesItsKeysBeforeTheTour)
+{
+    ASSERT_NO_FATAL_FAILURE(openIssueTwo());
+    tour().startTour();
+    ASSERT_TRUE(waitUntil([&] { return settled(0); }));
+    QMenu* menu = app->menus().windowMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(window().mapToGlobal(QPoint(20, 40)));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == menu; }));
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    EXPECT_EQ(tour().tourStep(), 0) << "Right opened a menu instead";
+    EXPECT_NE(QApplication::activePopupWidget(), menu);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(tour().tourStep(), 0) << "Escape closed the menu and left the tour";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(tour().tourStep(), std::nullopt);
 }
 
 TEST_F(TourAppTest, TheCardsButtonsMoveTheTourAndClicksReachTheDimmedWindow)

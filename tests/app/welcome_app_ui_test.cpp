@@ -217,6 +217,34 @@ TEST_F(WelcomeAppTest, TheTrayRowTurnsTheIconOffAndOn)
     EXPECT_EQ(text(QStringLiteral("trayBox")), QStringLiteral("[x]"));
 }
 
+TEST_F(WelcomeAppTest, TheChecklistsRowsAreReachedByTabAndPressedByKey)
+{
+    Defaults::shared().remove(QStringLiteral("menuBarIcon"));
+    open();
+    startAndWaitFor(Kind::ready);
+    settleChanges();
+    welcome().skip();
+    settleChanges();
+    ASSERT_EQ(page(), QStringLiteral("setupPage"));
+    QWidget* tray = find(QStringLiteral("trayRow"));
+    ASSERT_NE(tray, nullptr);
+    QList<QWidget*> reached;
+    for (int i = 0; i < 12 && !reached.contains(QApplication::focusWidget()); ++i) {
+        if (QApplication::focusWidget())
+            reached.append(QApplication::focusWidget());
+        press(Qt::Key_Tab);
+    }
+    for (const char* name : {"loginRow", "trayRow"})
+        EXPECT_TRUE(reached.contains(find(QString::fromLatin1(name)))) << name;
+
+    tray->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("menuBarIcon")), QJsonValue(false));
+    press(Qt::Key_Return);
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("menuBarIcon")), QJsonValue(true));
+    EXPECT_EQ(page(), QStringLiteral("setupPage")) << "Return pressed the focused row, not the page's button";
+}
+
 // Every page at the default size and at a small one, for a person to look at.
 TEST_F(WelcomeAppTest, Snapshots)
 {

@@ -246,6 +246,8 @@ void BatchComposer::showEvent(QShowEvent* event)
     if (m_searched)
         return;
     m_searched = true;
+    // A new batch starts with the keyboard in its ask box.
+    m_ask->setFocus(Qt::OtherFocusReason);
     m_state->find();
 }
 

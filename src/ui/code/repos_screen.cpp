@@ -11,6 +11,7 @@
 #include "ui/code/repo_page.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/list_rows.h"
@@ -106,6 +107,8 @@ public:
         Surfaces::rowSelection(painter, frame, isCurrent);
         if (!isCurrent && context.hovered)
             Surfaces::fill(painter, frame, 6, Palette::white(0.03));
+        if (context.selected && m_screen.m_list->hasFocus())
+            paintKeyFocusRing(painter, frame);
 
         const QFont font = TypeScale::primary.font();
         painter.setFont(font);
@@ -189,6 +192,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     colours.setColor(QPalette::Base, Qt::transparent);
     m_filter->setPalette(colours);
     m_filter->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_filter->installEventFilter(this);
     boxRow->addWidget(m_filter, 1);
     auto* clear = new SymbolButton(QStringLiteral("xmark.circle.fill"), 10);
     clear->setObjectName(QStringLiteral("clearFilter"));
@@ -202,7 +206,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("repoRows"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setKeyboardSelection(false);
+    m_list->installEventFilter(this);
     m_list->setMargins({.top = 0, .left = 0, .right = 0, .spacing = 1, .bottom = 24});
     m_noMatch =
         new KitLabel(QStringLiteral("· no repositories match"), {TypeScale::primary.size, QFont::Normal, Palette::dim});
@@ -229,6 +233,35 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
             showPage();
         });
     connect(&m_services.session, &Session::meChanged, this, [this] { showList(); });
+}
+
+bool ReposScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || (watched != m_list && watched != m_filter))
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    // j and k move through the repositories as the arrows do.
+    if (watched == m_list && (text == QLatin1String("j") || text == QLatin1String("k"))) {
+        m_list->moveSelection(text == QLatin1String("j") ? 1 : -1);
+        return true;
+    }
+    if (watched != m_filter)
+        return false;
+    // From the filter, Down goes on into the list and Return opens the first match.
+    if (key->key() == Qt::Key_Down) {
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->setSelectedKey({});
+        m_list->moveSelection(1);
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_rows->repos.isEmpty()) {
+        m_rows->activate(0, 0);
+        return true;
+    }
+    return false;
 }
 
 ReposScreen::~ReposScreen()

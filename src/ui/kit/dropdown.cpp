@@ -1,11 +1,37 @@
 #include "ui/kit/dropdown.h"
 
 #include "model/overlays.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
 
 #include <QBoxLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// The ring over an anchor's label, which paints over the anchor itself.
+class AnchorRing final : public QWidget {
+public:
+    explicit AnchorRing(QWidget* anchor)
+        : QWidget(anchor)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintKeyFocusRing(painter, QRectF(rect()));
+    }
+};
+
+}
 
 DropAnchor::DropAnchor(QString id, QWidget* label, QWidget* parent)
     : QWidget(parent)
@@ -16,7 +42,13 @@ DropAnchor::DropAnchor(QString id, QWidget* label, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     label->setParent(this);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The anchor takes the keyboard, never a control drawn as its label.
+    label->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* part : label->findChildren<QWidget*>())
+        part->setFocusPolicy(Qt::NoFocus);
     row->addWidget(label);
+    setFocusPolicy(Qt::TabFocus);
+    m_ring = new AnchorRing(this);
 }
 
 void DropAnchor::toggle()
@@ -62,6 +94,40 @@ void DropAnchor::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click)
         toggle();
+}
+
+void DropAnchor::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Down:
+        if (!event->modifiers()) {
+            toggle();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DropAnchor::focusInEvent(QFocusEvent* event)
+{
+    if (showsKeyFocusRing(event->reason())) {
+        m_ring->setGeometry(rect());
+        m_ring->raise();
+        m_ring->show();
+    }
+    QWidget::focusInEvent(event);
+}
+
+void DropAnchor::focusOutEvent(QFocusEvent* event)
+{
+    m_ring->hide();
+    QWidget::focusOutEvent(event);
 }
 
 Dropdown::Dropdown(QString id, QWidget* label, std::function<QList<DropItem>()> items, QWidget* parent)

@@ -11,7 +11,8 @@
 // label whose whole rectangle takes the click. A click toggles: it closes the
 // dropdown when this anchor's own (same id) is open, and otherwise opens this
 // one in place of any other. The rows or content are built at each opening,
-// so they show the state of that moment. GUI thread only.
+// so they show the state of that moment. Tab reaches an anchor, with the
+// kit's focus ring, and Return, Space or Down toggle it. GUI thread only.
 class DropAnchor : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // A state with this anchor's id, frame, alignment and container; gap 8.
     DropState baseState() const;
     void store(DropState state);
@@ -36,6 +40,7 @@ private:
     QString m_id;
     DropAlign m_align = DropAlign::leading;
     bool m_pressed = false;
+    QWidget* m_ring = nullptr;
 };
 
 // Opens a list of rows.

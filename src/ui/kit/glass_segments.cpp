@@ -1,12 +1,15 @@
 #include "ui/kit/glass_segments.h"
 
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/type_scale.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +34,7 @@ GlassSegments::GlassSegments(QList<Option> options, QString selection, QWidget* 
 {
     installKitAccessibility();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
     for (QVariantAnimation* animation : {&m_glide, &m_scroll}) {
         animation->setParent(this);
         animation->setDuration(glideMs);
@@ -189,6 +193,8 @@ void GlassSegments::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.drawImage(0, 0, strip);
+    if (m_keyboardFocus && hasFocus() && m_ringed >= 0 && m_ringed < m_options.size())
+        paintKeyFocusRing(painter, labelFrame(m_options[m_ringed].value).adjusted(-5, -2, 5, 2));
 }
 
 void GlassSegments::mousePressEvent(QMouseEvent* event)
@@ -219,6 +225,65 @@ void GlassSegments::choose(const QString& value)
         return;
     setSelection(value);
     Q_EMIT selectionChanged(value);
+}
+
+void GlassSegments::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = showsKeyFocusRing(event->reason());
+    m_ringed = -1;
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].value == m_selection)
+            m_ringed = i;
+    }
+    if (m_ringed < 0 && !m_options.isEmpty())
+        m_ringed = 0;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void GlassSegments::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void GlassSegments::keyPressEvent(QKeyEvent* event)
+{
+    const int last = int(m_options.size()) - 1;
+    if (last < 0 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    int ringed = m_ringed;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        ringed = std::max(0, ringed - 1);
+        break;
+    case Qt::Key_Right:
+        ringed = std::min(last, ringed + 1);
+        break;
+    case Qt::Key_Home:
+        ringed = 0;
+        break;
+    case Qt::Key_End:
+        ringed = last;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_ringed >= 0)
+            choose(m_options[m_ringed].value);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A key moves the ring even after a click gave the focus.
+    m_keyboardFocus = true;
+    m_ringed = std::clamp(ringed, 0, last);
+    scrollIntoView(m_options[m_ringed].value);
+    update();
 }
 
 void GlassSegments::wheelEvent(QWheelEvent* event)

@@ -6,8 +6,9 @@
 // The segmented control of tab rows: lower-case words between slashes, the
 // selected one underlined by a bar that glides to a new selection, in a strip
 // that scrolls sideways when the words do not fit and fades at an edge that
-// hides some of them. A screen reader sees its words as page tabs.
-// GUI thread only.
+// hides some of them. A screen reader sees its words as page tabs. Tab
+// reaches the strip: Left and Right (Home, End) move the kit's focus ring
+// between the words, Return or Space choose the ringed one. GUI thread only.
 class GlassSegments : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Piece {
@@ -73,6 +77,8 @@ private:
     double m_offset = 0;
     QRectF m_underline;
     int m_pressed = -1;
+    int m_ringed = -1; // the option the keyboard stands on
+    bool m_keyboardFocus = false;
     QVariantAnimation m_glide;
     QVariantAnimation m_scroll;
 };

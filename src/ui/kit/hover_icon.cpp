@@ -1,5 +1,6 @@
 #include "ui/kit/hover_icon.h"
 
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -14,6 +15,7 @@ HoverIcon::HoverIcon(QString symbol, bool danger, bool primary, QWidget* parent)
     , m_primary(primary)
 {
     setFixedSize(30, 26);
+    keepKeyFocusRing(this);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, qOverload<>(&QWidget::update));
 }
 

@@ -1,10 +1,25 @@
 #pragma once
 
 #include <QRectF>
+#include <Qt>
 
 class QPainter;
+class QWidget;
 
 // The ring around the control the keyboard stands on (a button reached with
 // Tab, a painted button a view's keyboard cursor is on): drawn just inside
 // `rect`.
 void paintKeyFocusRing(QPainter& painter, const QRectF& rect);
+
+// Whether focus that came for `reason` shows the ring: only a key (Tab,
+// Shift+Tab) shows it, not a click.
+inline bool showsKeyFocusRing(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+// Gives `control` the ring over its own painting while Tab or Shift+Tab gave
+// it the focus, and has Return and Enter press it where it is a button, as
+// Space does. For a control that paints no ring itself; GUI thread only, the
+// ring lives as long as the control.
+void keepKeyFocusRing(QWidget* control);

@@ -93,7 +93,7 @@ void PlainButton::paintEvent(QPaintEvent*)
 
 void PlainButton::focusInEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = showsKeyFocusRing(event->reason());
     update();
     QAbstractButton::focusInEvent(event);
 }

@@ -1,8 +1,10 @@
 #include "ui/kit/screen_shortcut.h"
 
 #include "model/overlays.h"
+#include "ui/kit/dropdown.h"
 #include "ui/kit/overlay_layer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -23,17 +25,28 @@ bool ScreenShortcut::covered(const QWidget* screen)
     return overlays.overlayShowing() && !(focus && screen->isAncestorOf(focus));
 }
 
+bool ScreenShortcut::pressesFocusedButton(const QWidget* focus, int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    return press && focus && !(modifiers & ~Qt::KeypadModifier) && focus->isVisible()
+        && (qobject_cast<const QAbstractButton*>(focus) || qobject_cast<const DropAnchor*>(focus));
+}
+
 bool ScreenShortcut::event(QEvent* event)
 {
     QWidget* screen = qobject_cast<QWidget*>(parent());
-    if (event->type() != QEvent::Shortcut || !screen || !covered(screen))
+    if (event->type() != QEvent::Shortcut || !screen)
         return QShortcut::event(event);
-    // The key was taken from the focus widget as a shortcut: hand it back.
     const QKeyCombination keys = key()[0];
     const Qt::KeyboardModifiers modifiers = keys.keyboardModifiers();
+    if (!covered(screen) && !pressesFocusedButton(QApplication::focusWidget(), keys.key(), modifiers))
+        return QShortcut::event(event);
+    // The key was taken from the focus widget as a shortcut: hand it back.
     QString text;
     if (keys.key() == Qt::Key_Escape)
         text = QStringLiteral("\x1b");
+    else if (keys.key() == Qt::Key_Space)
+        text = QStringLiteral(" ");
     else if (!(modifiers & ~Qt::ShiftModifier) && keys.key() < Qt::Key_Escape)
         text = QKeySequence(keys.key()).toString().toLower();
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : screen->window();

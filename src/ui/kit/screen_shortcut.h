@@ -6,7 +6,8 @@
 // while something covers the screen: the search palette, a sheet or a form
 // holding the keyboard elsewhere, an open dropdown or a confirmation card.
 // Then the key goes on to what covers the screen (Escape closes the palette
-// rather than moving the screen behind it). GUI thread only.
+// rather than moving the screen behind it). A focused button keeps the keys
+// that press it (Return, Enter, Space) the same way. GUI thread only.
 class ScreenShortcut final : public QShortcut {
     Q_OBJECT
 public:
@@ -14,6 +15,9 @@ public:
 
     // Whether something over the window holds the keys of `screen` now.
     static bool covered(const QWidget* screen);
+    // Whether `key` presses the focused control: Return, Enter or Space, with
+    // no modifier but the keypad's, on a button or a dropdown's anchor.
+    static bool pressesFocusedButton(const QWidget* focus, int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ui/kit/styled_button.h"
 
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -29,6 +30,7 @@ StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* pare
     setText(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    keepKeyFocusRing(this);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
         updateGeometry();
         update();

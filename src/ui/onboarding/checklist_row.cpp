@@ -41,7 +41,6 @@ PlainButton* checklistToggle(const QString& label, KitLabel* box)
     row->add(labelText(label));
     row->addStretch(minimumGap);
     row->add(box);
-    row->setFocusPolicy(Qt::NoFocus);
     row->setCursor(Qt::PointingHandCursor);
     row->setAccessibleName(label);
     return row;

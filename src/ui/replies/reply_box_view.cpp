@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -182,6 +183,11 @@ ReplyBoxView::ReplyBoxView(
             m_field->setFocus(Qt::OtherFocusReason);
     });
     bind(this, &box, &ReplyBox::changed, [this] { refresh(); });
+    // Where the keyboard came from, for Escape to give it back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == m_field && old && !isAncestorOf(old))
+            m_cameFrom = old;
+    });
     Grain::follow(this);
     fitField();
 }
@@ -314,6 +320,15 @@ bool ReplyBoxView::eventFilter(QObject* watched, QEvent* event)
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 && (key->modifiers() & Qt::ControlModifier)) {
                 send();
+                return true;
+            }
+            // Escape that nothing else took hands the keyboard back, so the
+            // list's next key isn't typed into the reply.
+            if (key->key() == Qt::Key_Escape && !key->modifiers()) {
+                if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->window() == window())
+                    m_cameFrom->setFocus(Qt::OtherFocusReason);
+                else
+                    m_field->clearFocus();
                 return true;
             }
             break;

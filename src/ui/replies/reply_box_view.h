@@ -2,6 +2,7 @@
 
 #include "pulls/replies/reply_box.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -19,7 +20,8 @@ class TipHover;
 // The reply box as drawn: a rounded, grained box holding the glyph and the
 // growing text field, and (while in use) the mode row, the pending count,
 // the saved-replies button and the send pill; the controls move to a row
-// of their own once the text is long. Ctrl+Return sends from the field.
+// of their own once the text is long. Ctrl+Return sends from the field;
+// Escape gives the keyboard back to where it came from.
 // Shows `box`, which outlives it. GUI thread only.
 class ReplyBoxView : public QWidget {
     Q_OBJECT
@@ -65,4 +67,5 @@ private:
     QHBoxLayout* m_firstRow = nullptr;
     QHBoxLayout* m_secondRow = nullptr;
     bool m_long = false;
+    QPointer<QWidget> m_cameFrom;
 };

@@ -1,6 +1,7 @@
 #include "ui/shell/tool_icon.h"
 
 #include "ui/kit/icons.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -12,7 +13,8 @@ ToolIcon::ToolIcon(QString symbol, QWidget* parent)
     , m_symbol(std::move(symbol))
 {
     setFixedSize(30, 26);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    keepKeyFocusRing(this);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, qOverload<>(&QWidget::update));
     Icons::prepare(m_symbol, iconSide());
 }

@@ -5,7 +5,8 @@
 // An icon tile of the top bar's buttons: a symbol on a 30 × 26 plate, bright
 // on a lit plate while `on`, brighter on a faint plate under the pointer,
 // grey otherwise. A badge adds the small bright dot of unread notifications
-// at the top-trailing corner. The whole tile takes clicks. GUI thread only.
+// at the top-trailing corner. The whole tile takes clicks; Tab reaches it,
+// with the kit's focus ring, and Return or Space press it. GUI thread only.
 class ToolIcon : public QAbstractButton {
     Q_OBJECT
 public:

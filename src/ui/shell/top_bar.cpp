@@ -229,6 +229,25 @@ void TopBar::setWindowMenu(QMenu* menu)
         if (menu)
             menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
     });
+    // F10 opens it as a desktop's menu bar does, on the first menu's first entry.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F10), button, nullptr, nullptr, Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, [button, menu = QPointer(menu)] {
+        if (!menu || menu->isVisible())
+            return;
+        menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
+        const QList<QAction*> menus = menu->actions();
+        if (menus.isEmpty())
+            return;
+        menu->setActiveAction(menus.first());
+        if (QMenu* first = menus.first()->menu()) {
+            for (QAction* entry : first->actions()) {
+                if (entry->isEnabled() && !entry->isSeparator() && entry->isVisible()) {
+                    first->setActiveAction(entry);
+                    break;
+                }
+            }
+        }
+    });
     m_leftRow->insertWidget(0, button);
     relayout();
 }
