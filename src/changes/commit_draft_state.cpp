@@ -31,6 +31,8 @@ CommitDraftState::CommitDraftState(ChangesScreenState& screen, Overlays& overlay
     , m_copy(screen.copy())
     , m_overlays(overlays)
 {
+    connect(this, &CommitDraftState::changed, this, [this] { m_screen.setBoxText(m_summary, m_details); });
+    m_screen.setBoxText(m_summary, m_details);
 }
 
 void CommitDraftState::setSummary(const QString& text)
