@@ -115,7 +115,7 @@ void ChangesScreenState::setCommitDraft(const QString& summary, const QString& b
     Q_EMIT commitDraftPosted();
 }
 
-void ChangesScreenState::setBoxText(const QString& summary, const QString& details)
+void ChangesScreenState::setBoxText(const BoxText& box)
 {
     // Each keystroke comes here; the lines only change when the box comes to
     // hold an agent's message or stops holding it.
@@ -127,14 +127,14 @@ void ChangesScreenState::setBoxText(const QString& summary, const QString& detai
         });
     };
     const bool before = held();
-    m_box = Draft{summary, details};
+    m_box = box;
     if (before || held())
         note(Change::commitBox);
 }
 
 bool ChangesScreenState::boxHolds(const QString& summary, const QString& body) const
 {
-    return m_box.summary.trimmed() == summary.trimmed() && m_box.body.trimmed() == body.trimmed();
+    return m_box.summary.trimmed() == summary.trimmed() && m_box.details.trimmed() == body.trimmed();
 }
 
 std::optional<ChangesScreenState::Draft> ChangesScreenState::takeCommitDraft()

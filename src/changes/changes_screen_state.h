@@ -97,9 +97,16 @@ public:
     // The posted draft, once per post.
     std::optional<Draft> takeCommitDraft();
 
-    // --- what the commit box holds, told by the box, for the lines that say
-    // a message is in it (Change::commitBox when that may have turned)
-    void setBoxText(const QString& summary, const QString& details);
+    // --- what the commit box holds, told by the box: for the lines that say
+    // a message is in it (Change::commitBox when that may have turned), and
+    // for a box made again over this state to start from
+    struct BoxText {
+        QString summary;
+        QString details;
+        bool typed = false; // the person's own words, not a draft's
+    };
+    const BoxText& boxText() const { return m_box; }
+    void setBoxText(const BoxText& box);
     // Whether the box holds the message `summary` and `body`, blanks aside.
     bool boxHolds(const QString& summary, const QString& body) const;
 
@@ -122,7 +129,7 @@ private:
     DraftFill m_commitDraftFill = DraftFill::overTyped;
     int m_commitDraftTick = 0;
     int m_commitDraftTaken = 0;
-    Draft m_box;
+    BoxText m_box;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ChangesScreenState::Changes)
