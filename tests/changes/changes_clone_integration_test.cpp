@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QGuiApplication>
@@ -301,7 +302,10 @@ TEST_F(ChangesCloneTest, AFixGoesOnWhileTheScreenIsAwayAndComesBackWithItsReview
     ASSERT_TRUE(waitUntil([&] { return !review->canUndoFix() && !back.copy()->busy(); }, 30000));
     box.setSummary(QString());
     back.findCopy();
-    ASSERT_TRUE(waitUntil([&] { return copy.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return !back.looking(); }));
+    EXPECT_NE(back.copy(), copy.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(copy.isNull());
 }
 
 } // namespace changes_clone_integration_test
