@@ -3,6 +3,7 @@
 #include "changes/changes_screen_state.h"
 #include "agents/clone_finder.h"
 #include "changes/folder_chooser.h"
+#include "changes/parked_copies.h"
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
@@ -33,10 +34,16 @@ ChangesClone::ChangesClone(const Services& services, GHRepo repo, QObject* paren
     : QObject(parent)
     , m_services(services)
     , m_repo(std::move(repo))
+    , m_parked(&services.parked)
 {
 }
 
-ChangesClone::~ChangesClone() = default;
+ChangesClone::~ChangesClone()
+{
+    // Leaving the repository keeps what the clone holds that can't be given up.
+    if (m_parked)
+        m_parked->park({m_copy, m_screen});
+}
 
 QStringList ChangesClone::rootCandidates()
 {
@@ -70,9 +77,11 @@ void ChangesClone::openCopy(const QString& path)
 {
     // A clone opened now is newer than any search still running.
     ++m_search;
-    auto* copy = new WorkingCopy(m_repo, path, m_services.clock, this);
+    const std::optional<ParkedCopies::Parked> parked = m_parked ? m_parked->take(m_repo.fullName, path) : std::nullopt;
+    WorkingCopy* copy = parked ? parked->copy : new WorkingCopy(m_repo, path, m_services.clock);
+    copy->setParent(this);
     copy->watch(WorkingCopy::folderWatcher(m_services.clock));
-    setCopy(copy);
+    setCopy(copy, parked ? parked->screen : nullptr);
     setLooking(false);
     spawn(prepare(copy), copy, QStringLiteral("reading the user's clone"));
 }
@@ -281,15 +290,15 @@ void ChangesClone::chooseOtherRoot()
         chooseRoot(*folder);
 }
 
-void ChangesClone::setCopy(WorkingCopy* copy)
+void ChangesClone::setCopy(WorkingCopy* copy, ChangesScreenState* screen)
 {
     if (copy == m_copy)
         return;
     // Views of the old copy drop it on copyChanged; it goes after them.
-    if (m_copy)
+    if (m_copy && !(m_parked && m_parked->park({m_copy, m_screen})))
         m_copy->deleteLater();
     m_copy = copy;
-    m_screen = copy ? new ChangesScreenState(*copy, copy) : nullptr;
+    m_screen = screen ? screen : copy ? new ChangesScreenState(*copy, copy) : nullptr;
     Q_EMIT copyChanged();
 }
 

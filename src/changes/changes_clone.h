@@ -4,6 +4,7 @@
 #include "model/drop_state.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@ class FolderChooser;
 class ModelClock;
 class Overlays;
 class ChangesScreenState;
+class ParkedCopies;
 class Session;
 class WorkingCopy;
 
@@ -34,14 +36,18 @@ public:
         const Session& session; // the GitHub client, for the branch's pull request
         ModelClock& clock;
         FolderChooser& chooser;
+        // Where an open clone holding work goes when the screen lets it go.
+        ParkedCopies& parked;
     };
 
     ChangesClone(const Services& services, GHRepo repo, QObject* parent = nullptr);
     ~ChangesClone() override;
 
     const GHRepo& repo() const { return m_repo; }
-    // The opened clone; none until one is opened. Replaced (the old one
-    // deleted later) by every search and every opening.
+    // The opened clone; none until one is opened. Replaced by every search
+    // and every opening: the old one is parked when it holds work
+    // (ParkedCopies), else deleted later. Opening a parked clone takes it
+    // back with its screen state.
     WorkingCopy* copy() const { return m_copy; }
     // What the screen shows of the opened clone; made and dropped with it.
     ChangesScreenState* screen() const { return m_screen; }
@@ -103,7 +109,8 @@ private:
     QCoro::Task<> refreshAndFetch(WorkingCopy* copy);
     QCoro::Task<> adopt(QString path);
     QCoro::Task<> clone(QString target);
-    void setCopy(WorkingCopy* copy);
+    // `screen`: the state of a copy taken back; none makes a new one.
+    void setCopy(WorkingCopy* copy, ChangesScreenState* screen = nullptr);
     void setLooking(bool looking);
     void setCloning(bool cloning);
     void setCopied(bool copied);
@@ -111,6 +118,7 @@ private:
     void remember(const QString& path);
 
     Services m_services;
+    QPointer<ParkedCopies> m_parked; // the lot may go first when the application ends
     GHRepo m_repo;
     WorkingCopy* m_copy = nullptr;
     ChangesScreenState* m_screen = nullptr; // a child of m_copy

@@ -78,21 +78,21 @@ void ChangesScreenState::stopReview()
     setTab(ChangesTab::file);
 }
 
-ChangesAsk* ChangesScreenState::ask(
-    const QString& question, const std::optional<QString>& file, const std::optional<Agent>& agent, Overlays& overlays)
+ChangesAsk* ChangesScreenState::ask(const QString& question, const std::optional<QString>& file,
+    const std::optional<Agent>& agent, Overlays& overlays, DraftFill fill)
 {
     ChangesAsk* asked = ChangesAsk::start(m_copy, question, file, agent, overlays, this);
     if (asked)
-        appendAsk(asked);
+        appendAsk(asked, fill);
     return asked;
 }
 
-void ChangesScreenState::appendAsk(ChangesAsk* ask)
+void ChangesScreenState::appendAsk(ChangesAsk* ask, DraftFill fill)
 {
     ask->setParent(this);
-    connect(ask, &ChangesAsk::answerChanged, this, [this, ask] {
+    connect(ask, &ChangesAsk::answerChanged, this, [this, ask, fill] {
         if (const std::optional<ChangesAsk::Message>& message = ask->message())
-            setCommitDraft(message->summary, message->body);
+            setCommitDraft(message->summary, message->body, fill);
     });
     m_asks.append(ask);
     note(Change::asks);
@@ -113,6 +113,28 @@ void ChangesScreenState::setCommitDraft(const QString& summary, const QString& b
     ++m_commitDraftTick;
     note(Change::commitDraft);
     Q_EMIT commitDraftPosted();
+}
+
+void ChangesScreenState::setBoxText(const BoxText& box)
+{
+    // Each keystroke comes here; the lines only change when the box comes to
+    // hold an agent's message or stops holding it.
+    const auto held = [this] {
+        if (m_review && m_review->message() && boxHolds(m_review->message()->summary, m_review->message()->body))
+            return true;
+        return std::any_of(m_asks.cbegin(), m_asks.cend(), [this](const ChangesAsk* ask) {
+            return ask->message() && boxHolds(ask->message()->summary, ask->message()->body);
+        });
+    };
+    const bool before = held();
+    m_box = box;
+    if (before || held())
+        note(Change::commitBox);
+}
+
+bool ChangesScreenState::boxHolds(const QString& summary, const QString& body) const
+{
+    return m_box.summary.trimmed() == summary.trimmed() && m_box.details.trimmed() == body.trimmed();
 }
 
 std::optional<ChangesScreenState::Draft> ChangesScreenState::takeCommitDraft()

@@ -47,6 +47,7 @@ public:
         asks = 1u << 9,
         shells = 1u << 10,
         commitDraft = 1u << 11,
+        commitBox = 1u << 12,
     };
     Q_DECLARE_FLAGS(Changes, Change)
 
@@ -74,12 +75,14 @@ public:
 
     // --- questions and typed commands: only ever appended, owned here
     const QList<ChangesAsk*>& asks() const { return m_asks; }
-    // Takes `ask` in; the commit message its answer brings becomes the draft.
-    void appendAsk(ChangesAsk* ask);
+    // Takes `ask` in; the commit message its answer brings is posted as a
+    // draft filling the box as `fill` says: only a question asking for a
+    // message may replace what the person typed.
+    void appendAsk(ChangesAsk* ask, DraftFill fill = DraftFill::untypedOnly);
     // Starts a question about the clone's changes (ChangesAsk::start) and
     // appends it; none when no agent can answer.
     ChangesAsk* ask(const QString& question, const std::optional<QString>& file, const std::optional<Agent>& agent,
-        Overlays& overlays);
+        Overlays& overlays, DraftFill fill = DraftFill::untypedOnly);
     const QList<ShellRun*>& shells() const { return m_shells; }
     // Runs a typed command in the clone, in the person's login shell, and
     // appends it to shells().
@@ -93,6 +96,19 @@ public:
     void setCommitDraft(const QString& summary, const QString& body, DraftFill fill = DraftFill::overTyped);
     // The posted draft, once per post.
     std::optional<Draft> takeCommitDraft();
+
+    // --- what the commit box holds, told by the box: for the lines that say
+    // a message is in it (Change::commitBox when that may have turned), and
+    // for a box made again over this state to start from
+    struct BoxText {
+        QString summary;
+        QString details;
+        bool typed = false; // the person's own words, not a draft's
+    };
+    const BoxText& boxText() const { return m_box; }
+    void setBoxText(const BoxText& box);
+    // Whether the box holds the message `summary` and `body`, blanks aside.
+    bool boxHolds(const QString& summary, const QString& body) const;
 
 Q_SIGNALS:
     void reviewChanged();
@@ -113,6 +129,7 @@ private:
     DraftFill m_commitDraftFill = DraftFill::overTyped;
     int m_commitDraftTick = 0;
     int m_commitDraftTaken = 0;
+    BoxText m_box;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ChangesScreenState::Changes)

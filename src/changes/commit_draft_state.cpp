@@ -31,6 +31,16 @@ CommitDraftState::CommitDraftState(ChangesScreenState& screen, Overlays& overlay
     , m_copy(screen.copy())
     , m_overlays(overlays)
 {
+    // A box made again over the same clone (the screen left and came back)
+    // goes on from what the last one held.
+    const ChangesScreenState::BoxText& kept = screen.boxText();
+    m_summary = kept.summary;
+    m_details = kept.details;
+    if (!kept.typed)
+        m_filled = Fields{m_summary, m_details};
+    connect(this, &CommitDraftState::changed, this, [this] {
+        m_screen.setBoxText({m_summary, m_details, holdsTyped()});
+    });
 }
 
 void CommitDraftState::setSummary(const QString& text)

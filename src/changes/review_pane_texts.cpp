@@ -102,7 +102,7 @@ QList<Run> nameList(const QStringList& names)
 }
 
 QList<CheckRow> checklist(const GitStatus& status, const std::optional<WorkingCopy::Brief>& pull,
-    const QString& defaultBranch, bool hasMessage)
+    const QString& defaultBranch, MessagePlace message)
 {
     QList<CheckRow> rows;
 
@@ -127,11 +127,16 @@ QList<CheckRow> checklist(const GitStatus& status, const std::optional<WorkingCo
         rows.append(row);
     }
 
-    if (hasMessage)
+    if (message == MessagePlace::inBox)
         rows.append({.marker = CheckRow::Marker::written,
             .text = {{QStringLiteral("Message written. It's in the commit box on the left, ready to edit.")}},
             .button = QStringLiteral("write it shorter"),
             .action = CheckRow::Action::askShorter});
+    else if (message == MessagePlace::besideTyped)
+        rows.append({.marker = CheckRow::Marker::written,
+            .text = {{QStringLiteral("Message written. The commit box keeps the words you typed.")}},
+            .button = QStringLiteral("use it instead"),
+            .action = CheckRow::Action::useMessage});
     else
         rows.append({.marker = CheckRow::Marker::open,
             .text = {{QStringLiteral("No message yet.")}},

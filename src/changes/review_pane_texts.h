@@ -34,7 +34,7 @@ struct Run {
 // One row of the checklist.
 struct CheckRow {
     enum class Marker { leftOut, written, open }; // "●" amber, "✓" green, "○" faint
-    enum class Action { none, stageRest, askShorter, askMessage };
+    enum class Action { none, stageRest, askShorter, askMessage, useMessage };
     Marker marker = Marker::open;
     QList<Run> text;
     QString button; // empty: no button
@@ -74,10 +74,14 @@ QString verdict(bool anyShown, const QString& summary);
 // " and N more" from five on.
 QList<Run> nameList(const QStringList& names);
 
+// Where the review's commit message is: none written, in the commit box, or
+// written while the box keeps the person's own words.
+enum class MessagePlace { none, inBox, besideTyped };
+
 // The checklist's rows: changes left out of the commit (only with something
 // staged), the commit message, and what to do after committing.
 QList<CheckRow> checklist(const GitStatus& status, const std::optional<WorkingCopy::Brief>& pull,
-    const QString& defaultBranch, bool hasMessage);
+    const QString& defaultBranch, MessagePlace message);
 
 // The questions of the message row.
 QString shorterQuestion(const QString& summary);

@@ -1,12 +1,23 @@
+#include "agents/agent.h"
 #include "changes/changes_clone.h"
+#include "changes/changes_requests.h"
+#include "changes/changes_screen_state.h"
+#include "changes/commit_draft_state.h"
+#include "changes/parked_copies.h"
+#include "changes/review/self_review.h"
 
 #include "changes_clone_fixture.h"
 #include "model/overlays.h"
+#include "review/fake_review_agent.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "workingcopy/working_copy.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QJsonArray>
 #include <QGuiApplication>
 
 namespace {
@@ -15,7 +26,12 @@ namespace changes_clone_integration_test {
 
 class ChangesCloneTest : public ChangesCloneFixture {
 protected:
-    ChangesClone clone{{model.overlays(), model.session(), clock, chooser}, repo};
+    ChangesClone clone{services(), repo};
+
+    ChangesClone::Services services()
+    {
+        return {model.overlays(), model.session(), clock, chooser, ParkedCopies::of(model.changesRequests())};
+    }
 
     // Searches and waits until the search has ended.
     void search()
@@ -209,7 +225,7 @@ TEST_F(ChangesCloneTest, TheCloneFolderAndItsDropdownEntries)
 
     // A stored folder that is gone is passed over.
     Defaults::shared().set(QStringLiteral("changes.cloneRoot"), repos.root() + QStringLiteral("/gone"));
-    ChangesClone fresh{{model.overlays(), model.session(), clock, chooser}, repo};
+    ChangesClone fresh{services(), repo};
     EXPECT_EQ(fresh.cloneRoot(), home(QStringLiteral("Projects")));
     EXPECT_EQ(fresh.cloneCommands(),
         (QStringList{QStringLiteral("cd ~/Projects"), QStringLiteral("gh repo clone octo/site")}));
@@ -226,6 +242,70 @@ TEST_F(ChangesCloneTest, CopiedShowsForItsTimeAfterEachCopy)
     EXPECT_TRUE(clone.copied());
     clock.advance(600);
     EXPECT_FALSE(clone.copied());
+}
+
+TEST_F(ChangesCloneTest, AFixGoesOnWhileTheScreenIsAwayAndComesBackWithItsReviewUndoAndDraft)
+{
+    using Kind = SelfReview::State::Kind;
+    FakePrograms fakes;
+    FakeLoginShell shell(fakes);
+    // The fix waits for the test to let it end, so that the screen goes away mid-fix.
+    const QString gate = repos.root() + QStringLiteral("/gate");
+    const QJsonObject answer{{QStringLiteral("summary"), QStringLiteral("Counts.")},
+        {QStringLiteral("findings"),
+            QJsonArray{reviewFinding(QStringLiteral("src/app.txt"), 1, QStringLiteral("Quiet."))}}};
+    fakes.add(fakeReviewAgent(
+        answer, "while [ ! -e \"" + gate.toUtf8() + "\" ]; do sleep 0.05; done\nprintf 'ONE\\n' > src/app.txt"));
+    const QString path = makeClone(repos.root() + QStringLiteral("/mine"));
+    rememberClone(path);
+    writeFile(path + QStringLiteral("/src/app.txt"), "one!\n");
+
+    auto away = std::make_unique<ChangesClone>(services(), repo);
+    away->findCopy();
+    ASSERT_TRUE(waitUntil([&] { return away->copy() && away->copy()->loaded(); }));
+    ChangesScreenState* screen = away->screen();
+    screen->startReview(*Agent::find(QStringLiteral("claude")));
+    ASSERT_TRUE(waitUntil([&] { return !screen->review()->isWorking(); }, 30000));
+    SelfReview* review = screen->review();
+    ASSERT_EQ(review->findings().size(), 1) << review->state().text.toStdString();
+    {
+        CommitDraftState box(*screen, model.overlays());
+        box.setSummary(QStringLiteral("Count louder"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !away->copy()->busy(); }));
+    review->fixOne(review->findings().first().id, *away->copy(), model.overlays());
+    ASSERT_TRUE(review->state().is(Kind::fixing));
+
+    // Another repository is looked at: this screen's clone goes.
+    QPointer<WorkingCopy> copy(away->copy());
+    away.reset();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(copy.isNull()) << "the clone of a running fix was dropped";
+    QFile(gate).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return review->state().is(Kind::fixed); }, 30000))
+        << review->state().text.toStdString();
+    EXPECT_EQ(toast(), QStringLiteral("Claude Code changed 1 file. Nothing is committed."));
+
+    // Coming back finds the review, its undo and the typed words as they were.
+    ChangesClone back(services(), repo);
+    back.findCopy();
+    ASSERT_TRUE(waitUntil([&] { return !back.looking(); }));
+    EXPECT_EQ(back.copy(), copy.data());
+    EXPECT_EQ(back.screen(), screen);
+    EXPECT_EQ(back.screen()->review(), review);
+    EXPECT_TRUE(review->canUndoFix());
+    CommitDraftState box(*back.screen(), model.overlays());
+    EXPECT_EQ(box.summary(), QStringLiteral("Count louder"));
+
+    // A clone holding nothing that can't be given up is let go.
+    review->undoFix(*back.copy(), model.overlays());
+    ASSERT_TRUE(waitUntil([&] { return !review->canUndoFix() && !back.copy()->busy(); }, 30000));
+    box.setSummary(QString());
+    back.findCopy();
+    ASSERT_TRUE(waitUntil([&] { return !back.looking(); }));
+    EXPECT_NE(back.copy(), copy.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(copy.isNull());
 }
 
 } // namespace changes_clone_integration_test

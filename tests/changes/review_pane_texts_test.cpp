@@ -113,6 +113,9 @@ TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
     const QString written =
         QStringLiteral("Message written. It's in the commit box on the left, ready to edit. [write it shorter]");
     const QString noMessage = QStringLiteral("No message yet. [write one →]");
+    const QString beside =
+        QStringLiteral("Message written. The commit box keeps the words you typed. [use it instead]");
+    using enum MessagePlace;
     const auto on = [](const QString& branch, bool upstream) {
         GitStatus status;
         status.branch = branch;
@@ -124,11 +127,12 @@ TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
         const char* name;
         GitStatus status;
         std::optional<WorkingCopy::Brief> pull;
-        bool message;
+        MessagePlace message;
         QStringList rows;
     } cases[] = {
-        {"DefaultBranchNothingStaged", on(QStringLiteral("main"), true), std::nullopt, false, {noMessage}},
-        {"NoBranch", GitStatus{.staged = {staged}}, std::nullopt, true, {written}},
+        {"DefaultBranchNothingStaged", on(QStringLiteral("main"), true), std::nullopt, none, {noMessage}},
+        {"NoBranch", GitStatus{.staged = {staged}}, std::nullopt, inBox, {written}},
+        {"TypedWordsKept", on(QStringLiteral("main"), true), std::nullopt, besideTyped, {beside}},
         {"OnlyConflictsLeftOut",
             [&] {
                 GitStatus s = on(QStringLiteral("main"), true);
@@ -136,14 +140,14 @@ TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
                 s.unstaged = {conflicted};
                 return s;
             }(),
-            std::nullopt, true, {written}},
+            std::nullopt, inBox, {written}},
         {"NothingStagedLeavesNothingOut",
             [&] {
                 GitStatus s = on(QStringLiteral("main"), true);
                 s.unstaged = {other};
                 return s;
             }(),
-            std::nullopt, true, {written}},
+            std::nullopt, inBox, {written}},
         {"OneLeftOut",
             [&] {
                 GitStatus s = on(QStringLiteral("main"), true);
@@ -151,12 +155,12 @@ TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
                 s.unstaged = {conflicted, other};
                 return s;
             }(),
-            std::nullopt, true, {QStringLiteral("1 file isn't in this commit yet: b.md. [add it →]"), written}},
+            std::nullopt, inBox, {QStringLiteral("1 file isn't in this commit yet: b.md. [add it →]"), written}},
         {"PushToThePull", on(QStringLiteral("topic"), true), WorkingCopy::Brief{42, QStringLiteral("Faster start")},
-            false, {noMessage, QStringLiteral("After you commit, push sends it to #42, Faster start.")}},
-        {"PushThenOpen", on(QStringLiteral("topic"), true), std::nullopt, false,
+            none, {noMessage, QStringLiteral("After you commit, push sends it to #42, Faster start.")}},
+        {"PushThenOpen", on(QStringLiteral("topic"), true), std::nullopt, none,
             {noMessage, QStringLiteral("After you commit, push it, then open a pull request.")}},
-        {"Publish", on(QStringLiteral("topic"), false), std::nullopt, false,
+        {"Publish", on(QStringLiteral("topic"), false), std::nullopt, none,
             {noMessage, QStringLiteral("After you commit, publish the branch to open a pull request.")}},
     };
     for (const auto& c : cases)
@@ -166,7 +170,7 @@ TEST(ReviewPaneTextsTest, TheChecklistByStatusPullAndMessage)
     many.staged = {staged};
     for (const char* name : {"a/1", "2", "3", "4", "5", "6"})
         many.unstaged.append(change(QString::fromUtf8(name), false, GitChange::Kind::untracked));
-    const QList<CheckRow> rows = checklist(many, std::nullopt, QStringLiteral("main"), false);
+    const QList<CheckRow> rows = checklist(many, std::nullopt, QStringLiteral("main"), none);
     EXPECT_EQ(plainText(rows[0].text), QStringLiteral("6 files aren't in this commit yet: 1, 2, 3 and 4 and 2 more."));
     EXPECT_EQ(rows[0].button, QStringLiteral("add them →"));
     EXPECT_EQ(rows[0].action, CheckRow::Action::stageRest);

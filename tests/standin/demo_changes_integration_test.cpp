@@ -2,6 +2,7 @@
 #include "agents/no_earlier_clones.h"
 #include "changes/changes_clone.h"
 #include "changes/folder_chooser.h"
+#include "changes/parked_copies.h"
 #include "root/app_model.h"
 #include "model/overlays.h"
 #include "support/fake_login_shell.h"
@@ -106,7 +107,8 @@ TEST(DemoChanges, ACloneMadeFromTheChangesScreenIsFoundAgain)
     repo.defaultBranch = QStringLiteral("main");
     const QString target = QDir::homePath() + QStringLiteral("/Developer/tidewater");
 
-    ChangesClone clone({model.overlays(), model.session(), clock, chooser}, repo);
+    ChangesClone clone(
+        {model.overlays(), model.session(), clock, chooser, ParkedCopies::of(model.changesRequests())}, repo);
     clone.findCopy();
     ASSERT_TRUE(waitUntil([&] { return !clone.looking(); }));
     clone.cloneHere();
@@ -116,7 +118,8 @@ TEST(DemoChanges, ACloneMadeFromTheChangesScreenIsFoundAgain)
     EXPECT_EQ(model.overlays().toast(), QStringLiteral("Cloned tidewater into ~/Developer/tidewater"));
 
     Defaults::shared().remove(QStringLiteral("checkout.juniper-hale/tidewater"));
-    ChangesClone again({model.overlays(), model.session(), clock, chooser}, repo);
+    ChangesClone again(
+        {model.overlays(), model.session(), clock, chooser, ParkedCopies::of(model.changesRequests())}, repo);
     again.findCopy();
     ASSERT_TRUE(waitUntil([&] { return !again.looking(); }));
     ASSERT_NE(again.copy(), nullptr);

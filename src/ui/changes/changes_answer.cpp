@@ -112,6 +112,10 @@ ChangesAnswer::ChangesAnswer(
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     watch(this, screen.changes(), Change::asks | Change::shells, [this] { follow(); });
+    watch(this, screen.changes(), Change::commitBox, [this] {
+        if (m_item.ask && m_item.ask->message())
+            rebuild();
+    });
     followWording(this, [this] { follow(); });
     follow();
 }
@@ -299,10 +303,21 @@ QWidget* ChangesAnswer::doneLine(ChangesAsk& ask)
         answer->setObjectName(QStringLiteral("answerText"));
         line->add(answer);
     }
-    if (ask.message())
-        line->add(tickRow(QStringLiteral("✓"), Palette::good,
-            words(QStringLiteral("The message is in the commit box on the left, ready to edit."), Palette::dim),
-            nullptr));
+    if (const std::optional<ChangesAsk::Message>& message = ask.message()) {
+        if (m_screen.boxHolds(message->summary, message->body))
+            line->add(tickRow(QStringLiteral("✓"), Palette::good,
+                words(QStringLiteral("The message is in the commit box on the left, ready to edit."), Palette::dim),
+                nullptr));
+        else {
+            auto* use = textButton(QStringLiteral("answerUseMessage"), QStringLiteral("use it instead"), Palette::dim,
+                TypeScale::body.size);
+            connect(use, &QAbstractButton::clicked, this,
+                [this, written = *message] { m_screen.setCommitDraft(written.summary, written.body); });
+            line->add(tickRow(QStringLiteral("✓"), Palette::good,
+                words(QStringLiteral("Message written. The commit box keeps the words you typed."), Palette::dim),
+                use));
+        }
+    }
     if (!ask.changed().isEmpty())
         line->add(changedFiles(ask));
     return line;

@@ -3,6 +3,7 @@
 #include "changes/changes_clone.h"
 #include "changes/changes_requests.h"
 #include "changes/changes_screen_state.h"
+#include "changes/parked_copies.h"
 #include "ui/changes/changes_split_view.h"
 #include "ui/changes/folder_dialog.h"
 #include "ui/changes/no_clone_card.h"
@@ -60,8 +61,9 @@ ChangesScreen::ChangesScreen(
     : QWidget(parent)
     , m_services(services)
     , m_chooser(std::move(chooser))
-    , m_clone(
-          new ChangesClone({services.overlays, services.session, services.clock, *m_chooser}, std::move(repo), this))
+    , m_clone(new ChangesClone(
+          {services.overlays, services.session, services.clock, *m_chooser, ParkedCopies::of(services.requests)},
+          std::move(repo), this))
 {
     setObjectName(QStringLiteral("changesScreen"));
     auto* layout = new QVBoxLayout(this);

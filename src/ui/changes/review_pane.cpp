@@ -296,7 +296,8 @@ ReviewPane::ReviewPane(ChangesScreenState& screen, SelfReview& review, const Cha
         showContent();
     };
     connect(&review.changes(), &ChangeCoalescer::changed, this, redraw);
-    watch(this, screen.changes(), Change::status | Change::pull | Change::busy, [this] { showContent(); });
+    watch(this, screen.changes(), Change::status | Change::pull | Change::busy | Change::commitBox,
+        [this] { showContent(); });
     watch(this, screen.changes(), Change::busy, [this] { showIcon(); });
     followWording(this, [this] { showContent(); });
     // The "updated" age moves on by itself.
@@ -637,8 +638,11 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
     rows->setContentsMargins(Spacing::tight, 0, Spacing::tight, 0);
     rows->setSpacing(Spacing::loose);
     const std::optional<SelfReview::Message>& message = m_review->message();
+    const ReviewPaneTexts::MessagePlace place = !message     ? ReviewPaneTexts::MessagePlace::none
+        : m_screen.boxHolds(message->summary, message->body) ? ReviewPaneTexts::MessagePlace::inBox
+                                                             : ReviewPaneTexts::MessagePlace::besideTyped;
     const QList<CheckRow> checks =
-        ReviewPaneTexts::checklist(m_copy.status(), m_copy.pull(), m_copy.repo().defaultBranch, message.has_value());
+        ReviewPaneTexts::checklist(m_copy.status(), m_copy.pull(), m_copy.repo().defaultBranch, place);
     for (const CheckRow& check : checks) {
         QHBoxLayout* line = reviewPaneRow(10);
         QString marker;
@@ -689,6 +693,10 @@ void ReviewPane::addChecklist(QVBoxLayout* column)
             case CheckRow::Action::askMessage:
                 connect(button, &QAbstractButton::clicked, this, [this] { ask(ReviewPaneTexts::messageQuestion()); });
                 break;
+            case CheckRow::Action::useMessage:
+                connect(button, &QAbstractButton::clicked, this,
+                    [this, written = *message] { m_screen.setCommitDraft(written.summary, written.body); });
+                break;
             case CheckRow::Action::none:
                 break;
             }
@@ -707,5 +715,7 @@ void ReviewPane::stageRest(const QList<GitChange>& rest)
 
 void ReviewPane::ask(const QString& question)
 {
-    m_screen.ask(question, std::nullopt, m_services.reviewDrafts.reviewAgent(), m_services.overlays);
+    // Both questions ask for a message: the answer may replace what the box holds.
+    m_screen.ask(question, std::nullopt, m_services.reviewDrafts.reviewAgent(), m_services.overlays,
+        ChangesScreenState::DraftFill::overTyped);
 }

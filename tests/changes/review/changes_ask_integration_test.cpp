@@ -3,6 +3,7 @@
 
 #include "agent_edit_fixture.h"
 
+#include "changes/commit_draft_state.h"
 #include "changes/review/changes_ask.h"
 #include "changes/review/snapshot.h"
 #include "model/overlays.h"
@@ -72,6 +73,48 @@ TEST_F(ChangesAskRun, AQuestionEditsAnswersSuggestsACommitAndCanBeUndone)
     EXPECT_TRUE(asked->undone());
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(copy->busy(), std::nullopt);
+}
+
+TEST_F(ChangesAskRun, OnlyAQuestionForAMessageReplacesTheWordsTheBoxHolds)
+{
+    using Fill = ChangesScreenState::DraftFill;
+    agentDoes("", "Done.\\ncommit: Name the numbers\\nbody: They read better.");
+    const struct {
+        const char* what;
+        QString typed;
+        Fill fill;
+        bool replaced;
+    } cases[] = {
+        {"any question, empty box", {}, Fill::untypedOnly, true},
+        {"any question, typed words", QStringLiteral("My own words"), Fill::untypedOnly, false},
+        {"a question for a message, typed words", QStringLiteral("My own words"), Fill::overTyped, true},
+    };
+    for (const auto& c : cases) {
+        CommitDraftState box(*screen, overlays);
+        box.setSummary(c.typed);
+        ChangesAsk* asked = screen->ask(QStringLiteral("Tidy this"), std::nullopt, claude(), overlays, c.fill);
+        ASSERT_NE(asked, nullptr) << c.what;
+        ASSERT_TRUE(waitUntil([&] { return ended(asked); }, 30000)) << c.what;
+        ASSERT_TRUE(asked->message()) << c.what << asked->failure().toStdString();
+        box.takeDraft();
+        EXPECT_EQ(box.summary(), c.replaced ? QStringLiteral("Name the numbers") : c.typed) << c.what;
+        // What says the message is in the box says so only while it is.
+        EXPECT_EQ(screen->boxHolds(asked->message()->summary, asked->message()->body), c.replaced) << c.what;
+    }
+
+    CommitDraftState box(*screen, overlays);
+    box.setSummary(QStringLiteral("Name the numbers"));
+    box.setDetails(QStringLiteral("They read better. "));
+    settleChanges();
+    EXPECT_TRUE(screen->boxHolds(QStringLiteral("Name the numbers"), QStringLiteral("They read better.")));
+    bool noted = false;
+    QObject::connect(&screen->changes(), &ChangeCoalescer::changed, [&](ChangeCoalescer::Flags flags) {
+        noted = noted || (flags & ChangeCoalescer::Flags(ChangesScreenState::Change::commitBox));
+    });
+    box.setSummary(QStringLiteral("Name the numbers, edited"));
+    settleChanges();
+    EXPECT_FALSE(screen->boxHolds(QStringLiteral("Name the numbers"), QStringLiteral("They read better.")));
+    EXPECT_TRUE(noted) << "the lines that say the message is in the box must hear that it no longer is";
 }
 
 TEST_F(ChangesAskRun, AStoppedQuestionEndsItsAgentAndItsEditsCanBeUndone)
