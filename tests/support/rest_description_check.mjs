@@ -94,7 +94,9 @@ function operationErrors(request, item, operation) {
   } catch {
     body = undefined;
   }
-  if (body === undefined || body === null || typeof body !== 'object' || Array.isArray(body))
+  // An empty object is how the client posts a verb without fields.
+  if (body === undefined || body === null || typeof body !== 'object' || Array.isArray(body)
+      || Object.keys(body).length === 0)
     return errors;
   const schema = operation.requestBody && resolve(operation.requestBody).content?.['application/json']?.schema;
   if (!schema) {

@@ -25,6 +25,7 @@ TEST(RestDescription, NamesWhatGitHubDoesNotDeclare)
             "GET /repos/o/r/pulls/3: the query parameter \"state\" is not declared."},
         {"an undeclared body key", {"PATCH", "/repos/o/r/pulls/3", {}, {}, R"({"title":"t","draft":true})"},
             "PATCH /repos/o/r/pulls/3: the body's key \"draft\" is not declared."},
+        {"an empty body to an operation without one", {"POST", "/repos/o/r/check-runs/7/rerequest", {}, {}, "{}"}, {}},
         {"a body to an operation without one", {"DELETE", "/repos/o/r/pulls/comments/1", {}, {}, R"({"x":1})"},
             "DELETE /repos/o/r/pulls/comments/1: sends a JSON body where none is declared."},
     };
