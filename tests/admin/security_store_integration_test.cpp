@@ -74,7 +74,7 @@ TEST_F(SecurityStoreTest, OpenAlertsFollowLinkForAtMostFivePagesOnTheAPIHost)
         for (int i = 0; i < 100; ++i)
             page.append(dependabotAlertJson(served * 100 + i + 1, QStringLiteral("p%1").arg(i)));
         ++served;
-        const QString next = apiStandIn().baseUrl() + alerts.mid(1) + QStringLiteral("?page=%1").arg(served + 1);
+        const QString next = apiStandIn().baseUrl() + alerts.mid(1) + QStringLiteral("?after=c%1").arg(served);
         return StandIn::json(200, page, {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
     });
     finish(store.loadOpen());

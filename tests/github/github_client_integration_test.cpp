@@ -10,6 +10,7 @@
 #include "github/network_error.h"
 #include "github/rate_limit.h"
 #include "support/case_name.h"
+#include "support/recording_stand_in.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +53,8 @@ protected:
         api->route("GET", path, StandIn::redirect(status, target));
     }
 
+    // The transport is tried on paths of these tests' making, not GitHub's.
+    const UnrecordedRequests unrecorded;
     GitHub gh{secret};
 };
 

@@ -6,6 +6,7 @@
 #include "test_section_switches.h"
 #include "platform/defaults.h"
 #include "support/api_stand_in.h"
+#include "support/recording_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"
@@ -139,6 +140,8 @@ protected:
     {
         GitHub gh;
         gh.token = QStringLiteral("token-settle");
+        // A path of the tests' own, not a request of the code under test.
+        const UnrecordedRequests unrecorded;
         try {
             finish(gh.send(gh.build("GET", QStringLiteral("settle"))));
         } catch (...) {

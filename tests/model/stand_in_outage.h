@@ -3,6 +3,7 @@
 #include "github/api_transport.h"
 #include "github/network_error.h"
 #include "support/api_stand_in.h"
+#include "support/recording_stand_in.h"
 #include "support/task_wait.h"
 
 #include <QNetworkRequest>
@@ -31,6 +32,8 @@ public:
             return;
         m_ended = true;
         apiStandIn().setDroppingConnections(false);
+        // A path of the tests' own, not a request of the code under test.
+        const UnrecordedRequests unrecorded;
         for (int attempt = 0; attempt < maxRoundTrips; ++attempt) {
             try {
                 finish(ApiTransport::exchange(
