@@ -161,8 +161,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
 
     auto* newRepo = new PlusIcon;
     newRepo->setObjectName(QStringLiteral("newRepo"));
-    newRepo->setAccessibleName(QStringLiteral("New repository"));
-    attachTip(newRepo, QStringLiteral("New repository"));
+    attachTip(newRepo, QStringLiteral("New repository"), std::nullopt, true);
     Overlays& overlays = m_services.overlays;
     connect(newRepo, &QAbstractButton::clicked, this, [&overlays] { overlays.setShowNewRepo(true); });
     m_header = new ListHeader({QStringLiteral("Repos")}, newRepo);

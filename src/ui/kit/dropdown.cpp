@@ -1,11 +1,14 @@
 #include "ui/kit/dropdown.h"
 
 #include "model/overlays.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 DropAnchor::DropAnchor(QString id, QWidget* label, QWidget* parent)
     : QWidget(parent)
@@ -62,6 +65,39 @@ void DropAnchor::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click)
         toggle();
+}
+
+void DropAnchor::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DropAnchor::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void DropAnchor::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void DropAnchor::paintEvent(QPaintEvent*)
+{
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintKeyFocusRing(painter, QRectF(rect()));
 }
 
 Dropdown::Dropdown(QString id, QWidget* label, std::function<QList<DropItem>()> items, QWidget* parent)

@@ -28,6 +28,12 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space or Enter toggles an anchor the keyboard can reach, which is ringed
+    // while it holds the focus from a key.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // A state with this anchor's id, frame, alignment and container; gap 8.
     DropState baseState() const;
     void store(DropState state);

@@ -137,8 +137,11 @@ QWidget* planFirst(ComposerState& state)
             painter.drawText(frame.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, words);
         },
         [&state] { state.togglePlanFirst(); });
+    button->setText(words);
+    button->setCheckable(true);
     TipHover* tip = attachTip(button, QString());
     const auto follow = [button, tip, &state] {
+        button->setChecked(state.planOn());
         tip->setText(state.planOn() ? QStringLiteral("The agent plans first, and you say when to go ahead")
                                     : QStringLiteral("Ask for a plan before anything changes"));
         button->update();

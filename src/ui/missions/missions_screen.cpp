@@ -96,8 +96,11 @@ PlainButton* makeOnePlaceSwitch(Navigation& navigation)
         },
         [&navigation] { navigation.setOnePlaceSetting(!navigation.onePlaceSetting()); });
     button->setObjectName(QStringLiteral("onePlaceSwitch"));
+    button->setText(words);
+    button->setCheckable(true);
     TipHover* tip = attachTip(button, QString());
     const auto follow = [button, tip, &navigation] {
+        button->setChecked(navigation.onePlaceSetting());
         tip->setText(navigation.onePlaceSetting()
                 ? QStringLiteral("Missions live here, and new ones open in a sheet")
                 : QStringLiteral("Each repository shows its missions in a panel beside it"));
