@@ -16,12 +16,17 @@ class Walk:
         self.root = tree.application(app.process.pid)
         self.failures = []
         self.census = {}
+        self._counted = False
 
     def step(self, name, run):
         log("— " + name)
         started = time.monotonic()
+        self._counted = False
         try:
             run()
+            # Every screen a step leaves on is read as a screen reader would.
+            if not self._counted:
+                self.count(name)
             troubles = self.app.troubles()
             if troubles:
                 raise StepFailed("the application wrote:\n    " + "\n    ".join(troubles))
@@ -114,14 +119,17 @@ class Walk:
     def count(self, name):
         """What a screen reader finds on the screen: roles, list items, and
         unnamed controls, which fail the step: a reader can't tell them apart."""
-        roles, unnamed, places = self.tree.census(self.root)
-        if places:
+        self._counted = True
+        roles, unnamed, places, troubles = self.tree.census(self.root)
+        if places or troubles:
             # A list mid-rebuild shows a row for a moment before its text: read again.
             time.sleep(0.5)
-            roles, unnamed, places = self.tree.census(self.root)
+            roles, unnamed, places, troubles = self.tree.census(self.root)
         self.census[name] = (roles, unnamed)
         log("  %d nodes, %d list items, %d unnamed controls (%s)" % (
             sum(roles.values()), roles.get("list item", 0), sum(unnamed.values()),
             ", ".join("%s %d" % item for item in sorted(unnamed.items())) or "none"))
         if places:
             raise StepFailed("controls without a name: " + "; ".join(places))
+        if troubles:
+            raise StepFailed("; ".join(troubles))
