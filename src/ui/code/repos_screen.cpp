@@ -141,7 +141,8 @@ public:
         if (repo.pushedAt)
             parts.append(relativeTimeShort(*repo.pushedAt, now));
         parts.removeAll(QString());
-        return {parts.join(QStringLiteral(", ")), RowAccess::Role::item};
+        // The repository the rest of Code shows reads as the list's selection.
+        return {.text = parts.join(QStringLiteral(", ")), .chosen = current && repo.fullName == *current};
     }
 
 private:
@@ -200,6 +201,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
 
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("repoRows"));
+    m_list->setAccessibleName(QStringLiteral("Repositories"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setKeyboardSelection(false);
     m_list->setMargins({.top = 0, .left = 0, .right = 0, .spacing = 1, .bottom = 24});

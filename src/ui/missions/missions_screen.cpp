@@ -219,6 +219,7 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     m_rows = std::make_unique<Rows>(*this);
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("missionRows"));
+    m_list->setAccessibleName(QStringLiteral("Missions"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The rows take no selection of their own: a press shows a mission.
     m_list->setKeyboardSelection(false);
