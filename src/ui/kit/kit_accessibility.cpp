@@ -31,6 +31,7 @@ namespace {
 
 const char* const buttonProperty = "kitTellsAsButton";
 const char* const textProperty = "kitTellsAsText";
+const char* const headingProperty = "kitTellsAsHeading";
 
 bool isDecoration(QObject* object)
 {
@@ -52,6 +53,8 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new KitControlAccessible(static_cast<QWidget*>(object), QAccessible::Button);
     if (marked && object->property(textProperty).toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    if (marked && object->property(headingProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
     if (auto* list = qobject_cast<PaintedList*>(object))
         return new PaintedListAccessible(list);
     if (auto* button = qobject_cast<PlainButton*>(object))
@@ -113,3 +116,5 @@ void tellAs(QWidget* view, const char* property, QAccessible::Role role)
 void tellAsButton(QWidget* view) { tellAs(view, buttonProperty, QAccessible::Button); }
 
 void tellAsText(QWidget* view) { tellAs(view, textProperty, QAccessible::StaticText); }
+
+void tellAsHeading(QWidget* view) { tellAs(view, headingProperty, QAccessible::Heading); }
