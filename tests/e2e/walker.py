@@ -6,7 +6,7 @@ import time
 import traceback
 
 import tree
-from desktop import StepFailed, log
+from desktop import StepFailed, log, wait_for
 
 
 class Walk:
@@ -42,6 +42,16 @@ class Walk:
 
     def find(self, role, name=None, contains=False, timeout=15):
         return self.tree.find(self.root, role, name, contains, timeout=timeout)
+
+    def described(self, role, text, timeout=15):
+        """The showing node of `role` whose tip, its description, is `text`."""
+        def first():
+            try:
+                return next((node for node in self.tree.matching(self.root, role)
+                             if self.tree.description(node) == text), None)
+            except Exception:  # the tree changed while it was read
+                return None
+        return wait_for(first, "%s described %r in the accessibility tree" % (role, text), timeout=timeout)
 
     def press(self, role, name, contains=False):
         # A node found a moment ago may have been made anew since: find again.

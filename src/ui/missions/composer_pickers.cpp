@@ -46,7 +46,10 @@ PlainButton* chevronFace(ComposerState& state, std::function<Face()> face, doubl
                 QStringLiteral("chevron.down"), chevron, Palette::faint, QFont::Bold);
         },
         [] {});
-    QObject::connect(&state, &ComposerState::changed, button, [button] {
+    // Its anchor is read by the words it paints.
+    button->setAccessibleName(face().text);
+    QObject::connect(&state, &ComposerState::changed, button, [button, face] {
+        button->setAccessibleName(face().text);
         button->updateGeometry();
         button->update();
     });
