@@ -119,7 +119,8 @@ TEST_F(ReplyBoxGallery, EachControlIsReachedByTabAndReadByWhatItShows)
         QString name;
         QString description;
     } cases[]{
-        {QStringLiteral("comment"), QStringLiteral("A comment on GitHub")},
+        {QStringLiteral("comment"), QString()}, // the review's, which has no tip
+        {QStringLiteral("approve"), QString()},
         {QStringLiteral("› ask Claude Code"),
             QStringLiteral("Ask Claude Code in a working copy of this branch; only you see it")},
         {QStringLiteral("$ shell"), QStringLiteral("Run a command in that working copy")},
