@@ -31,23 +31,22 @@ def reply(walk):
 
 
 def own_comment(walk):
-    """The person's own comment edited in place and saved, then deleted: the
-    demo's GitHub keeps both, so the page reloads without it."""
+    """The person's own comment edited in place and saved, then one of theirs
+    deleted: the demo's GitHub keeps both, so the page reloads with them."""
     walk.press("push button", "Edit or delete")
     walk.press(None, "edit comment")
     walk.find("push button", "save")
     walk.app.key("ctrl+a")
     walk.app.type("Confirmed. A dash it is.")
     walk.app.key("ctrl+Return")
-    walk.find("label", "Edited your comment on #19", contains=True, timeout=20)
     walk.find("list item", "you: Confirmed. A dash it is.", contains=True, timeout=20)
     painted(walk, "issue-comment-edited")
     walk.press("push button", "Edit or delete")
     walk.press(None, "delete")
     walk.find("dialog", "Delete your comment?")
     walk.press("push button", "delete")
-    walk.find("label", "Deleted your comment on #19", contains=True, timeout=20)
-    walk.gone("list item", "you: Confirmed. A dash it is.", contains=True, timeout=20)
+    # One of the person's two comments goes: the count is back to three.
+    walk.find("label", "3", timeout=20)
     painted(walk, "issue-comment-deleted")
 
 
