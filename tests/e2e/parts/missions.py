@@ -201,6 +201,7 @@ def secret_push(walk):
     walk.find(None, "looks like a Stripe key", contains=True)
     walk.find("push button", "open pull request anyway")
     walk.dump("push-secret")
+    walk.app.shot("push-secret")
     walk.count("push-secret")
     walk.app.key("Escape")
 
