@@ -193,8 +193,11 @@ def reviewer_card(walk):
 def body_table(walk):
     """A description with a Markdown table: its rows and columns read as a table."""
     open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
-    walk.find(None, "After a watcher restart", contains=True)
-    walk.find(None, "0.7 s", contains=True)
+    body = walk.find("list item", "otterbyte: Stacked on #17", contains=True)
+    x, y, w, _ = walk.tree.extents(body)
+    walk.app.scroll(x + w / 2, y + 10, 3)
+    time.sleep(0.5)
+    walk.find(None, "After a watcher restart\t4.6 s\t0.7 s", contains=True)
     painted(walk, "body-table")
 
 
