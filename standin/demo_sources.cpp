@@ -170,7 +170,7 @@ QList<DemoFile> tidewaterFiles(const DemoRepo& repo)
                 "# Configuration\n\n`tidewater.json` in the site folder:\n\n"
                 "| key | default | meaning |\n|---|---|---|\n| `output` | `_site` | where pages are written |\n"
                 "| `drafts` | `false` | build pages marked as drafts |\n")},
-        {QStringLiteral("test/fixtures/titles.txt"), tidewaterTitles()},
+        {QStringLiteral("data/titles.txt"), tidewaterTitles()},
         {QStringLiteral("assets/logo.png"), demoAvatarPng(QStringLiteral("tidewater"))},
     };
 }

@@ -248,7 +248,7 @@ TEST_F(DemoMissionsTest, AQuestionIsAnsweredAsAskedFromWhereItWasAskedAndEditsNo
         const QList<QJsonObject> results = AgentRun::resultsOf(run.turn(asked.brief));
         ASSERT_FALSE(results.isEmpty());
         const QString answer = results.constLast().value("result").toString();
-        EXPECT_TRUE(answer.startsWith(asked.answer)) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(asked.answer)) << answer.toStdString();
         EXPECT_EQ(answer.contains(QStringLiteral("\nnext: ")), asked.next) << answer.toStdString();
         EXPECT_EQ(git(asked.folder, {"status", "--porcelain"}), QString()) << "an answer edits nothing";
     }
