@@ -297,6 +297,12 @@ QByteArray logOf(const QString& repo, const DemoJob& job, const QDateTime& start
     // Package scripts report as node's test runner does; make as a plain tool.
     const bool npm = job.command.startsWith(QLatin1String("npm "));
     const QString unit = npm ? QStringLiteral("step") : QStringLiteral("stage");
+    // What the tool read, on one line as it prints it: wider than any log view.
+    line(QStringLiteral(
+        "pages: [{\"path\":\"docs/guide/getting-started.md\",\"weight\":34,\"title\":\"Getting started\"},"
+        "{\"path\":\"docs/guide/front-matter.md\",\"weight\":21,\"title\":\"Front matter\"},"
+        "{\"path\":\"docs/guide/watch-mode.md\",\"weight\":\"21\",\"title\":\"Watch mode\"},"
+        "{\"path\":\"docs/reference/config.md\",\"weight\":40,\"title\":\"Configuration\"}]"));
     for (int i = 1; i <= 12; ++i) {
         const bool broken = job.outcome == Outcome::failure && i == 7;
         if (npm)

@@ -199,6 +199,8 @@ void DemoGitHub::serveConversation(const DemoConversation& c)
     serve("GET", base + QStringLiteral("/comments"), [this, repo = c.repo, number = c.number](const RecordedRequest&) {
         return StandIn::json(200, commentsJson(*conversationNamed(repo, number)));
     });
+    for (qsizetype i = 0; i < c.comments.size(); ++i)
+        serveIssueCommentEdits(c, i);
     // A reply joins the conversation, so the page shows it when it reloads.
     serve("POST", base + QStringLiteral("/comments"),
         [this, repo = c.repo, number = c.number](const RecordedRequest& request) {
@@ -210,8 +212,77 @@ void DemoGitHub::serveConversation(const DemoConversation& c)
             found.comments.append({m_sample.login, body, 0, m_clock()});
             found.updatedHoursAgo = 0;
             found.touchedAt = m_clock();
+            serveIssueCommentEdits(found, found.comments.size() - 1);
             const QJsonArray all = commentsJson(found);
             return StandIn::json(201, all.last());
+        });
+}
+
+void DemoGitHub::serveCommentEdits(
+    const QString& path, const QString& key, std::function<std::optional<OwnComment>()> find)
+{
+    const auto touch = [this, key] {
+        for (DemoConversation& c : m_sample.conversations) {
+            if (conversationKey(c) == key) {
+                c.updatedHoursAgo = 0;
+                c.touchedAt = m_clock();
+            }
+        }
+    };
+    // GitHub lets only the author change a comment.
+    const auto mine = [this, find] {
+        std::optional<OwnComment> comment = find();
+        if (!comment || *comment->deleted)
+            return std::pair{comment, StandIn::errorReply(404, QStringLiteral("Not Found"))};
+        if (comment->author != m_sample.login)
+            return std::pair{
+                comment, StandIn::errorReply(403, QStringLiteral("Resource not accessible by integration"))};
+        return std::pair{comment, StandInReply{}};
+    };
+    serve("PATCH", path, [mine, touch](const RecordedRequest& request) {
+        auto [comment, refused] = mine();
+        if (refused.status != 200)
+            return refused;
+        const QString body = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("body")).toString();
+        if (body.trimmed().isEmpty())
+            return StandIn::errorReply(422, QStringLiteral("Body cannot be blank"));
+        *comment->body = body;
+        touch();
+        return StandIn::json(200, QJsonObject{{QStringLiteral("body"), body}});
+    });
+    serve("DELETE", path, [mine, touch](const RecordedRequest&) {
+        auto [comment, refused] = mine();
+        if (refused.status != 200)
+            return refused;
+        *comment->deleted = true;
+        touch();
+        return StandInReply{204, {}, {}};
+    });
+}
+
+void DemoGitHub::serveIssueCommentEdits(const DemoConversation& c, qsizetype index)
+{
+    const QString key = conversationKey(c);
+    serveCommentEdits(QStringLiteral("/repos/%1/issues/comments/%2").arg(c.repo).arg(numberOf(key) * 100 + index), key,
+        [this, repo = c.repo, number = c.number, index]() -> std::optional<OwnComment> {
+            DemoConversation* found = conversationNamed(repo, number);
+            if (!found || index >= found->comments.size())
+                return std::nullopt;
+            DemoComment& comment = found->comments[index];
+            return OwnComment{comment.author, &comment.body, &comment.deleted};
+        });
+}
+
+void DemoGitHub::serveLineCommentEdits(const DemoConversation& pull, qsizetype index)
+{
+    const QString key = conversationKey(pull);
+    serveCommentEdits(QStringLiteral("/repos/%1/pulls/comments/%2").arg(pull.repo).arg(numberOf(key) * 100 + index),
+        key, [this, repo = pull.repo, number = pull.number, index]() -> std::optional<OwnComment> {
+            DemoConversation* found = conversationNamed(repo, number);
+            if (!found || index >= found->lineComments.size())
+                return std::nullopt;
+            DemoLineComment& comment = found->lineComments[index];
+            return OwnComment{found->reviews.at(comment.review).author, &comment.body, &comment.deleted};
         });
 }
 
@@ -220,6 +291,8 @@ QJsonArray DemoGitHub::commentsJson(const DemoConversation& c) const
     QJsonArray comments;
     for (qsizetype i = 0; i < c.comments.size(); ++i) {
         const DemoComment& comment = c.comments.at(i);
+        if (comment.deleted)
+            continue;
         comments.append(QJsonObject{
             {QStringLiteral("id"), numberOf(conversationKey(c)) * 100 + i},
             {QStringLiteral("user"), user(comment.author)},
@@ -294,6 +367,8 @@ QJsonArray DemoGitHub::lineCommentsJson(const DemoConversation& pull) const
     QJsonArray lineComments;
     for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
         const DemoLineComment& comment = pull.lineComments.at(i);
+        if (comment.deleted)
+            continue;
         const DemoReview& review = pull.reviews.at(comment.review);
         lineComments.append(QJsonObject{
             {QStringLiteral("id"), reviewBase * 10 + i},
@@ -333,9 +408,11 @@ void DemoGitHub::servePull(const DemoConversation& pull)
                 : event == QLatin1String("REQUEST_CHANGES")         ? QStringLiteral("CHANGES_REQUESTED")
                                                                     : QStringLiteral("COMMENTED");
             found.reviews.append({m_sample.login, state, sent.value(QStringLiteral("body")).toString(), 0});
-            for (const QJsonValue& comment : sent.value(QStringLiteral("comments")).toArray())
+            for (const QJsonValue& comment : sent.value(QStringLiteral("comments")).toArray()) {
                 found.lineComments.append({found.reviews.size() - 1, comment[QStringLiteral("path")].toString(),
                     comment[QStringLiteral("line")].toInt(), comment[QStringLiteral("body")].toString()});
+                serveLineCommentEdits(found, found.lineComments.size() - 1);
+            }
             found.updatedHoursAgo = 0;
             found.touchedAt = m_clock();
             const QJsonArray all = reviewsJson(found);
@@ -377,6 +454,8 @@ void DemoGitHub::servePull(const DemoConversation& pull)
     serve("GET", base + QStringLiteral("/comments"),
         [this, repo = pull.repo, number = pull.number](
             const RecordedRequest&) { return StandIn::json(200, lineCommentsJson(*conversationNamed(repo, number))); });
+    for (qsizetype i = 0; i < pull.lineComments.size(); ++i)
+        serveLineCommentEdits(pull, i);
 
     const QString head = shaOf(conversationKey(pull));
     serveJson(base + QStringLiteral("/commits"),
@@ -586,6 +665,8 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
         const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
         QJsonArray threads;
         for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
+            if (pull.lineComments.at(i).deleted)
+                continue;
             threads.append(QJsonObject{
                 {QStringLiteral("id"), QStringLiteral("RT_demo") + QString::number(reviewBase * 10 + i)},
                 {QStringLiteral("isResolved"), false},
@@ -722,7 +803,9 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
         {QStringLiteral("body"), c.body},
         {QStringLiteral("user"), user(c.author)},
         {QStringLiteral("state"), c.open ? QStringLiteral("open") : QStringLiteral("closed")},
-        {QStringLiteral("comments"), c.comments.size()},
+        {QStringLiteral("comments"),
+            std::count_if(
+                c.comments.begin(), c.comments.end(), [](const DemoComment& comment) { return !comment.deleted; })},
         {QStringLiteral("created_at"), at(c.createdHoursAgo, c.madeAt)},
         {QStringLiteral("updated_at"), at(c.updatedHoursAgo, c.touchedAt.isValid() ? c.touchedAt : c.madeAt)},
         {QStringLiteral("closed_at"), c.open ? QJsonValue(QJsonValue::Null) : QJsonValue(at(c.updatedHoursAgo))},

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct DemoJob;
 struct DemoStartedRuns;
@@ -90,6 +91,17 @@ private:
     // cancellations holding for the rest of the run.
     void serveMembers(const DemoRepo& repo);
     void serveConversation(const DemoConversation& conversation);
+    // Editing and deleting a comment at `path`: `find` gives its author and
+    // the body and deleted mark to change, looked up afresh each time (a
+    // post may move the lists), or nothing when it is gone.
+    struct OwnComment {
+        QString author;
+        QString* body = nullptr;
+        bool* deleted = nullptr;
+    };
+    void serveCommentEdits(const QString& path, const QString& key, std::function<std::optional<OwnComment>()> find);
+    void serveIssueCommentEdits(const DemoConversation& conversation, qsizetype index);
+    void serveLineCommentEdits(const DemoConversation& pull, qsizetype index);
     // A repository's labels, open and closed milestones and assignable people.
     void serveTriage(const DemoRepo& repo);
     // Changing an item's labels, assignees and milestone; the issue and

@@ -253,6 +253,11 @@ index 0c1d2e3..4f5a6b7 100644
             .body =
                 QStringLiteral("Stacked on #17: the cache it adds now survives a restart of the watcher. It is written "
                                "next to the output folder as one file and read back at start.\n\n"
+                               "| Build of the docs site | main | this branch |\n"
+                               "|---|---:|---:|\n"
+                               "| First build | 4.8 s | 4.9 s |\n"
+                               "| After a watcher restart | 4.6 s | 0.7 s |\n"
+                               "| One page edited | 0.3 s | 0.3 s |\n\n"
                                "The preview deploys every push."),
             .author = otter,
             .createdHoursAgo = 20,

@@ -17,6 +17,7 @@ struct DemoComment {
     QString body;
     int hoursAgo = 0;
     QDateTime madeAt; // posted during the run: its own time, not hours before the start
+    bool deleted = false; // keeps the place, so that the later comments keep their ids
 };
 
 struct DemoReview {
@@ -32,6 +33,7 @@ struct DemoLineComment {
     QString path;
     int line = 0;
     QString body;
+    bool deleted = false;
 };
 
 // A package a pull request's manifests gain or lose, with the advisory of

@@ -89,6 +89,19 @@ QByteArray tidewaterRender()
     return joined(lines);
 }
 
+// The titles the slug tests run over, one a line: ten thousand, so that the
+// editor has a long file to open.
+QByteArray tidewaterTitles()
+{
+    static const QStringList topics{QStringLiteral("Input/Output"), QStringLiteral("Getting started"),
+        QStringLiteral("Front matter"), QStringLiteral("Watch mode"), QStringLiteral("Tags & categories"),
+        QStringLiteral("Drafts"), QStringLiteral("Deploying to a subfolder")};
+    QStringList lines;
+    for (int i = 1; i <= 10000; ++i)
+        lines << QStringLiteral("%1 (part %2)").arg(topics.at(i % topics.size())).arg(i);
+    return joined(lines);
+}
+
 QList<DemoFile> tidewaterFiles(const DemoRepo& repo)
 {
     return {
@@ -157,6 +170,7 @@ QList<DemoFile> tidewaterFiles(const DemoRepo& repo)
                 "# Configuration\n\n`tidewater.json` in the site folder:\n\n"
                 "| key | default | meaning |\n|---|---|---|\n| `output` | `_site` | where pages are written |\n"
                 "| `drafts` | `false` | build pages marked as drafts |\n")},
+        {QStringLiteral("data/titles.txt"), tidewaterTitles()},
         {QStringLiteral("assets/logo.png"), demoAvatarPng(QStringLiteral("tidewater"))},
     };
 }

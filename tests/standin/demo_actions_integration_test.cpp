@@ -169,6 +169,8 @@ TEST_F(DemoActionsTest, AFinishedJobsLogComesThroughTheStorageHostWithoutTheToke
              "##[error]Process completed with exit code 1.", "Post job cleanup."})
         EXPECT_TRUE(log.contains(QString::fromUtf8(part))) << part;
     EXPECT_LT(log.indexOf(QStringLiteral("##[error]")), log.indexOf(QStringLiteral("Post job cleanup.")));
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.size() > 300; }))
+        << "a line long enough to wrap";
 
     // The API answers with a redirect to another host, which refuses the
     // token; so the log above came without it.

@@ -4,7 +4,14 @@
 // up over the session, messages read while it works), and its gh opens a
 // pull request on the demo's GitHub for a branch pushed to the demo's origin.
 
+#include "agenthelp/code_prompt.h"
+#include "agenthelp/read_only_args.h"
 #include "agents/agent.h"
+#include "agents/secret_scan.h"
+#include "batches/batch_brief.h"
+#include "changes/review/changes_ask.h"
+#include "records/line_span.h"
+#include "workingcopy/git_status.h"
 #include "standin/demo_github.h"
 #include "standin/demo_sample.h"
 #include "standin/github_stand_in.h"
@@ -203,6 +210,87 @@ TEST_F(DemoMissionsTest, AMessageWhileItWorksIsEchoedAndAnsweredAndLaterOnesAreT
     run.process().closeWriteChannel();
     ASSERT_TRUE(waitUntil([&] { return run.process().state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+// A question is answered as asked, in the words the application sends from
+// each place it can be asked from, and a recorded answer edits nothing.
+TEST_F(DemoMissionsTest, AQuestionIsAnsweredAsAskedFromWhereItWasAskedAndEditsNothing)
+{
+    const QString tidewater = clone(QStringLiteral("juniper-hale/tidewater"));
+    const QString marginalia = clone(QStringLiteral("juniper-hale/marginalia"));
+    const Batch::Item bump{.repo = QStringLiteral("juniper-hale/marginalia"),
+        .number = 7,
+        .title = QStringLiteral("Bump marked from 12.0.1 to 12.0.2"),
+        .author = QStringLiteral("dependabot[bot]")};
+    struct Case {
+        const char* place;
+        QString folder;
+        QString brief;
+        QString answer;
+        bool next;
+    };
+    const QList<Case> cases{
+        {"the Code view", tidewater,
+            QStringLiteral("Why is the map module-level?\n\n")
+                + codeExcerpt(QStringLiteral("src/cache.js"), {2, 2}, QStringLiteral("const rendered = new Map();"))
+                + QStringLiteral("\n\n") + codeAskInstructions(QStringLiteral("juniper-hale/tidewater")),
+            QStringLiteral("`rendered` in `src/cache.js` sits at module level"), true},
+        {"a mission", tidewater, QStringLiteral("Is the cache safe when two pages share a path?"),
+            QStringLiteral("looks pages up by `page.path` alone"), false},
+        {"a batch of bumps", marginalia,
+            itemBrief(QStringLiteral("Check that it is safe to merge."), bump, QStringLiteral("juniper-hale")),
+            QStringLiteral("The bump of `marked` from 12.0.1 to 12.0.2"), false},
+    };
+    for (const Case& asked : cases) {
+        SCOPED_TRACE(asked.place);
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        AgentRun run(asked.folder, claude.args(asked.brief) + claude.session(id, false));
+        const QList<QJsonObject> results = AgentRun::resultsOf(run.turn(asked.brief));
+        ASSERT_FALSE(results.isEmpty());
+        const QString answer = results.constLast().value("result").toString();
+        EXPECT_TRUE(answer.contains(asked.answer)) << answer.toStdString();
+        EXPECT_EQ(answer.contains(QStringLiteral("\nnext: ")), asked.next) << answer.toStdString();
+        EXPECT_EQ(git(asked.folder, {"status", "--porcelain"}), QString()) << "an answer edits nothing";
+    }
+
+    // Asked about the person's own changes, with a change in the clone to tempt an edit.
+    QFile readme(tidewater + QStringLiteral("/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::Append));
+    readme.write("A note.\n");
+    readme.close();
+    const QString question = QStringLiteral("Is the cache safe when two pages share a path?");
+    const QString prompt = ChangesAsk::prompt(question, QStringLiteral("juniper-hale/tidewater"),
+        QStringLiteral("main"), GitStatus{}, std::nullopt, git(tidewater, {"diff"}));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLMORE_DEMO_AGENT_SECONDS"), QStringLiteral("0"));
+    const Outcome changes =
+        run(demoProgram(QStringLiteral("claude")), *editArgs(QStringLiteral("claude"), prompt), tidewater, environment);
+    ASSERT_EQ(changes.exitCode, 0) << changes.output.toStdString();
+    const QString said = QJsonDocument::fromJson(changes.output.toUtf8()).object().value("result").toString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Not quite. `cached` in `src/cache.js`")))
+        << changes.output.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("\nnext: key the cache by source file"))) << said.toStdString();
+    EXPECT_EQ(git(tidewater, {"status", "--porcelain"}), QStringLiteral(" M README.md\n"));
+    EXPECT_FALSE(git(tidewater, {"diff"}).contains(QStringLiteral("demo agent")));
+}
+
+// A settings task writes a made-up key of a live shape, which the push guard holds back.
+TEST_F(DemoMissionsTest, ASettingsTaskWritesAKeyThePushGuardHoldsBack)
+{
+    const QString worktree = clone(QStringLiteral("juniper-hale/tidewater"));
+    const QString brief = QStringLiteral("Move the site settings into a config file");
+    AgentRun run(worktree, claude.args(brief) + claude.session(session, false));
+    run.turn(brief);
+    EXPECT_EQ(git(worktree, {"status", "--porcelain"}), QStringLiteral("?? config/\n"));
+    QFile written(worktree + QStringLiteral("/config/site.js"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    SecretScan::TextScan scan(SecretScan::Hit::Place::file, QStringLiteral("config/site.js"));
+    QList<SecretScan::Hit> hits;
+    qint64 number = 0;
+    for (const QString& line : QString::fromUtf8(written.readAll()).split(u'\n'))
+        hits += scan.line(++number, line);
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(SecretScan::describe(hits.first()), QStringLiteral("config/site.js:5 looks like a Stripe key"));
 }
 
 TEST_F(DemoMissionsTest, TheDemosGhOpensAPullRequestOnTheDemosGitHubForABranchPushedToItsOrigin)

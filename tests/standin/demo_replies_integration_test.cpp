@@ -69,6 +69,60 @@ TEST_F(DemoRepliesTest, AReviewWithALineCommentIsListedWithItsCommentAtItsLine)
     EXPECT_EQ(QJsonDocument::fromJson(asked.body)["state"].toString(), QStringLiteral("CHANGES_REQUESTED"));
 }
 
+// The person's own comment and line comment can be edited and deleted, as
+// the page's menu does; another's is refused as GitHub refuses it, and ids
+// of the comments after a deleted one stay what they were.
+TEST_F(DemoRepliesTest, OwnCommentsAreEditedAndDeletedAndAnothersAreRefused)
+{
+    api("POST", QStringLiteral("/issues/19/comments"), QJsonObject{{"body", "A later reply."}});
+    const QJsonArray before = list(QStringLiteral("/issues/19/comments"));
+    ASSERT_GE(before.size(), 3);
+    QString mine, theirs;
+    for (const QJsonValue& comment : before) {
+        const QString id = QString::number(comment["id"].toInteger());
+        if (comment["user"]["login"] == QStringLiteral("juniper-hale") && mine.isEmpty())
+            mine = id;
+        else if (comment["user"]["login"] != QStringLiteral("juniper-hale") && theirs.isEmpty())
+            theirs = id;
+    }
+    ASSERT_FALSE(mine.isEmpty());
+    ASSERT_FALSE(theirs.isEmpty());
+    const QString own = QStringLiteral("/issues/comments/") + mine;
+
+    ASSERT_EQ(api("PATCH", own, QJsonObject{{"body", "Confirmed: a dash."}}).status, 200);
+    EXPECT_EQ(api("PATCH", own, QJsonObject{{"body", " "}}).status, 422);
+    QStringList bodies;
+    for (const QJsonValue& comment : list(QStringLiteral("/issues/19/comments")))
+        bodies.append(comment["body"].toString());
+    EXPECT_TRUE(bodies.contains(QStringLiteral("Confirmed: a dash."))) << bodies.join(u'|').toStdString();
+
+    const QString others = QStringLiteral("/issues/comments/") + theirs;
+    EXPECT_EQ(api("PATCH", others, QJsonObject{{"body", "Not mine."}}).status, 403);
+    EXPECT_EQ(api("DELETE", others).status, 403);
+
+    ASSERT_EQ(api("DELETE", own).status, 204);
+    const QJsonArray after = list(QStringLiteral("/issues/19/comments"));
+    ASSERT_EQ(after.size(), before.size() - 1);
+    EXPECT_EQ(after.last()["id"], before.last()["id"]) << "the later comment keeps its id";
+    EXPECT_EQ(read<QJsonObject>(QStringLiteral("/issues/19"))["comments"].toInt(), after.size());
+    EXPECT_EQ(api("DELETE", own).status, 404);
+    EXPECT_EQ(api("PATCH", own, QJsonObject{{"body", "Back?"}}).status, 404);
+
+    // The line comment of a review the person just sent.
+    api("POST", QStringLiteral("/pulls/17/reviews"),
+        QJsonObject{{"event", "COMMENT"}, {"body", "A note."},
+            {"comments",
+                QJsonArray{QJsonObject{{"path", "src/pages/front-matter.js"}, {"line", 16}, {"side", "RIGHT"},
+                    {"body", "Worth a test."}}}}});
+    const QJsonArray lines = list(QStringLiteral("/pulls/17/comments"));
+    const QString line = QStringLiteral("/pulls/comments/") + QString::number(lines.last()["id"].toInteger());
+    ASSERT_EQ(api("PATCH", line, QJsonObject{{"body", "Worth a test of two edits."}}).status, 200);
+    EXPECT_EQ(list(QStringLiteral("/pulls/17/comments")).last()["body"].toString(),
+        QStringLiteral("Worth a test of two edits."));
+    ASSERT_EQ(api("DELETE", line).status, 204);
+    EXPECT_EQ(list(QStringLiteral("/pulls/17/comments")).size(), lines.size() - 1);
+}
+
 TEST_F(DemoRepliesTest, AFailedCheckSaysWhatItsLinterSaidAboutTheChange)
 {
     const QString quarry = server.baseUrl() + QStringLiteral("repos/fernwood-labs/quarry-cli");

@@ -81,7 +81,7 @@ def job_log(walk):
     walk.press("push button", "show log")
     time.sleep(1)
     walk.dump("release-log")
-    painted(walk, "release-log", ["publish step 1", "12 steps passed"])
+    painted(walk, "release-log", ["publish step 1", "12 steps passed", "docs/reference/config.md"])
 
 
 def steps(walk):

@@ -30,9 +30,30 @@ def reply(walk):
     painted(walk, "issue-reply")
 
 
+def own_comment(walk):
+    """The person's own comment edited in place and saved, then one of theirs
+    deleted: the demo's GitHub keeps both, so the page reloads with them."""
+    walk.press("push button", "Edit or delete")
+    walk.press(None, "edit comment")
+    walk.find("push button", "save")
+    walk.app.key("ctrl+a")
+    walk.app.type("Confirmed. A dash it is.")
+    walk.app.key("ctrl+Return")
+    walk.find("list item", "you: Confirmed. A dash it is.", contains=True, timeout=20)
+    painted(walk, "issue-comment-edited")
+    walk.press("push button", "Edit or delete")
+    walk.press(None, "delete")
+    walk.find("dialog", "Delete your comment?")
+    walk.press("push button", "delete")
+    # One of the person's two comments goes: the count is back to three.
+    walk.find("label", "3", timeout=20)
+    painted(walk, "issue-comment-deleted")
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
         ("Conversation of an issue", lambda: conversation(walk)),
         ("A reply posted", lambda: reply(walk)),
+        ("Own comment edited and deleted", lambda: own_comment(walk)),
     ]

@@ -185,6 +185,29 @@ def pull_files(walk):
     walk.count("pull-request-files")
 
 
+SETTINGS_TASK = "Move the site settings into a config file"
+
+
+def secret_push(walk):
+    """A mission whose settings file holds a key of a live shape: the push
+    confirmation names it and asks for the push anyway; the person cancels."""
+    walk.app.key("ctrl+2")
+    walk.app.key("ctrl+j")
+    walk.find("text", "describe the outcome")
+    walk.app.type(SETTINGS_TASK)
+    walk.app.key("ctrl+Return")
+    walk.press("list item", SETTINGS_TASK, contains=True)
+    walk.find("heading", "config/site.js", contains=True, timeout=60)
+    walk.find("label", "ready to review", timeout=60)
+    walk.press("push button", "Asks first")
+    walk.find(None, "looks like a Stripe key", contains=True)
+    walk.find("push button", "open pull request anyway")
+    walk.dump("push-secret")
+    walk.app.shot("push-secret")
+    walk.count("push-secret")
+    walk.app.key("Escape")
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
@@ -197,4 +220,5 @@ def steps(walk):
         ("Approval of a command", lambda: approval(walk)),
         ("The push to a pull request", lambda: push(walk)),
         ("The pull request's files", lambda: pull_files(walk)),
+        ("A push held back for a secret", lambda: secret_push(walk)),
     ]

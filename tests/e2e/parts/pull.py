@@ -190,6 +190,17 @@ def reviewer_card(walk):
     painted(walk, "reviewer-asked")
 
 
+def body_table(walk):
+    """A description with a Markdown table: its rows and columns read as a table."""
+    open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
+    body = walk.find("list item", "otterbyte: Stacked on #17", contains=True)
+    x, y, w, _ = walk.tree.extents(body)
+    walk.app.scroll(x + w / 2, y + 10, 3)
+    time.sleep(0.5)
+    walk.find(None, "After a watcher restart\t4.6 s\t0.7 s", contains=True)
+    painted(walk, "body-table")
+
+
 def merge(walk):
     open_pull(walk, "tidewater #17", "Cache parsed front matter between builds")
     walk.press("push button", "Merge into main")
@@ -241,6 +252,7 @@ def steps(walk):
         ("A line comment posted", guarded(walk, line_comment)),
         ("The diff's keyboard row", guarded(walk, keyboard_row)),
         ("Checks with a failure card", guarded(walk, checks)),
+        ("A table in a description", guarded(walk, body_table)),
         ("Merge", guarded(walk, merge)),
         ("Conflict of a pull request", guarded(walk, conflict)),
         ("Conflict panel", guarded(walk, conflict_panel)),
