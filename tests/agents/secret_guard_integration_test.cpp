@@ -546,10 +546,11 @@ TEST_P(SecretCopyTest, TheValuesOfASecretFileAreHeldUnderAnyOtherName)
     EXPECT_EQ(originBranch(m->branch()), QString());
     const std::vector<std::string> log = logOf(*m);
     EXPECT_TRUE(log.back().starts_with("error: not committed or pushed: ")) << log.back();
-    if (c.copy == Copy::renamedWithALineAdded)
+    if (c.copy == Copy::renamedWithALineAdded) {
         EXPECT_NE(
             std::find(log.begin(), log.end(), "error: left out .env: it looks like a secret (still on this computer)"),
             log.end());
+    }
 }
 
 const CopyCase copyCases[] = {

@@ -64,8 +64,9 @@ TEST(ManagedDefaultsNamespace, ThePolicysLocksHoldWhereRootsFilesShowAsAnotherUs
     writeFile(file, R"({"DisableMissions": true, "AllowedAgents": "Claude"})");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
-    if (rootsAlone)
+    if (rootsAlone) {
         EXPECT_FALSE(ManagedDefaults::fromRootOwnedFolder(dir->path()).unverified().has_value());
+    }
 
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
