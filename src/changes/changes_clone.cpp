@@ -33,8 +33,8 @@ bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 ChangesClone::ChangesClone(const Services& services, GHRepo repo, QObject* parent)
     : QObject(parent)
     , m_services(services)
-    , m_repo(std::move(repo))
     , m_parked(&services.parked)
+    , m_repo(std::move(repo))
 {
 }
 
