@@ -139,8 +139,9 @@ TEST_F(ReplyBoxGallery, EachControlIsReachedByTabAndReadByWhatItShows)
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(found);
         EXPECT_TRUE(face->role() == QAccessible::Button || face->role() == QAccessible::ButtonMenu)
             << c.name.toStdString();
-        if (!c.description.isEmpty())
+        if (!c.description.isEmpty()) {
             EXPECT_EQ(face->text(QAccessible::Description), c.description);
+        }
     }
 }
 
