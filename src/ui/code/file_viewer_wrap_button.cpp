@@ -27,7 +27,7 @@ ButtonLook lookOf(const QAbstractButton& button, bool hover)
 
 FileViewerWrapButton::FileViewerWrapButton(QWidget* parent)
     : QAbstractButton(parent)
-    , m_tip(attachTip(this, QString()))
+    , m_tip(attachTip(this, QString(), std::nullopt, false))
 {
     setObjectName(QStringLiteral("wrapLines"));
     setText(fileViewerWrapButtonLabel);

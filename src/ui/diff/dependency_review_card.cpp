@@ -141,13 +141,13 @@ QWidget* packageRow(const DependencyRow& row)
             label(*row.license, packageSize, row.licenseChanged ? Palette::warn : Palette::faint, Qt::ElideRight);
         attachTip(licence,
             row.licenseChanged ? QStringLiteral("The license changes in this version") : QStringLiteral("License"),
-            std::nullopt);
+            std::nullopt, false);
         line->addWidget(licence);
     }
     KitLabel* manifest = label(row.manifest, packageSize, Palette::faint, Qt::ElideLeft);
     manifest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     manifest->setMaximumWidth(manifestWidth);
-    attachTip(manifest, row.ecosystem + QStringLiteral(" · ") + row.manifest);
+    attachTip(manifest, row.ecosystem + QStringLiteral(" · ") + row.manifest, std::nullopt, false);
     line->addWidget(manifest);
     column->addLayout(line);
 
@@ -319,7 +319,8 @@ void DependencyReviewCard::rebuild()
     if (const qsizetype fixed = fixedCount(rows); fixed > 0) {
         KitLabel* fixes = label(QStringLiteral("fixes ") + QString::number(fixed), lineSize, Palette::good);
         fixes->setObjectName(QStringLiteral("fixes"));
-        attachTip(fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"));
+        attachTip(
+            fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"), std::nullopt, false);
         line->addWidget(fixes);
     }
     line->addStretch(1);

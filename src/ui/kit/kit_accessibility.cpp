@@ -30,8 +30,6 @@
 namespace {
 
 const char* const buttonProperty = "kitTellsAsButton";
-const char* const textProperty = "kitTellsAsText";
-const char* const headingProperty = "kitTellsAsHeading";
 
 bool isDecoration(QObject* object)
 {
@@ -51,10 +49,6 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
     const bool marked = !object->dynamicPropertyNames().isEmpty();
     if (marked && object->property(buttonProperty).toBool())
         return new KitControlAccessible(static_cast<QWidget*>(object), QAccessible::Button);
-    if (marked && object->property(textProperty).toBool())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
-    if (marked && object->property(headingProperty).toBool())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
     if (auto* list = qobject_cast<PaintedList*>(object))
         return new PaintedListAccessible(list);
     if (auto* button = qobject_cast<PlainButton*>(object))
@@ -99,22 +93,13 @@ void forgetAccessibleInterface(QObject* object)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-namespace {
-
-void tellAs(QWidget* view, const char* property, QAccessible::Role role)
+void tellAsButton(QWidget* view)
 {
     installKitAccessibility();
-    view->setProperty(property, true);
+    view->setProperty(buttonProperty, true);
     // A name set while the view was made has already made it an interface of
     // the plain widget kind, which would be kept for good.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view); made && made->role() != role)
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);
+        made && made->role() != QAccessible::Button)
         forgetAccessibleInterface(view);
 }
-
-}
-
-void tellAsButton(QWidget* view) { tellAs(view, buttonProperty, QAccessible::Button); }
-
-void tellAsText(QWidget* view) { tellAs(view, textProperty, QAccessible::StaticText); }
-
-void tellAsHeading(QWidget* view) { tellAs(view, headingProperty, QAccessible::Heading); }

@@ -40,7 +40,7 @@ public:
                 shown = button;
             }
             if (item.stat.tip)
-                attachTip(shown, *item.stat.tip, item.stat.tipKey);
+                attachTip(shown, *item.stat.tip, item.stat.tipKey, false);
             row->addWidget(shown, 0, Qt::AlignVCenter);
         }
         row->addStretch(1);

@@ -1,6 +1,5 @@
 #include "ui/onboarding/walk_shot.h"
 
-#include "ui/kit/decoration_accessible.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -41,7 +40,6 @@ WalkShot::WalkShot(QString name, QWidget* parent)
 {
     setFixedSize(frame);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    DecorationAccessible::markAsDecoration(this);
 }
 
 void WalkShot::paintEvent(QPaintEvent*)
