@@ -133,7 +133,7 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
         auto* mark = new KitLabel(
             QStringLiteral("✦"), {.size = TypeScale::symbol.size, .colour = Palette::dim, .mono = false}, column);
         mark->setObjectName(QStringLiteral("ai-mark"));
-        attachTip(mark, QStringLiteral("Written by ") + *by, std::nullopt, true);
+        attachTip(mark, QStringLiteral("Written by ") + *by);
         names->addWidget(mark, 0, Qt::AlignVCenter);
     }
     names->addStretch(1);

@@ -71,8 +71,6 @@ PlainButton* startRow(ComposerState& state, const MissionStart& start, bool sele
         });
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->setObjectName(start.id);
-    // It paints its words: they name it, its tip describes it.
-    row->setAccessibleName(start.title);
     attachTip(row, start.tip);
     return row;
 }
