@@ -98,7 +98,7 @@ TEST_F(Reviewers, AFailedRequestLeavesTheWithdrawalUnsent)
     EXPECT_FALSE(finish(actions.updateReviewers(pr, {"stranger"}, {}, {"mona"}, {})));
     settle();
     EXPECT_EQ(sent(), QStringList({"POST /repos/octo/app/pulls/5/requested_reviewers"}));
-    EXPECT_TRUE(toast().startsWith("GitHub: Reviews may only be requested from collaborators."))
+    EXPECT_TRUE(toast().startsWith("GitHub: Reviews may only be requested from collaborators (422)"))
         << toast().toStdString();
 }
 
