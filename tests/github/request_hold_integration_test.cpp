@@ -9,6 +9,7 @@
 #include "github/network_error.h"
 #include "github/request_hold.h"
 #include "support/manual_clock.h"
+#include "support/recording_stand_in.h"
 
 #include <QJsonObject>
 
@@ -77,6 +78,8 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // The hold is tried on paths of these tests' making, not GitHub's.
+    const UnrecordedRequests unrecorded;
     ManualClock clock;
     RequestHold& hold = RequestHold::shared();
     GitHub gh{"t0ken"};

@@ -4,6 +4,7 @@
 
 #include "agents/archive_fixture.h"
 #include "support/api_stand_in.h"
+#include "support/recording_stand_in.h"
 #include "support/task_wait.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,8 @@ TEST(FetchCaps, ABodyPastTheCapIsRefusedAndTheTransferStopsNearIt)
 // time-out, which the short one here turns into a failure.
 TEST(FetchCaps, AGzipBodyIsCappedAsItInflates)
 {
+    // A capped fetch of the maker's services, on paths of this test's making.
+    const UnrecordedRequests unrecorded;
     constexpr qint64 cap = 64 * 1024;
     const struct {
         const char* name;

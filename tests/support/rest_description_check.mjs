@@ -111,10 +111,14 @@ function operationErrors(request, item, operation) {
   return errors;
 }
 
+// What the stand-in also serves for hosts other than GitHub's API: its status
+// page, the maker's feature switches and feedback, and the release feed.
+const otherServices = new Set(['/api/v2/summary.json', '/flags.json', '/api/feedback', '/feed.xml']);
+
 function check(request) {
   const method = (request.method ?? '').toLowerCase();
   const path = request.path ?? '';
-  if (path === '/graphql')
+  if (path === '/graphql' || otherServices.has(path))
     return [];
   const parts = path.split('/').slice(1).map(s => {
     try {
