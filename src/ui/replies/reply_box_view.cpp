@@ -184,8 +184,10 @@ ReplyBoxView::ReplyBoxView(
     });
     bind(this, &box, &ReplyBox::changed, [this] { refresh(); });
     // Where the keyboard came from, for Escape to give it back.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now == m_field && old && !isAncestorOf(old))
+    // Compared with a copy of the field: the box may be half torn down when
+    // its field lets the focus go.
+    connect(qApp, &QApplication::focusChanged, m_field, [this, field = m_field](QWidget* old, QWidget* now) {
+        if (now == field && old && !isAncestorOf(old))
             m_cameFrom = old;
     });
     Grain::follow(this);
