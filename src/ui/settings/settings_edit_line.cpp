@@ -101,6 +101,13 @@ void SettingsEditLine::takeFocus()
     });
 }
 
+void SettingsEditLine::hideEvent(QHideEvent* event)
+{
+    if (m_field->hasFocus())
+        m_field->clearFocus();
+    SettingsRow::hideEvent(event);
+}
+
 bool SettingsEditLine::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field) {

@@ -53,6 +53,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The keys go back to the screen's list when the line goes, not on to the
+    // next control of the window.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Values m_values;
