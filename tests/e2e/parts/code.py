@@ -58,7 +58,7 @@ def to_code(walk):
 
 def files(walk):
     open_tab(walk, "files")
-    painted(walk, "code-files", ["3 folders", "package.json", "README.md", "src/"])
+    painted(walk, "code-files", ["4 folders", "package.json", "README.md", "src/"])
     walk.press("list item", "src/")
     painted(walk, "code-files-src", ["site.js", "watch.js", "pages/"])
 

@@ -196,7 +196,12 @@ def palette(walk):
     settle(walk, "palette-typed")
     # Waiting hits come in the inbox's order, which moves with the hour (see
     # first_rows): step down to the one to open.
-    hit_list = walk.find("list item", "Keep the build cache on disk between runs", contains=True).parent
+    # The inbox's own list shows the same pull request: the hits are the list
+    # that holds both.
+    hit_list = next(node.parent for node in walk.tree.find_all(walk.root, "list item",
+                                                               "Keep the build cache on disk between runs", True)
+                    if any("Cache parsed front matter" in walk.tree.name(n)
+                           for n in walk.tree.find_all(node.parent, "list item")))
     hits = sorted(walk.tree.find_all(hit_list, "list item"), key=lambda n: walk.tree.extents(n)[1])
     target = next(i for i, n in enumerate(hits) if "Cache parsed front matter" in walk.tree.name(n))
     for _ in range(target):

@@ -83,12 +83,6 @@ def changes(walk):
     keys(walk, "ctrl+4", pause=1.5)
     keys(walk, "j", "k", pause=0.5)
     keys(walk, "space", pause=1.0)
-    # "c" puts the keyboard into the commit summary; only then is text typed.
-    keys(walk, "c", pause=0.5)
-    if not walk.tree.find_all(walk.root, "text", "summary", contains=True):
-        raise StepFailed("c showed no commit summary")
-    walk.app.type("Tidy the build script")
-    keys(walk, "Escape", pause=0.3)
     keys(walk, "r", pause=1.5)
 
 

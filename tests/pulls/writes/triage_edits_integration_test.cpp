@@ -149,7 +149,7 @@ TEST_F(TriageEdits, ARefusalIsToldAndNothingIsRefreshed)
         settle();
         EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(requestLines(), sent()) << "no sync and no waiting searches";
-        EXPECT_TRUE(toast().contains("Must have push access to this repository.")) << toast().toStdString();
+        EXPECT_TRUE(toast().contains("Must have push access to this repository (403)")) << toast().toStdString();
         EXPECT_FALSE(offersUndo());
         EXPECT_FALSE(model.overlays().busy());
     }
