@@ -22,7 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from desktop import App, Demo, Desktop  # noqa: E402
+from desktop import App, Demo, Desktop, StepFailed  # noqa: E402
 from parts import NAMES  # noqa: E402
 
 
@@ -70,8 +70,22 @@ def start_xvfb():
     return None, None
 
 
+# The inner run's exit status when the application could not reach the X
+# server it was given: a display lost before the walk began, worth one more try.
+LOST_DISPLAY = 75
+
+
 def outer(args):
-    """Starts the X server, then this script again inside a D-Bus session."""
+    """Starts the X server, then this script again inside a D-Bus session; once
+    more on a new server when the first was lost before the walk began."""
+    status = run_on_display(args)
+    if status == LOST_DISPLAY:
+        print("the X server was lost before the walk began: once more on a new one", file=sys.stderr)
+        status = run_on_display(args)
+    return status
+
+
+def run_on_display(args):
     xvfb, display = start_xvfb()
     if not xvfb:
         print("Xvfb did not start", file=sys.stderr)
@@ -93,7 +107,13 @@ def inner(args):
     desktop = Desktop(args.shots)
     try:
         demo = Demo(desktop, args.demo)
-        app = App(desktop, demo, args.app)
+        try:
+            app = App(desktop, demo, args.app)
+        except StepFailed as failure:
+            if "could not connect to display" in str(failure):
+                print(failure, file=sys.stderr)
+                return LOST_DISPLAY
+            raise
         app.activate()
         from walker import Walk
         walk = Walk(app)
