@@ -202,8 +202,6 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
     EXPECT_TRUE(textsOf(row(2)).contains(QStringLiteral("starting…")));
 }
 
-// Release is still running when the tab opens, so the page's own loop takes
-// over the start; leaving the tab must not lose its report.
 TEST_F(ActionsAppTest, AWorkflowsFileIsReadOnlyOnceItsRowComesIntoView)
 {
     QJsonArray many;
@@ -239,6 +237,8 @@ TEST_F(ActionsAppTest, AWorkflowsFileIsReadOnlyOnceItsRowComesIntoView)
     EXPECT_LT(filesRead(), 60) << "nor are the rows scrolled past read";
 }
 
+// Release is still running when the tab opens, so the page's own loop takes
+// over the start; leaving the tab must not lose its report.
 TEST_F(ActionsAppTest, AManualStartIsToldAfterTheTabHasGone)
 {
     const QString docsDispatch = base + QStringLiteral("/actions/workflows/3/dispatches");

@@ -246,6 +246,11 @@ void RepoActionsView::readShownTriggers()
     m_readAsked = true;
     QTimer::singleShot(0, this, [this] {
         m_readAsked = false;
+        // Rows just added sit squeezed into the page's old height until the scroll area
+        // grows it; that changes the scroll range, which asks again.
+        const QWidget* page = m_workflows ? m_workflows->parentWidget() : nullptr;
+        if (page && page->height() < page->minimumSizeHint().height())
+            return;
         QList<qint64> shown;
         for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row) {
             if (*row && !m_actions->dispatch().contains(row.key()) && !(*row)->visibleRegion().isEmpty())
