@@ -141,7 +141,7 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
         logFailure(QStringLiteral("Reading run %1 of %2").arg(QString::number(m_run.id), m_repo.fullName), run.error);
     if (run.value && *run.value != m_run) {
         m_run = *run.value;
-        Q_EMIT runChanged();
+        m_changes.note(Change::run);
     }
 
     const Reply<GHRunJobs> jobs = co_await std::move(jobsTask);
@@ -154,23 +154,24 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
                 if (job.conclusion == QStringLiteral("failure"))
                     m_open.insert(job.id);
             if (m_open.size() != before)
-                Q_EMIT openChanged();
+                m_changes.note(Change::open);
         }
         const std::optional<qint64> total = wholeCount(jobs.value->totalCount);
         if (jobs.value->jobs != m_jobs || total != m_jobsTotal) {
             m_jobs = jobs.value->jobs;
             m_jobsTotal = total;
             Q_EMIT jobsChanged();
+            m_changes.note(Change::jobs);
         }
         if (m_jobsProblem) {
             m_jobsProblem.reset();
-            Q_EMIT jobsProblemChanged();
+            m_changes.note(Change::jobsProblem);
         }
     } else if (!isCallerCancellation(jobs.error)) {
         const QString problem = QStringLiteral("Couldn't load the jobs: ") + errorSentence(jobs.error);
         if (m_jobsProblem != problem) {
             m_jobsProblem = problem;
-            Q_EMIT jobsProblemChanged();
+            m_changes.note(Change::jobsProblem);
         }
     }
 
@@ -186,11 +187,12 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
             m_artifacts = artifacts.value->artifacts;
             m_artifactsTotal = total;
             Q_EMIT artifactsChanged();
+            m_changes.note(Change::artifacts);
         }
     }
     if (!m_loaded) {
         m_loaded = true;
-        Q_EMIT loadedChanged();
+        m_changes.note(Change::loaded);
     }
 }
 
@@ -320,12 +322,12 @@ void RunDetail::setDownloading(qint64 id, bool on)
         m_downloading.insert(id);
     else
         m_downloading.remove(id);
-    Q_EMIT downloadingChanged();
+    m_changes.note(Change::downloading);
 }
 
 void RunDetail::toggleJob(qint64 jobId)
 {
     if (!m_open.remove(jobId))
         m_open.insert(jobId);
-    Q_EMIT openChanged();
+    m_changes.note(Change::open);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cancellation.h"
+#include "core/change_coalescer.h"
 #include "github/gh_artifact.h"
 #include "github/gh_repo.h"
 #include "github/gh_run_job.h"
@@ -63,8 +64,22 @@ public:
     static constexpr qint64 followIntervalMs = 5'000;
     static constexpr qint64 actionSettleMs = 2'000;
 
+    enum class Change : ChangeCoalescer::Flags {
+        run = 1u << 0,
+        jobs = 1u << 1, // with their count
+        artifacts = 1u << 2, // with their count
+        loaded = 1u << 3,
+        open = 1u << 4,
+        downloading = 1u << 5,
+        jobsProblem = 1u << 6,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+
     RunDetail(Session& session, Overlays& overlays, ModelClock& clock, GHRepo repo, GHWorkflowRun run,
         QObject* parent = nullptr);
+
+    // One coalesced change per turn of the event loop, naming what changed.
+    ChangeCoalescer& changes() { return m_changes; }
 
     const GHRepo& repo() const { return m_repo; }
     bool pushRights() const { return hasPushRights(m_repo); }
@@ -111,13 +126,8 @@ public:
     void toggleJob(qint64 jobId);
 
 Q_SIGNALS:
-    void runChanged();
     void jobsChanged();
     void artifactsChanged();
-    void loadedChanged();
-    void openChanged();
-    void downloadingChanged();
-    void jobsProblemChanged();
 
 private:
     QCoro::Task<> loadWith(GitHub gh);
@@ -139,4 +149,7 @@ private:
     QSet<qint64> m_open;
     QSet<qint64> m_downloading;
     std::optional<QString> m_jobsProblem;
+    ChangeCoalescer m_changes;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(RunDetail::Changes)

@@ -7,6 +7,7 @@
 #include "model/showcase.h"
 #include "services/github_status.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icon_action.h"
 #include "ui/kit/icons.h"
@@ -335,21 +336,16 @@ RunDetailView::RunDetailView(
     column->addWidget(m_lists);
     column->addStretch(1);
 
-    connect(m_detail, &RunDetail::runChanged, this, [this] {
+    using Change = RunDetail::Change;
+    ChangeCoalescer& changes = m_detail->changes();
+    watch(this, changes, Change::run, [this] {
         refreshActions();
         refreshHeader();
-        refreshJobs();
-        refreshBody();
     });
-    connect(m_detail, &RunDetail::jobsChanged, this, [this] {
-        refreshJobs();
-        refreshBody();
-    });
-    connect(m_detail, &RunDetail::openChanged, this, &RunDetailView::refreshJobs);
-    connect(m_detail, &RunDetail::artifactsChanged, this, &RunDetailView::refreshArtifacts);
-    connect(m_detail, &RunDetail::downloadingChanged, this, &RunDetailView::refreshArtifacts);
-    connect(m_detail, &RunDetail::loadedChanged, this, &RunDetailView::refreshBody);
-    connect(m_detail, &RunDetail::jobsProblemChanged, this, &RunDetailView::refreshBody);
+    watch(this, changes, RunDetail::Changes{Change::run, Change::jobs, Change::open}, [this] { refreshJobs(); });
+    watch(this, changes, RunDetail::Changes{Change::artifacts, Change::downloading}, [this] { refreshArtifacts(); });
+    watch(this, changes, RunDetail::Changes{Change::run, Change::jobs, Change::loaded, Change::jobsProblem},
+        [this] { refreshBody(); });
     if (m_services.status)
         connect(m_services.status, &GitHubStatus::changed, this, &RunDetailView::refreshBody);
     refreshActions();

@@ -234,8 +234,8 @@ TEST_F(RunDetailPage, TheHeaderOffersWhatTheRunAllowsAndActsOnIt)
     clock.advance(RunDetail::actionSettleMs);
     ASSERT_TRUE(waitUntil([&] { return view->detail().run().status == QStringLiteral("completed"); }));
     ASSERT_TRUE(waitUntil([&] { return view->detail().jobs()[0].status == QStringLiteral("completed"); }));
-    QApplication::processEvents();
-    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Re-run all jobs"), QStringLiteral("Open on GitHub")}));
+    const QStringList ended{QStringLiteral("Re-run all jobs"), QStringLiteral("Open on GitHub")};
+    EXPECT_TRUE(waitUntil([&] { return offered() == ended; })) << offered().join(u',').toStdString();
     EXPECT_TRUE(inside<StyledButton>(QStringLiteral("job-700"), "rerunJob")->isVisibleTo(view));
 
     apiStandIn().route(
