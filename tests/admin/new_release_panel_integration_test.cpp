@@ -1,7 +1,7 @@
 #include "admin/new_release.h"
 #include "admin/new_release_panel.h"
 #include "model/code_request.h"
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "standin/stand_in_gate.h"
 #include "support/paged_reply.h"
 #include "support/wait.h"

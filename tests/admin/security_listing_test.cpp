@@ -1,7 +1,7 @@
 #include "admin/dependabot_dismiss_reason.h"
 #include "admin/security_listing.h"
 
-#include "admin/security_alert_json.h"
+#include "support/security_alert_json.h"
 #include "github/gh_repo.h"
 
 #include <gtest/gtest.h>

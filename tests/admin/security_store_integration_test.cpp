@@ -11,7 +11,7 @@
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/wait.h"
-#include "admin/security_alert_json.h"
+#include "support/security_alert_json.h"
 
 #include <QJsonDocument>
 

@@ -1,5 +1,5 @@
-#include "agents/mission_publish_fixture.h"
-#include "agents/secret_corpus.h"
+#include "support/mission_publish_fixture.h"
+#include "support/secret_corpus.h"
 
 #include "agenthelp/agent_publish.h"
 #include "missions/page/mission_page_actions.h"

@@ -4,7 +4,7 @@
 // the code mission's working copy.
 
 #include "support/managed_policy.h"
-#include "missions/model_mission_fixture.h"
+#include "support/model_mission_fixture.h"
 
 #include "agenthelp/code_asks.h"
 #include "agenthelp/code_prompt.h"

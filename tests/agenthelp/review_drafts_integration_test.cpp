@@ -1,4 +1,4 @@
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 
 #include "agenthelp/drafts_for_you.h"
 #include "agenthelp/read_only_args.h"

@@ -1,7 +1,7 @@
 #include "agents/clone_finder.h"
 
 #include "support/fake_login_shell.h"
-#include "no_earlier_clones.h"
+#include "support/no_earlier_clones.h"
 #include "github/github_error.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"

@@ -1,7 +1,7 @@
 #include "agents/history_scan.h"
 
-#include "archive_fixture.h"
-#include "secret_corpus.h"
+#include "support/archive_fixture.h"
+#include "support/secret_corpus.h"
 #include "support/temp_repo.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "agents/archive_reader.h"
 
-#include "archive_fixture.h"
-#include "secret_corpus.h"
+#include "support/archive_fixture.h"
+#include "support/secret_corpus.h"
 
 #include <gtest/gtest.h>
 

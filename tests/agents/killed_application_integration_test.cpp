@@ -1,4 +1,4 @@
-#include "agents/mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "agents/mission_record.h"
 #include "process/run_ledger.h"
 

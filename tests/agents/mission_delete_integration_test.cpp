@@ -1,6 +1,6 @@
 #include "agents/mission.h"
 
-#include "agents/mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "support/task_wait.h"
 #include "support/mission_access.h"
 #include "support/write_file.h"

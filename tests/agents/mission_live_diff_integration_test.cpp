@@ -1,6 +1,6 @@
 #include "agents/mission.h"
 
-#include "agents/mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "core/cancellation.h"
 #include "support/task_wait.h"
 #include "support/mission_access.h"

@@ -1,5 +1,5 @@
-#include "mission_publish_fixture.h"
-#include "secret_corpus.h"
+#include "support/mission_publish_fixture.h"
+#include "support/secret_corpus.h"
 #include "support/mission_access.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "agents/mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "support/case_name.h"
 #include "support/task_wait.h"
 

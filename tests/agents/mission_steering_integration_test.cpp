@@ -1,5 +1,5 @@
 #include "agents/agent_args.h"
-#include "agents/mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "support/task_wait.h"
 #include "support/mission_access.h"
 

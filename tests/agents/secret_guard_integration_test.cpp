@@ -1,6 +1,6 @@
-#include "archive_fixture.h"
-#include "mission_publish_fixture.h"
-#include "secret_corpus.h"
+#include "support/archive_fixture.h"
+#include "support/mission_publish_fixture.h"
+#include "support/secret_corpus.h"
 #include "support/mission_access.h"
 
 #include <QRegularExpression>

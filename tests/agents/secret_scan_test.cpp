@@ -1,6 +1,6 @@
 #include "agents/secret_scan.h"
 
-#include "secret_corpus.h"
+#include "support/secret_corpus.h"
 
 #include <gtest/gtest.h>
 

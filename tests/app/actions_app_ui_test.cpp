@@ -1,4 +1,4 @@
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 #include "code/repo_detail.h"
 #include "root/app_model.h"
 #include "model/code_target.h"

@@ -1,4 +1,4 @@
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/app_menus.h"
 #include "app/main_view.h"
@@ -11,7 +11,7 @@
 #include "inbox/inbox.h"
 #include "inbox/inbox_cache.h"
 #include "model/repositories.h"
-#include "model/test_network_monitor.h"
+#include "support/test_network_monitor.h"
 #include "platform/defaults.h"
 #include "support/accessibility_recorder.h"
 #include "support/api_stand_in.h"

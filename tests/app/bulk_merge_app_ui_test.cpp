@@ -1,4 +1,4 @@
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"

@@ -3,7 +3,7 @@
 // the failed step and the end of the log, hands the failure to a mission, and
 // unfolds a passed check to see its steps.
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "ui/kit/centred_sheet.h"
 #include "composer/mission_composer.h"

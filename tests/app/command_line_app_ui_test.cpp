@@ -5,7 +5,7 @@
 // (too old, a link, a bad id) change nothing. Then the settings row that
 // puts the command on the PATH, clicked in a temporary home.
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "app/single_instance.h"

@@ -3,7 +3,7 @@
 // menu, picks what it needs, sends it with Ctrl+Return, and finds the new
 // conversation open on its page.
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "compose/compose.h"

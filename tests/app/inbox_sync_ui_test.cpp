@@ -1,10 +1,10 @@
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "inbox/inbox.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "ui/inbox/conversations_screen.h"
-#include "ui/inbox/screen_for_repo.h"
+#include "support/screen_for_repo.h"
 
 #include <QSignalSpy>
 

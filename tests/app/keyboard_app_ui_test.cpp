@@ -2,7 +2,7 @@
 // reach the window's menu, Tab reaches every top-bar control, and Escape in
 // the reply box gives the keyboard back to the list.
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/app_menus.h"
 #include "app/main_view.h"

@@ -1,7 +1,7 @@
 #include "app/main_view.h"
 
 #include "root/app_model.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"

@@ -2,15 +2,15 @@
 
 #include "app/panel_resize_handle.h"
 
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/repositories.h"
 #include "model/session.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "support/records.h"
 #include "support/wait.h"
 #include "ui/kit/card_environment.h"
 #include "ui/missions/mission_panel.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QMouseEvent>
 

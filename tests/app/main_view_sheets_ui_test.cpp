@@ -2,7 +2,7 @@
 #include "app/main_view.h"
 
 #include "composer/mission_composer.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -12,7 +12,7 @@
 #include "ui/inbox/search_sheet.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_sheet.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QLineEdit>
 

@@ -1,5 +1,5 @@
 #include "admin/members.h"
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 #include "code/repo_detail.h"
 #include "root/app_model.h"
 #include "model/confirm_request.h"

@@ -10,7 +10,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
-#include "model/test_network_monitor.h"
+#include "support/test_network_monitor.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
 #include "services/app_version.h"

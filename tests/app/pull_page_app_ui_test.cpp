@@ -4,7 +4,7 @@
 // and the page answers their clicks; a command typed in the reply box runs
 // in the working copy and shows in the conversation.
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "agenthelp/review_drafts.h"
 #include "agents/mission.h"
@@ -18,7 +18,7 @@
 #include "model/drop_state.h"
 #include "model/overlays.h"
 #include "model/session.h"
-#include "model/test_network_monitor.h"
+#include "support/test_network_monitor.h"
 #include "model/tip_state.h"
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"

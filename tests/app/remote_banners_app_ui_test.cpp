@@ -1,5 +1,5 @@
 #include "app/app_menus.h"
-#include "app/app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 #include "app/main_view.h"
 #include "model/confirm_request.h"
 #include "ui/kit/plain_button.h"

@@ -2,7 +2,7 @@
 // its panes picked with the digits, its list worked with the keyboard, with
 // PNG snapshots of every pane (ui-snapshots/settings/screen-*.png).
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "model/confirm_request.h"

@@ -1,4 +1,4 @@
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "app/tray_icon.h"

@@ -1,3 +1,4 @@
+#include "support/application_home.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -23,20 +24,7 @@ TEST(Termination, TheSignalsThatAskAProgramToEndQuitItAsQuitDoes)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         const QString runtime = home.filePath(QStringLiteral("runtime"));
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
-        // No gh and no bus: the window waits on its sign-in, which is enough.
-        env.insert(QStringLiteral("QUILLMORE_GH"), home.filePath(QStringLiteral("no-gh")));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-            QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        const QProcessEnvironment env = applicationHome(home, runtime);
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -3,7 +3,7 @@
 // from Help › Quillmore Tour), rings each region in turn and is driven to
 // its end with the keys; the keys then reach the window as before.
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/app_menus.h"
 #include "onboarding/tour.h"

@@ -3,7 +3,7 @@
 // toast and the coloured chip, and takes it off again from the toast's undo;
 // then assigns themself through the add menu.
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/toast_view.h"
 #include "model/confirm_request.h"

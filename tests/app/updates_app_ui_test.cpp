@@ -3,7 +3,7 @@
 // finds a newer version and opens where to get it, and beta updates switched
 // on bringing the latest beta's notes (ui-snapshots/settings/screen-updates*.png).
 
-#include "app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "services/app_version.h"

@@ -1,6 +1,6 @@
 #include "batches/batches.h"
 
-#include "missions/model_mission_fixture.h"
+#include "support/model_mission_fixture.h"
 #include "model/confirm_request.h"
 #include "agents/agent_args.h"
 #include "model/overlays.h"

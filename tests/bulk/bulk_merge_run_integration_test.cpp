@@ -1,7 +1,7 @@
 #include "bulk/bulk_merge_run.h"
 
 #include "root/app_model.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "platform/managed_defaults.h"
 #include "services/github_status.h"
 #include "platform/defaults.h"

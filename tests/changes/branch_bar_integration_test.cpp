@@ -1,11 +1,11 @@
-#include "changes/changes_copy_fixture.h"
+#include "support/changes_copy_fixture.h"
 
 #include "changes/branch_bar_state.h"
 #include "compose/compose.h"
 #include "compose/new_thread.h"
 #include "missions/mission_list.h"
 #include "model/drop_state.h"
-#include "model/mission_maker.h"
+#include "support/mission_maker.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "support/url_catcher.h"

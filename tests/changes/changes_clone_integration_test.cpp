@@ -6,9 +6,9 @@
 #include "changes/parked_copies.h"
 #include "changes/review/self_review.h"
 
-#include "changes_clone_fixture.h"
+#include "support/changes_clone_fixture.h"
 #include "model/overlays.h"
-#include "review/fake_review_agent.h"
+#include "support/fake_review_agent.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "workingcopy/working_copy.h"

@@ -1,5 +1,5 @@
 #include "changes/changes_requests.h"
-#include "changes/changes_screen_fixture.h"
+#include "support/changes_screen_fixture.h"
 #include "changes/changes_split.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"

@@ -6,7 +6,7 @@
 #include "model/session.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
-#include "workingcopy/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "changes/changes_copy_fixture.h"
+#include "support/changes_copy_fixture.h"
 
 #include "changes/commit_draft_state.h"
 #include "model/drop_state.h"

@@ -1,6 +1,6 @@
 #include "changes/diff_texts_load.h"
 #include "changes/shown_diff.h"
-#include "workingcopy/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 #include <QAction>
 #include <QPointer>

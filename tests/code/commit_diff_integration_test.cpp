@@ -1,6 +1,6 @@
 #include "code/commit_diff.h"
 
-#include "code/repo_commits_fixture.h"
+#include "support/repo_commits_fixture.h"
 #include "standin/stand_in_gate.h"
 #include "support/qt_printers.h"
 #include "support/task_wait.h"

@@ -1,6 +1,6 @@
 #include "code/commits_loader.h"
 
-#include "code/repo_commits_fixture.h"
+#include "support/repo_commits_fixture.h"
 #include "standin/stand_in_gate.h"
 #include "support/paged_reply.h"
 #include "support/qt_printers.h"

@@ -1,4 +1,4 @@
-#include "code/file_browsing_fixture.h"
+#include "support/file_browsing_fixture.h"
 
 #include "standin/stand_in_gate.h"
 #include "support/task_wait.h"

@@ -1,4 +1,4 @@
-#include "repo_page_fixture.h"
+#include "support/repo_page_fixture.h"
 
 #include "model/code_request.h"
 #include "model/navigation.h"

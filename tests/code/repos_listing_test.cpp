@@ -1,6 +1,6 @@
 #include "code/repo_page_stats.h"
 #include "code/repos_listing.h"
-#include "repo_page_fixture.h"
+#include "support/repo_page_fixture.h"
 
 #include "attention/attention.h"
 

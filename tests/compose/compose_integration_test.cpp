@@ -2,7 +2,7 @@
 #include "compose/dismissed_pushes.h"
 #include "compose/new_thread_form.h"
 #include "compose/recent_push_reply.h"
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "support/graphql_schema.h"
 #include "support/log_capture.h"
 #include "support/wait.h"

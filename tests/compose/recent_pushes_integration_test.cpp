@@ -1,6 +1,6 @@
 #include "compose/compose.h"
 #include "compose/dismissed_pushes.h"
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "support/graphql_schema.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "compose/triage_issue_routes.h"
+#include "support/triage_issue_routes.h"
 #include "compose/triage_loads.h"
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "pulls/writes/pull_actions.h"
 #include "support/log_capture.h"
 #include "support/paged_reply.h"

@@ -2,7 +2,7 @@
 // reaches a notification service of the tests' own on a private session bus,
 // and a click on it opens the thread's page in the main window.
 
-#include "app/app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "platform/desktop_notifications.h"

@@ -1,7 +1,7 @@
 #include "desktop/desktop_search.h"
 #include "desktop/desktop_search_service.h"
 #include "desktop/krunner_runner.h"
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "private_bus.h"
 
 #include <QDBusConnectionInterface>

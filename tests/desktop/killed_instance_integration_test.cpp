@@ -1,5 +1,6 @@
 #include "process/process_group.h"
 #include "process/process_tree.h"
+#include "support/application_home.h"
 #include "support/fake_programs.h"
 #include "support/wait.h"
 
@@ -86,18 +87,7 @@ TEST(KilledInstance, TheNextStartOfTheProgramEndsWhatItsRunLeft)
                      .toJson());
     record.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
-    // No gh and no bus: the window waits on its sign-in, which is enough.
-    env.insert(QStringLiteral("QUILLMORE_GH"), home.filePath(QStringLiteral("no-gh")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-        QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    const QProcessEnvironment env = applicationHome(home, runtime);
     QProcess app;
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,7 +1,7 @@
 // The notifications panel as a person reaches it: the top bar's bell in the
 // running application against the GitHub stand-in.
 
-#include "app/app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "pulls/page/conversation_data.h"

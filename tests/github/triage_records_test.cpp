@@ -1,7 +1,7 @@
 #include "github/gh_issue_triage.h"
 #include "github/gh_label.h"
 #include "github/gh_milestone.h"
-#include "inbox/fixed_zone.h"
+#include "support/fixed_zone.h"
 
 #include <gtest/gtest.h>
 

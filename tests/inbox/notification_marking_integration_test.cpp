@@ -1,4 +1,4 @@
-#include "model/notification_fixture.h"
+#include "support/notification_fixture.h"
 
 #include <QJsonDocument>
 

@@ -1,5 +1,5 @@
 #include "support/log_capture.h"
-#include "model/no_stored_selection.h"
+#include "support/no_stored_selection.h"
 #include "support/manual_clock.h"
 #include "root/app_model.h"
 #include "support/api_stand_in.h"

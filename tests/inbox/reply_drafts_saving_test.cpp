@@ -1,5 +1,5 @@
 #include "root/app_model.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 

@@ -1,4 +1,4 @@
-#include "fixed_zone.h"
+#include "support/fixed_zone.h"
 #include "inbox/waiting_order.h"
 #include "support/records.h"
 

@@ -1,6 +1,6 @@
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/log_capture.h"
-#include "model/mission_maker.h"
+#include "support/mission_maker.h"
 #include "support/manual_clock.h"
 #include "root/app_model.h"
 #include "support/api_stand_in.h"

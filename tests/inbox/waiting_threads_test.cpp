@@ -1,6 +1,6 @@
 #include "inbox/waiting_threads.h"
 
-#include "conversation_numbers.h"
+#include "support/conversation_numbers.h"
 #include "support/records.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "markdown/image_loader.h"
 
-#include "picture_files.h"
-#include "picture_host.h"
+#include "support/picture_files.h"
+#include "support/picture_host.h"
 #include "support/task_wait.h"
 
 #include <QBuffer>

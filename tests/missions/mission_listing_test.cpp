@@ -3,7 +3,7 @@
 #include "missions/mission_section.h"
 
 #include "agents/mission.h"
-#include "missions_support.h"
+#include "support/missions_support.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 

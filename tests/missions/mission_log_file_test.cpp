@@ -1,8 +1,8 @@
 #include "missions/mission_log_file.h"
 
 #include "missions/mission_whole_log.h"
-#include "missions_support.h"
-#include "model/fresh_stored_state.h"
+#include "support/missions_support.h"
+#include "support/fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/task_wait.h"

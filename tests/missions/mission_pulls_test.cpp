@@ -1,6 +1,6 @@
 #include "missions/mission_pulls.h"
 
-#include "model/mission_maker.h"
+#include "support/mission_maker.h"
 #include "support/records.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model_mission_fixture.h"
+#include "support/model_mission_fixture.h"
 #include "support/mission_access.h"
 
 using namespace missions_support;

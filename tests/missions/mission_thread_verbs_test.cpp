@@ -2,10 +2,10 @@
 
 #include "composer/mission_composer.h"
 #include "missions/mission_list.h"
-#include "missions_support.h"
+#include "support/missions_support.h"
 #include "model/confirm_request.h"
-#include "model/fresh_stored_state.h"
-#include "model/test_section_switches.h"
+#include "support/fresh_stored_state.h"
+#include "support/test_section_switches.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/task_wait.h"

@@ -1,6 +1,6 @@
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/manual_clock.h"
-#include "missions_support.h"
+#include "support/missions_support.h"
 #include "root/app_model.h"
 #include "support/records.h"
 #include "support/task_wait.h"

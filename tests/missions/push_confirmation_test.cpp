@@ -1,7 +1,7 @@
 #include "missions/push_confirmation.h"
 
 #include "agents/mission.h"
-#include "agents/secret_corpus.h"
+#include "support/secret_corpus.h"
 #include "agents/secret_scan.h"
 #include "support/mission_access.h"
 #include "support/records.h"

@@ -2,7 +2,7 @@
 
 #include "model/confirm_request.h"
 #include "model/overlays.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
 #include "support/manual_clock.h"

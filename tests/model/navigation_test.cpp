@@ -1,8 +1,8 @@
-#include "fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "root/app_model.h"
 #include "platform/defaults.h"
-#include "test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "support/records.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"

@@ -1,5 +1,5 @@
 #include "support/api_stand_in.h"
-#include "fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "root/app_model.h"
 #include "support/task_wait.h"

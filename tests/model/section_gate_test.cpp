@@ -1,6 +1,6 @@
 #include "model/section_gate.h"
 
-#include "test_section_switches.h"
+#include "support/test_section_switches.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "onboarding/tour.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"

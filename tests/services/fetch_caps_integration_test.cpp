@@ -2,7 +2,7 @@
 #include "services/feed_fetch.h"
 #include "services/fresh_fetch.h"
 
-#include "agents/archive_fixture.h"
+#include "support/archive_fixture.h"
 #include "support/api_stand_in.h"
 #include "support/recording_stand_in.h"
 #include "support/task_wait.h"

@@ -1,7 +1,7 @@
 #include "services/github_status.h"
 
 #include "github/github_status_hook.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
 #include "standin/github_stand_in.h"

@@ -4,7 +4,7 @@
 
 #include "services/beta_notes.h"
 #include "services/app_release.h"
-#include "services/updates_fixture.h"
+#include "support/updates_fixture.h"
 #include "standin/github_stand_in.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"

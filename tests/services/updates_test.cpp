@@ -3,7 +3,7 @@
 
 #include "services/beta_updates.h"
 #include "services/feed_item.h"
-#include "services/updates_fixture.h"
+#include "support/updates_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "process/shell_env.h"
-#include "settings/settings_fixture.h"
+#include "support/settings_fixture.h"
 #include "settings/settings_list.h"
 #include "support/fake_programs.h"
 #include "support/records.h"

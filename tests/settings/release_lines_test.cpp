@@ -1,7 +1,7 @@
 // The end of the updates pane: which releases it lists, the beta source line,
 // what the keys do on them, and the updater's rows above them.
 
-#include "settings/settings_fixture.h"
+#include "support/settings_fixture.h"
 
 #include "services/app_release.h"
 #include "services/updates.h"

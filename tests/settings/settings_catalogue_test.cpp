@@ -5,7 +5,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/replies/saved_replies.h"
-#include "settings/settings_fixture.h"
+#include "support/settings_fixture.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 

@@ -3,7 +3,7 @@
 // shows its sentence as the row's error while the row still offers install.
 
 #include "desktop/command_install.h"
-#include "settings/settings_fixture.h"
+#include "support/settings_fixture.h"
 #include "support/task_wait.h"
 
 #include <QDir>

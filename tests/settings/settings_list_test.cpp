@@ -6,7 +6,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/replies/saved_replies.h"
-#include "settings/settings_fixture.h"
+#include "support/settings_fixture.h"
 #include "services/app_release.h"
 #include "settings/settings_list.h"
 #include "support/records.h"

@@ -1,5 +1,5 @@
 #include "agents/clone_finder.h"
-#include "agents/no_earlier_clones.h"
+#include "support/no_earlier_clones.h"
 #include "changes/changes_clone.h"
 #include "changes/folder_chooser.h"
 #include "changes/parked_copies.h"

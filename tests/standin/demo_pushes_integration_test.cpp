@@ -6,7 +6,7 @@
 #include "github/gh_branch.h"
 #include "root/app_model.h"
 #include "model/repositories.h"
-#include "model/test_network_monitor.h"
+#include "support/test_network_monitor.h"
 #include "standin/demo_github.h"
 #include "standin/demo_sample.h"
 #include "standin/github_stand_in.h"

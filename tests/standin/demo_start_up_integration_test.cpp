@@ -2,7 +2,7 @@
 
 #include "inbox/inbox_reason.h"
 #include "root/app_model.h"
-#include "model/test_network_monitor.h"
+#include "support/test_network_monitor.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/manual_clock.h"

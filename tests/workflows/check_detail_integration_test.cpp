@@ -1,6 +1,6 @@
 #include "workflows/check_detail.h"
 
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

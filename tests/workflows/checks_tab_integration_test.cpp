@@ -1,9 +1,9 @@
 #include "workflows/checks_tab.h"
 
 #include "composer/mission_composer.h"
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "model/overlays.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "platform/managed_defaults.h"
 #include "services/github_status.h"
 #include "support/task_wait.h"

@@ -1,6 +1,6 @@
 #include "composer/mission_composer.h"
 #include "root/app_model.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/section_gate.h"
 #include "support/manual_clock.h"
 #include "support/records.h"

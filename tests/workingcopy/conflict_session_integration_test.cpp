@@ -2,7 +2,7 @@
 
 #include "workingcopy/conflict_resolving.h"
 
-#include "agents/no_earlier_clones.h"
+#include "support/no_earlier_clones.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
 #include "support/fake_login_shell.h"

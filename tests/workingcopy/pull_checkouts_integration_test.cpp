@@ -1,6 +1,6 @@
 #include "workingcopy/pull_checkouts.h"
 
-#include "agents/no_earlier_clones.h"
+#include "support/no_earlier_clones.h"
 #include "agents/repo_gate.h"
 #include "model/overlays.h"
 #include "platform/app_folders.h"

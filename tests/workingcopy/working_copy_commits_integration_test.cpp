@@ -1,4 +1,4 @@
-#include "clone_fixture.h"
+#include "support/clone_fixture.h"
 
 #include "workingcopy/git.h"
 

@@ -1,4 +1,4 @@
-#include "clone_fixture.h"
+#include "support/clone_fixture.h"
 
 #include "github/github.h"
 #include "support/api_stand_in.h"

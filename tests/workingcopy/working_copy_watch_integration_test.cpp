@@ -1,4 +1,4 @@
-#include "workingcopy/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"

@@ -2,7 +2,7 @@
 
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
-#include "changes/changes_screen_fixture.h"
+#include "support/changes_screen_fixture.h"
 
 #include "agents/agent.h"
 #include "changes/review/agent_edit.h"

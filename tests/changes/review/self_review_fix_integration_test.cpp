@@ -2,7 +2,7 @@
 // the clone comes back byte for byte, also after a fix that failed.
 
 #include "agent_edit_fixture.h"
-#include "fake_review_agent.h"
+#include "support/fake_review_agent.h"
 
 #include "changes/review/self_review.h"
 #include "model/overlays.h"

@@ -7,7 +7,7 @@
 #include "support/fake_programs.h"
 #include "support/qt_printers.h"
 #include "support/wait.h"
-#include "changes/changes_screen_fixture.h"
+#include "support/changes_screen_fixture.h"
 
 #include <QFileInfo>
 

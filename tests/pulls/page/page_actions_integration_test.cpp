@@ -1,4 +1,4 @@
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 
 #include "model/confirm_request.h"
 #include "model/overlays.h"

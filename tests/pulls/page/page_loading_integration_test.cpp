@@ -1,4 +1,4 @@
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 
 #include "github/diff_parser.h"
 #include "github/github_error.h"

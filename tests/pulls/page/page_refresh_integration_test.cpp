@@ -1,4 +1,4 @@
-#include "page_fixture.h"
+#include "support/page_fixture.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

@@ -3,7 +3,7 @@
 // the person allowed them.
 
 #include "support/managed_policy.h"
-#include "missions/model_mission_fixture.h"
+#include "support/model_mission_fixture.h"
 
 #include "agents/allowed_commands.h"
 #include "missions/mission_list.h"

@@ -1,7 +1,7 @@
 #include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/overlays.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "pulls/replies/next_steps.h"
 #include "support/manual_clock.h"
 #include "support/records.h"

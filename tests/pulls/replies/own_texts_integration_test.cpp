@@ -1,4 +1,4 @@
-#include "pulls/writes/pull_actions_fixture.h"
+#include "support/pull_actions_fixture.h"
 
 #include "model/confirm_request.h"
 #include "pulls/replies/own_texts.h"

@@ -1,4 +1,4 @@
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 
 #include "model/drop_state.h"
 #include "pulls/replies/agent_help.h"

@@ -1,4 +1,4 @@
-#include "pulls/writes/pull_actions_fixture.h"
+#include "support/pull_actions_fixture.h"
 
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/reply_box.h"

@@ -1,7 +1,7 @@
 #include "support/managed_policy.h"
-#include "model/mission_maker.h"
-#include "model/opening_support.h"
-#include "model/test_section_switches.h"
+#include "support/mission_maker.h"
+#include "support/opening_support.h"
+#include "support/test_section_switches.h"
 
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/reply_box.h"

@@ -1,4 +1,4 @@
-#include "pull_actions_fixture.h"
+#include "support/pull_actions_fixture.h"
 
 #include "pulls/writes/suggestion.h"
 

@@ -1,4 +1,4 @@
-#include "pull_actions_fixture.h"
+#include "support/pull_actions_fixture.h"
 
 #include "github/github_error.h"
 

@@ -1,4 +1,4 @@
-#include "pull_actions_fixture.h"
+#include "support/pull_actions_fixture.h"
 
 #include "core/date_labels.h"
 #include "standin/stand_in_gate.h"

@@ -1,4 +1,4 @@
-#include "pull_actions_fixture.h"
+#include "support/pull_actions_fixture.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

@@ -1,5 +1,5 @@
-#include "compose/triage_issue_routes.h"
-#include "pull_actions_fixture.h"
+#include "support/triage_issue_routes.h"
+#include "support/pull_actions_fixture.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

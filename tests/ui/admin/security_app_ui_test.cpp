@@ -2,9 +2,9 @@
 // reached from the repository page's tab bar and from a code request for
 // one package, with open and closed alerts.
 
-#include "app/app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
-#include "admin/security_alert_json.h"
+#include "support/security_alert_json.h"
 #include "admin/security_store.h"
 #include "code/repo_detail.h"
 #include "model/code_target.h"

@@ -3,9 +3,9 @@
 // switch to the closed alerts, the dismiss menu of a row, the rights that
 // hide it, and the failure and empty states.
 
-#include "ui/code/code_page_fixture.h"
+#include "support/code_page_fixture.h"
 
-#include "admin/security_alert_json.h"
+#include "support/security_alert_json.h"
 #include "admin/security_store.h"
 #include "model/drop_state.h"
 #include "model/overlays.h"

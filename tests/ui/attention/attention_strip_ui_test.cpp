@@ -3,7 +3,7 @@
 #include "attention/attention.h"
 #include "inbox/inbox.h"
 #include "model/drop_state.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -14,8 +14,8 @@
 #include "ui/attention/panel_row.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/inbox/conversations_screen.h"
-#include "ui/inbox/screen_for_repo.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/screen_for_repo.h"
+#include "support/shell_fixture.h"
 #include "support/wait.h"
 
 #include <QAccessible>

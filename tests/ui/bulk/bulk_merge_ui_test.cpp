@@ -4,11 +4,11 @@
 #include "app/main_view.h"
 #include "bulk/bulk_merge.h"
 #include "model/confirm_request.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "support/api_stand_in.h"
 #include "support/merge_gate_replies.h"
 #include "support/records.h"
@@ -16,8 +16,8 @@
 #include "support/wait.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
-#include "ui/inbox/screen_for_repo.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/screen_for_repo.h"
+#include "support/shell_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

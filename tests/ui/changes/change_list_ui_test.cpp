@@ -9,7 +9,7 @@
 #include "ui/changes/in_progress_banner.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/plain_button.h"
-#include "changes/changes_screen_fixture.h"
+#include "support/changes_screen_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

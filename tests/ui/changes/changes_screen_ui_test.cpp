@@ -1,7 +1,7 @@
 #include "ui/changes/changes_screen.h"
 
 #include "changes/changes_clone.h"
-#include "changes/changes_clone_fixture.h"
+#include "support/changes_clone_fixture.h"
 #include "changes/changes_requests.h"
 #include "support/ui_snapshot.h"
 #include "ui/changes/changes_split_view.h"

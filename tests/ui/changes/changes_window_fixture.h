@@ -1,6 +1,6 @@
 #pragma once
 
-#include "changes/changes_copy_fixture.h"
+#include "support/changes_copy_fixture.h"
 
 #include "model/overlays.h"
 #include "support/ui_snapshot.h"

@@ -13,7 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
-#include "changes/changes_screen_fixture.h"
+#include "support/changes_screen_fixture.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "root/app_model.h"
 #include "platform/defaults.h"
 #include "ui/changes/hunk_document.h"
-#include "changes/changes_screen_fixture.h"
+#include "support/changes_screen_fixture.h"
 
 #include <QScrollBar>
 #include <QTest>

@@ -1,7 +1,7 @@
 // A done self review's findings under their lines in both diff panes, with
 // the buttons that fix, open and set aside one finding.
 
-#include "changes/review/fake_review_agent.h"
+#include "support/fake_review_agent.h"
 #include "changes/review/self_review.h"
 #include "model/overlays.h"
 #include "support/fake_login_shell.h"

@@ -4,7 +4,7 @@
 #include "batches/batches.h"
 #include "missions/mission_list.h"
 #include "root/app_model.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "code/repo_commits_fixture.h"
+#include "support/repo_commits_fixture.h"
 
 #include "support/ui_snapshot.h"
 #include "support/wait.h"

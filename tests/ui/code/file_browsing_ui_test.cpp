@@ -1,4 +1,4 @@
-#include "code/file_browsing_fixture.h"
+#include "support/file_browsing_fixture.h"
 
 #include "support/painted_rows.h"
 #include "support/task_wait.h"

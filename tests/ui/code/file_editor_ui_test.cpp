@@ -1,7 +1,7 @@
 // The one-file editor as a person uses it: typing, the change summary, and
 // the cards of Escape and Ctrl+S, up to a commit against the GitHub stand-in.
 
-#include "code_page_fixture.h"
+#include "support/code_page_fixture.h"
 
 #include "model/confirm_request.h"
 #include "model/navigation.h"

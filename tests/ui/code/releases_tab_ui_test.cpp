@@ -2,7 +2,7 @@
 // page's order with their badges and notes, the picked outline, the empty
 // card, and the new-release link for those who may push.
 
-#include "code_page_fixture.h"
+#include "support/code_page_fixture.h"
 
 #include "github/gh_release.h"
 #include "support/ui_snapshot.h"

@@ -1,4 +1,4 @@
-#include "code/repo_page_fixture.h"
+#include "support/repo_page_fixture.h"
 
 #include "support/ui_snapshot.h"
 #include "support/wait.h"

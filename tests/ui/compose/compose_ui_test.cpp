@@ -5,7 +5,7 @@
 
 #include "compose/compose.h"
 #include "compose/new_thread_form.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
@@ -20,7 +20,7 @@
 #include "ui/kit/centred_sheet.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QAccessible>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // ui-snapshots/compose/ (or QUILLMORE_SNAPSHOT_DIR).
 
 #include "compose/compose.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/compose/recent_push_banner.h"
@@ -11,7 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

@@ -1,6 +1,6 @@
 #include "ui/conflicts/conflict_panel.h"
 
-#include "agents/no_earlier_clones.h"
+#include "support/no_earlier_clones.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
 #include "support/fake_login_shell.h"

@@ -2,7 +2,7 @@
 // the main window, a desktop search result opening in the inbox, and the two
 // switches in the settings, with PNG snapshots (ui-snapshots/desktop/).
 
-#include "app/app_shell_fixture.h"
+#include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
 #include "desktop/desktop_search.h"

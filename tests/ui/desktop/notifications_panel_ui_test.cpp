@@ -7,7 +7,7 @@
 #include "support/ui_snapshot.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QAccessible>
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 // suggestion, the commit button with its tip and confirmation anchor, and
 // snapshots under ui-snapshots/diff/.
 
-#include "ui/kit/overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "support/ui_snapshot.h"
 #include "ui/diff/suggested_change_view.h"

@@ -1,6 +1,6 @@
 #include "ui/inbox/conversation_host.h"
 
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "model/session.h"
@@ -8,7 +8,7 @@
 #include "support/records.h"
 #include "support/wait.h"
 #include "ui/kit/styled_button.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 
 #include "bulk/bulk_merge.h"
 #include "inbox/inbox.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -12,12 +12,12 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
-#include "ui/inbox/screen_for_repo.h"
+#include "support/screen_for_repo.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/text_size.h"
 #include "model/tip_state.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "ui/inbox/new_repo_panel.h"
 
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
@@ -8,7 +8,7 @@
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

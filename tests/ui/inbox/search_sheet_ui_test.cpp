@@ -3,7 +3,7 @@
 #include "inbox/inbox.h"
 #include "palette/search_palette.h"
 #include "model/drop_state.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -12,7 +12,7 @@
 #include "support/records.h"
 #include "support/wait.h"
 #include "ui/inbox/search_hit_list.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "support/accessibility_recorder.h"
 #include "ui/kit/accessible_rows.h"

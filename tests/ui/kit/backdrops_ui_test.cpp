@@ -2,7 +2,7 @@
 // how they draw, when their timeline runs, and that clicks pass through.
 // Pictures go to ui-snapshots/onboarding/.
 
-#include "overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "onboarding/particles.h"
 #include "platform/defaults.h"

@@ -1,4 +1,4 @@
-#include "overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "model/confirm_request.h"
 #include "ui/kit/confirm_anchor.h"

@@ -2,7 +2,7 @@
 // build folder (ui-snapshots/kit/, or QUILLMORE_SNAPSHOT_DIR), for a person
 // to look at.
 
-#include "overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "model/confirm_request.h"
 #include "model/drop_state.h"

@@ -1,4 +1,4 @@
-#include "overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "support/case_name.h"
 #include "support/ui_snapshot.h"

@@ -1,4 +1,4 @@
-#include "overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "model/drop_state.h"
 #include "model/tip_state.h"

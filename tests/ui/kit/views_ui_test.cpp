@@ -1,4 +1,4 @@
-#include "overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "model/tip_state.h"
 #include "standin/github_stand_in.h"

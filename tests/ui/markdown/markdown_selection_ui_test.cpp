@@ -1,7 +1,7 @@
 // Selecting and copying the text of a Markdown view with the mouse, the
 // keyboard and the right-click menu, inside a window with its overlay layer.
 
-#include "ui/kit/overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "model/drop_state.h"
 #include "ui/kit/fonts.h"

@@ -6,8 +6,8 @@
 
 #include "markdown/emoji_codes.h"
 #include "markdown/image_loader.h"
-#include "markdown/picture_files.h"
-#include "markdown/picture_host.h"
+#include "support/picture_files.h"
+#include "support/picture_host.h"
 #include "support/api_stand_in.h"
 #include "support/task_wait.h"
 #include "ui/kit/palette.h"

@@ -3,13 +3,13 @@
 #include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 #include "composer/mission_composer.h"
-#include "missions/missions_support.h"
+#include "support/missions_support.h"
 #include "model/confirm_request.h"
-#include "model/fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
-#include "ui/inbox/screen_for_repo.h"
+#include "support/screen_for_repo.h"
 #include "ui/kit/send_pill.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_footer_line.h"
@@ -18,7 +18,7 @@
 #include "ui/missions/composer_sheet_rows.h"
 #include "ui/missions/mission_sheet.h"
 #include "ui/missions/quote_notice.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 
 #include "missions/mission_log_file.h"
 #include "missions/mission_page_state.h"
-#include "missions/missions_support.h"
-#include "missions/model_mission_fixture.h"
+#include "support/missions_support.h"
+#include "support/model_mission_fixture.h"
 #include "support/mission_access.h"
 #include "support/task_wait.h"
 #include "support/ui_snapshot.h"
@@ -20,7 +20,7 @@
 #include "ui/missions/mission_said_row.h"
 #include "ui/missions/mission_section_header.h"
 #include "ui/missions/mission_state_line.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "support/ui_snapshot.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/missions/mission_line_row.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QLabel>
 

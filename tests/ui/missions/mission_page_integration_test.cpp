@@ -2,7 +2,7 @@
 
 #include "missions/live_diff_task.h"
 #include "missions/mission_page_state.h"
-#include "missions/model_mission_fixture.h"
+#include "support/model_mission_fixture.h"
 #include "model/confirm_request.h"
 #include "support/wait.h"
 #include "ui/kit/overlay_layer.h"

@@ -1,7 +1,7 @@
 #include "ui/missions/mission_panel.h"
 
 #include "composer/mission_composer.h"
-#include "missions/model_mission_fixture.h"
+#include "support/model_mission_fixture.h"
 #include "model/confirm_request.h"
 #include "support/mission_access.h"
 #include "support/records.h"

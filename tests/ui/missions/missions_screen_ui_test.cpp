@@ -3,22 +3,22 @@
 
 #include "app/main_view.h"
 #include "composer/mission_composer.h"
-#include "missions/missions_support.h"
+#include "support/missions_support.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
-#include "model/fresh_stored_state.h"
-#include "model/test_section_switches.h"
+#include "support/fresh_stored_state.h"
+#include "support/test_section_switches.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
-#include "ui/inbox/screen_for_repo.h"
+#include "support/screen_for_repo.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/plain_button.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QWheelEvent>
 

@@ -3,7 +3,7 @@
 // held for the review, and the menu and editor of the user's own comment in
 // the timeline. Snapshots of the page's foot under ui-snapshots/page/.
 
-#include "pulls/page/page_fixture.h"
+#include "support/page_fixture.h"
 
 #include "inbox/inbox.h"
 #include "missions/mission_list.h"

@@ -23,7 +23,7 @@
 #include "ui/page/page_lead.h"
 #include "ui/page/triage_row.h"
 #include "ui/pulls/reviewer_picker.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/timeline/timeline_view.h"
 
 #include <QAbstractButton>

@@ -15,7 +15,7 @@
 #include "support/ui_snapshot.h"
 #include "ui/diff/diff_view.h"
 #include "ui/page/diff_section.h"
-#include "ui/timeline/timeline_sample.h"
+#include "support/timeline_sample.h"
 #include "ui/timeline/timeline_view.h"
 
 #include <QApplication>

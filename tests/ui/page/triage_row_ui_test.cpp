@@ -26,7 +26,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/page/triage_picker.h"
-#include "ui/shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "ui/kit/overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "ui/kit/styled_button.h"
 #include "ui/replies/own_text_editor.h"

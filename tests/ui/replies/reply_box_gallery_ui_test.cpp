@@ -1,4 +1,4 @@
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/reply_box.h"

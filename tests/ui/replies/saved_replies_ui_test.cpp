@@ -1,4 +1,4 @@
-#include "ui/kit/overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "platform/defaults.h"
 #include "pulls/replies/saved_replies.h"

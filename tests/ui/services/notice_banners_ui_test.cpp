@@ -1,7 +1,7 @@
 #include "ui/services/github_status_banner.h"
 #include "ui/services/switches_banner.h"
 
-#include "model/test_section_switches.h"
+#include "support/test_section_switches.h"
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
 #include "services/github_status.h"

@@ -2,7 +2,7 @@
 // the footer that gives way on a narrow list, and an editor that survives the
 // redraws its own typing causes.
 
-#include "settings/settings_fixture.h"
+#include "support/settings_fixture.h"
 
 #include "services/app_release.h"
 #include "settings/settings_list.h"

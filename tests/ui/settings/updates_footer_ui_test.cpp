@@ -1,7 +1,7 @@
 // The updates footer in each of its states, wide and narrow, with PNG
 // snapshots (ui-snapshots/settings/footer-*.png).
 
-#include "services/updates_fixture.h"
+#include "support/updates_fixture.h"
 #include "standin/github_stand_in.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"

@@ -2,7 +2,7 @@
 // loading screen's card, the drifting dots behind the idle view. Pictures go
 // to ui-snapshots/onboarding/.
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "model/navigation.h"
 #include "model/session.h"

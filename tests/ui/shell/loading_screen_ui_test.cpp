@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "core/date_labels.h"
 #include "support/case_name.h"

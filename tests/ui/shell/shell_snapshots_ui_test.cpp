@@ -2,7 +2,7 @@
 // build folder (ui-snapshots/shell/, or QUILLMORE_SNAPSHOT_DIR), for a person
 // to look at.
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "support/mission_access.h"
 #include "support/records.h"

@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "model/drop_state.h"
 #include "support/mission_access.h"

@@ -5,7 +5,7 @@
 #include "ui/timeline/timeline_view.h"
 
 #include "support/ui_snapshot.h"
-#include "timeline_sample.h"
+#include "support/timeline_sample.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // (ui-snapshots/timeline/, or QUILLMORE_SNAPSHOT_DIR), for a person to look at.
 
 #include "support/ui_snapshot.h"
-#include "timeline_sample.h"
+#include "support/timeline_sample.h"
 #include "ui/timeline/timeline_view.h"
 
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "timeline_sample.h"
+#include "support/timeline_sample.h"
 #include "ui/timeline/timeline_view.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"

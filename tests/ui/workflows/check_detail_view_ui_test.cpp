@@ -1,6 +1,6 @@
 #include "ui/workflows/check_detail_view.h"
 
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "ui/kit/kit_label.h"
 #include "ui/workflows/job_log.h"
 #include "ui/workflows/step_row.h"

@@ -1,7 +1,7 @@
 #include "ui/workflows/checks_tab_view.h"
 
 #include "composer/mission_composer.h"
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "model/overlays.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/row_box.h"

@@ -1,4 +1,4 @@
-#include "ui/kit/overlay_fixture.h"
+#include "support/overlay_fixture.h"
 
 #include "model/confirm_request.h"
 #include "support/ui_snapshot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/opening_support.h"
+#include "opening_support.h"
 #include "support/wait.h"
 
 // Notifications as GitHub lists them, and a model that marks and opens them

@@ -1,6 +1,6 @@
 #include "code/repo_detail.h"
 #include "support/log_capture.h"
-#include "opening_support.h"
+#include "support/opening_support.h"
 #include "support/task_wait.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agents/mission_fixture.h"
-#include "model/fresh_stored_state.h"
+#include "mission_fixture.h"
+#include "fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "missions_support.h"
 #include "root/app_model.h"

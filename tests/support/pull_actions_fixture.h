@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/opening_support.h"
+#include "opening_support.h"
 #include "pulls/writes/pull_actions.h"
 #include "support/graphql_schema.h"
 

@@ -1,5 +1,5 @@
 #include "support/manual_clock.h"
-#include "mission_maker.h"
+#include "support/mission_maker.h"
 #include "root/app_model.h"
 #include "platform/defaults.h"
 #include "support/records.h"

@@ -1,4 +1,4 @@
-#include "fresh_stored_state.h"
+#include "support/fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "root/app_model.h"
 #include "platform/app_folders.h"

@@ -1,7 +1,7 @@
 #include "composer/composer_state.h"
 #include "composer/mission_composer.h"
 #include "model/confirm_request.h"
-#include "model_mission_fixture.h"
+#include "support/model_mission_fixture.h"
 #include "support/mission_access.h"
 
 using namespace missions_support;

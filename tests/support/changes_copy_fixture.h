@@ -1,6 +1,6 @@
 #pragma once
 
-#include "changes/changes_screen_fixture.h"
+#include "changes_screen_fixture.h"
 
 #include "changes/changes_services.h"
 #include "root/app_model.h"

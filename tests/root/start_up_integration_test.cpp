@@ -1,6 +1,6 @@
 #include "support/fake_login_shell.h"
 #include "process/shell_env.h"
-#include "stand_in_outage.h"
+#include "support/stand_in_outage.h"
 #include "inbox/inbox_cache.h"
 #include "support/manual_clock.h"
 #include "root/app_model.h"
@@ -9,7 +9,7 @@
 #include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
-#include "test_network_monitor.h"
+#include "support/test_network_monitor.h"
 
 #include <QFile>
 #include <QJsonArray>

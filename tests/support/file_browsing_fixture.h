@@ -3,7 +3,7 @@
 #include "code/code_services.h"
 #include "code/repo_detail.h"
 #include "root/app_model.h"
-#include "model/fresh_stored_state.h"
+#include "fresh_stored_state.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "support/api_stand_in.h"

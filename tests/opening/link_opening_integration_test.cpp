@@ -1,4 +1,4 @@
-#include "opening_support.h"
+#include "support/opening_support.h"
 #include "support/wait.h"
 
 namespace {

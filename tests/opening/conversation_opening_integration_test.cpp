@@ -1,5 +1,5 @@
 #include "support/log_capture.h"
-#include "opening_support.h"
+#include "support/opening_support.h"
 #include "support/task_wait.h"
 
 namespace {

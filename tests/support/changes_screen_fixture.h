@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workingcopy/clone_fixture.h"
+#include "clone_fixture.h"
 
 #include "changes/changes_screen_state.h"
 #include "support/wait.h"

@@ -3,7 +3,7 @@
 #include "app/quillmore_app.h"
 #include "app/root_view.h"
 #include "inbox/inbox_cache.h"
-#include "model/test_network_monitor.h"
+#include "test_network_monitor.h"
 #include "platform/defaults.h"
 #include "services/app_version.h"
 #include "settings/whats_new.h"

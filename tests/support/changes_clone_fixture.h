@@ -1,10 +1,10 @@
 #pragma once
 
 #include "agents/clone_finder.h"
-#include "agents/no_earlier_clones.h"
+#include "no_earlier_clones.h"
 #include "changes/folder_chooser.h"
 #include "root/app_model.h"
-#include "model/fresh_stored_state.h"
+#include "fresh_stored_state.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"
 #include "support/records.h"

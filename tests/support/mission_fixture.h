@@ -5,7 +5,7 @@
 #include "support/fake_login_shell.h"
 #include "agents/mission.h"
 #include "agents/repo_gate.h"
-#include "agents/no_earlier_clones.h"
+#include "no_earlier_clones.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
 #include "support/records.h"

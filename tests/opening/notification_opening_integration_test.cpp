@@ -1,4 +1,4 @@
-#include "notification_fixture.h"
+#include "support/notification_fixture.h"
 #include "support/task_wait.h"
 
 namespace {

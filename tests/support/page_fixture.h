@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/opening_support.h"
+#include "opening_support.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/conversation_detail.h"
 #include "pulls/page/diff_writes.h"

@@ -1,4 +1,4 @@
-#include "model/opening_support.h"
+#include "support/opening_support.h"
 #include "standin/stand_in_gate.h"
 #include "support/wait.h"
 
