@@ -136,5 +136,6 @@ QCoro::Task<> Opener::openInCode(QString fullName, CodeTarget target)
             co_return;
     }
     m_navigation.setSection(AppSection::code);
+    m_navigation.setShowWelcome(false);
     m_navigation.setCodeRequest(CodeRequest{.repo = fullName, .target = target, .id = QUuid::createUuid()});
 }

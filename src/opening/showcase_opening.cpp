@@ -31,21 +31,26 @@ void openShowcaseScreen(
         return;
     const QString word = pieces.first();
     const std::optional<QString> argument = pieces.size() > 1 ? std::optional(pieces[1]) : std::nullopt;
+    // The screen comes out from under a welcome that a first run still shows.
+    const auto show = [&navigation](AppSection section) {
+        navigation.setSection(section);
+        navigation.setShowWelcome(false);
+    };
 
     if (word == QLatin1String("pulls")) {
         bool isNumber = false;
         const int number = argument ? argument->toInt(&isNumber, 10) : 0;
         if (!isNumber)
             return;
-        navigation.setSection(AppSection::inbox);
+        show(AppSection::inbox);
         navigation.setListTab(ListTab::pulls);
         QMap<ListTab, int> selection = navigation.selection();
         selection.insert(ListTab::pulls, number);
         navigation.setSelection(selection);
     } else if (word == QLatin1String("changes")) {
-        navigation.setSection(AppSection::changes);
+        show(AppSection::changes);
     } else if (word == QLatin1String("code")) {
-        navigation.setSection(AppSection::code);
+        show(AppSection::code);
     } else if (word == QLatin1String("missions")) {
         const QString start = argument.value_or(QString()).toLower();
         for (Mission* mission : missions.missions()) {
@@ -58,7 +63,7 @@ void openShowcaseScreen(
             missions.setSelectedMission(mission->id());
             break;
         }
-        navigation.setSection(AppSection::missions);
+        show(AppSection::missions);
     }
 }
 

@@ -18,10 +18,11 @@ class Repositories;
 // on), read once on the first call and kept; none outside showcase mode.
 std::optional<QString> showcaseOpen(bool showcase);
 
-// Opens the screen `value` names: sections through the plain setter, a
-// mission's repository opened in a task of its own when it is not the current
-// one. An unknown word, a "pulls" without a number, or a mission id that
-// matches nothing leaves the rest unchanged. GUI thread.
+// Opens the screen `value` names, over the welcome screen too: sections
+// through the plain setter, a mission's repository opened in a task of its
+// own when it is not the current one. An unknown word, a "pulls" without a
+// number, or a mission id that matches nothing leaves the rest unchanged. GUI
+// thread.
 void openShowcaseScreen(
     const QString& value, Navigation& navigation, Repositories& repositories, MissionList& missions, Opener& opener);
 

@@ -108,6 +108,7 @@ void SearchPalette::choose(const SearchHit& hit)
     case SearchHit::Action::openWaiting:
         if (hit.conversation) {
             m_navigation.setSection(AppSection::inbox);
+            m_navigation.setShowWelcome(false);
             m_navigation.setListTab(ListTab::all);
             m_inbox.setEverywhereSelection(hit.conversation->key());
         }

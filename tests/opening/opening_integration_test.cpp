@@ -191,7 +191,9 @@ TEST_F(OpenInCodeTest, TheShownRepositoryIsNotReloadedAndEachCallIsANewRequest)
 TEST_F(OpenInCodeTest, AnotherRepositoryIsOpenedFirst)
 {
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
+    navigation.setShowWelcome(true);
     finish(opener.openInCode(QStringLiteral("octo/lib"), CodeTarget::run(77)));
+    EXPECT_FALSE(navigation.showWelcome());
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/lib"));
     EXPECT_EQ(navigation.codeRequest()->repo, QStringLiteral("octo/lib"));
     EXPECT_EQ(navigation.codeRequest()->target, CodeTarget::run(77));

@@ -127,8 +127,10 @@ TEST_F(SearchPaletteTest, ChoosingASavedSearchFillsTheQueryAndAnythingElseCloses
 
     model.inbox().setAllWaiting(
         {InboxItem{conversation(5, QStringLiteral("open"), true, QStringLiteral("hubot/cli")), InboxReason::assigned}});
+    navigation.setShowWelcome(true);
     palette.choose(conversationHit(model.inbox().allWaiting().first().item, SearchHit::Action::openWaiting));
     EXPECT_FALSE(model.overlays().showSearch());
+    EXPECT_FALSE(navigation.showWelcome());
     EXPECT_EQ(navigation.section(), AppSection::inbox);
     EXPECT_EQ(navigation.listTab(), ListTab::all);
     EXPECT_EQ(model.inbox().everywhereSelection(), QStringLiteral("hubot/cli#5"));
