@@ -50,14 +50,14 @@ Icon icon(Kind state)
     return Icon::none;
 }
 
-std::optional<QString> progressLabel(Kind state, const QString& agentName, const QString& scope)
+std::optional<QString> progressLabel(Kind state, const QString& agentId, const QString& scope)
 {
     if (state == Kind::reading)
         return QStringLiteral("reading your changes…");
     if (state != Kind::reviewing)
         return std::nullopt;
     const qsizetype against = scope.indexOf(QStringLiteral(", against"));
-    return agentName + QStringLiteral(" is reading ") + (against < 0 ? scope : scope.left(against)) + u'…';
+    return agentId + QStringLiteral(" is reading ") + (against < 0 ? scope : scope.left(against)) + u'…';
 }
 
 QString locationText(const SelfReview::Finding& finding, bool showCommands)
@@ -73,9 +73,9 @@ QString explanation(const SelfReview::Finding& finding, bool showCommands)
     return showCommands || finding.plain.isEmpty() ? finding.body : finding.plain;
 }
 
-QString fixText(const QStringList& files, const QString& agentName)
+QString fixText(const QStringList& files, const QString& agentId)
 {
-    return files.isEmpty() ? agentName + QStringLiteral(" didn't change any files")
+    return files.isEmpty() ? agentId + QStringLiteral(" didn't change any files")
                            : QStringLiteral("Fixed: changed ") + SelfReview::fileList(files);
 }
 

@@ -55,8 +55,9 @@ QList<Stat> stats(const SelfReview& review, const QString& defaultBranch, const 
 // The header's icon for the review's state.
 Icon icon(SelfReview::State::Kind state);
 
-// The progress line's label while reading or reviewing; none otherwise.
-std::optional<QString> progressLabel(SelfReview::State::Kind state, const QString& agentName, const QString& scope);
+// The progress line's label while reading or reviewing; none otherwise. The
+// agent goes by its id, as the "by" statistic beside it names it.
+std::optional<QString> progressLabel(SelfReview::State::Kind state, const QString& agentId, const QString& scope);
 
 // Where a finding's card points: the path (or only the file's name in plain
 // words), then " · line N" for a line of 1 or more.
@@ -65,7 +66,7 @@ QString locationText(const SelfReview::Finding& finding, bool showCommands);
 QString explanation(const SelfReview::Finding& finding, bool showCommands);
 
 // The fix line of `fixed(files)`.
-QString fixText(const QStringList& files, const QString& agentName);
+QString fixText(const QStringList& files, const QString& agentId);
 
 // "Nothing stood out." or "Nothing else stood out.", then the summary.
 QString verdict(bool anyShown, const QString& summary);

@@ -39,14 +39,14 @@ TEST(ReviewPaneTextsTest, ElapsedTimeCountsWholeSeconds)
 TEST(ReviewPaneTextsTest, ProgressNamesTheAgentAndTheScopeBeforeItsBase)
 {
     EXPECT_EQ(
-        progressLabel(Kind::reading, QStringLiteral("Codex"), QString()), QStringLiteral("reading your changes…"));
+        progressLabel(Kind::reading, QStringLiteral("codex"), QString()), QStringLiteral("reading your changes…"));
     EXPECT_EQ(
-        progressLabel(Kind::reviewing, QStringLiteral("Codex"), QStringLiteral("your branch, against origin/main")),
-        QStringLiteral("Codex is reading your branch…"));
-    EXPECT_EQ(progressLabel(Kind::reviewing, QStringLiteral("Claude Code"), QStringLiteral("your uncommitted changes")),
-        QStringLiteral("Claude Code is reading your uncommitted changes…"));
+        progressLabel(Kind::reviewing, QStringLiteral("codex"), QStringLiteral("your branch, against origin/main")),
+        QStringLiteral("codex is reading your branch…"));
+    EXPECT_EQ(progressLabel(Kind::reviewing, QStringLiteral("claude"), QStringLiteral("your uncommitted changes")),
+        QStringLiteral("claude is reading your uncommitted changes…"));
     for (const Kind other : {Kind::done, Kind::fixing, Kind::fixed, Kind::failed})
-        EXPECT_EQ(progressLabel(other, QStringLiteral("Codex"), QString()), std::nullopt);
+        EXPECT_EQ(progressLabel(other, QStringLiteral("codex"), QString()), std::nullopt);
 }
 
 TEST(ReviewPaneTextsTest, TheIconStopsAWorkingReviewAndOffersAnotherAfterIt)
@@ -76,8 +76,8 @@ TEST(ReviewPaneTextsTest, AFindingsLocationAndExplanationFollowTheWording)
 
 TEST(ReviewPaneTextsTest, FixAndVerdictLines)
 {
-    EXPECT_EQ(fixText({}, QStringLiteral("Gemini CLI")), QStringLiteral("Gemini CLI didn't change any files"));
-    EXPECT_EQ(fixText({QStringLiteral("src/a.txt"), QStringLiteral("b.txt")}, QStringLiteral("Codex")),
+    EXPECT_EQ(fixText({}, QStringLiteral("gemini")), QStringLiteral("gemini didn't change any files"));
+    EXPECT_EQ(fixText({QStringLiteral("src/a.txt"), QStringLiteral("b.txt")}, QStringLiteral("codex")),
         QStringLiteral("Fixed: changed a.txt, b.txt"));
     EXPECT_EQ(verdict(false, QString()), QStringLiteral("Nothing stood out."));
     EXPECT_EQ(verdict(false, QStringLiteral("Tidy.")), QStringLiteral("Nothing stood out. Tidy."));

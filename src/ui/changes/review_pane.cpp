@@ -498,7 +498,7 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     spinner->setPalette(colours);
     layout->addWidget(spinner);
     layout->addWidget(reviewPaneLabel(
-        ReviewPaneTexts::progressLabel(review.state().kind, review.agent().name, review.scope()).value_or(QString()),
+        ReviewPaneTexts::progressLabel(review.state().kind, review.agent().id, review.scope()).value_or(QString()),
         TypeScale::primary.size, Palette::text, line));
     KitLabel* elapsed = reviewPaneLabel(QString(), TypeScale::primary.size, Palette::faint, line);
     elapsed->setObjectName(QStringLiteral("reviewElapsed"));
@@ -588,7 +588,7 @@ void ReviewPane::addFixLine(QVBoxLayout* column)
     QHBoxLayout* layout = reviewPaneRow(10);
     line->setLayout(layout);
     layout->addWidget(reviewPaneLabel(QStringLiteral("✓"), bodySize, Palette::good, line));
-    layout->addWidget(new KitLabel(ReviewPaneTexts::fixText(m_review->state().files, m_review->agent().name),
+    layout->addWidget(new KitLabel(ReviewPaneTexts::fixText(m_review->state().files, m_review->agent().id),
                           {.size = bodySize, .colour = Palette::text, .elide = Qt::ElideMiddle}, line),
         1);
     layout->addWidget(reviewPaneLabel(QStringLiteral("nothing committed"), bodySize, Palette::faint, line));

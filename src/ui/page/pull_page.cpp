@@ -590,10 +590,8 @@ void PullPage::followMission()
 void PullPage::tickMission()
 {
     followMission();
-    const bool running = m_detail->runningMission() != nullptr;
-    if (running || m_missionShown)
-        m_strip->refresh();
-    m_missionShown = running;
+    if (m_missionShown || m_detail->runningMission())
+        refreshStrip();
     QPointer<PullPage> self(this);
     m_services.clock.callAfter(1000, this, [self, turn = m_tickTurn] {
         if (self && self->isVisible() && self->m_tickTurn == turn)
@@ -786,9 +784,15 @@ HeaderActions::Facts PullPage::headerFacts() const
         .mission = mission};
 }
 
-void PullPage::refreshHeader()
+void PullPage::refreshStrip()
 {
     m_strip->refresh();
+    m_missionShown = m_detail->runningMission() != nullptr;
+}
+
+void PullPage::refreshHeader()
+{
+    refreshStrip();
     m_actions->setActions(HeaderActions::build(headerFacts()), [this](const QString& id) { runAction(id); });
 }
 

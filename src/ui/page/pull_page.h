@@ -108,6 +108,9 @@ private:
     // The lists were stored again: a newer version of this conversation
     // there is taken (a changed update time reloads the page).
     void takeNewerItem();
+    // Draws the strip again and notes whether it shows a running mission,
+    // so the next tick takes away a slot whose mission stopped running.
+    void refreshStrip();
     void refreshHeader();
     void refreshStatusLine();
     void refreshBody();

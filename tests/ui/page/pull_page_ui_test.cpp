@@ -233,6 +233,29 @@ TEST_F(PullPageTest, ARunningMissionsTimeGoesOnWithEverySecondOfTheModelClock)
         EXPECT_FALSE(value.startsWith(QStringLiteral("working"))) << value.toStdString();
 }
 
+TEST_F(PullPageTest, AWorkingCopyMadeForACommandLeavesTheMissionSlotAtTheNextTick)
+{
+    auto shown = page(pushable(), pullItem());
+    shown->show();
+    // A typed command's mission joins the list preparing, and is marked idle
+    // only as its worktree is made: the strip drawn in between showed it working.
+    auto* mission = new Mission(Mission::Options{.prompt = QStringLiteral("Working copy for pull request #412"),
+                                    .agent = Records::agent(QStringLiteral("claude")),
+                                    .repo = pushable(),
+                                    .slug = QStringLiteral("working-copy"),
+                                    .branch = QStringLiteral("diff-stream"),
+                                    .target = MissionTarget{.branch = QStringLiteral("diff-stream"), .pr = 412}},
+        &model.missions());
+    MissionAccess(mission).setStartedAt(now);
+    model.missions().setMissions({mission});
+    ASSERT_TRUE(strip(*shown).contains("working 00:00")) << strip(*shown).join(u'|').toStdString();
+
+    MissionAccess(mission).setIdle(true);
+    clock.advance(1000);
+    for (const QString& value : strip(*shown))
+        EXPECT_FALSE(value.startsWith(QStringLiteral("working"))) << value.toStdString();
+}
+
 TEST_F(PullPageTest, BlockedPullListsItsBlockers)
 {
     auto shown = page(pushable(), pullItem());
