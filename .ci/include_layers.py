@@ -231,12 +231,12 @@ def self_check(src):
         ("opening", '#include "palette/search_palette.h"', None),
         # Same floor, not named beside: one that would close a cycle, and one that would not.
         ("inbox", '#include "attention/attention.h"', None),
-        ("composer", '#include "pulls/page/conversation_detail.h"', None),
-        ("palette", '#include "composer/composer_state.h"', None),
+        ("missioncomposer", '#include "pulls/page/conversation_detail.h"', None),
+        ("palette", '#include "missioncomposer/composer_state.h"', None),
         ("unlisted", '#include "core/spawn.h"', "src/unlisted/ has no " + RULES),
-        ("services", "about: x\nfloor: 6 what opens\nbeside: bulk\n", "form a cycle"),
-        ("services", "about: x\nfloor: 6 the top\nbeside:\n", "elsewhere"),
-        ("services", "about: x\nfloor: 6 what opens\n", "needs about"),
+        ("maker", "about: x\nfloor: 6 what opens\nbeside: bulk\n", "form a cycle"),
+        ("maker", "about: x\nfloor: 6 the top\nbeside:\n", "elsewhere"),
+        ("maker", "about: x\nfloor: 6 what opens\n", "needs about"),
     ]
     script = os.path.abspath(__file__)
     rules, _ = read_rules(src)

@@ -10,7 +10,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "process/git_command.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 
 #include <QPointer>
 

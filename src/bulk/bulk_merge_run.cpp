@@ -10,7 +10,7 @@
 #include "pulls/writes/pull_actions.h"
 #include "pulls/merge_choice.h"
 #include "pulls/merge_gate_loading.h"
-#include "services/github_status.h"
+#include "maker/github_status.h"
 
 #include <QPointer>
 

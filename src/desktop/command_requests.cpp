@@ -4,7 +4,7 @@
 #include "changes/changes_requests.h"
 #include "compose/compose.h"
 #include "core/spawn.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "github/failure_log.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"

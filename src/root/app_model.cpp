@@ -7,8 +7,8 @@
 #include "platform/defaults.h"
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
-#include "services/app_version.h"
-#include "services/service_addresses.h"
+#include "maker/app_version.h"
+#include "maker/service_addresses.h"
 
 #include <QtConcurrent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/app_release.h"
+#include "maker/app_release.h"
 #include "settings/setting_item.h"
 #include "settings/shortcut_row.h"
 

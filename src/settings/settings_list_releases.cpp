@@ -1,11 +1,11 @@
 #include "settings/settings_list.h"
 
 #include "platform/defaults.h"
-#include "services/app_version.h"
-#include "services/beta_notes.h"
-#include "services/beta_updates.h"
-#include "services/app_release.h"
-#include "services/updates.h"
+#include "maker/app_version.h"
+#include "maker/beta_notes.h"
+#include "maker/beta_updates.h"
+#include "maker/app_release.h"
+#include "maker/updates.h"
 #include "settings/settings_store.h"
 
 #include <QPointer>

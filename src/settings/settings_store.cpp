@@ -4,7 +4,7 @@
 #include "agenthelp/read_only_args.h"
 #include "agents/agent.h"
 #include "agents/allowed_commands.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "core/date_labels.h"
 #include "core/spawn.h"
 #include "desktop/command_install.h"
@@ -18,8 +18,8 @@
 #include "platform/managed_defaults.h"
 #include "pulls/replies/saved_replies.h"
 #include "records/settings_keys.h"
-#include "services/beta_updates.h"
-#include "services/updates.h"
+#include "maker/beta_updates.h"
+#include "maker/updates.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

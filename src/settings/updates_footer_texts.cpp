@@ -1,6 +1,6 @@
 #include "settings/updates_footer_texts.h"
 
-#include "services/updates.h"
+#include "maker/updates.h"
 
 QString UpdatesFooterTexts::versionLabel(const QString& version, bool shortForm)
 {

@@ -6,7 +6,7 @@
 #include "model/repositories.h"
 #include "platform/defaults.h"
 #include "platform/url_opener.h"
-#include "services/service_addresses.h"
+#include "maker/service_addresses.h"
 #include "settings/settings_state.h"
 
 WhatsNew::WhatsNew(Services services, QString runningVersion, QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/app_version.h"
-#include "services/app_release.h"
+#include "maker/app_version.h"
+#include "maker/app_release.h"
 
 #include <QObject>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "model/navigation.h"
 #include "model/session.h"
 #include "pulls/writes/pull_actions.h"
-#include "services/github_status.h"
+#include "maker/github_status.h"
 #include "workflows/check_detail.h"
 #include "workflows/fix_it_mission.h"
 

@@ -1,6 +1,6 @@
 #include "workflows/fix_it_mission.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "workflows/fix_it_brief.h"
 
 bool fixItSameRepo(const std::optional<GHPull>& pull, const GHRepo& repo)

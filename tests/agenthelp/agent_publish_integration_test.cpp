@@ -2,7 +2,7 @@
 #include "support/secret_corpus.h"
 
 #include "agenthelp/agent_publish.h"
-#include "missions/page/mission_page_actions.h"
+#include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_state.h"
 #include "root/app_model.h"
 #include "model/overlays.h"

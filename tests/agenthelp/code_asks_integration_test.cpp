@@ -10,7 +10,7 @@
 #include "agenthelp/code_prompt.h"
 #include "missions/mission_list.h"
 #include "model/overlays.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "process/shell_run.h"
 #include "support/mission_access.h"
 

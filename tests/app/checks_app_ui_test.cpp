@@ -6,7 +6,7 @@
 #include "support/app_shell_fixture.h"
 
 #include "ui/kit/centred_sheet.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "pulls/page/conversation_data.h"
 #include "support/ui_snapshot.h"
 #include "ui/inbox/conversation_list.h"

@@ -20,7 +20,7 @@
 #include "support/test_section_switches.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "process/shell_run.h"
 #include "support/mission_access.h"
 #include "support/temp_repo.h"

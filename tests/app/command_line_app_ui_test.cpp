@@ -13,7 +13,7 @@
 #include "desktop/command_request.h"
 #include "desktop/command_request_file.h"
 #include "github/iso_date.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "settings/settings_list.h"
 #include "support/temp_repo.h"
 #include "support/ui_snapshot.h"

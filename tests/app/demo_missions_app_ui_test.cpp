@@ -2,7 +2,7 @@
 
 #include "agents/mission.h"
 #include "app/main_view.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions/mission_page_texts.h"
 #include "model/app_section.h"

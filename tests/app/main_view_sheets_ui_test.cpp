@@ -1,7 +1,7 @@
 #include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "support/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"

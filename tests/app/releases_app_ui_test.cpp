@@ -2,14 +2,14 @@
 
 #include "app/app_menus.h"
 #include "app/main_view.h"
-#include "services/feedback_form.h"
+#include "maker/feedback_form.h"
 #include "standin/stand_in_gate.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
-#include "ui/services/feedback_panel.h"
-#include "ui/services/whats_new_card.h"
+#include "ui/maker/feedback_panel.h"
+#include "ui/maker/whats_new_card.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -3,8 +3,8 @@
 #include "app/main_view.h"
 #include "model/confirm_request.h"
 #include "ui/kit/plain_button.h"
-#include "ui/services/github_status_banner.h"
-#include "ui/services/switches_banner.h"
+#include "ui/maker/github_status_banner.h"
+#include "ui/maker/switches_banner.h"
 #include "ui/shell/top_bar.h"
 #include "support/ui_snapshot.h"
 

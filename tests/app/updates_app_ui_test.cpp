@@ -6,8 +6,8 @@
 #include "support/app_shell_fixture.h"
 
 #include "app/main_view.h"
-#include "services/app_version.h"
-#include "services/app_release.h"
+#include "maker/app_version.h"
+#include "maker/app_release.h"
 #include "settings/settings_list.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"

@@ -3,7 +3,7 @@
 #include "root/app_model.h"
 #include "support/test_section_switches.h"
 #include "platform/managed_defaults.h"
-#include "services/github_status.h"
+#include "maker/github_status.h"
 #include "platform/defaults.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"

@@ -1,6 +1,6 @@
-#include "missions/page/mission_thread_verbs.h"
+#include "missionpage/mission_thread_verbs.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "support/missions_support.h"
 #include "model/confirm_request.h"

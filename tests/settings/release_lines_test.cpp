@@ -3,8 +3,8 @@
 
 #include "support/settings_fixture.h"
 
-#include "services/app_release.h"
-#include "services/updates.h"
+#include "maker/app_release.h"
+#include "maker/updates.h"
 #include "settings/settings_list.h"
 
 #include <gtest/gtest.h>

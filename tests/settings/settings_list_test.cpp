@@ -7,7 +7,7 @@
 #include "model/session.h"
 #include "pulls/replies/saved_replies.h"
 #include "support/settings_fixture.h"
-#include "services/app_release.h"
+#include "maker/app_release.h"
 #include "settings/settings_list.h"
 #include "support/records.h"
 #include "support/wait.h"

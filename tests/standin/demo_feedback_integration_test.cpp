@@ -1,5 +1,5 @@
 #include "model/overlays.h"
-#include "services/feedback_form.h"
+#include "maker/feedback_form.h"
 #include "standin/demo_github.h"
 #include "standin/demo_sample.h"
 #include "standin/github_stand_in.h"

@@ -5,7 +5,7 @@
 #include "inbox/inbox_cache.h"
 #include "test_network_monitor.h"
 #include "platform/defaults.h"
-#include "services/app_version.h"
+#include "maker/app_version.h"
 #include "settings/whats_new.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"

@@ -2,7 +2,7 @@
 
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
-#include "services/updates.h"
+#include "maker/updates.h"
 #include "support/manual_clock.h"
 #include "support/write_file.h"
 

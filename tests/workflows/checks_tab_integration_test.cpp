@@ -1,11 +1,11 @@
 #include "workflows/checks_tab.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "support/opening_support.h"
 #include "model/overlays.h"
 #include "support/test_section_switches.h"
 #include "platform/managed_defaults.h"
-#include "services/github_status.h"
+#include "maker/github_status.h"
 #include "support/task_wait.h"
 #include "standin/stand_in_gate.h"
 

@@ -1,4 +1,4 @@
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "root/app_model.h"
 #include "support/fresh_stored_state.h"
 #include "model/section_gate.h"

@@ -6,7 +6,7 @@
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "inbox/inbox.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/app_section.h"
 #include "model/feature_gate.h"

@@ -8,7 +8,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "pulls/writes/pull_actions.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "bulk/bulk_merge.h"
 #include "pulls/diff/condensed_title.h"
-#include "services/github_status.h"
+#include "maker/github_status.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"

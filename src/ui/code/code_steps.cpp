@@ -6,7 +6,7 @@
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "platform/defaults.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "pulls/timeline/agent_approval.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/kit/bare_box.h"

@@ -3,7 +3,7 @@
 #include "agenthelp/code_asks.h"
 #include "agents/mission.h"
 #include "missions/mission_list.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "pulls/timeline/agent_entries.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/ask/code_chat_line.h"

@@ -6,7 +6,7 @@
 #include "code/file_lines.h"
 #include "code/repo_detail.h"
 #include "model/overlays.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/code/code_ask_card.h"
 #include "ui/code/crumb_row.h"

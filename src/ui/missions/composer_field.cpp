@@ -1,6 +1,6 @@
 #include "ui/missions/composer_field.h"
 
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/missions/collapse_full_selection.h"
 

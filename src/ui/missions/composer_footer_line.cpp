@@ -1,6 +1,6 @@
 #include "ui/missions/composer_footer_line.h"
 
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"

@@ -1,6 +1,6 @@
 #include "ui/missions/composer_mission_rows.h"
 
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/kit_label.h"

@@ -1,8 +1,8 @@
 #include "ui/missions/composer_panel_rows.h"
 
 #include "agents/mission.h"
-#include "composer/composer_state.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/composer_state.h"
+#include "missioncomposer/mission_composer.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/hairline.h"

@@ -1,7 +1,7 @@
 #include "ui/missions/composer_pickers.h"
 
 #include "agents/model_names.h"
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"

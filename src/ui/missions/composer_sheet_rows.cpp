@@ -1,7 +1,7 @@
 #include "ui/missions/composer_sheet_rows.h"
 
 #include "agents/mission.h"
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/hairline.h"

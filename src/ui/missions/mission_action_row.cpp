@@ -1,7 +1,7 @@
 #include "ui/missions/mission_action_row.h"
 
 #include "agents/mission.h"
-#include "missions/page/mission_page_actions.h"
+#include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_texts.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/button_styles.h"

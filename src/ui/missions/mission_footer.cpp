@@ -1,7 +1,7 @@
 #include "ui/missions/mission_footer.h"
 
 #include "agents/mission.h"
-#include "missions/page/mission_page_actions.h"
+#include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "ui/kit/bare_box.h"

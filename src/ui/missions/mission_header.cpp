@@ -2,7 +2,7 @@
 
 #include "agents/mission.h"
 #include "missions/mission_list.h"
-#include "missions/page/mission_page_actions.h"
+#include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_texts.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/button_styles.h"

@@ -1,6 +1,6 @@
 #include "ui/missions/mission_panel.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "model/repositories.h"

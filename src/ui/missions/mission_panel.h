@@ -1,6 +1,6 @@
 #pragma once
 
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 #include "missions/mission_panel_state.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_thread.h"

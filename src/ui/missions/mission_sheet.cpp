@@ -1,6 +1,6 @@
 #include "ui/missions/mission_sheet.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_view.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 
 #include <QWidget>
 

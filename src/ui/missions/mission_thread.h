@@ -1,7 +1,7 @@
 #pragma once
 
 #include "missions/mission_thread_texts.h"
-#include "missions/page/mission_thread_verbs.h"
+#include "missionpage/mission_thread_verbs.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "composer/composer_state.h"
-#include "missions/page/mission_page_actions.h"
+#include "missioncomposer/composer_state.h"
+#include "missionpage/mission_page_actions.h"
 
 #include <QDateTime>
 #include <QPointer>

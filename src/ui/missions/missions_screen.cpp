@@ -3,7 +3,7 @@
 #include "agents/mission.h"
 #include "batches/batches.h"
 #include "core/spawn.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions/mission_section.h"
 #include "model/confirm_request.h"

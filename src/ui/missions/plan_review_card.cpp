@@ -1,7 +1,7 @@
 #include "ui/missions/plan_review_card.h"
 
 #include "agents/mission.h"
-#include "missions/page/mission_page_actions.h"
+#include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "ui/kit/button_styles.h"

@@ -1,6 +1,6 @@
 #include "ui/missions/quote_notice.h"
 
-#include "composer/composer_state.h"
+#include "missioncomposer/composer_state.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"

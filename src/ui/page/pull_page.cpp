@@ -23,7 +23,7 @@
 #include "pulls/page/merge_controls.h"
 #include "pulls/page/page_choices.h"
 #include "pulls/page/reviewer_editing.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "pulls/replies/merge_state_hint.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"

@@ -1,6 +1,6 @@
 #include "ui/settings/release_notes_lines.h"
 
-#include "services/app_release.h"
+#include "maker/app_release.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"

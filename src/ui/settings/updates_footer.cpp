@@ -1,7 +1,7 @@
 #include "ui/settings/updates_footer.h"
 
-#include "services/app_version.h"
-#include "services/updates.h"
+#include "maker/app_version.h"
+#include "maker/updates.h"
 #include "settings/updates_footer_texts.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"

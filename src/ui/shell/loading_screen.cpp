@@ -7,7 +7,7 @@
 #include "model/start_failure.h"
 #include "platform/bundle_info.h"
 #include "platform/terminal_launcher.h"
-#include "services/app_version.h"
+#include "maker/app_version.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/grain.h"

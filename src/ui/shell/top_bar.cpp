@@ -4,7 +4,7 @@
 #include "inbox/inbox.h"
 #include "inbox/notifications.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"

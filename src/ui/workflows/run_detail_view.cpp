@@ -5,7 +5,7 @@
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "model/showcase.h"
-#include "services/github_status.h"
+#include "maker/github_status.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"

@@ -9,7 +9,7 @@
 #include "missions/mission_list.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "process/shell_run.h"
 #include "pulls/timeline/agent_approval.h"
 #include "pulls/timeline/agent_entries.h"

@@ -1,7 +1,7 @@
 #include "support/opening_support.h"
 
 #include "model/drop_state.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "pulls/replies/reply_box.h"
 
 namespace {

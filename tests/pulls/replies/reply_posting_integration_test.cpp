@@ -1,6 +1,6 @@
 #include "support/pull_actions_fixture.h"
 
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "pulls/replies/reply_box.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "support/opening_support.h"
 #include "support/test_section_switches.h"
 
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "pulls/replies/reply_box.h"
 #include "process/shell_run.h"
 

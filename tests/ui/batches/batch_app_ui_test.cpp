@@ -13,7 +13,7 @@
 #include "support/test_network_monitor.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
-#include "services/app_version.h"
+#include "maker/app_version.h"
 #include "settings/whats_new.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"

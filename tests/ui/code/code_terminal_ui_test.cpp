@@ -1,5 +1,5 @@
 #include "agenthelp/code_asks.h"
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "process/shell_run.h"
 #include "pulls/timeline/agent_entries.h"
 #include "standin/stand_in_reply.h"

@@ -258,7 +258,7 @@ TEST(DependencyCardGallery, Snapshots)
     leftpad.licenseChanged = true;
     leftpad.scope = QStringLiteral("development");
     DependencyRow request = package(Kind::removed, QStringLiteral("request"), QStringLiteral("2.88.2"), {});
-    request.manifest = QStringLiteral("services/billing/api/frontend/package-lock.json");
+    request.manifest = QStringLiteral("maker/billing/api/frontend/package-lock.json");
     DependencyRow longName = package(Kind::added,
         QStringLiteral("@organisation-with-a-long-name/a-package-with-an-even-longer-name-for-the-middle"), {},
         QStringLiteral("0.0.1-beta.3"));

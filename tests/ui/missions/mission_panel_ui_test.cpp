@@ -1,6 +1,6 @@
 #include "ui/missions/mission_panel.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "support/model_mission_fixture.h"
 #include "model/confirm_request.h"
 #include "support/mission_access.h"

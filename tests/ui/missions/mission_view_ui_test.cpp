@@ -1,6 +1,6 @@
 #include "ui/missions/mission_view.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "support/missions_support.h"

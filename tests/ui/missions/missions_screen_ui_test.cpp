@@ -2,7 +2,7 @@
 #include "ui/missions/missions_screen.h"
 
 #include "app/main_view.h"
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "support/missions_support.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"

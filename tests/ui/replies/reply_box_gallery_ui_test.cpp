@@ -1,6 +1,6 @@
 #include "support/opening_support.h"
 
-#include "pulls/replies/agent_help.h"
+#include "agenthelp/agent_help.h"
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/saved_replies.h"
 #include "support/ui_snapshot.h"

@@ -4,7 +4,7 @@
 
 #include "support/settings_fixture.h"
 
-#include "services/app_release.h"
+#include "maker/app_release.h"
 #include "settings/settings_list.h"
 #include "support/accessibility_recorder.h"
 #include "ui/kit/kit_label.h"

@@ -1,6 +1,6 @@
 #include "ui/workflows/checks_tab_view.h"
 
-#include "composer/mission_composer.h"
+#include "missioncomposer/mission_composer.h"
 #include "support/opening_support.h"
 #include "model/overlays.h"
 #include "ui/kit/kit_label.h"
