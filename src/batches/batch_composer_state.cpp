@@ -1,5 +1,7 @@
 #include "batches/batch_composer_state.h"
 
+#include "core/character_count.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -75,7 +77,7 @@ QString BatchComposerState::scopeLabel() const
     return parts.isEmpty() ? *m_scope : parts.last();
 }
 
-bool BatchComposerState::askIsLong() const { return m_ask.size() > 36 || m_ask.contains(QLatin1Char('\n')); }
+bool BatchComposerState::askIsLong() const { return m_ask.contains(QLatin1Char('\n')) || characterCount(m_ask) > 36; }
 
 std::optional<QString> BatchComposerState::agent() const
 {

@@ -1,6 +1,7 @@
 #include "maker/feed_item.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -17,9 +18,30 @@ qint64 buildNumber(const QString& text)
     return ok ? value : 0;
 }
 
+// RFC 822 lets a date end in a zone's name; Qt reads only a numeric offset.
+QString withNumericZone(const QString& text)
+{
+    static const QHash<QString, QString> offsets{
+        {QStringLiteral("UT"), QStringLiteral("+0000")},
+        {QStringLiteral("UTC"), QStringLiteral("+0000")},
+        {QStringLiteral("GMT"), QStringLiteral("+0000")},
+        {QStringLiteral("EST"), QStringLiteral("-0500")},
+        {QStringLiteral("EDT"), QStringLiteral("-0400")},
+        {QStringLiteral("CST"), QStringLiteral("-0600")},
+        {QStringLiteral("CDT"), QStringLiteral("-0500")},
+        {QStringLiteral("MST"), QStringLiteral("-0700")},
+        {QStringLiteral("MDT"), QStringLiteral("-0600")},
+        {QStringLiteral("PST"), QStringLiteral("-0800")},
+        {QStringLiteral("PDT"), QStringLiteral("-0700")},
+    };
+    const qsizetype space = text.lastIndexOf(u' ');
+    const auto offset = offsets.constFind(text.mid(space + 1));
+    return offset == offsets.cend() ? text : text.left(space + 1) + *offset;
+}
+
 QString dayOf(const QString& text)
 {
-    const QDateTime published = QDateTime::fromString(text, Qt::RFC2822Date);
+    const QDateTime published = QDateTime::fromString(withNumericZone(text), Qt::RFC2822Date);
     return published.isValid() ? published.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 

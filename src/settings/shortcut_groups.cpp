@@ -9,6 +9,7 @@ ShortcutGroup everywhere()
     return {QStringLiteral("Everywhere"),
         {
             {QStringLiteral("Ctrl+K"), QStringLiteral("search pull requests, issues and repositories")},
+            {QStringLiteral("Ctrl+Alt+K"), QStringLiteral("search from any app")},
             {QStringLiteral("Ctrl+R"), QStringLiteral("refresh")},
             {QStringLiteral("Ctrl+1 – Ctrl+4"), QStringLiteral("Inbox, Missions, Code, Changes")},
             {QStringLiteral("Ctrl+,"), QStringLiteral("settings")},
@@ -19,7 +20,6 @@ ShortcutGroup everywhere()
             {QStringLiteral("Ctrl+Shift+N"), QStringLiteral("new pull request")},
             {QStringLiteral("Ctrl+Alt+N"), QStringLiteral("new repository on GitHub")},
             {QStringLiteral("Ctrl+P"), QStringLiteral("switch repository (type to find one)")},
-            {QStringLiteral("Ctrl+Alt+K"), QStringLiteral("search from any app")},
         }};
 }
 

@@ -662,6 +662,13 @@ TEST_F(SettingsAppTest, TheCommandsRepositoryLineSaysWhoRunsThemAndItsArrowsStep
     EXPECT_FALSE(arrows()[1]->isEnabled()) << "the last repository has no right";
     click(arrows()[0]);
     EXPECT_EQ(list().currentCommandsRepo(), repos[repos.size() - 2].first);
+
+    // The add line's field prompts with an example of a command.
+    moveTo(QStringLiteral("command-new"));
+    key(Qt::Key_Return);
+    SettingsEditLine* edit = editor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->field()->placeholderText(), QStringLiteral("a command, e.g. go test"));
 }
 
 } // namespace settings_app_ui_test

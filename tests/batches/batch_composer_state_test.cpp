@@ -153,6 +153,9 @@ TEST_F(BatchComposerStateTest, AskLengthAndReadiness)
     EXPECT_TRUE(state.canStart());
     state.setAsk(QString(37, u'a'));
     EXPECT_TRUE(state.askIsLong());
+    // Twenty emoji are forty UTF-16 units but twenty characters.
+    state.setAsk(QStringLiteral("\U0001F600").repeated(20));
+    EXPECT_FALSE(state.askIsLong());
     state.setAsk(QStringLiteral("a\nb"));
     EXPECT_TRUE(state.askIsLong());
     state.setAsk(QStringLiteral("  \n "));

@@ -86,7 +86,16 @@ TEST(ReleaseFeedTest, OrdersBetasByBuildAndTitlesThem)
 
 TEST(ReleaseFeedTest, ReadsDaysAndLeavesUnreadableOnesEmpty)
 {
+    // RSS dates may name their zone instead of giving its offset.
     const QList<Release> notes = BetaNotes::parse(feedOf({
+        {.version = QStringLiteral("1.0.0-beta.4"),
+            .build = QStringLiteral("4"),
+            .channel = QStringLiteral("beta"),
+            .date = QStringLiteral("Fri, 18 Dec 2026 12:00:00 GMT")},
+        {.version = QStringLiteral("1.0.0-beta.3"),
+            .build = QStringLiteral("3"),
+            .channel = QStringLiteral("beta"),
+            .date = QStringLiteral("Thu, 17 Dec 2026 04:00:00 PST")},
         {.version = QStringLiteral("1.0.0-beta.2"),
             .build = QStringLiteral("2"),
             .channel = QStringLiteral("beta"),
@@ -96,9 +105,11 @@ TEST(ReleaseFeedTest, ReadsDaysAndLeavesUnreadableOnesEmpty)
             .channel = QStringLiteral("beta"),
             .date = QStringLiteral("2026-12-01")},
     }));
-    ASSERT_EQ(notes.size(), 2);
-    EXPECT_EQ(notes[0].date, QStringLiteral("2026-12-16"));
-    EXPECT_EQ(notes[1].date, QString());
+    ASSERT_EQ(notes.size(), 4);
+    EXPECT_EQ(notes[0].date, QStringLiteral("2026-12-18"));
+    EXPECT_EQ(notes[1].date, QStringLiteral("2026-12-17"));
+    EXPECT_EQ(notes[2].date, QStringLiteral("2026-12-16"));
+    EXPECT_EQ(notes[3].date, QString());
 }
 
 TEST(ReleaseFeedTest, RefusesDocumentTypesEntitiesAndBrokenXml)

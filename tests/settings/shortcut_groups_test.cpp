@@ -71,6 +71,15 @@ TEST(ShortcutGroups, MissionRowsFollowWhereMissionsLive)
     EXPECT_EQ(rowCounts(shortcutGroups(false, {})), (QList<qsizetype>{12, 15, 2, 7, 5}));
 }
 
+TEST(ShortcutGroups, TheSearchFromAnyAppFollowsTheSearch)
+{
+    const QList<ShortcutRow> rows = group(shortcutGroups(true, {}), QStringLiteral("Everywhere"))->rows;
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows.mid(0, 3),
+        (QList<ShortcutRow>{{u"Ctrl+K"_s, u"search pull requests, issues and repositories"_s},
+            {u"Ctrl+Alt+K"_s, u"search from any app"_s}, {u"Ctrl+R"_s, u"refresh"_s}}));
+}
+
 TEST(ShortcutGroups, KeyTextsAreWrittenForTheCaps)
 {
     // Chords apart by one or two spaces, never more; ranges with the en dash.
@@ -85,8 +94,8 @@ TEST(ShortcutGroups, KeyTextsAreWrittenForTheCaps)
         }
     }
     const QList<ShortcutRow> everywhere = group(shortcutGroups(true, {}), QStringLiteral("Everywhere"))->rows;
-    EXPECT_EQ(everywhere[2].key, QStringLiteral("Ctrl+1 – Ctrl+4"));
-    EXPECT_EQ(everywhere[6].key, QStringLiteral("Ctrl+=  Ctrl+-  Ctrl+0"));
+    EXPECT_EQ(everywhere[3].key, QStringLiteral("Ctrl+1 – Ctrl+4"));
+    EXPECT_EQ(everywhere[7].key, QStringLiteral("Ctrl+=  Ctrl+-  Ctrl+0"));
 }
 
 // The single keys the reference lists are the ones the screens act on.

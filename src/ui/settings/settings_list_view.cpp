@@ -163,7 +163,7 @@ SettingsEditLine* SettingsListView::editor(const SettingsLine& line)
         break;
     case Kind::newCommand:
         values.text = list.commandDraft();
-        values.placeholder = QStringLiteral("a command, such as npm test");
+        values.placeholder = QStringLiteral("a command, e.g. go test");
         values.edited = [&list](const QString& text) { list.setCommandDraft(text); };
         values.finish = [&list](bool submit) { list.finishNewCommand(submit); };
         break;
