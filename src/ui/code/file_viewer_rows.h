@@ -31,7 +31,8 @@ public:
     void setSelectable(bool selectable);
     void setSelection(const std::optional<LineSpan>& selection);
     // Shows `view` under line `line` while it is shown; the view becomes a
-    // child of the rows. Replacing it deletes the previous one.
+    // child of the rows. Replacing it deletes the previous one. A view newly
+    // placed, or moved to another line, is scrolled into view.
     void setInline(std::optional<int> line, QWidget* view);
 
     // For the eye and for tests, in viewport coordinates.
@@ -106,5 +107,7 @@ private:
     double m_contentWidth = 0;
     double m_inlineTop = 0;
     double m_inlineHeight = 0;
+    // A view newly placed, or moved to another line, scrolls into view once laid out.
+    bool m_revealInline = false;
     double m_noteTop = 0;
 };

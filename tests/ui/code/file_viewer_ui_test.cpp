@@ -215,6 +215,34 @@ TEST_F(Viewer, TheInlineViewSitsUnderItsLineAndScrollsWithTheRows)
     EXPECT_EQ(card->geometry().top(), qRound(rows().rowRect(40).bottom()));
 }
 
+TEST_F(Viewer, AnAnswerPlacedOutOfViewComesIntoViewOnceAndAFreshCardThereLeavesTheScrollAlone)
+{
+    open(numbered(200));
+    const auto inView = [this](const QWidget* card) {
+        return card->isVisible() && rows().viewport()->rect().contains(card->geometry());
+    };
+    auto* card = new QLabel(QStringLiteral("answer"));
+    card->setFixedHeight(90);
+    viewer.setInline(200, card); // a question about the whole file: under its last line
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(card)) << "the card at " << card->geometry().top() << " in a viewport of "
+                              << rows().viewport()->height();
+
+    rows().verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    auto* refreshed = new QLabel(QStringLiteral("answer, now longer"));
+    refreshed->setFixedHeight(90);
+    viewer.setInline(200, refreshed);
+    QApplication::processEvents();
+    EXPECT_EQ(rows().verticalScrollBar()->value(), 0) << "the same question's card again stays where the person is";
+
+    auto* other = new QLabel(QStringLiteral("another answer"));
+    other->setFixedHeight(90);
+    viewer.setInline(120, other);
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(other));
+}
+
 TEST_F(Viewer, AnInlineViewPastTheShownLinesShowsNothing)
 {
     open(numbered(6000));
