@@ -133,7 +133,7 @@ void FileViewerRows::setInline(std::optional<int> line, QWidget* view)
     if (m_inline && m_inline != view)
         m_inline->deleteLater();
     const std::optional<int> placed = view ? line : std::nullopt;
-    m_revealInline = placed && (!m_inline || placed != m_inlineLine);
+    m_revealInline = placed && (!m_inline || placed != m_inlineLine || m_revealedAt == verticalScrollBar()->value());
     m_inlineLine = placed;
     m_inline = view;
     if (view)
@@ -229,6 +229,7 @@ void FileViewerRows::relayout()
         double at = std::max(double(vertical->value()), bottom);
         at = std::min(at, m_inlineTop);
         vertical->setValue(int(std::ceil(at)));
+        m_revealedAt = vertical->value();
     }
     placeInline();
     viewport()->update();

@@ -215,7 +215,7 @@ TEST_F(Viewer, TheInlineViewSitsUnderItsLineAndScrollsWithTheRows)
     EXPECT_EQ(card->geometry().top(), qRound(rows().rowRect(40).bottom()));
 }
 
-TEST_F(Viewer, AnAnswerPlacedOutOfViewComesIntoViewOnceAndAFreshCardThereLeavesTheScrollAlone)
+TEST_F(Viewer, AnAnswerPlacedOutOfViewComesIntoViewAndStaysThereUntilThePersonScrolls)
 {
     open(numbered(200));
     const auto inView = [this](const QWidget* card) {
@@ -227,6 +227,13 @@ TEST_F(Viewer, AnAnswerPlacedOutOfViewComesIntoViewOnceAndAFreshCardThereLeavesT
     QApplication::processEvents();
     EXPECT_TRUE(inView(card)) << "the card at " << card->geometry().top() << " in a viewport of "
                               << rows().viewport()->height();
+
+    // The answer grows: the card made anew on its line stays in view while the person hasn't scrolled.
+    auto* grown = new QLabel(QStringLiteral("answer, and what the agent found"));
+    grown->setFixedHeight(240);
+    viewer.setInline(200, grown);
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(grown));
 
     rows().verticalScrollBar()->setValue(0);
     QApplication::processEvents();
