@@ -222,6 +222,11 @@ void FileViewerRows::relayout()
     horizontal->setSingleStep(int(m.charWidth * 4));
     if (m_inline)
         m_inline->setVisible(inlineShown);
+    // A view that grows while the rows stand where its reveal left them stays in view.
+    if (!inlineShown)
+        m_revealedAt.reset();
+    else if (m_revealedAt == vertical->value())
+        m_revealInline = true;
     if (m_revealInline && inlineShown && viewport()->height() > 0) {
         // The least scroll that shows the view, its top first when it is taller than the viewport.
         m_revealInline = false;

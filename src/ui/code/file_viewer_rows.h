@@ -109,8 +109,8 @@ private:
     double m_inlineTop = 0;
     double m_inlineHeight = 0;
     // A view newly placed, or moved to another line, scrolls into view once laid
-    // out; one that replaces it on its line does too while the rows still stand
-    // where that scroll left them, so a growing answer stays in view.
+    // out; while the rows still stand where that scroll left them, the view
+    // growing or replaced on its line scrolls into view again.
     bool m_revealInline = false;
     std::optional<int> m_revealedAt;
     double m_noteTop = 0;

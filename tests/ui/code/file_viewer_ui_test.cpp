@@ -215,6 +215,20 @@ TEST_F(Viewer, TheInlineViewSitsUnderItsLineAndScrollsWithTheRows)
     EXPECT_EQ(card->geometry().top(), qRound(rows().rowRect(40).bottom()));
 }
 
+// A card whose height follows what it holds, as an answer's does.
+class Growing : public QWidget {
+public:
+    QSize sizeHint() const override { return {200, m_height}; }
+    void grow(int height)
+    {
+        m_height = height;
+        updateGeometry();
+    }
+
+private:
+    int m_height = 120;
+};
+
 TEST_F(Viewer, AnAnswerPlacedOutOfViewComesIntoViewAndStaysThereUntilThePersonScrolls)
 {
     open(numbered(200));
@@ -234,6 +248,12 @@ TEST_F(Viewer, AnAnswerPlacedOutOfViewComesIntoViewAndStaysThereUntilThePersonSc
     viewer.setInline(200, grown);
     QApplication::processEvents();
     EXPECT_TRUE(inView(grown));
+    auto* growing = new Growing;
+    viewer.setInline(200, growing);
+    QApplication::processEvents();
+    growing->grow(300); // an answer that grows in place
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(growing));
 
     rows().verticalScrollBar()->setValue(0);
     QApplication::processEvents();
