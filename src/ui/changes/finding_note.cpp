@@ -7,7 +7,9 @@
 #include "ui/kit/type_scale.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -250,8 +252,11 @@ void ChangesFindingNote::paint(QPainter& painter, const QRectF& rect, const std:
                 QTextLayout::FormatRange range;
                 range.start = int(columns->first);
                 range.length = int(columns->second - columns->first);
-                range.format.setBackground(Palette::selection);
-                range.format.setForeground(Palette::bright);
+                // The palette's selection, as in the selectable texts around it:
+                // the kit's selection grey is nearly the note's own fill.
+                const QPalette colours = QGuiApplication::palette();
+                range.format.setBackground(colours.color(QPalette::Highlight));
+                range.format.setForeground(colours.color(QPalette::HighlightedText));
                 selected.append(range);
             }
         }

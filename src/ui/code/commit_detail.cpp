@@ -97,7 +97,7 @@ CommitDetail::CommitDetail(RepoDetail& page, GHCommit commit, QWidget* parent)
                     if (host)
                         host->setOpenCommit(std::nullopt);
                 }},
-            CrumbStep{m_commit.sha.left(7), {}},
+            CrumbStep{m_commit.sha.left(7), {}, true},
         },
         CommitDiff::byline(m_commit, signedInLogin(page), page.services().clock.now()), actions);
     m_header->setObjectName(QStringLiteral("commitHeader"));

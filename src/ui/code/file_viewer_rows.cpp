@@ -132,7 +132,9 @@ void FileViewerRows::setInline(std::optional<int> line, QWidget* view)
 {
     if (m_inline && m_inline != view)
         m_inline->deleteLater();
-    m_inlineLine = view ? line : std::nullopt;
+    const std::optional<int> placed = view ? line : std::nullopt;
+    m_revealInline = placed && (!m_inline || placed != m_inlineLine || m_revealedAt == verticalScrollBar()->value());
+    m_inlineLine = placed;
     m_inline = view;
     if (view)
         view->setParent(viewport());
@@ -220,6 +222,20 @@ void FileViewerRows::relayout()
     horizontal->setSingleStep(int(m.charWidth * 4));
     if (m_inline)
         m_inline->setVisible(inlineShown);
+    // A view that grows while the rows stand where its reveal left them stays in view.
+    if (!inlineShown)
+        m_revealedAt.reset();
+    else if (m_revealedAt == vertical->value())
+        m_revealInline = true;
+    if (m_revealInline && inlineShown && viewport()->height() > 0) {
+        // The least scroll that shows the view, its top first when it is taller than the viewport.
+        m_revealInline = false;
+        const double bottom = m_inlineTop + m_inlineHeight - viewport()->height();
+        double at = std::max(double(vertical->value()), bottom);
+        at = std::min(at, m_inlineTop);
+        vertical->setValue(int(std::ceil(at)));
+        m_revealedAt = vertical->value();
+    }
     placeInline();
     viewport()->update();
 }

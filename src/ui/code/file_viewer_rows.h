@@ -31,7 +31,9 @@ public:
     void setSelectable(bool selectable);
     void setSelection(const std::optional<LineSpan>& selection);
     // Shows `view` under line `line` while it is shown; the view becomes a
-    // child of the rows. Replacing it deletes the previous one.
+    // child of the rows. Replacing it deletes the previous one. A view newly
+    // placed, or moved to another line, is scrolled into view, and so is one
+    // replacing it while the rows were not scrolled since.
     void setInline(std::optional<int> line, QWidget* view);
 
     // For the eye and for tests, in viewport coordinates.
@@ -106,5 +108,10 @@ private:
     double m_contentWidth = 0;
     double m_inlineTop = 0;
     double m_inlineHeight = 0;
+    // A view newly placed, or moved to another line, scrolls into view once laid
+    // out; while the rows still stand where that scroll left them, the view
+    // growing or replaced on its line scrolls into view again.
+    bool m_revealInline = false;
+    std::optional<int> m_revealedAt;
     double m_noteTop = 0;
 };

@@ -118,21 +118,19 @@ double DropPanel::listTop() const
 
 QSize DropPanel::sizeHint() const
 {
-    double width = minWidth;
-    if (m_drop->width) {
-        width = *m_drop->width;
-    } else {
-        const QFontMetricsF metrics(rowFont());
-        for (const DropItem& item : m_drop->items) {
-            double row = 2 * listPad + 8 + 5 + 10 + metrics.horizontalAdvance(item.title) + 10 + 18 + 10;
-            if (showsDetail(item))
-                row += 10 + metrics.horizontalAdvance(*item.detail);
-            width = std::max(width, std::ceil(row));
-        }
-        if (m_search)
-            width = std::max(
-                width, std::ceil(13 + scaleFontSize(10) + 8 + metrics.horizontalAdvance(*m_drop->filter) + 13));
+    // A fixed width is the least one: a row it would cut widens the panel,
+    // which the layer keeps inside the window.
+    double width = m_drop->width.value_or(minWidth);
+    const QFontMetricsF metrics(rowFont());
+    for (const DropItem& item : m_drop->items) {
+        double row = 2 * listPad + 8 + 5 + 10 + metrics.horizontalAdvance(item.title) + 10 + 18 + 10;
+        if (showsDetail(item))
+            row += 10 + metrics.horizontalAdvance(*item.detail);
+        width = std::max(width, std::ceil(row));
     }
+    if (m_search && !m_drop->width)
+        width =
+            std::max(width, std::ceil(13 + scaleFontSize(10) + 8 + metrics.horizontalAdvance(*m_drop->filter) + 13));
     return {int(std::ceil(width)), int(std::ceil(listTop() + viewportHeight()))};
 }
 

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 DropdownLayer::DropdownLayer(Overlays& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
@@ -69,6 +71,8 @@ void DropdownLayer::place()
         // The list's height depends on the room of the side it opens to.
         list->setRoom(placeWith(panel).room);
         panel = list->sizeHint();
+        // Rows widen a list up to the window less its margins; past that they are cut.
+        panel.setWidth(std::min(panel.width(), std::max(m_shown->width.value_or(0), width() - 16.0)));
     }
     const DropPlacement placement = placeWith(panel);
     m_panel->setGeometry(QRectF(placement.origin, panel).toRect());

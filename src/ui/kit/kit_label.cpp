@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 KitLabel::KitLabel(const QString& text, Style style, QWidget* parent)
     : QLabel(parent)
@@ -46,8 +47,24 @@ QString KitLabel::shownText() const
 {
     const QFontMetricsF metrics(font());
     // Layouts round widths to whole pixels: a text within a pixel of fitting fits.
-    if (m_style.elide == Qt::ElideNone || metrics.horizontalAdvance(text()) <= contentsRect().width() + 1)
+    const auto fits = [&](const QString& shown) {
+        return metrics.horizontalAdvance(shown) <= contentsRect().width() + 1;
+    };
+    if (m_style.elide == Qt::ElideNone || fits(text()))
         return text();
+    if (m_style.wholeSentences && m_style.elide == Qt::ElideRight) {
+        QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text());
+        QString longest;
+        for (qsizetype end = sentences.toNextBoundary(); end > 0 && end < text().size();
+             end = sentences.toNextBoundary()) {
+            const QString leading = text().left(end).trimmed();
+            if (!fits(leading))
+                break;
+            longest = leading;
+        }
+        if (!longest.isEmpty())
+            return longest;
+    }
     return metrics.elidedText(text(), m_style.elide, contentsRect().width());
 }
 

@@ -19,6 +19,9 @@ public:
         bool upper = false;
         // Cut to one line with "…" where it does not fit (the label may shrink).
         Qt::TextElideMode elide = Qt::ElideNone;
+        // With ElideRight: a text too long drops its last whole sentences
+        // first, and is cut inside a sentence only when its first one is too long.
+        bool wholeSentences = false;
     };
 
     KitLabel(const QString& text, Style style, QWidget* parent = nullptr);

@@ -82,6 +82,7 @@ CrumbHeader::CrumbHeader(
         } else {
             KitLabel::Style style = headingStyle(Palette::text);
             style.elide = Qt::ElideMiddle;
+            style.upper = !step.keepCase;
             trail->addWidget(new KitLabel(step.title, style, this), 0, Qt::AlignVCenter);
         }
     }

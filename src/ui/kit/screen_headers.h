@@ -30,6 +30,9 @@ private:
 struct CrumbStep {
     QString title;
     std::function<void()> action;
+    // A name that is no word, such as a commit's hash, keeps its letters'
+    // case; the other levels read in upper case.
+    bool keepCase = false;
 };
 
 // A breadcrumb trail instead of a title: each level with an action is a link,

@@ -40,7 +40,9 @@ constexpr double fieldSize = TypeScale::prompt.size;
 constexpr int maxLines = 6;
 
 // A mode or review button: its label in 11.5-point type, 24 points high,
-// on a faint wash while selected.
+// on a faint wash while selected. Where the box is narrow it drops its
+// label's last words, never fewer than two ("› ask claude" reads "› ask"),
+// so no word is cut.
 class ModeChip : public QAbstractButton {
 public:
     ModeChip(const ReplyBox::ModeButton& button, QWidget* parent)
@@ -51,17 +53,31 @@ public:
         setText(button.label);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         if (button.tip)
             attachTip(this, *button.tip);
     }
 
-    QSize sizeHint() const override
+    QSize sizeHint() const override { return {widthOf(text()), 24}; }
+    QSize minimumSizeHint() const override { return {widthOf(shortest()), 24}; }
+
+    // The words shown in the chip's width.
+    QString shownText() const
     {
-        return {int(std::ceil(QFontMetricsF(TypeScale::secondary.font()).horizontalAdvance(text()) + 18)), 24};
+        QStringList words = text().split(QLatin1Char(' '));
+        while (words.size() > 2 && widthOf(words.join(QLatin1Char(' '))) > width())
+            words.removeLast();
+        return words.join(QLatin1Char(' '));
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        // What a test reads for the words on the chip.
+        setProperty("shownText", shownText());
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -70,10 +86,16 @@ protected:
             Surfaces::fill(painter, QRectF(rect()), 6, Palette::white(0.07));
         painter.setFont(TypeScale::secondary.font());
         painter.setPen(m_colour);
-        painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, shownText());
     }
 
 private:
+    static int widthOf(const QString& label)
+    {
+        return int(std::ceil(QFontMetricsF(TypeScale::secondary.font()).horizontalAdvance(label) + 18));
+    }
+    QString shortest() const { return text().section(QLatin1Char(' '), 0, 1); }
+
     bool m_selected;
     QColor m_colour;
 };
@@ -140,9 +162,9 @@ ReplyBoxView::ReplyBoxView(
     auto* controls = bareRow(m_controls, 12);
     m_modeRow = new QWidget;
     m_modeLayout = bareRow(m_modeRow, 2);
-    // The row keeps its natural width; the field gives way.
-    m_modeRow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_controls->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The row keeps its natural width while there is room; in a narrow box its chips shorten.
+    m_modeRow->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_controls->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     controls->addWidget(m_modeRow);
     m_pendingCount = new KitLabel(QString(), {.size = TypeScale::secondary.size, .colour = Palette::text});
     controls->addWidget(m_pendingCount);

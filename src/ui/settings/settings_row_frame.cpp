@@ -32,8 +32,11 @@ SettingsRowFrame::SettingsRowFrame(const Values& values, QWidget* parent)
     row->addWidget(m_title, 0, Qt::AlignVCenter);
 
     if (!values.detail.isEmpty()) {
-        m_detail = new KitLabel(
-            values.detail, {.size = TypeScale::secondary.size, .colour = values.detailColour, .elide = Qt::ElideRight});
+        m_detail = new KitLabel(values.detail,
+            {.size = TypeScale::secondary.size,
+                .colour = values.detailColour,
+                .elide = Qt::ElideRight,
+                .wholeSentences = true});
         m_detail->setObjectName(QStringLiteral("detail"));
         row->addWidget(m_detail, 1, Qt::AlignVCenter);
     } else {

@@ -28,6 +28,8 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <cstdlib>
+
 namespace {
 
 using Action = ChangesFindingButtons::Action;
@@ -309,7 +311,14 @@ TEST_F(FindingNotesTest, ANotesExplanationsAreSelectedByADragAndCopied)
     QTest::mouseRelease(document.viewport(), Qt::LeftButton, {}, ninth);
     EXPECT_EQ(document.selectedText(), QStringLiteral("Thirtieth"));
     document.viewport()->repaint();
-    EXPECT_NE(document.viewport()->grab().toImage().copy(note), unselected) << "the selection shows";
+    const QImage selected = document.viewport()->grab().toImage();
+    EXPECT_NE(selected.copy(note), unselected) << "the selection shows";
+    // Behind the selected letters, above their glyphs: a fill that stands out from the note's.
+    const QColor behind = selected.pixelColor(start.x() + 2, int(firstLine - metrics.height() / 2) + 1);
+    const QColor fill =
+        unselected.pixelColor(start.x() + 2 - note.left(), int(firstLine - metrics.height() / 2) + 1 - note.top());
+    EXPECT_GT(std::abs(qGray(behind.rgb()) - qGray(fill.rgb())) + std::abs(behind.blue() - fill.blue()), 40)
+        << "selection " << behind.name().toStdString() << " on the note's " << fill.name().toStdString();
     QTest::keyClick(&document, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Thirtieth"));
 

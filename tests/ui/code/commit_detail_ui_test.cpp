@@ -125,6 +125,12 @@ TEST_F(CommitDetailTest, CopiesTheHashAndGoesBack)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), commit.sha);
     EXPECT_EQ(model->overlays().toast(), "Copied " + commit.sha.left(7));
 
+    // The trail's current level is the hash as the list writes it, not upper-cased.
+    QStringList crumbs;
+    for (const QLabel* label : find("commitHeader")->findChildren<QLabel*>())
+        crumbs.append(label->text());
+    EXPECT_TRUE(crumbs.contains(commit.sha.left(7))) << crumbs.join(QStringLiteral(" | ")).toStdString();
+
     auto* back = window.findChild<CrumbLink*>();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->text(), "Commits");

@@ -215,6 +215,61 @@ TEST_F(Viewer, TheInlineViewSitsUnderItsLineAndScrollsWithTheRows)
     EXPECT_EQ(card->geometry().top(), qRound(rows().rowRect(40).bottom()));
 }
 
+// A card whose height follows what it holds, as an answer's does.
+class Growing : public QWidget {
+public:
+    QSize sizeHint() const override { return {200, m_height}; }
+    void grow(int height)
+    {
+        m_height = height;
+        updateGeometry();
+    }
+
+private:
+    int m_height = 120;
+};
+
+TEST_F(Viewer, AnAnswerPlacedOutOfViewComesIntoViewAndStaysThereUntilThePersonScrolls)
+{
+    open(numbered(200));
+    const auto inView = [this](const QWidget* card) {
+        return card->isVisible() && rows().viewport()->rect().contains(card->geometry());
+    };
+    auto* card = new QLabel(QStringLiteral("answer"));
+    card->setFixedHeight(90);
+    viewer.setInline(200, card); // a question about the whole file: under its last line
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(card)) << "the card at " << card->geometry().top() << " in a viewport of "
+                              << rows().viewport()->height();
+
+    // The answer grows: the card made anew on its line stays in view while the person hasn't scrolled.
+    auto* grown = new QLabel(QStringLiteral("answer, and what the agent found"));
+    grown->setFixedHeight(240);
+    viewer.setInline(200, grown);
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(grown));
+    auto* growing = new Growing;
+    viewer.setInline(200, growing);
+    QApplication::processEvents();
+    growing->grow(300); // an answer that grows in place
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(growing));
+
+    rows().verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    auto* refreshed = new QLabel(QStringLiteral("answer, now longer"));
+    refreshed->setFixedHeight(90);
+    viewer.setInline(200, refreshed);
+    QApplication::processEvents();
+    EXPECT_EQ(rows().verticalScrollBar()->value(), 0) << "the same question's card again stays where the person is";
+
+    auto* other = new QLabel(QStringLiteral("another answer"));
+    other->setFixedHeight(90);
+    viewer.setInline(120, other);
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(other));
+}
+
 TEST_F(Viewer, AnInlineViewPastTheShownLinesShowsNothing)
 {
     open(numbered(6000));

@@ -8,9 +8,11 @@
 #include "ui/kit/keeps_focus_through_menus.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/type_scale.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -86,6 +88,45 @@ TEST_F(DropdownTest, OpensUnderItsAnchorFiltersAsTypedAndPicksWithTheKeyboard)
 
     EXPECT_FALSE(state.dropdown());
     EXPECT_EQ(chosen, QStringList{QStringLiteral("develop")});
+}
+
+// The room a row's title and detail take: the dot, the gaps, the flexible
+// space of at least 18 and the row's paddings.
+double rowWidth(const QString& title, const QString& detail)
+{
+    const QFontMetricsF metrics(TypeScale::body.font());
+    return 5 + 8 + 5 + 10 + metrics.horizontalAdvance(title) + 10 + 18 + 10 + metrics.horizontalAdvance(detail) + 10
+        + 5;
+}
+
+TEST_F(DropdownTest, AFixedWidthWidensForARowItWouldCutButStaysInsideTheWindow)
+{
+    struct Case {
+        QString title;
+        bool fitsWhole;
+    };
+    const Case cases[] = {
+        {QStringLiteral("stash 5 changed files"), true},
+        {QStringLiteral("stash ") + QString(300, QLatin1Char('x')), false},
+    };
+    for (const Case& shown : cases) {
+        DropItem stash = row("", [] {});
+        stash.title = shown.title;
+        stash.detail = QStringLiteral("put them aside");
+        openMenu({.id = QStringLiteral("branch"),
+            .items = {row("main", [] {}), stash},
+            .anchor = QRectF(100, 100, 120, 24),
+            .width = 300,
+            .filter = QStringLiteral("switch to a branch…")});
+        ASSERT_TRUE(panel());
+        const QRect frame = panel()->geometry();
+        EXPECT_GE(frame.width(), 300);
+        EXPECT_GE(frame.left(), 8);
+        EXPECT_LE(frame.right() + 1, window.width() - 8);
+        if (shown.fitsWhole)
+            EXPECT_GE(frame.width(), rowWidth(shown.title, *stash.detail)) << shown.title.toStdString();
+        state.setDropdown(nullptr);
+    }
 }
 
 TEST_F(DropdownTest, AScreenReaderFindsTheShownRowsWhereTheyArePaintedAndPressesOne)

@@ -14,11 +14,14 @@
 #include "ui/kit/widget_picture.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -118,6 +121,33 @@ TEST_F(OverlayFixture, ListHeaderPlacesItsTrailingViewAgainWhenItsLabelGrows)
     QApplication::processEvents();
     EXPECT_GT(label->width(), before);
     EXPECT_GE(label->width(), label->sizeHint().width());
+}
+
+TEST_F(OverlayFixture, AHintCutToItsWidthDropsWholeSentencesBeforeCuttingOne)
+{
+    const QString first = QStringLiteral("Claude Code may run these to check its work.");
+    const QString hint = first + QStringLiteral(" Never when a brief quotes someone else.");
+    auto* label = new KitLabel(
+        hint, {.size = 11.5, .colour = Palette::faint, .elide = Qt::ElideRight, .wholeSentences = true}, &window);
+    showWindow();
+    const QFontMetricsF metrics(label->font());
+    const struct {
+        const char* what;
+        double width;
+        QString shown;
+    } cases[] = {
+        {"room for all", metrics.horizontalAdvance(hint) + 4, hint},
+        {"one word short of all", metrics.horizontalAdvance(hint) - metrics.horizontalAdvance(QStringLiteral(" else.")),
+            first},
+        {"just the first", metrics.horizontalAdvance(first) + 2, first},
+    };
+    for (const auto& c : cases) {
+        label->setGeometry(10, 10, int(std::ceil(c.width)), 20);
+        EXPECT_EQ(label->shownText(), c.shown) << c.what;
+    }
+    label->setGeometry(10, 10, int(metrics.horizontalAdvance(first) / 2), 20);
+    EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << "a first sentence too long is cut";
+    EXPECT_TRUE(label->shownText().startsWith(QStringLiteral("Claude")));
 }
 
 TEST_F(OverlayFixture, CrumbLinksOnlyTheParentAnswersEscapeAndTipsLowerCase)

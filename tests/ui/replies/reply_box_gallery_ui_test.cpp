@@ -7,9 +7,12 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/send_pill.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/type_scale.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
 
+#include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -118,6 +121,30 @@ TEST_F(ReplyBoxGallery, TheControlsMoveBelowAtTheThirtySeventhCharacter)
     QApplication::processEvents();
     EXPECT_GT(view->controls()->geometry().top(), shortTop + 10);
     EXPECT_TRUE(view->field()->toPlainText() == QString(37, u'a'));
+}
+
+TEST_F(ReplyBoxGallery, InANarrowBoxTheChipsDropWholeWordsAndKeepTheirFirstTwo)
+{
+    box.setReplyFocused(true);
+    box.chooseMode(ReplyMode::ask);
+    box.setReply(QStringLiteral("why?"));
+    for (const int width : {900, 700}) {
+        page.setFixedWidth(width);
+        QApplication::processEvents();
+        const QFontMetricsF metrics(TypeScale::secondary.font());
+        for (QWidget* widget : view->modeButtons()) {
+            const auto* chip = qobject_cast<QAbstractButton*>(widget);
+            ASSERT_TRUE(chip);
+            const QString label = chip->text();
+            const QString shown =
+                chip->property("shownText").isValid() ? chip->property("shownText").toString() : label;
+            EXPECT_TRUE(label == shown || label.startsWith(shown + QLatin1Char(' '))) << shown.toStdString();
+            EXPECT_GE(shown.count(QLatin1Char(' ')), std::min<qsizetype>(1, label.count(QLatin1Char(' '))))
+                << label.toStdString() << " keeps its first two words";
+            EXPECT_LE(metrics.horizontalAdvance(shown), chip->width() - 18 + 0.5)
+                << label.toStdString() << " at " << width << " reads whole";
+        }
+    }
 }
 
 TEST_F(ReplyBoxGallery, FooterWithBlockers)
