@@ -207,6 +207,7 @@ ChangeListView::ChangeListView(ChangesSplit& split, ChangesScreenState& screen, 
     , m_rows(std::make_unique<Rows>(m_entries, split, screen.copy()))
 {
     setObjectName(QStringLiteral("changeList"));
+    setAccessibleName(QStringLiteral("Changed files"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The Changes keys move the selection, through the split.

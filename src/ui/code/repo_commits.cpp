@@ -323,9 +323,9 @@ public:
             [this] { clear(); });
         m_clear->setObjectName(QStringLiteral("commitPathClear"));
         m_clear->setCursor(Qt::PointingHandCursor);
-        attachTip(m_clear, QStringLiteral("Every path"));
+        attachTip(m_clear, QStringLiteral("Every path"), std::nullopt, true);
         row->addWidget(m_clear);
-        attachTip(this, QStringLiteral("Only commits that touch this file or folder (↵)"), std::nullopt, false);
+        attachTip(this, QStringLiteral("Only commits that touch this file or folder (↵)"));
         connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_loader.submitPath(m_edit->text()); });
         connect(m_edit, &QLineEdit::textChanged, this, [this] { refresh(); });
     }

@@ -104,7 +104,7 @@ QWidget* makeTrailingControls(QWidget* view, std::function<void()> remove, QWidg
     if (remove) {
         auto* trash =
             new GlyphButton({.symbol = QStringLiteral("trash"), .side = 10, .colour = Palette::faint}, controls);
-        attachTip(trash, QStringLiteral("Remove"));
+        attachTip(trash, QStringLiteral("Remove"), std::nullopt, true);
         QObject::connect(trash, &QAbstractButton::clicked, controls, std::move(remove));
         row->addWidget(trash);
     }

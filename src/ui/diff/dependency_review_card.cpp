@@ -141,13 +141,13 @@ QWidget* packageRow(const DependencyRow& row)
             label(*row.license, packageSize, row.licenseChanged ? Palette::warn : Palette::faint, Qt::ElideRight);
         attachTip(licence,
             row.licenseChanged ? QStringLiteral("The license changes in this version") : QStringLiteral("License"),
-            std::nullopt, false);
+            std::nullopt);
         line->addWidget(licence);
     }
     KitLabel* manifest = label(row.manifest, packageSize, Palette::faint, Qt::ElideLeft);
     manifest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     manifest->setMaximumWidth(manifestWidth);
-    attachTip(manifest, row.ecosystem + QStringLiteral(" · ") + row.manifest, std::nullopt, false);
+    attachTip(manifest, row.ecosystem + QStringLiteral(" · ") + row.manifest);
     line->addWidget(manifest);
     column->addLayout(line);
 
@@ -319,8 +319,7 @@ void DependencyReviewCard::rebuild()
     if (const qsizetype fixed = fixedCount(rows); fixed > 0) {
         KitLabel* fixes = label(QStringLiteral("fixes ") + QString::number(fixed), lineSize, Palette::good);
         fixes->setObjectName(QStringLiteral("fixes"));
-        attachTip(
-            fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"), std::nullopt, false);
+        attachTip(fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"));
         line->addWidget(fixes);
     }
     line->addStretch(1);

@@ -5,8 +5,20 @@
 
 #include <QWidget>
 
+namespace {
+
+// Rows that are tabs make a strip of page tabs, as a tab bar is read.
+QAccessible::Role listRole(const AccessibleRows* rows)
+{
+    return rows->accessibleRowCount() > 0 && rows->accessibleRowRole(0) == RowAccess::Role::tab
+        ? QAccessible::PageTabList
+        : QAccessible::List;
+}
+
+}
+
 PaintedRowsAccessible::PaintedRowsAccessible(QWidget* view, AccessibleRows* rows)
-    : QAccessibleWidget(view, QAccessible::List)
+    : QAccessibleWidget(view, listRole(rows))
     , m_rows(rows)
 {
 }

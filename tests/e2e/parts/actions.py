@@ -19,7 +19,11 @@ def actions(walk):
 def release_inputs(walk):
     # The card's inputs went missing from the second opening on.
     for time_ in ("first", "second"):
-        walk.press("push button", "Run it on main, with its inputs")
+        # The run button of the workflow that takes inputs: in its row, told by its tip.
+        run = walk.described("push button", "Run it on main, with its inputs")
+        if walk.tree.name(run) != "run":
+            raise StepFailed("the run button is read as %r" % walk.tree.name(run))
+        walk.app.click_at(*walk.tree.centre(run))
         time.sleep(0.8)  # the card's fade
         walk.dump("release-inputs")
         path = walk.app.shot("release-inputs-" + time_)

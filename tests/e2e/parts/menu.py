@@ -144,7 +144,7 @@ class MenuWalk:
         self.all_rows = self.settled_rows()
 
     def missions(self):
-        self.walk.find("push button", "Start a mission")
+        self.walk.find("push button", "new mission", contains=True)
 
     def code(self):
         self.walk.find("list item", "tidewater, ", contains=True)

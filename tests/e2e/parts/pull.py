@@ -124,14 +124,14 @@ def keyboard_row(walk):
 def checks(walk):
     open_pull(walk, "quarry-cli #88", "Add --json output to `quarry jobs list`")
     walk.press("push button", "checks ✕ 1 failing")
-    walk.find("push button", "Back to the conversation")
+    walk.find("push button", "← conversation")
     walk.find("label", "lint")
     walk.find("label", "failed")
     walk.find("label", "Run make lint")
     walk.find("label", "quarry/commands/jobs.py:20")
     walk.find("label", "E501 Line too long (106 > 100)")
     walk.find("label", "quarry/commands/jobs.py:20:101: E501 Line too long (106 > 100)", contains=True, timeout=20)
-    walk.find("push button", "Run this check again")
+    walk.find("push button", "↻ re-run")
     painted(walk, "checks")
 
 
