@@ -32,6 +32,7 @@ namespace {
 const char* const buttonProperty = "kitTellsAsButton";
 const char* const textProperty = "kitTellsAsText";
 const char* const headingProperty = "kitTellsAsHeading";
+const char* const alertProperty = "kitTellsAsAlert";
 
 bool isDecoration(QObject* object)
 {
@@ -55,6 +56,8 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
     if (marked && object->property(headingProperty).toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+    if (marked && object->property(alertProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     if (auto* list = qobject_cast<PaintedList*>(object))
         return new PaintedListAccessible(list);
     if (auto* button = qobject_cast<PlainButton*>(object))
@@ -118,3 +121,5 @@ void tellAsButton(QWidget* view) { tellAs(view, buttonProperty, QAccessible::But
 void tellAsText(QWidget* view) { tellAs(view, textProperty, QAccessible::StaticText); }
 
 void tellAsHeading(QWidget* view) { tellAs(view, headingProperty, QAccessible::Heading); }
+
+void tellAsAlert(QWidget* view) { tellAs(view, alertProperty, QAccessible::AlertMessage); }

@@ -19,6 +19,8 @@ void tellAsButton(QWidget* view);
 void tellAsText(QWidget* view);
 // Likewise a heading: the title of what follows it.
 void tellAsHeading(QWidget* view);
+// Likewise an alert: a message a reader speaks as it shows, unasked.
+void tellAsAlert(QWidget* view);
 
 // Drops the interface a reader may have been given for `object` before it was
 // marked as something the kit shows (a row, a list, a card), so the next
