@@ -120,3 +120,15 @@ void PaintedRowsAccessible::announceRow(QWidget* view, QAccessible::Event type, 
     event.setChild(int(row));
     QAccessible::updateAccessibility(&event);
 }
+
+void PaintedRowsAccessible::announceChecked(QWidget* view, qsizetype row)
+{
+    auto* rows = dynamic_cast<AccessibleRows*>(view);
+    if (!rows || row < 0 || row >= rows->accessibleRowCount())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(view, changed);
+    event.setChild(int(row));
+    QAccessible::updateAccessibility(&event);
+}
