@@ -152,8 +152,8 @@ public:
         case Entry::Kind::header:
             return {entry.title.simplified(), RowAccess::Role::heading, {{buttonPart, entry.button}}};
         case Entry::Kind::row:
-            // A row is pressed to show its change: read as a button, selected while shown.
-            return {changeRowSpokenText(entry.change), RowAccess::Role::button,
+            // A row of the list, pressed to show its change, selected while shown.
+            return {changeRowSpokenText(entry.change), RowAccess::Role::item,
                 {{changeRowCheck, changeCheckLabel(entry.change)}}};
         case Entry::Kind::empty:
             break;

@@ -168,6 +168,7 @@ void FilesTab::rebuild()
         m_rows->entries = m_page.entries();
         auto* listing = new BoxedList(crumbs, this);
         listing->setObjectName(QStringLiteral("listing"));
+        listing->setAccessibleName(QStringLiteral("Files"));
         listing->setRows(m_rows.get());
         m_column->addWidget(listing);
     }

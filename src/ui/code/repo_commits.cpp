@@ -604,6 +604,7 @@ void RepoCommits::rebuildBody(const BodyState& state)
 QWidget* RepoCommits::buildList(const BodyState& state)
 {
     m_box = new BoxedList;
+    m_box->setAccessibleName(QStringLiteral("Commits"));
     m_box->setObjectName(QStringLiteral("commitsList"));
     m_rows->rows.clear();
     m_box->setRows(m_rows.get());

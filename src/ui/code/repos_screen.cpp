@@ -186,6 +186,8 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     m_filter->setFont(TypeScale::body.font());
     m_filter->setPlaceholderText(QStringLiteral("filter repositories"));
     m_filter->setAccessibleName(m_filter->placeholderText());
+    // Without one a reader is told the prompt twice, as name and description.
+    m_filter->setAccessibleDescription(QStringLiteral("Shows only the repositories whose name has these words"));
     QPalette colours = m_filter->palette();
     colours.setColor(QPalette::Text, Palette::text);
     colours.setColor(QPalette::PlaceholderText, Palette::dim);

@@ -133,7 +133,8 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
         auto* mark = new KitLabel(
             QStringLiteral("✦"), {.size = TypeScale::symbol.size, .colour = Palette::dim, .mono = false}, column);
         mark->setObjectName(QStringLiteral("ai-mark"));
-        attachTip(mark, QStringLiteral("Written by ") + *by);
+        // A symbol: its tip says what it means.
+        attachTip(mark, QStringLiteral("Written by ") + *by, std::nullopt, true);
         names->addWidget(mark, 0, Qt::AlignVCenter);
     }
     names->addStretch(1);

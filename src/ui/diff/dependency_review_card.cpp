@@ -3,6 +3,7 @@
 #include "model/showcase.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
@@ -101,6 +102,8 @@ public:
         summary->setWordWrap(true);
         summary->setMaximumHeight(int(std::ceil(2 * QFontMetricsF(summary->font()).lineSpacing())));
         row->addWidget(summary, 1, Qt::AlignTop);
+        // Read by the words it shows.
+        tellAsButton(this);
         attachTip(this, QStringLiteral("Open ") + advisory.advisoryGhsaId + QStringLiteral(" on GitHub"));
         const QString address = advisory.advisoryUrl;
         connect(this, &QAbstractButton::clicked, this, [address] { openExternal(address); });
@@ -323,6 +326,7 @@ void DependencyReviewCard::rebuild()
         line->addWidget(fixes);
     }
     line->addStretch(1);
+    tellAsButton(header);
     attachTip(header, m_open ? QStringLiteral("Hide the dependencies") : QStringLiteral("Show the dependencies"));
     connect(header, &QAbstractButton::clicked, this, [this] {
         setOpen(!m_open);

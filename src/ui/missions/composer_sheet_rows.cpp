@@ -71,6 +71,7 @@ PlainButton* startRow(ComposerState& state, const MissionStart& start, bool sele
         });
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->setObjectName(start.id);
+    row->setAccessibleName(start.title);
     attachTip(row, start.tip);
     return row;
 }

@@ -322,7 +322,7 @@ QWidget* TopBar::makeSearch()
     field->setBackground([](QPainter& painter, const QRectF& rect, bool hover) {
         Surfaces::fill(painter, rect, 8, Palette::white(hover ? 0.06 : 0.03));
     });
-    attachTip(field, QStringLiteral("Search"), ShellShortcuts::text(ShellShortcuts::search));
+    attachTip(field, QStringLiteral("Search"), ShellShortcuts::text(ShellShortcuts::search), true);
     const auto open = [this] { m_sources.overlays.setShowSearch(true); };
     connect(field, &QAbstractButton::clicked, this, open);
     auto* keys = new QShortcut(ShellShortcuts::search, this);

@@ -287,6 +287,7 @@ TimelineView::TimelineView(QWidget* parent)
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_title->setObjectName(QStringLiteral("timelineTitle"));
     tellAsHeading(m_title);
+    setAccessibleName(QStringLiteral("Conversation"));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Palette::text.name()));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
