@@ -168,8 +168,11 @@ def census(app):
             elif kind in CONTROLS and description(node).strip() == called:
                 troubles.append("%s %r %s is read by its tip" % (kind, called, place(node)))
         if kind in LISTS:
-            rows = [role(child) for child in children(node)]
-            if rows and "list item" not in rows:
+            # A scroll area's viewport is no row; a list of one child is an
+            # empty list under its header; a list of groups each folded to its
+            # heading (a diff's files, with their boxes) holds no items yet.
+            rows = [role(child) for child in children(node) if role(child) != "filler"]
+            if len(rows) > 1 and "list item" not in rows and not set(rows) <= {"heading", "check box"}:
                 troubles.append("list %r %s holds %s, not list items" % (called, place(node), sorted(set(rows))))
     return roles, unnamed, places, troubles
 

@@ -53,10 +53,18 @@ class Walk:
                 return None
         return wait_for(first, "%s described %r in the accessibility tree" % (role, text), timeout=timeout)
 
+    def press_described(self, role, text):
+        """Clicks the showing node of `role` whose tip is `text`: a control
+        whose shown words name it, found by what its tip says it does."""
+        return self._click(lambda: self.described(role, text))
+
     def press(self, role, name, contains=False):
+        return self._click(lambda: self.find(role, name, contains))
+
+    def _click(self, find):
         # A node found a moment ago may have been made anew since: find again.
         for attempt in range(3):
-            node = self.find(role, name, contains)
+            node = find()
             try:
                 place = self.tree.centre(node)
                 break
@@ -121,7 +129,7 @@ class Walk:
             self.app.key("ctrl+1")
             self.press("list item", row, contains=True)
             time.sleep(1)
-            self.find("label", title, contains=True)
+            self.find("heading", title, contains=True)
             self.dump(name)
             self.count(name)
         return run

@@ -47,7 +47,7 @@ def painted(walk, node, name):
 
 
 def page_title(walk, title):
-    walk.find("label", title, contains=True)
+    walk.find("heading", title, contains=True)
 
 
 def gone(walk, role, name):
