@@ -61,6 +61,16 @@ class Walk:
     def press(self, role, name, contains=False):
         return self._click(lambda: self.find(role, name, contains))
 
+    def press_last(self, role, name):
+        """Of the showing nodes of `role` named `name` (a page's icon and a
+        card's button named alike), clicks the last in the tree: the card's,
+        which lies over the page."""
+        def last():
+            found = wait_for(lambda: self.tree.find_all(self.root, role, name) or None,
+                             "%s %r in the accessibility tree" % (role, name))
+            return found[-1]
+        return self._click(last)
+
     def _click(self, find):
         # A node found a moment ago may have been made anew since: find again.
         for attempt in range(3):

@@ -283,7 +283,7 @@ def bulk_merge(walk):
     walk.press("push button", "Approve and merge", contains=True)
     walk.find("label", "merged", contains=True, timeout=60)
     settle(walk, "bulk-merge-done")
-    walk.press("push button", "close")
+    walk.press_last("push button", "close")
     gone(walk, "label", "gh pr merge --approve")
     # Merged, the updates leave the list; the one in conflict stays.
     gone(walk, "list item", "vite, marginalia #8")

@@ -216,7 +216,7 @@ def merge(walk):
     walk.find("dialog", "Merge #17 into main?")
     walk.find(None, "Merges on GitHub.", contains=True)
     painted(walk, "merge-card")
-    walk.press("push button", "merge")
+    walk.press_last("push button", "merge")
     walk.gone("dialog", "Merge #17 into main?")
     # Merged, it leaves the inbox, and the next row's page shows.
     walk.gone("list item", "Cache parsed front matter between builds, tidewater #17", contains=True, timeout=30)
