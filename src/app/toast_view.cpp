@@ -3,6 +3,7 @@
 #include "model/overlays.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -71,6 +72,7 @@ ToastView::ToastView(Overlays& overlays, QWidget* parent)
 {
     setObjectName(QStringLiteral("toast"));
     setCursor(Qt::ArrowCursor);
+    tellAsAlert(this);
     bind(this, &overlays, &Overlays::toastChanged, [this] { refresh(); });
     connect(&overlays, &Overlays::toastUndoChanged, this, [this] { refresh(); });
     followTextSize(this);
@@ -80,12 +82,19 @@ void ToastView::refresh()
 {
     const QString said = m_overlays.toast().value_or(QString());
     const bool fresh = said != accessibleName();
+    const bool wasShown = isVisible();
     // Painted text: a screen reader hears it by name, and is told when a new one shows.
     setAccessibleName(said);
     setVisible(m_overlays.toast().has_value());
     if (isVisible() && fresh) {
-        QAccessibleEvent shown(this, QAccessible::Alert);
-        QAccessible::updateAccessibility(&shown);
+        // The desktop's bridge passes the alert event by and speaks an alert as
+        // it comes to show: a new text on a toast still up shows it anew.
+        if (wasShown) {
+            QAccessibleEvent again(this, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&again);
+        }
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
     }
     if (isVisible()) {
         place();

@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace app_shell_ui_test {
@@ -526,12 +528,24 @@ TEST_F(AppShellTest, AScreenReaderIsToldEachNewToastByItsText)
     activate();
     ToastView& toast = *window().toast();
     AccessibilityRecorder recorder;
+    const auto shown = [&] {
+        return std::ranges::count(
+            recorder.of(QAccessible::ObjectShow), static_cast<QObject*>(&toast), &AccessibilityRecorder::Told::object);
+    };
     overlays().showToast(QStringLiteral("Closed #4"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&toast)->text(QAccessible::Name), QStringLiteral("Closed #4"));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&toast);
+    EXPECT_EQ(access->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Closed #4"));
     EXPECT_EQ(recorder.of(QAccessible::Alert).size(), 1);
+    EXPECT_EQ(shown(), 1);
+    // A new text on the toast still up: the desktop's bridge hears it shown again.
     overlays().showToast(QStringLiteral("Reopened #4"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&toast)->text(QAccessible::Name), QStringLiteral("Reopened #4"));
     EXPECT_EQ(recorder.of(QAccessible::Alert).size(), 2);
+    EXPECT_EQ(shown(), 2);
+    // The same text again tells nothing new.
+    overlays().showToast(QStringLiteral("Reopened #4"));
+    EXPECT_EQ(shown(), 2);
 }
 
 TEST_F(AppShellTest, ALongToastIsCutInTheMiddleToTwoLines)

@@ -12,6 +12,8 @@ from desktop import StepFailed, wait_for
 # Roles a person acts on or reads: each must carry a name.
 CONTROLS = {"push button", "toggle button", "check box", "radio button", "combo box", "entry", "text",
             "page tab", "menu item", "list item", "link", "slider", "spin button", "table cell"}
+# Lists, which must say what they hold.
+LISTS = {"list", "list box"}
 
 
 def application(pid, timeout=90):
@@ -131,23 +133,65 @@ def last_part(find_row, attempts=3):
             time.sleep(0.3)
 
 
+def description(node):
+    try:
+        return node.description or ""
+    except Exception:
+        return ""
+
+
+def place(node):
+    try:
+        x, y, w, h = extents(node)
+    except Exception:
+        x = y = w = h = 0
+    return "@%d,%d %dx%d" % (x, y, w, h)
+
+
 def census(app):
     """Counts of the showing tree: roles and controls without a name, and
-    where each unnamed control is."""
+    where each unnamed control is; then what else a reader stumbles on: a
+    control read by its tip (its description is its name), a list without a
+    name, a list whose rows are not list items."""
     roles = collections.Counter()
     unnamed = collections.Counter()
     places = []
+    troubles = []
     for node in walk(app):
         kind = role(node)
         roles[kind] += 1
-        if kind in CONTROLS and not name(node).strip():
-            unnamed[kind] += 1
-            try:
-                x, y, w, h = extents(node)
-            except Exception:
-                x = y = w = h = 0
-            places.append("%s @%d,%d %dx%d" % (kind, x, y, w, h))
-    return roles, unnamed, places
+        called = name(node).strip()
+        if kind in CONTROLS or kind in LISTS:
+            if not called:
+                unnamed[kind] += 1
+                places.append("%s %s" % (kind, place(node)))
+            elif kind in CONTROLS and description(node).strip() == called:
+                troubles.append("%s %r %s is read by its tip" % (kind, called, place(node)))
+        if kind in LISTS:
+            # A scroll area's viewport is no row; a list of one child is an
+            # empty list under its header; a list of groups each folded to its
+            # heading (a diff's files, with their boxes) holds no items yet.
+            rows = [role(child) for child in children(node) if role(child) != "filler"]
+            if len(rows) > 1 and "list item" not in rows and not set(rows) <= {"heading", "check box"}:
+                troubles.append("list %r %s holds %s, not list items" % (called, place(node), sorted(set(rows))))
+    return roles, unnamed, places, troubles
+
+
+def children(node):
+    """The showing children of `node`."""
+    try:
+        count = min(node.childCount, 5000)
+    except Exception:
+        return []
+    shown = []
+    for index in range(count):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:
+            continue
+        if child is not None and showing(child):
+            shown.append(child)
+    return shown
 
 
 def dump(app, path):

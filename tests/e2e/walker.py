@@ -6,7 +6,7 @@ import time
 import traceback
 
 import tree
-from desktop import StepFailed, log
+from desktop import StepFailed, log, wait_for
 
 
 class Walk:
@@ -16,12 +16,17 @@ class Walk:
         self.root = tree.application(app.process.pid)
         self.failures = []
         self.census = {}
+        self._counted = False
 
     def step(self, name, run):
         log("— " + name)
         started = time.monotonic()
+        self._counted = False
         try:
             run()
+            # Every screen a step leaves on is read as a screen reader would.
+            if not self._counted:
+                self.count(name)
             troubles = self.app.troubles()
             if troubles:
                 raise StepFailed("the application wrote:\n    " + "\n    ".join(troubles))
@@ -38,10 +43,38 @@ class Walk:
     def find(self, role, name=None, contains=False, timeout=15):
         return self.tree.find(self.root, role, name, contains, timeout=timeout)
 
+    def described(self, role, text, timeout=15):
+        """The showing node of `role` whose tip, its description, is `text`."""
+        def first():
+            try:
+                return next((node for node in self.tree.matching(self.root, role)
+                             if self.tree.description(node) == text), None)
+            except Exception:  # the tree changed while it was read
+                return None
+        return wait_for(first, "%s described %r in the accessibility tree" % (role, text), timeout=timeout)
+
+    def press_described(self, role, text):
+        """Clicks the showing node of `role` whose tip is `text`: a control
+        whose shown words name it, found by what its tip says it does."""
+        return self._click(lambda: self.described(role, text))
+
     def press(self, role, name, contains=False):
+        return self._click(lambda: self.find(role, name, contains))
+
+    def press_last(self, role, name):
+        """Of the showing nodes of `role` named `name` (a page's icon and a
+        card's button named alike), clicks the last in the tree: the card's,
+        which lies over the page."""
+        def last():
+            found = wait_for(lambda: self.tree.find_all(self.root, role, name) or None,
+                             "%s %r in the accessibility tree" % (role, name))
+            return found[-1]
+        return self._click(last)
+
+    def _click(self, find):
         # A node found a moment ago may have been made anew since: find again.
         for attempt in range(3):
-            node = self.find(role, name, contains)
+            node = find()
             try:
                 place = self.tree.centre(node)
                 break
@@ -106,7 +139,7 @@ class Walk:
             self.app.key("ctrl+1")
             self.press("list item", row, contains=True)
             time.sleep(1)
-            self.find("label", title, contains=True)
+            self.find("heading", title, contains=True)
             self.dump(name)
             self.count(name)
         return run
@@ -114,14 +147,17 @@ class Walk:
     def count(self, name):
         """What a screen reader finds on the screen: roles, list items, and
         unnamed controls, which fail the step: a reader can't tell them apart."""
-        roles, unnamed, places = self.tree.census(self.root)
-        if places:
+        self._counted = True
+        roles, unnamed, places, troubles = self.tree.census(self.root)
+        if places or troubles:
             # A list mid-rebuild shows a row for a moment before its text: read again.
             time.sleep(0.5)
-            roles, unnamed, places = self.tree.census(self.root)
+            roles, unnamed, places, troubles = self.tree.census(self.root)
         self.census[name] = (roles, unnamed)
         log("  %d nodes, %d list items, %d unnamed controls (%s)" % (
             sum(roles.values()), roles.get("list item", 0), sum(unnamed.values()),
             ", ".join("%s %d" % item for item in sorted(unnamed.items())) or "none"))
         if places:
             raise StepFailed("controls without a name: " + "; ".join(places))
+        if troubles:
+            raise StepFailed("; ".join(troubles))

@@ -290,6 +290,7 @@ QWidget* MembersTab::accessBox()
     });
     auto* box = new BoxedList(nullptr, this);
     box->setObjectName(QStringLiteral("membersAccess"));
+    box->setAccessibleName(QStringLiteral("Access"));
     box->setRows(m_accessRows.get());
     return box;
 }
@@ -309,6 +310,7 @@ QWidget* MembersTab::rolesBox()
     m_roleRows->setPairs(std::move(pairs));
     auto* box = new BoxedList(nullptr, this);
     box->setObjectName(QStringLiteral("membersRoles"));
+    box->setAccessibleName(QStringLiteral("Roles"));
     box->setRows(m_roleRows.get());
     return box;
 }

@@ -414,6 +414,7 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
 
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("securityRows"));
+    m_list->setAccessibleName(QStringLiteral("Alerts"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setKeyboardSelection(false);
     m_list->setHeader(top);

@@ -29,6 +29,8 @@ AskModeSwitch::AskModeSwitch(QWidget* parent)
     m_run = makeSegment(true, QStringLiteral("$"));
     row->addWidget(m_ask);
     row->addWidget(m_run);
+    m_ask->setAccessibleName(QStringLiteral("ask"));
+    m_run->setAccessibleName(QStringLiteral("shell"));
     m_askTip = attachTip(m_ask, CodeAskInput::askTip(std::nullopt));
     attachTip(m_run, QStringLiteral("Run a command"));
 }

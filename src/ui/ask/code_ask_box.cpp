@@ -61,7 +61,7 @@ CodeAskBox::CodeAskBox(Setup setup, QWidget* parent)
     m_field = new CodeAskField(this);
     m_pill = new SendPill(this);
     m_pill->setObjectName(QStringLiteral("askSend"));
-    m_pillTip = attachTip(m_pill, QString(), QStringLiteral("Ctrl↵"), false);
+    m_pillTip = attachTip(m_pill, QString(), QStringLiteral("Ctrl↵"));
 
     m_inputRow = new QHBoxLayout;
     m_inputRow->setSpacing(Spacing::roomy);

@@ -34,7 +34,7 @@ ShowCommandsSwitch::ShowCommandsSwitch(QString key, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label);
     followTextSize(this);
-    m_tip = attachTip(this, tip(), std::nullopt, false);
+    m_tip = attachTip(this, tip());
     connect(this, &QAbstractButton::clicked, this, [this] { Defaults::shared().set(m_key, !on()); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& changed) {
         if (changed == m_key)

@@ -159,12 +159,12 @@ AttentionPanel* checksPanel(const RepoAttention& entry, const AttentionViews& vi
         } else if (check.url) {
             action = [url = *check.url] { openExternal(url); };
         }
-        attachTip(row, tip, std::nullopt, false);
+        attachTip(row, tip);
         panel->addRow(row, std::move(action));
         line->addWidget(row, 1);
         if (check.runID && rerunAllowed) {
             auto* rerun = new StyledButton(QStringLiteral("re-run"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
-            attachTip(rerun, QStringLiteral("Re-run the failed jobs"), std::nullopt, false);
+            attachTip(rerun, QStringLiteral("Re-run the failed jobs"));
             panel->addRerun(rerun, [attention, repo = entry.repo, run = *check.runID] {
                 if (attention)
                     spawn(attention->rerunJobs(repo, run), attention, QStringLiteral("re-running failed jobs"));
@@ -198,7 +198,7 @@ AttentionPanel* alertsPanel(const RepoAttention& entry, const AttentionViews& vi
             },
             fix ? PanelRow::Cell{QStringLiteral("fix #") + QString::number(fix->number), Palette::text, {}}
                 : PanelRow::Cell{QStringLiteral("›"), Palette::faint, {}});
-        attachTip(row, group.worst.summary, std::nullopt, false);
+        attachTip(row, group.worst.summary);
         std::function<void()> action;
         if (fix) {
             action = [opener, item = *fix] {

@@ -87,7 +87,7 @@ void AttentionStrip::rebuild()
         m_header->setDown(m_open);
         tellAsButton(m_header);
         attachTip(m_header, QStringLiteral("Failing default branches and security alerts in your repositories"),
-            std::nullopt, false);
+            std::nullopt);
         // Queued: the toggle rebuilds the rows, the clicked header among them.
         connect(m_header, &AttentionRow::clicked, this, &AttentionStrip::toggleOpen, Qt::QueuedConnection);
         m_layout->addWidget(m_header);
@@ -117,7 +117,7 @@ void AttentionStrip::rebuild()
             anchor->setAccessibleName(row->accessibleName());
             attachTip(anchor,
                 QStringLiteral("Checks are failing on ") + entry.branch + QStringLiteral(" in ") + entry.repo,
-                std::nullopt, false);
+                std::nullopt);
             m_layout->addWidget(anchor);
             m_lines << row;
         }
@@ -129,7 +129,7 @@ void AttentionStrip::rebuild()
                 QStringLiteral("sec:") + entry.repo, row, [entry, views] { return alertsPanel(entry, views); }, this);
             anchor->setAlign(DropAlign::leading);
             anchor->setAccessibleName(row->accessibleName());
-            attachTip(anchor, QStringLiteral("Dependabot alerts in ") + entry.repo, std::nullopt, false);
+            attachTip(anchor, QStringLiteral("Dependabot alerts in ") + entry.repo);
             m_layout->addWidget(anchor);
             m_lines << row;
         }

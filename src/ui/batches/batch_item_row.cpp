@@ -104,7 +104,8 @@ BatchItemRow::BatchItemRow(BatchView& page, QWidget* parent)
     m_tick->setObjectName(QStringLiteral("batchTick"));
     m_tick->setFixedSize(int(TickBox::side), int(TickBox::side));
     m_tick->move(inset, (lineHeight - int(TickBox::side)) / 2);
-    m_tickTip = attachTip(m_tick, QString());
+    // A box alone: its tip names it.
+    m_tickTip = attachTip(m_tick, QString(), std::nullopt, true);
 }
 
 QRect BatchItemRow::tickRect() const

@@ -140,6 +140,7 @@ BatchList::BatchList(Services services, QWidget* parent)
     m_rows = std::make_unique<Rows>(*this);
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("batchRows"));
+    m_list->setAccessibleName(QStringLiteral("Batches"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setKeyboardSelection(false);
     m_list->setMargins({.spacing = 3});

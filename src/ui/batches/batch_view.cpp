@@ -175,6 +175,7 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     blocks->addWidget(m_progress);
     auto* rows = new QWidget;
     rows->setObjectName(QStringLiteral("batchRows"));
+    rows->setAccessibleName(QStringLiteral("Pull requests"));
     ListRowMarks::markList(rows);
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);

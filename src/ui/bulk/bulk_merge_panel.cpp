@@ -91,6 +91,7 @@ BulkMergePanel::BulkMergePanel(Session& session, Repositories& repositories, Ove
     , m_tips(new TipRegion(this))
 {
     setObjectName(QStringLiteral("bulkMergePanel"));
+    setAccessibleName(QStringLiteral("Dependency updates"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setFixedWidth(int(bulkPanelWidth));

@@ -101,11 +101,11 @@ BranchBar::BranchBar(ChangesScreenState& screen, const ChangesServices& services
 
     m_ahead = new KitLabel(QString(), {.size = textSize, .colour = Palette::text});
     m_ahead->setObjectName(QStringLiteral("branchAhead"));
-    m_aheadTip = attachTip(m_ahead, QString(), std::nullopt, false);
+    m_aheadTip = attachTip(m_ahead, QString());
     top->addWidget(m_ahead);
     m_behind = new KitLabel(QString(), {.size = textSize, .colour = Palette::warn});
     m_behind->setObjectName(QStringLiteral("branchBehind"));
-    m_behindTip = attachTip(m_behind, QString(), std::nullopt, false);
+    m_behindTip = attachTip(m_behind, QString());
     top->addWidget(m_behind);
     top->addStretch(1);
 
@@ -126,7 +126,7 @@ BranchBar::BranchBar(ChangesScreenState& screen, const ChangesServices& services
 
     m_remote = new StyledButton(QString(), MiniButtonStyle{});
     m_remote->setObjectName(QStringLiteral("branchRemote"));
-    m_remoteTip = attachTip(m_remote, QString(), std::nullopt, false);
+    m_remoteTip = attachTip(m_remote, QString());
     connect(m_remote, &QAbstractButton::clicked, this,
         [this] { spawn(m_state->runRemote(), m_state, QStringLiteral("syncing the branch")); });
     top->addWidget(m_remote);
@@ -145,7 +145,7 @@ BranchBar::BranchBar(ChangesScreenState& screen, const ChangesServices& services
     m_pullLink->add(m_pullNumber);
     m_pullLink->add(m_pullTitle);
     m_pullLink->add(arrow);
-    m_pullLinkTip = attachTip(m_pullLink, QString(), std::nullopt, false);
+    m_pullLinkTip = attachTip(m_pullLink, QString());
     connect(m_pullLink, &QAbstractButton::clicked, this, [this] {
         const BranchBarState::PullLine line = m_state->pullLine();
         if (line.kind == BranchBarState::PullLine::Kind::link)
@@ -155,7 +155,7 @@ BranchBar::BranchBar(ChangesScreenState& screen, const ChangesServices& services
     pullRow->addWidget(m_pullLink);
     m_openPull = new StyledButton(QStringLiteral("open pull request →"), MiniButtonStyle{MiniButtonStyle::Tone::go});
     m_openPull->setObjectName(QStringLiteral("branchOpenPull"));
-    m_openPullTip = attachTip(m_openPull, QString(), std::nullopt, false);
+    m_openPullTip = attachTip(m_openPull, QString());
     connect(m_openPull, &QAbstractButton::clicked, this, [this] { m_state->openNewPull(); });
     pullRow->addWidget(m_openPull);
     pullRow->addStretch(1);

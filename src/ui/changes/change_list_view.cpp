@@ -152,8 +152,8 @@ public:
         case Entry::Kind::header:
             return {entry.title.simplified(), RowAccess::Role::heading, {{buttonPart, entry.button}}};
         case Entry::Kind::row:
-            // A row is pressed to show its change: read as a button, selected while shown.
-            return {changeRowSpokenText(entry.change), RowAccess::Role::button,
+            // A row of the list, pressed to show its change, selected while shown.
+            return {changeRowSpokenText(entry.change), RowAccess::Role::item,
                 {{changeRowCheck, changeCheckLabel(entry.change)}}};
         case Entry::Kind::empty:
             break;
@@ -207,6 +207,7 @@ ChangeListView::ChangeListView(ChangesSplit& split, ChangesScreenState& screen, 
     , m_rows(std::make_unique<Rows>(m_entries, split, screen.copy()))
 {
     setObjectName(QStringLiteral("changeList"));
+    setAccessibleName(QStringLiteral("Changed files"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The Changes keys move the selection, through the split.

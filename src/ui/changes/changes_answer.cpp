@@ -338,8 +338,8 @@ QWidget* ChangesAnswer::undoButton(ChangesAsk& ask)
 {
     auto* undo =
         textButton(QStringLiteral("answerUndo"), QStringLiteral("undo"), Palette::dim, TypeScale::secondary.size);
-    attachTip(undo, QStringLiteral("Put these files back as they were. The changed versions go to the Trash."),
-        std::nullopt, false);
+    attachTip(
+        undo, QStringLiteral("Put these files back as they were. The changed versions go to the Trash."), std::nullopt);
     connect(undo, &QAbstractButton::clicked, this, [this, &ask] { this->undo(ask); });
     return undo;
 }

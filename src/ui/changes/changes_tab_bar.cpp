@@ -177,6 +177,6 @@ PlainButton* ChangesTabBar::makeTab(ChangesTab tab, const QString& name, const Q
         [this, tab] { choose(tab); }, this);
     button->setObjectName(QStringLiteral("tab_") + name.section(u' ', 0, 0));
     button->setText(name);
-    attachTip(button, tip, std::nullopt, false);
+    attachTip(button, tip);
     return button;
 }

@@ -110,7 +110,7 @@ CleanCard::CleanCard(ChangesScreenState& screen, const ChangesServices& services
     auto* prompt = new KitLabel(QFileInfo(m_copy.path()).fileName() + QStringLiteral(" $ git status"),
         KitLabel::Style{.size = TypeScale::large.size, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
     prompt->setObjectName(QStringLiteral("cleanPrompt"));
-    attachTip(prompt, CleanCardState::shownPath(m_copy.path()), std::nullopt, false);
+    attachTip(prompt, CleanCardState::shownPath(m_copy.path()));
     stack->addWidget(prompt, 0, Qt::AlignHCenter);
 
     m_reading = cleanCardLabel(QStringLiteral("reading your clone…"), TypeScale::prompt.size, Palette::faint, m_panel);
@@ -206,7 +206,7 @@ void CleanCard::rebuildActions()
         if (const std::optional<QString> review = m_state->reviewLabel()) {
             PlainButton* pill = changesPill(*review, false, m_actions);
             pill->setObjectName(QStringLiteral("cleanReview"));
-            attachTip(pill, m_state->reviewTip(), std::nullopt, false);
+            attachTip(pill, m_state->reviewTip());
             connect(pill, &PlainButton::clicked, m_state, &CleanCardState::startReview);
             m_actionRow->addWidget(pill);
         }

@@ -229,7 +229,7 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     m_amend->setObjectName(QStringLiteral("commitAmend"));
     m_amend->setAccessibleName(QStringLiteral("amend"));
     m_amend->setCursor(Qt::PointingHandCursor);
-    m_amendTip = attachTip(m_amend, QString(), std::nullopt, false);
+    m_amendTip = attachTip(m_amend, QString());
     header->addWidget(m_amend);
     column->addLayout(header);
 
@@ -245,8 +245,7 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     summaryRow->addWidget(m_summary, 1);
     m_counter = new KitLabel(QString(), {.size = counterSize, .colour = Palette::faint});
     m_counter->setObjectName(QStringLiteral("commitCounter"));
-    attachTip(
-        m_counter, QStringLiteral("Summaries over 72 characters get cut off in most places"), std::nullopt, false);
+    attachTip(m_counter, QStringLiteral("Summaries over 72 characters get cut off in most places"));
     summaryRow->addWidget(m_counter, 0, Qt::AlignBaseline);
     rows->addLayout(summaryRow);
     keepFocusThroughMenus(m_summary, [](const QString& id) { return id == coauthorMenu; });
@@ -266,7 +265,7 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     coauthors->setWidth(320);
     coauthors->setFilter(QStringLiteral("find someone…"));
     coauthors->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    attachTip(coauthors, QStringLiteral("Add someone who worked on this with you"), std::nullopt, false);
+    attachTip(coauthors, QStringLiteral("Add someone who worked on this with you"));
     actions->addWidget(coauthors);
     m_chips = new QHBoxLayout;
     m_chips->setSpacing(Spacing::snug);
@@ -275,7 +274,7 @@ CommitBox::CommitBox(ChangesScreenState& screen, const ChangesServices& services
     actions->addSpacing(Spacing::snug);
     m_send = new SendPill;
     m_send->setObjectName(QStringLiteral("commitButton"));
-    m_sendTip = attachTip(m_send, QString(), QStringLiteral("Ctrl↵"), false);
+    m_sendTip = attachTip(m_send, QString(), QStringLiteral("Ctrl↵"));
     connect(m_send, &QAbstractButton::clicked, this, &CommitBox::commit);
     actions->addWidget(m_send);
     rows->addLayout(actions);
@@ -377,7 +376,7 @@ void CommitBox::showChips()
             Surfaces::fill(painter, frame, 4, Palette::white(0.06));
         });
         chip->setCursor(Qt::PointingHandCursor);
-        attachTip(chip, QStringLiteral("Remove ") + identity, std::nullopt, false);
+        attachTip(chip, QStringLiteral("Remove ") + identity);
         connect(
             chip, &QAbstractButton::clicked, m_state, [state = m_state, identity] { state->removeCoauthor(identity); });
         m_chips->addWidget(chip);

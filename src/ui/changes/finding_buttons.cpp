@@ -123,7 +123,7 @@ void ChangesFindingButtons::rebuild()
             widget->setEnabled(button.enabled);
             // The label names the button; the tip tells what it does.
             if (!button.tip.isEmpty())
-                attachTip(widget, button.tip, std::nullopt, false);
+                attachTip(widget, button.tip);
             const Action action = button.action;
             connect(widget, &QAbstractButton::clicked, this, [this, action] { press(action); });
             m_row->addWidget(widget, 0, Qt::AlignVCenter);

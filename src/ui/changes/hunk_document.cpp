@@ -124,6 +124,7 @@ HunkDocument::HunkDocument(QWidget* parent)
     , m_tips(new TipRegion(viewport()))
 {
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(QStringLiteral("Changed lines"));
     // Focus from a click, for the copy key, or from Tab, for the painted
     // buttons; other keys go on up to the Changes screen.
     setFocusPolicy(Qt::StrongFocus);

@@ -563,7 +563,7 @@ QWidget* ReviewPane::findingCard(const SelfReview::Finding& finding)
     location->add(new KitLabel(where, {.size = bodySize, .colour = Palette::faint, .elide = Qt::ElideLeft}));
     location->setText(where);
     location->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    attachTip(location, QStringLiteral("Show it in the file"), std::nullopt, false);
+    attachTip(location, QStringLiteral("Show it in the file"));
     connect(location, &QAbstractButton::clicked, this, [this, finding] { Q_EMIT openRequested(finding); });
     title->addWidget(location, 0, Qt::AlignTop);
     layout->addLayout(title);
@@ -605,7 +605,7 @@ PlainButton* ReviewPane::undoFixButton(QWidget* parent)
     button->setEnabled(!m_copy.busy());
     attachTip(button,
         QStringLiteral("Put these files back as they were before the fix. The fixed versions go to the Trash."),
-        std::nullopt, false);
+        std::nullopt);
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (m_review)
             m_review->undoFix(m_copy, m_services.overlays);

@@ -196,7 +196,7 @@ void CodeAskCard::showActions(const Shape& shape)
     const bool undoes = shape.fileChanged && !shape.prURL;
     PlainButton* dismiss = plainTextButton(QStringLiteral("dismiss"), Palette::dim, actionSize, row);
     dismiss->setObjectName(QStringLiteral("askDismiss"));
-    attachTip(dismiss, dismissTip(undoes), std::nullopt, false);
+    attachTip(dismiss, dismissTip(undoes));
     connect(dismiss, &QAbstractButton::clicked, this, [this] { m_services.codeAsks.dismissCodeAsk(m_repo); });
     layout->addWidget(dismiss);
     layout->addSpacing(Spacing::base);

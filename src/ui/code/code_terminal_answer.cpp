@@ -153,7 +153,7 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
             new StyledButton(shape->open ? QStringLiteral("hide the changes") : QStringLiteral("show the changes"),
                 MiniButtonStyle{}, row);
         toggle->setObjectName(QStringLiteral("answerChanges"));
-        attachTip(toggle, changesTip(shape->files), std::nullopt, false);
+        attachTip(toggle, changesTip(shape->files));
         connect(toggle, &QAbstractButton::clicked, this, [this, id = shape->id] { m_toggle(id); });
         layout->addWidget(toggle, 0, Qt::AlignVCenter);
     }

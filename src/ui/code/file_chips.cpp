@@ -18,6 +18,6 @@ StyledButton* editChip(RepoDetail& page, const QString& path, QWidget* parent)
     StyledButton* chip = fileChip(
         QStringLiteral("edit"),
         [&page, path] { spawn(page.editFile(path), &page, QStringLiteral("opening the editor")); }, parent);
-    attachTip(chip, QStringLiteral("Edit ") + path + QStringLiteral(" and commit it"), std::nullopt, false);
+    attachTip(chip, QStringLiteral("Edit ") + path + QStringLiteral(" and commit it"));
     return chip;
 }

@@ -62,6 +62,7 @@ QString expandTabs(const QString& line)
 FileViewerRows::FileViewerRows(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    setAccessibleName(QStringLiteral("Lines"));
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);

@@ -27,7 +27,7 @@ ButtonLook lookOf(const QAbstractButton& button, bool hover)
 
 FileViewerWrapButton::FileViewerWrapButton(QWidget* parent)
     : QAbstractButton(parent)
-    , m_tip(attachTip(this, QString(), std::nullopt, false))
+    , m_tip(attachTip(this, QString()))
 {
     setObjectName(QStringLiteral("wrapLines"));
     setText(fileViewerWrapButtonLabel);

@@ -168,6 +168,7 @@ void FilesTab::rebuild()
         m_rows->entries = m_page.entries();
         auto* listing = new BoxedList(crumbs, this);
         listing->setObjectName(QStringLiteral("listing"));
+        listing->setAccessibleName(QStringLiteral("Files"));
         listing->setRows(m_rows.get());
         m_column->addWidget(listing);
     }
@@ -181,7 +182,7 @@ QWidget* FilesTab::header()
         const QString dir = m_page.dir();
         StyledButton* history = fileChip(QStringLiteral("history"), [this, dir] { m_page.showHistory(dir); });
         attachTip(history, dir.isEmpty() ? QStringLiteral("Every commit") : QStringLiteral("Commits that touch ") + dir,
-            std::nullopt, false);
+            std::nullopt);
         QWidget* web = headerLink(QStringLiteral("on github"), QStringLiteral("↗"),
             [address = treeAddress(m_page.repo(), dir)] { openExternal(address); });
         web->setObjectName(QStringLiteral("onGithub"));

@@ -142,7 +142,7 @@ QWidget* ReleasesTab::row(const GHRelease& release, std::optional<qint64> latest
     items->addWidget(
         new KitLabel(age, {TypeScale::detail.size, QFont::Normal, Palette::faint}, line), 0, Qt::AlignVCenter);
     auto* open = new HoverIcon(QStringLiteral("arrow.up.right"), false, false, line);
-    attachTip(open, QStringLiteral("Open on GitHub"));
+    attachTip(open, QStringLiteral("Open on GitHub"), std::nullopt, true);
     connect(open, &QAbstractButton::clicked, open, [address = release.htmlUrl] { openExternal(address); });
     items->addWidget(open, 0, Qt::AlignVCenter);
     return line;

@@ -323,9 +323,9 @@ public:
             [this] { clear(); });
         m_clear->setObjectName(QStringLiteral("commitPathClear"));
         m_clear->setCursor(Qt::PointingHandCursor);
-        attachTip(m_clear, QStringLiteral("Every path"));
+        attachTip(m_clear, QStringLiteral("Every path"), std::nullopt, true);
         row->addWidget(m_clear);
-        attachTip(this, QStringLiteral("Only commits that touch this file or folder (↵)"), std::nullopt, false);
+        attachTip(this, QStringLiteral("Only commits that touch this file or folder (↵)"));
         connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_loader.submitPath(m_edit->text()); });
         connect(m_edit, &QLineEdit::textChanged, this, [this] { refresh(); });
     }
@@ -604,6 +604,7 @@ void RepoCommits::rebuildBody(const BodyState& state)
 QWidget* RepoCommits::buildList(const BodyState& state)
 {
     m_box = new BoxedList;
+    m_box->setAccessibleName(QStringLiteral("Commits"));
     m_box->setObjectName(QStringLiteral("commitsList"));
     m_rows->rows.clear();
     m_box->setRows(m_rows.get());

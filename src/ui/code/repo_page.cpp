@@ -189,7 +189,7 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
         new Dropdown(QStringLiteral("clone"), cloneIcon, [repo, overlays] { return cloneRows(repo, *overlays); });
     clone->setObjectName(QStringLiteral("clone"));
     clone->setAlign(DropAlign::trailing);
-    attachTip(clone, QStringLiteral("Clone"));
+    attachTip(clone, QStringLiteral("Clone"), std::nullopt, true);
     controlRow->addWidget(clone);
     auto* open = new IconAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"), false,
         [url = repo.htmlUrl] { openExternal(url); });

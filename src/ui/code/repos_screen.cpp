@@ -144,7 +144,8 @@ public:
         if (repo.pushedAt)
             parts.append(relativeTimeShort(*repo.pushedAt, now));
         parts.removeAll(QString());
-        return {parts.join(QStringLiteral(", ")), RowAccess::Role::item};
+        // The repository the rest of Code shows reads as the list's selection.
+        return {.text = parts.join(QStringLiteral(", ")), .chosen = current && repo.fullName == *current};
     }
 
 private:
@@ -164,8 +165,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
 
     auto* newRepo = new PlusIcon;
     newRepo->setObjectName(QStringLiteral("newRepo"));
-    newRepo->setAccessibleName(QStringLiteral("New repository"));
-    attachTip(newRepo, QStringLiteral("New repository"));
+    attachTip(newRepo, QStringLiteral("New repository"), std::nullopt, true);
     Overlays& overlays = m_services.overlays;
     connect(newRepo, &QAbstractButton::clicked, this, [&overlays] { overlays.setShowNewRepo(true); });
     m_header = new ListHeader({QStringLiteral("Repos")}, newRepo);
@@ -186,6 +186,8 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     m_filter->setFont(TypeScale::body.font());
     m_filter->setPlaceholderText(QStringLiteral("filter repositories"));
     m_filter->setAccessibleName(m_filter->placeholderText());
+    // Without one a reader is told the prompt twice, as name and description.
+    m_filter->setAccessibleDescription(QStringLiteral("Shows only the repositories whose name has these words"));
     QPalette colours = m_filter->palette();
     colours.setColor(QPalette::Text, Palette::text);
     colours.setColor(QPalette::PlaceholderText, Palette::dim);
@@ -205,6 +207,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
 
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("repoRows"));
+    m_list->setAccessibleName(QStringLiteral("Repositories"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->installEventFilter(this);
     m_list->setMargins({.top = 0, .left = 0, .right = 0, .spacing = 1, .bottom = 24});

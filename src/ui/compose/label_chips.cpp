@@ -67,7 +67,7 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
         chip->setAccessibleName(label.name);
         chip->setSelected(m_picked(label.name));
         if (label.description && !label.description->isEmpty())
-            attachTip(chip, *label.description, std::nullopt, false);
+            attachTip(chip, *label.description);
         chip->show();
         m_chips.append(chip);
     }

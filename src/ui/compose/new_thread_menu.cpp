@@ -49,5 +49,5 @@ NewThreadMenu::NewThreadMenu(Compose& compose, const GHRepo& repo, QWidget* pare
 {
     setAlign(DropAlign::trailing);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    attachTip(this, QStringLiteral("New issue or pull request in ") + repo.name);
+    attachTip(this, QStringLiteral("New issue or pull request in ") + repo.name, std::nullopt, true);
 }

@@ -56,7 +56,7 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
     });
 
     m_open = new StyledButton(QStringLiteral("open pr"), ChipButtonStyle{});
-    attachTip(m_open, QStringLiteral("Open a pull request from ") + m_push.branch, std::nullopt, false);
+    attachTip(m_open, QStringLiteral("Open a pull request from ") + m_push.branch);
     Compose* composer = &m_compose;
     connect(m_open, &QAbstractButton::clicked, this,
         [composer, branch = m_push.branch] { composer->openNewThread(NewThread::pull(branch)); });
@@ -68,9 +68,9 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
         },
         [composer, branch = m_push.branch, sha = m_push.sha] { composer->dismissPush(branch, sha); });
     m_hide->setAccessibleName(QStringLiteral("Hide"));
-    attachTip(m_hide, QStringLiteral("Hide until its next push"), std::nullopt, false);
+    attachTip(m_hide, QStringLiteral("Hide until its next push"));
     row->addWidget(m_hide);
-    attachTip(this, QStringLiteral("No pull request yet"), std::nullopt, false);
+    attachTip(this, QStringLiteral("No pull request yet"));
 }
 
 QString RecentPushBanner::detailText() const

@@ -104,7 +104,7 @@ QWidget* makeTrailingControls(QWidget* view, std::function<void()> remove, QWidg
     if (remove) {
         auto* trash =
             new GlyphButton({.symbol = QStringLiteral("trash"), .side = 10, .colour = Palette::faint}, controls);
-        attachTip(trash, QStringLiteral("Remove"));
+        attachTip(trash, QStringLiteral("Remove"), std::nullopt, true);
         QObject::connect(trash, &QAbstractButton::clicked, controls, std::move(remove));
         row->addWidget(trash);
     }
@@ -133,7 +133,8 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
         auto* mark = new KitLabel(
             QStringLiteral("✦"), {.size = TypeScale::symbol.size, .colour = Palette::dim, .mono = false}, column);
         mark->setObjectName(QStringLiteral("ai-mark"));
-        attachTip(mark, QStringLiteral("Written by ") + *by);
+        // A symbol: its tip says what it means.
+        attachTip(mark, QStringLiteral("Written by ") + *by, std::nullopt, true);
         names->addWidget(mark, 0, Qt::AlignVCenter);
     }
     names->addStretch(1);

@@ -3,6 +3,7 @@
 #include "model/showcase.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
@@ -101,6 +102,8 @@ public:
         summary->setWordWrap(true);
         summary->setMaximumHeight(int(std::ceil(2 * QFontMetricsF(summary->font()).lineSpacing())));
         row->addWidget(summary, 1, Qt::AlignTop);
+        // Read by the words it shows.
+        tellAsButton(this);
         attachTip(this, QStringLiteral("Open ") + advisory.advisoryGhsaId + QStringLiteral(" on GitHub"));
         const QString address = advisory.advisoryUrl;
         connect(this, &QAbstractButton::clicked, this, [address] { openExternal(address); });
@@ -141,13 +144,13 @@ QWidget* packageRow(const DependencyRow& row)
             label(*row.license, packageSize, row.licenseChanged ? Palette::warn : Palette::faint, Qt::ElideRight);
         attachTip(licence,
             row.licenseChanged ? QStringLiteral("The license changes in this version") : QStringLiteral("License"),
-            std::nullopt, false);
+            std::nullopt);
         line->addWidget(licence);
     }
     KitLabel* manifest = label(row.manifest, packageSize, Palette::faint, Qt::ElideLeft);
     manifest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     manifest->setMaximumWidth(manifestWidth);
-    attachTip(manifest, row.ecosystem + QStringLiteral(" · ") + row.manifest, std::nullopt, false);
+    attachTip(manifest, row.ecosystem + QStringLiteral(" · ") + row.manifest);
     line->addWidget(manifest);
     column->addLayout(line);
 
@@ -319,11 +322,11 @@ void DependencyReviewCard::rebuild()
     if (const qsizetype fixed = fixedCount(rows); fixed > 0) {
         KitLabel* fixes = label(QStringLiteral("fixes ") + QString::number(fixed), lineSize, Palette::good);
         fixes->setObjectName(QStringLiteral("fixes"));
-        attachTip(
-            fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"), std::nullopt, false);
+        attachTip(fixes, QStringLiteral("Known vulnerabilities in versions this pull request removes"));
         line->addWidget(fixes);
     }
     line->addStretch(1);
+    tellAsButton(header);
     attachTip(header, m_open ? QStringLiteral("Hide the dependencies") : QStringLiteral("Show the dependencies"));
     connect(header, &QAbstractButton::clicked, this, [this] {
         setOpen(!m_open);

@@ -13,6 +13,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -58,6 +59,8 @@ DiffView::DiffView(ModelClock& clock, QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_clock(clock)
 {
+    // Embedders that show more than one name their own.
+    setAccessibleName(QStringLiteral("Changes"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,9 +89,18 @@ DiffView::DiffView(ModelClock& clock, QWidget* parent)
 
 void DiffView::setInputs(const Inputs& inputs)
 {
+    const QMap<QString, QString> wasViewed = m_inputs.viewed;
     m_inputs = inputs;
     rebuildModel();
     relayout();
+    for (qsizetype row = 0; row < m_readerRows.size(); ++row) {
+        const ReaderRow& told = m_readerRows[row];
+        if (!told.viewedBox || told.block >= m_model.blocks.size())
+            continue;
+        const QString& path = m_model.blocks[told.block].path;
+        if (wasViewed.value(path) != m_inputs.viewed.value(path))
+            rowCheckedChanged(row);
+    }
 }
 
 void DiffView::setPending(const QList<PendingComment>& pending)
@@ -439,6 +451,11 @@ QList<DiffView::ReaderRow> DiffView::readerRows() const
         const DiffLayoutItem& item = items[i];
         const ReaderRow itemRow{.item = i, .kind = item.kind, .block = item.block, .row = item.row};
         rows.append(itemRow);
+        if (item.kind == DiffLayoutItem::Kind::header && item.block >= 0 && header(item.block).viewedBox) {
+            ReaderRow box = itemRow;
+            box.viewedBox = true;
+            rows.append(box);
+        }
         if (item.kind != DiffLayoutItem::Kind::line || item.note <= 0 || item.block < 0 || item.row < 0)
             continue;
         const QString& anchor = m_model.rowAnchors[item.block][item.row];
@@ -490,9 +507,11 @@ QString DiffView::accessibleRowText(qsizetype row) const
     if (!isReaderRow(row))
         return {};
     const ReaderRow& told = m_readerRows[row];
-    if (!told.isItem())
+    if (told.isComment())
         return commentText(told);
     const DiffLayoutItem& item = m_layout.items()[told.item];
+    if (told.viewedBox)
+        return QStringLiteral("Viewed ") + header(item.block).path;
     return diffRowText(item, m_model, item.block >= 0 ? header(item.block) : DiffFileHeader{});
 }
 
@@ -503,7 +522,9 @@ QRect DiffView::accessibleRowRect(qsizetype row) const
     const ReaderRow& told = m_readerRows[row];
     const DiffLayoutItem& item = m_layout.items()[told.item];
     QRectF content = itemRect(item);
-    if (!told.isItem()) {
+    if (told.viewedBox)
+        content = viewedBoxRect(content, header(item.block));
+    if (told.isComment()) {
         // The comments are found where their line's notes are.
         content = QRectF(content.left(), item.top + item.lineHeight(), content.width(), item.note);
         const QString anchor = m_model.rowAnchors.value(item.block).value(item.row);
@@ -519,7 +540,9 @@ RowAccess::Role DiffView::accessibleRowRole(qsizetype row) const
     if (!isReaderRow(row))
         return RowAccess::Role::text;
     const ReaderRow& told = m_readerRows[row];
-    if (!told.isItem())
+    if (told.viewedBox)
+        return RowAccess::Role::check;
+    if (told.isComment())
         return RowAccess::Role::item;
     switch (m_layout.items()[told.item].kind) {
     case DiffLayoutItem::Kind::header:
@@ -540,11 +563,20 @@ const QString rangeAction = QStringLiteral("Comment on the lines up to here");
 
 }
 
+std::optional<bool> DiffView::accessibleRowChecked(qsizetype row) const
+{
+    if (!isReaderRow(row) || !m_readerRows[row].viewedBox)
+        return std::nullopt;
+    return header(m_readerRows[row].block).isViewed();
+}
+
 QStringList DiffView::accessibleRowActions(qsizetype row) const
 {
     if (!isReaderRow(row))
         return {};
     const ReaderRow& told = m_readerRows[row];
+    if (told.viewedBox)
+        return {QAccessibleActionInterface::toggleAction()};
     return told.isItem() ? itemActions(told.item) : QStringList();
 }
 
@@ -577,6 +609,11 @@ void DiffView::accessibleRowAction(qsizetype row, const QString& action)
     if (!isReaderRow(row))
         return;
     const ReaderRow told = m_readerRows[row];
+    if (told.viewedBox && action == QAccessibleActionInterface::toggleAction()) {
+        const DiffFileHeader h = header(told.block);
+        Q_EMIT viewedToggled(h.path, !h.isViewed());
+        return;
+    }
     if (!told.isItem() || !itemActions(told.item).contains(action))
         return;
     const DiffLayoutItem item = m_layout.items()[told.item];

@@ -110,11 +110,13 @@ public:
     QString selectedText() const;
 
     // A reader's rows: the layout's items, each line followed by the review
-    // comments and pending comments under it, named by author and body.
+    // comments and pending comments under it, named by author and body, and
+    // each file header offering one by its viewed box.
     qsizetype accessibleRowCount() const override { return m_readerRows.size(); }
     QString accessibleRowText(qsizetype row) const override;
     QRect accessibleRowRect(qsizetype row) const override;
     RowAccess::Role accessibleRowRole(qsizetype row) const override;
+    std::optional<bool> accessibleRowChecked(qsizetype row) const override;
     // A line's comment button; a file header's fold and viewed box.
     QStringList accessibleRowActions(qsizetype row) const override;
     void accessibleRowAction(qsizetype row, const QString& action) override;
@@ -251,18 +253,20 @@ private:
     std::optional<DiffNav::Kind> m_nav;
     bool m_shown = false;
     std::optional<std::pair<int, int>> m_outer; // top and height the page shows
-    // A reader's row: an item of the layout, or one comment under its line
-    // (of a thread group, or pending).
+    // A reader's row: an item of the layout, one comment under its line (of a
+    // thread group, or pending), or a file header's viewed box.
     struct ReaderRow {
         int item = -1;
         int group = -1;
         int comment = -1;
         int pending = -1;
+        bool viewedBox = false;
         // Which item it is: a fold can put other items at the same indices.
         DiffLayoutItem::Kind kind = DiffLayoutItem::Kind::line;
         int block = -1;
         int row = -1;
-        bool isItem() const { return group < 0 && pending < 0; }
+        bool isItem() const { return group < 0 && pending < 0 && !viewedBox; }
+        bool isComment() const { return group >= 0 || pending >= 0; }
         friend bool operator==(const ReaderRow&, const ReaderRow&) = default;
     };
     QList<ReaderRow> readerRows() const;

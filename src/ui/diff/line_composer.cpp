@@ -56,10 +56,10 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     m_range = new KitLabel(QString(), {.size = TypeScale::caption.size, .colour = Palette::dim}, this);
     m_extend = new GlyphButton(
         {.symbol = QStringLiteral("chevron.up"), .side = 9, .scaled = true, .bold = true, .plate = true}, this);
-    attachTip(m_extend, QStringLiteral("Cover the line above too"));
+    attachTip(m_extend, QStringLiteral("Cover the line above too"), std::nullopt, true);
     m_shrink = new GlyphButton(
         {.symbol = QStringLiteral("chevron.down"), .side = 9, .scaled = true, .bold = true, .plate = true}, this);
-    attachTip(m_shrink, QStringLiteral("One line fewer"));
+    attachTip(m_shrink, QStringLiteral("One line fewer"), std::nullopt, true);
     m_suggest = new StyledButton(QStringLiteral("✧ suggest"), ChipButtonStyle{}, this);
     attachTip(m_suggest, QStringLiteral("Suggest a change"));
     m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle{}, this);

@@ -61,7 +61,7 @@ PendingCommentRow::PendingCommentRow(DiffNoteArea& area, const PendingComment& c
     QWidget* body = makeCommentBody({label, comment.body, current, {}}, this);
 
     auto* edit = new GlyphButton({.symbol = QStringLiteral("pencil"), .side = 10, .colour = Palette::faint});
-    attachTip(edit, QStringLiteral("Edit"));
+    attachTip(edit, QStringLiteral("Edit"), std::nullopt, true);
     const QUuid id = comment.id;
     connect(edit, &QAbstractButton::clicked, &area, [&area, id] { Q_EMIT area.pendingEditStarted(id); });
     QWidget* trailing = makeTrailingControls(

@@ -238,7 +238,7 @@ QWidget* ReviewThreadView::makeFooter()
     } else if (thread && thread->isOutdated) {
         auto* outdated = new KitLabel(
             QStringLiteral("outdated"), {.size = TypeScale::secondary.size, .colour = Palette::faint}, footer);
-        attachTip(outdated, QStringLiteral("The line has changed since"), std::nullopt, false);
+        attachTip(outdated, QStringLiteral("The line has changed since"));
         row->addWidget(outdated);
     }
     row->addStretch(1);

@@ -241,6 +241,7 @@ ConversationList::ConversationList(QWidget* parent)
     , m_rows(std::make_unique<Rows>(m_entries))
     , m_emptyArt(new EmptyListArt)
 {
+    setAccessibleName(QStringLiteral("Conversations"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The inbox keys move the selection, through the navigation.
     setKeyboardSelection(false);

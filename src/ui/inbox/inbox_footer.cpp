@@ -28,7 +28,7 @@ public:
         setFixedHeight(int(footerHeight));
         setAccessibleName(count() + u' ' + m_part.word);
         tellAsButton(this);
-        attachTip(this, m_part.tip, std::nullopt, false);
+        attachTip(this, m_part.tip);
         followTextSize(this);
     }
 

@@ -29,7 +29,11 @@ ListTabs::ListTabs(Navigation& navigation, QWidget* parent)
     , m_navigation(navigation)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    watch(this, m_navigation.changes(), Navigation::Change::listTab, [this] { update(); });
+    setAccessibleName(QStringLiteral("Lists"));
+    watch(this, m_navigation.changes(), Navigation::Change::listTab, [this] {
+        update();
+        rowSelectionChanged(0, accessibleRowCount());
+    });
     followTextSize(this);
 }
 
@@ -82,6 +86,11 @@ QString ListTabs::accessibleRowText(qsizetype row) const { return rawValue(allLi
 QRect ListTabs::accessibleRowRect(qsizetype row) const { return tabFrame(allListTabs().value(row)).toAlignedRect(); }
 
 RowAccess::Role ListTabs::accessibleRowRole(qsizetype) const { return RowAccess::Role::tab; }
+
+std::optional<bool> ListTabs::accessibleRowSelected(qsizetype row) const
+{
+    return allListTabs().value(row) == m_navigation.listTab();
+}
 
 void ListTabs::paintEvent(QPaintEvent*)
 {

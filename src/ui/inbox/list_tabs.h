@@ -33,6 +33,7 @@ public:
     QString accessibleRowText(qsizetype row) const override;
     QRect accessibleRowRect(qsizetype row) const override;
     RowAccess::Role accessibleRowRole(qsizetype row) const override;
+    std::optional<bool> accessibleRowSelected(qsizetype row) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -259,6 +259,7 @@ public:
         : PaintedList(parent)
         , m_lines(lines)
     {
+        setAccessibleName(QStringLiteral("Menu bar"));
         setFocusPolicy(Qt::NoFocus);
         setKeyboardSelection(false);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -290,6 +290,7 @@ SearchHitList::SearchHitList(SearchPalette& palette, Inbox& inbox, QWidget* pare
     , m_palette(palette)
     , m_rows(std::make_unique<Rows>(*this, inbox))
 {
+    setAccessibleName(QStringLiteral("Results"));
     // The palette's input keeps the keys: its arrows move the palette's selection.
     setKeyboardSelection(false);
     setMargins(

@@ -13,6 +13,8 @@ RowAccess::Role AccessibleRows::accessibleRowRole(qsizetype) const { return RowA
 
 std::optional<bool> AccessibleRows::accessibleRowSelected(qsizetype) const { return std::nullopt; }
 
+std::optional<bool> AccessibleRows::accessibleRowChecked(qsizetype) const { return std::nullopt; }
+
 std::optional<qsizetype> AccessibleRows::accessibleFocusRow() const { return std::nullopt; }
 
 QStringList AccessibleRows::accessibleRowActions(qsizetype) const { return {}; }
@@ -36,6 +38,12 @@ void AccessibleRows::rowSelectionChanged(qsizetype from, qsizetype to)
                 view, *selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove, row);
     }
     focusRowChanged();
+}
+
+void AccessibleRows::rowCheckedChanged(qsizetype row)
+{
+    if (auto* view = dynamic_cast<QWidget*>(this))
+        PaintedRowsAccessible::announceChecked(view, row);
 }
 
 void AccessibleRows::focusRowChanged()

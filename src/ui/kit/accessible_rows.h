@@ -29,6 +29,8 @@ public:
     virtual RowAccess::Role accessibleRowRole(qsizetype row) const;
     // Whether the row is selected; none for a row that never is.
     virtual std::optional<bool> accessibleRowSelected(qsizetype row) const;
+    // Whether the row, a box, is ticked; none for a row that isn't one.
+    virtual std::optional<bool> accessibleRowChecked(qsizetype row) const;
     // The row the keyboard stands on while the view has the focus.
     virtual std::optional<qsizetype> accessibleFocusRow() const;
     // What a reader may press on the row (the buttons painted in it), by the
@@ -43,6 +45,8 @@ protected:
     // Rows [from, to) may have been selected or unselected: tells the reader
     // of each as it now stands, then which row has the focus.
     void rowSelectionChanged(qsizetype from, qsizetype to);
+    // The row's box was ticked or unticked: tells the reader.
+    void rowCheckedChanged(qsizetype row);
     // The view took the keyboard: tells the reader the row it stands on.
     void focusRowChanged();
 };

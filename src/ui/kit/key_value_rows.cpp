@@ -54,5 +54,5 @@ void KeyValueRows::paint(QPainter& painter, qsizetype row, const RowPaintContext
 
 RowAccess KeyValueRows::access(qsizetype row, const QDateTime&) const
 {
-    return {m_pairs[row].key + QStringLiteral(": ") + m_pairs[row].value, RowAccess::Role::text};
+    return {m_pairs[row].key + QStringLiteral(": ") + m_pairs[row].value};
 }

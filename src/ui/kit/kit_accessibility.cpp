@@ -30,6 +30,9 @@
 namespace {
 
 const char* const buttonProperty = "kitTellsAsButton";
+const char* const textProperty = "kitTellsAsText";
+const char* const headingProperty = "kitTellsAsHeading";
+const char* const alertProperty = "kitTellsAsAlert";
 
 bool isDecoration(QObject* object)
 {
@@ -49,6 +52,12 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
     const bool marked = !object->dynamicPropertyNames().isEmpty();
     if (marked && object->property(buttonProperty).toBool())
         return new KitControlAccessible(static_cast<QWidget*>(object), QAccessible::Button);
+    if (marked && object->property(textProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    if (marked && object->property(headingProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+    if (marked && object->property(alertProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     if (auto* list = qobject_cast<PaintedList*>(object))
         return new PaintedListAccessible(list);
     if (auto* button = qobject_cast<PlainButton*>(object))
@@ -93,13 +102,24 @@ void forgetAccessibleInterface(QObject* object)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-void tellAsButton(QWidget* view)
+namespace {
+
+void tellAs(QWidget* view, const char* property, QAccessible::Role role)
 {
     installKitAccessibility();
-    view->setProperty(buttonProperty, true);
+    view->setProperty(property, true);
     // A name set while the view was made has already made it an interface of
     // the plain widget kind, which would be kept for good.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);
-        made && made->role() != QAccessible::Button)
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view); made && made->role() != role)
         forgetAccessibleInterface(view);
 }
+
+}
+
+void tellAsButton(QWidget* view) { tellAs(view, buttonProperty, QAccessible::Button); }
+
+void tellAsText(QWidget* view) { tellAs(view, textProperty, QAccessible::StaticText); }
+
+void tellAsHeading(QWidget* view) { tellAs(view, headingProperty, QAccessible::Heading); }
+
+void tellAsAlert(QWidget* view) { tellAs(view, alertProperty, QAccessible::AlertMessage); }

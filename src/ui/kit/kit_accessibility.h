@@ -14,6 +14,14 @@ class QWidget;
 // is a button, named by its accessible name. Call it before the view shows.
 void tellAsButton(QWidget* view);
 
+// Tells a screen reader that `view`, a painted view of words, is static text,
+// named by its accessible name. Call it before the view shows.
+void tellAsText(QWidget* view);
+// Likewise a heading: the title of what follows it.
+void tellAsHeading(QWidget* view);
+// Likewise an alert: a message a reader speaks as it shows, unasked.
+void tellAsAlert(QWidget* view);
+
 // Drops the interface a reader may have been given for `object` before it was
 // marked as something the kit shows (a row, a list, a card), so the next
 // question makes the kit's.

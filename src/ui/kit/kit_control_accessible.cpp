@@ -31,6 +31,12 @@ QString KitControlAccessible::text(QAccessible::Text t) const
         if (!text.isEmpty())
             texts.append(text);
     }
+    if (texts.isEmpty()) {
+        // A painted face names itself.
+        for (const QWidget* face : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (face->isVisibleTo(control) && !face->accessibleName().isEmpty())
+                texts.append(face->accessibleName());
+    }
     return texts.join(u' ');
 }
 

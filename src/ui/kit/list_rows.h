@@ -23,8 +23,9 @@ struct RowTip {
 // reading order, what the row is to the rows around it, and the buttons
 // painted in it.
 struct RowAccess {
-    // button: a control painted in a view of AccessibleRows, clicked where it is.
-    enum class Role { item, heading, text, tab, button };
+    // button: a control painted in a view of AccessibleRows, clicked where it
+    // is; check: likewise a box that ticks on and off.
+    enum class Role { item, heading, text, tab, button, check };
     // A part that reacts on its own (ListRows::partAt), by what it is called.
     struct Part {
         int part = 0;

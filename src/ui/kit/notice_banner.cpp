@@ -108,7 +108,7 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
     m_hide->setObjectName(QStringLiteral("noticeHide"));
     m_hide->setAccessibleName(QStringLiteral("Hide"));
     m_hide->setCursor(Qt::PointingHandCursor);
-    attachTip(m_hide, QStringLiteral("Hide until this changes"), std::nullopt, false);
+    attachTip(m_hide, QStringLiteral("Hide until this changes"));
     m_row->addWidget(m_hide, 0, Qt::AlignTop);
     connect(&TextSize::shared(), &TextSize::indexChanged, m_hide, [this] { m_hide->update(); });
     QWidget::hide();

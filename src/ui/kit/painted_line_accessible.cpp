@@ -56,6 +56,10 @@ QAccessible::State PaintedLineAccessible::state() const
         state.selectable = true;
         state.selected = *selected;
     }
+    if (const std::optional<bool> checked = m_rows->accessibleRowChecked(m_row)) {
+        state.checkable = true;
+        state.checked = *checked;
+    }
     if (const std::optional<qsizetype> focus = m_rows->accessibleFocusRow()) {
         state.focusable = true;
         state.focused = *focus == m_row && m_view->hasFocus();

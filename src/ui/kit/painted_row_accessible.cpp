@@ -65,6 +65,8 @@ QAccessible::Role accessibleRole(RowAccess::Role role)
         return QAccessible::PageTab;
     case RowAccess::Role::button:
         return QAccessible::Button;
+    case RowAccess::Role::check:
+        return QAccessible::CheckBox;
     case RowAccess::Role::item:
         break;
     }

@@ -5,8 +5,20 @@
 
 #include <QWidget>
 
+namespace {
+
+// Rows that are tabs make a strip of page tabs, as a tab bar is read.
+QAccessible::Role listRole(const AccessibleRows* rows)
+{
+    return rows->accessibleRowCount() > 0 && rows->accessibleRowRole(0) == RowAccess::Role::tab
+        ? QAccessible::PageTabList
+        : QAccessible::List;
+}
+
+}
+
 PaintedRowsAccessible::PaintedRowsAccessible(QWidget* view, AccessibleRows* rows)
-    : QAccessibleWidget(view, QAccessible::List)
+    : QAccessibleWidget(view, listRole(rows))
     , m_rows(rows)
 {
 }
@@ -105,6 +117,18 @@ void PaintedRowsAccessible::announceRow(QWidget* view, QAccessible::Event type, 
     if (!rows || row < 0 || row >= rows->accessibleRowCount())
         return;
     QAccessibleEvent event(view, type);
+    event.setChild(int(row));
+    QAccessible::updateAccessibility(&event);
+}
+
+void PaintedRowsAccessible::announceChecked(QWidget* view, qsizetype row)
+{
+    auto* rows = dynamic_cast<AccessibleRows*>(view);
+    if (!rows || row < 0 || row >= rows->accessibleRowCount())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(view, changed);
     event.setChild(int(row));
     QAccessible::updateAccessibility(&event);
 }

@@ -18,6 +18,8 @@ public:
     static void announceReload(QWidget* view);
     // Tells the reader `type` of the view's row `row`.
     static void announceRow(QWidget* view, QAccessible::Event type, qsizetype row);
+    // Tells the reader that the view's row `row`, a box, was ticked or unticked.
+    static void announceChecked(QWidget* view, qsizetype row);
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;

@@ -32,8 +32,8 @@ PickerSearchRow::PickerSearchRow(const QString& placeholder, QWidget* parent)
     m_field->setFrame(false);
     m_field->setFont(TypeScale::detail.font());
     m_field->setPlaceholderText(placeholder);
-    // A reader gets no placeholder: the field is named by it.
-    m_field->setAccessibleName(placeholder);
+    // The prompt reaches a reader as the field's description.
+    m_field->setAccessibleName(QStringLiteral("Search"));
     setBareTextColours(*m_field);
     row->addWidget(m_field);
 }

@@ -104,7 +104,7 @@ CrumbLink::CrumbLink(const QString& title, bool escape, std::function<void()> ac
         connect(shortcut, &QShortcut::activated, this, &QAbstractButton::click);
     }
     attachTip(this, QStringLiteral("Back to ") + title.toLower(),
-        escape ? std::optional<QString>(QStringLiteral("esc")) : std::nullopt, false);
+        escape ? std::optional<QString>(QStringLiteral("esc")) : std::nullopt);
 }
 
 QSize CrumbLink::sizeHint() const

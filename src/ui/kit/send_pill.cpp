@@ -1,5 +1,6 @@
 #include "ui/kit/send_pill.h"
 
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
@@ -64,4 +65,6 @@ void SendPill::paintEvent(QPaintEvent*)
     keyInk.setAlphaF(0.55);
     painter.setPen(keyInk);
     painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, key);
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        paintKeyFocusRing(painter, frame);
 }

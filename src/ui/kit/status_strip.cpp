@@ -40,7 +40,7 @@ public:
                 shown = button;
             }
             if (item.stat.tip)
-                attachTip(shown, *item.stat.tip, item.stat.tipKey, false);
+                attachTip(shown, *item.stat.tip, item.stat.tipKey);
             row->addWidget(shown, 0, Qt::AlignVCenter);
         }
         row->addStretch(1);

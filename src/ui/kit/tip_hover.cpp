@@ -5,12 +5,12 @@
 #include <QEvent>
 #include <QWidget>
 
-TipHover::TipHover(QWidget* control, QString text, std::optional<QString> shortcut, bool label)
+TipHover::TipHover(QWidget* control, QString text, std::optional<QString> shortcut, bool names)
     : QObject(control)
     , m_control(control)
     , m_region(new TipRegion(control))
     , m_shortcut(std::move(shortcut))
-    , m_label(label)
+    , m_names(names)
 {
     control->installEventFilter(this);
     setText(text);
@@ -19,7 +19,7 @@ TipHover::TipHover(QWidget* control, QString text, std::optional<QString> shortc
 void TipHover::setText(const QString& text)
 {
     m_text = text;
-    if (m_label)
+    if (m_names)
         m_control->setAccessibleName(text);
     else
         m_control->setAccessibleDescription(text);
@@ -45,7 +45,7 @@ bool TipHover::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-TipHover* attachTip(QWidget* control, const QString& text, const std::optional<QString>& shortcut, bool label)
+TipHover* attachTip(QWidget* control, const QString& text, const std::optional<QString>& shortcut, bool names)
 {
-    return new TipHover(control, text, shortcut, label);
+    return new TipHover(control, text, shortcut, names);
 }

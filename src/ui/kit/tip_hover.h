@@ -19,9 +19,10 @@ class TipHover : public QObject {
 public:
     static constexpr qint64 delayMs = TipRegion::delayMs;
 
-    // `label`: the text also names the control for accessibility; otherwise it
-    // describes it.
-    TipHover(QWidget* control, QString text, std::optional<QString> shortcut, bool label);
+    // The text describes the control to a screen reader, whose name is what it
+    // shows; `names`: the control shows no words (an icon), so the text is its
+    // name instead.
+    TipHover(QWidget* control, QString text, std::optional<QString> shortcut, bool names);
 
     void setText(const QString& text);
     QString text() const { return m_text; }
@@ -34,9 +35,9 @@ private:
     TipRegion* m_region;
     QString m_text;
     std::optional<QString> m_shortcut;
-    bool m_label;
+    bool m_names;
 };
 
 // Gives `control` a hover tip; an empty text shows none.
 TipHover* attachTip(
-    QWidget* control, const QString& text, const std::optional<QString>& shortcut = std::nullopt, bool label = true);
+    QWidget* control, const QString& text, const std::optional<QString>& shortcut = std::nullopt, bool names = false);

@@ -110,6 +110,8 @@ QWidget* FeedbackPanel::body()
 
     m_email = new FormLineField(QStringLiteral("your email, if you'd like a reply"));
     m_email->setObjectName(QStringLiteral("feedbackEmail"));
+    // The prompt reaches a reader as the field's description.
+    m_email->setAccessibleName(QStringLiteral("Email"));
     m_email->setFont(TypeScale::primary.font());
     column->addWidget(m_email);
 

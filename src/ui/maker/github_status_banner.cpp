@@ -11,7 +11,7 @@
 GitHubStatusBanner::GitHubStatusBanner(GitHubStatus& status, Switches& switches, QWidget* parent)
     : NoticeBanner([&status] { status.dismiss(); }, parent)
     , m_link(plainTextButton(status.pageName() + QStringLiteral(" ↗"), Palette::dim, TypeScale::detail.size))
-    , m_tip(attachTip(m_link, QString(), std::nullopt, false))
+    , m_tip(attachTip(m_link, QString()))
 {
     setObjectName(QStringLiteral("gitHubStatusBanner"));
     m_link->setObjectName(QStringLiteral("statusPageLink"));

@@ -1,6 +1,7 @@
 #include "ui/missions/chat_line_row.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -27,6 +28,7 @@ ChatLineRow::ChatLineRow(Look look, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     if (!m_look.parts.isEmpty())
         setAccessibleName(m_look.parts.last().text);
+    tellAsText(this);
     followTextSize(this);
 }
 
@@ -34,6 +36,9 @@ void ChatLineRow::setClick(std::function<void()> action)
 {
     m_click = std::move(action);
     setCursor(m_click ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A fold row is pressed; a plain line is read.
+    if (m_click)
+        tellAsButton(this);
 }
 
 double ChatLineRow::lineHeight() const

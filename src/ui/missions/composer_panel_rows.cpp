@@ -37,7 +37,7 @@ PlainButton* xmark(const QString& tip, std::function<void()> action)
             Icons::paint(painter, frame, QStringLiteral("xmark"), 8, Palette::faint, QFont::Bold);
         },
         std::move(action));
-    attachTip(button, tip);
+    attachTip(button, tip, std::nullopt, true);
     return button;
 }
 
@@ -59,7 +59,7 @@ QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elid
     auto* label = new KitLabel(text, {.size = TypeScale::body.size, .colour = Palette::text, .elide = elide});
     row->addWidget(label, 1);
     row->addWidget(xmark(xTip, std::move(drop)));
-    attachTip(box, tip, std::nullopt, false);
+    attachTip(box, tip);
     return box;
 }
 
@@ -187,8 +187,10 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
         },
         [&state] { state.send(); });
     confirmAnchor(m_send, {QStringLiteral("run-mission")});
+    m_send->setAccessibleName(state.sendLabel());
     TipHover* sendTip = attachTip(m_send, state.sendTip(), QStringLiteral("Ctrl↵"));
     connect(&state, &ComposerState::changed, m_send, [this, sendTip] {
+        m_send->setAccessibleName(m_state.sendLabel());
         sendTip->setText(m_state.sendTip());
         m_send->updateGeometry();
         m_send->update();

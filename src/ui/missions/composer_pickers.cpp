@@ -46,7 +46,10 @@ PlainButton* chevronFace(ComposerState& state, std::function<Face()> face, doubl
                 QStringLiteral("chevron.down"), chevron, Palette::faint, QFont::Bold);
         },
         [] {});
-    QObject::connect(&state, &ComposerState::changed, button, [button] {
+    // Its anchor is read by the words it paints.
+    button->setAccessibleName(face().text);
+    QObject::connect(&state, &ComposerState::changed, button, [button, face] {
+        button->setAccessibleName(face().text);
         button->updateGeometry();
         button->update();
     });
@@ -137,8 +140,11 @@ QWidget* planFirst(ComposerState& state)
             painter.drawText(frame.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, words);
         },
         [&state] { state.togglePlanFirst(); });
+    button->setText(words);
+    button->setCheckable(true);
     TipHover* tip = attachTip(button, QString());
     const auto follow = [button, tip, &state] {
+        button->setChecked(state.planOn());
         tip->setText(state.planOn() ? QStringLiteral("The agent plans first, and you say when to go ahead")
                                     : QStringLiteral("Ask for a plan before anything changes"));
         button->update();

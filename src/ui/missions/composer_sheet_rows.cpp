@@ -71,6 +71,7 @@ PlainButton* startRow(ComposerState& state, const MissionStart& start, bool sele
         });
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->setObjectName(start.id);
+    row->setAccessibleName(start.title);
     attachTip(row, start.tip);
     return row;
 }
@@ -162,8 +163,10 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
         },
         [&state] { state.submitChosen(); });
     confirmAnchor(m_run, {QStringLiteral("run-mission")});
+    m_run->setAccessibleName(state.runLabel());
     TipHover* runTip = attachTip(m_run, state.chosenStart().tip, QStringLiteral("Ctrl↵"));
     connect(&state, &ComposerState::changed, m_run, [this, runTip] {
+        m_run->setAccessibleName(m_state.runLabel());
         runTip->setText(m_state.chosenStart().tip);
         m_run->updateGeometry();
         m_run->update();

@@ -60,7 +60,7 @@ QWidget* MissionActionRow::form(bool compact)
     };
     auto chip = [&](const QString& text, const QString& tip, auto click) {
         auto* button = new StyledButton(text, ChipButtonStyle{});
-        attachTip(button, tip, std::nullopt, false);
+        attachTip(button, tip);
         QObject::connect(button, &QAbstractButton::clicked, row, click);
         layout->addWidget(button, 0, Qt::AlignVCenter);
     };

@@ -8,6 +8,7 @@
 #include "missions/mission_whole_log.h"
 #include "model/model_clock.h"
 #include "model/session.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/spacing.h"
 #include "ui/missions/chat_line_row.h"
 #include "ui/missions/mission_changes.h"
@@ -95,7 +96,13 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     column->addWidget(insetted(m_historyHeader));
     column->addSpacing(Spacing::roomy);
     m_runsColumn->setSpacing(0);
-    column->addLayout(m_runsColumn);
+    m_runsColumn->setContentsMargins(0, 0, 0, 0);
+    auto* history = new QWidget;
+    history->setObjectName(QStringLiteral("history"));
+    history->setAccessibleName(QStringLiteral("History"));
+    ListRowMarks::markList(history);
+    history->setLayout(m_runsColumn);
+    column->addWidget(history);
     column->addStretch(1);
 
     const MissionLogRows::Words words{m_timeLabel, [this](const std::optional<QString>& who) {
@@ -173,6 +180,7 @@ void MissionColumn::refresh()
         if (!view) {
             view = new MissionRunView(words);
             view->setObjectName(QStringLiteral("run-") + run.id);
+            ListRowMarks::markRow(view);
             const QString id = run.id;
             connect(view, &MissionRunView::toggled, this, [this, id] { toggleRun(id); });
             connect(view, &MissionRunView::groupToggled, this, &MissionColumn::toggleGroup);

@@ -44,7 +44,7 @@ public:
         button->setBackground([](QPainter& painter, const QRectF& box, bool) {
             Icons::paint(painter, box, QStringLiteral("xmark"), 9, Palette::faint, QFont::Bold);
         });
-        attachTip(button, QStringLiteral("Don't send this"));
+        attachTip(button, QStringLiteral("Don't send this"), std::nullopt, true);
         QObject::connect(button, &QAbstractButton::clicked, this, std::move(drop));
         row->addWidget(button, 0, Qt::AlignTop);
     }

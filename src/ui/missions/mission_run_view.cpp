@@ -3,6 +3,7 @@
 #include "pulls/diff/markdown_one_line.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/spacing.h"
@@ -109,6 +110,7 @@ void MissionRunView::setRun(const MissionRun& run, const Look& look)
         look.login, look.when, summary}
                              .join(QChar(0));
     auto* column = static_cast<QVBoxLayout*>(layout());
+    ListRowMarks::setText(this, markdownOneLine(run.text, ChatLineRow::oneLineLimit));
     if (head != m_head) {
         m_head = head;
         for (QWidget* old : {m_card, static_cast<QWidget*>(m_folded)}) {

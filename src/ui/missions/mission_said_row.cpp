@@ -1,6 +1,7 @@
 #include "ui/missions/mission_said_row.h"
 
 #include "pulls/diff/markdown_one_line.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
@@ -43,6 +44,7 @@ MissionSaidRow::MissionSaidRow(const MissionLog::Said& said, ChatRowLook look, b
         words->setObjectName(QStringLiteral("foldedReply"));
         layout->addWidget(words);
         setCursor(Qt::PointingHandCursor);
+        tellAsButton(this);
         attachTip(this, QStringLiteral("Show the whole message"));
     } else {
         for (const MissionLine& line : said.lines)

@@ -160,7 +160,7 @@ MissionThread::MissionThread(
 
     m_followUp = new TextBlock(QString(), {monoFont(bodySize), Palette::text, 4, 0, Qt::AlignLeft}, this);
     m_followUp->setSelectable(true);
-    m_followUpTip = attachTip(m_followUp, QString(), std::nullopt, false);
+    m_followUpTip = attachTip(m_followUp, QString());
     column->addWidget(m_followUp);
 
     m_status = new MissionStatusLine(this);

@@ -96,8 +96,11 @@ PlainButton* makeOnePlaceSwitch(Navigation& navigation)
         },
         [&navigation] { navigation.setOnePlaceSetting(!navigation.onePlaceSetting()); });
     button->setObjectName(QStringLiteral("onePlaceSwitch"));
+    button->setText(words);
+    button->setCheckable(true);
     TipHover* tip = attachTip(button, QString());
     const auto follow = [button, tip, &navigation] {
+        button->setChecked(navigation.onePlaceSetting());
         tip->setText(navigation.onePlaceSetting()
                 ? QStringLiteral("Missions live here, and new ones open in a sheet")
                 : QStringLiteral("Each repository shows its missions in a panel beside it"));
@@ -216,6 +219,7 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     m_rows = std::make_unique<Rows>(*this);
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("missionRows"));
+    m_list->setAccessibleName(QStringLiteral("Missions"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The rows take no selection of their own: a press shows a mission.
     m_list->setKeyboardSelection(false);

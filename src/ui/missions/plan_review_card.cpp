@@ -77,9 +77,9 @@ PlanReviewCard::PlanReviewCard(MissionPageActions& actions, const QString& plan,
     m_body->addLayout(buttons);
 
     if (const Mission* mission = actions.mission())
-        attachTip(m_run, MissionPageTexts::runPlanTip(*mission), std::nullopt, false);
+        attachTip(m_run, MissionPageTexts::runPlanTip(*mission));
     // The buttons say their own words; a reader hears the tips as what they do.
-    attachTip(m_askAgain, QStringLiteral("Say what to change, for a new plan"), std::nullopt, false);
+    attachTip(m_askAgain, QStringLiteral("Say what to change, for a new plan"));
     connect(m_run, &QAbstractButton::clicked, this, [this] { m_actions.runPlanFromCard(); });
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         if (m_editing)
@@ -154,7 +154,7 @@ void PlanReviewCard::showState()
     if (auto* tip = m_edit->findChild<TipHover*>())
         tip->setText(editing ? QString() : QStringLiteral("Change the plan before it runs"));
     else if (!editing)
-        attachTip(m_edit, QStringLiteral("Change the plan before it runs"), std::nullopt, false);
+        attachTip(m_edit, QStringLiteral("Change the plan before it runs"));
     m_run->updateGeometry();
     m_edit->updateGeometry();
 }

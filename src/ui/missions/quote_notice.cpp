@@ -29,7 +29,7 @@ QuoteNotice::QuoteNotice(ComposerState& state, QWidget* parent)
     m_text->setWordWrap(true);
     m_text->setMaximumHeight(m_text->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(m_text, 1);
-    m_tip = attachTip(this, QString(), std::nullopt, false);
+    m_tip = attachTip(this, QString());
     connect(&state, &ComposerState::changed, this, &QuoteNotice::follow);
     follow();
 }

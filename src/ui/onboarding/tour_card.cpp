@@ -55,7 +55,7 @@ TourCard::TourCard(Tour& tour, QWidget* parent)
     m_close->row()->setContentsMargins(5, 1, 5, 1);
     m_close->setBackground(
         [](QPainter& painter, const QRectF& rect, bool) { Surfaces::outline(painter, rect, 4, Palette::border); });
-    attachTip(m_close, QStringLiteral("End the tour"), std::nullopt, false);
+    attachTip(m_close, QStringLiteral("End the tour"));
     connect(m_close, &QAbstractButton::clicked, &tour, &Tour::endTour);
     header->addWidget(m_close);
     column->addLayout(header);

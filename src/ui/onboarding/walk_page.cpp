@@ -2,6 +2,7 @@
 
 #include "onboarding/walk_slide.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/card_accessible.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
@@ -15,6 +16,9 @@
 WalkPage::WalkPage(const WalkSlide& slide, const QString& counter, QWidget* parent)
     : QWidget(parent)
 {
+    // Read as one slide by its title; the counter is one of its texts.
+    setAccessibleName(slide.title);
+    CardAccessible::markAsCard(this, false);
     QVBoxLayout* column = bareColumn(this, 0);
 
     auto* count = ShellText::mono(counter, TypeScale::secondary.size, Palette::faint);

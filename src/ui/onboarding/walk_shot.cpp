@@ -1,5 +1,6 @@
 #include "ui/onboarding/walk_shot.h"
 
+#include "ui/kit/decoration_accessible.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -40,6 +41,7 @@ WalkShot::WalkShot(QString name, QWidget* parent)
 {
     setFixedSize(frame);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    DecorationAccessible::markAsDecoration(this);
 }
 
 void WalkShot::paintEvent(QPaintEvent*)

@@ -20,7 +20,7 @@ ActionBox::ActionBox(Overlays& overlays, std::function<QList<DropItem>()> menu, 
     m_row->setSpacing(Spacing::hair);
     auto* more = new Dropdown(QStringLiteral("more"), new HoverIcon(QStringLiteral("ellipsis")), std::move(menu));
     more->setAlign(DropAlign::trailing);
-    attachTip(more, QStringLiteral("More"));
+    attachTip(more, QStringLiteral("More"), std::nullopt, true);
     m_row->addWidget(more, 0, Qt::AlignVCenter);
     connect(&m_overlays, &Overlays::busyChanged, this, &ActionBox::applyBusy);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -38,6 +38,7 @@ void ActionBox::setActions(const QList<HeaderAction>& actions, std::function<voi
     for (const HeaderAction& action : actions) {
         auto* button = new HoverIcon(action.symbol, action.danger, action.primary);
         button->setObjectName(action.id);
+        button->setAccessibleName(action.label);
         attachTip(button, action.help, HeaderActions::actionKey(action.id));
         confirmAnchor(button, {QStringLiteral("action-") + action.id});
         connect(button, &QAbstractButton::clicked, this, [this, id = action.id] {

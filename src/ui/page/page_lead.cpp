@@ -55,7 +55,7 @@ QList<QWidget*> PageLead::facts() const
     QList<QWidget*> parts{new Avatar(author, avatarSize, false, avatar), text(authorName(author, me), Palette::soft)};
     if (authorIsBot(author)) {
         KitLabel* bot = text(QStringLiteral("bot"), Palette::faint);
-        attachTip(bot, author, std::nullopt, false);
+        attachTip(bot, author);
         parts.append(bot);
     }
     QList<QWidget*> made{new FactCell(QStringLiteral("author"), line(parts, authorGap)),
@@ -64,7 +64,7 @@ QList<QWidget*> PageLead::facts() const
         QWidget* branch = line({text(shortenPath(*head), Palette::dim), text(QStringLiteral("→"), Palette::faint),
                                    text(shortenPath(*base), Palette::soft)},
             branchGap);
-        attachTip(branch, *head + QStringLiteral(" → ") + *base, std::nullopt, false);
+        attachTip(branch, *head + QStringLiteral(" → ") + *base);
         made.append(new FactCell(QStringLiteral("branch"), branch));
     }
     return made;

@@ -146,6 +146,7 @@ TriagePicker::TriagePicker(TriageChoice& choice, double rowHeight, QWidget* pare
     column->addWidget(search);
 
     m_list = new PaintedList(this);
+    m_list->setAccessibleName(QStringLiteral("Choices"));
     m_list->setKeyboardSelection(false);
     m_list->setFocusPolicy(Qt::NoFocus);
     useThinScrollBar(m_list->verticalScrollBar());

@@ -249,7 +249,7 @@ QWidget* TriageRow::groupOf(const QString& word, QWidget* content, bool editable
     button->add(fact);
     // A reader hears what the group holds; the tip says what a press does.
     button->setAccessibleName(word + QStringLiteral(": ") + chipTextsIn(content).join(QStringLiteral(", ")));
-    attachTip(button, QStringLiteral("Change the ") + word, std::nullopt, false);
+    attachTip(button, QStringLiteral("Change the ") + word);
     confirmAnchor(button, {anchorOf(word)});
     connect(button, &QAbstractButton::clicked, this, [this, word] { runEdit(word); });
     return button;

@@ -122,7 +122,7 @@ MergeOptionsView::MergeOptionsView(
             auto* segment = new StyledButton(method, SegmentStyle{}, this);
             segment->setObjectName(QStringLiteral("method-") + method);
             segment->setCheckable(true);
-            attachTip(segment, methodTip(method), std::nullopt, false);
+            attachTip(segment, methodTip(method));
             row->addWidget(segment, 0, Qt::AlignVCenter);
             m_methodButtons.append(segment);
         }
@@ -148,7 +148,7 @@ MergeOptionsView::MergeOptionsView(
     if (offerAuto) {
         auto* row = new CheckRow(QStringLiteral("wait for checks, then merge"), this);
         row->setObjectName(QStringLiteral("autoMerge"));
-        attachTip(row, QStringLiteral("Merges once required checks pass"), std::nullopt, false);
+        attachTip(row, QStringLiteral("Merges once required checks pass"));
         connect(row, &QAbstractButton::clicked, &choice, [&choice] { choice.setAutoMerge(!choice.autoMerge()); });
         bind(this, &choice, &MergeChoice::autoMergeChanged, [row, &choice] {
             row->setChecked(choice.autoMerge());
@@ -161,8 +161,8 @@ MergeOptionsView::MergeOptionsView(
     if (branch) {
         auto* row = new CheckRow(QStringLiteral("delete branch after merging"), this);
         row->setObjectName(QStringLiteral("deleteBranch"));
-        attachTip(row, QStringLiteral("Deletes ") + *branch + QStringLiteral(" on GitHub once it's merged"),
-            std::nullopt, false);
+        attachTip(
+            row, QStringLiteral("Deletes ") + *branch + QStringLiteral(" on GitHub once it's merged"), std::nullopt);
         connect(row, &QAbstractButton::clicked, &choice, [&choice] { choice.setDeleteBranch(!choice.deleteBranch()); });
         bind(this, &choice, &MergeChoice::deleteBranchChanged, [row, &choice] {
             row->setChecked(choice.deleteBranch());

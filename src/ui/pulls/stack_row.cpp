@@ -165,14 +165,14 @@ StackRow::StackRow(QList<StackPull> chain, qint64 current, QWidget* parent)
             for (const StackPull& pull : item.pulls)
                 lines.append(line(pull));
             KitLabel* gap = text(QStringLiteral("…"), Palette::faint, this);
-            attachTip(gap, lines.join(u'\n'), std::nullopt, false);
+            attachTip(gap, lines.join(u'\n'));
             row->addWidget(gap, 0, Qt::AlignVCenter);
             continue;
         }
         const StackPull& pull = item.pulls.first();
         auto* step = new StepButton(pull, pull.number == current, this);
         step->setObjectName(QStringLiteral("pull-") + QString::number(pull.number));
-        attachTip(step, line(pull) + QStringLiteral(" · ") + pull.status(), std::nullopt, false);
+        attachTip(step, line(pull) + QStringLiteral(" · ") + pull.status());
         const qint64 number = pull.number;
         connect(step, &QAbstractButton::clicked, this, [this, number] { Q_EMIT open(number); });
         row->addWidget(step, 0, Qt::AlignVCenter);

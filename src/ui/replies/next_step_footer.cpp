@@ -61,7 +61,7 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
         layout->addWidget(glyph);
         auto* text = new KitLabel(row.text, {.size = textSize, .colour = Palette::dim, .elide = Qt::ElideRight});
         text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        attachTip(text, row.text, std::nullopt, false);
+        attachTip(text, row.text);
         layout->addWidget(text, 1);
         layout->addSpacing(Spacing::base);
         if (row.step) {

@@ -60,5 +60,6 @@ OwnTextMenu::OwnTextMenu(
     layout->addWidget(m_dropdown);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     confirmAnchor(m_dropdown, {anchor});
-    attachTip(m_dropdown, QStringLiteral("Edit or delete"));
+    // An ellipsis alone: its tip names it.
+    attachTip(m_dropdown, QStringLiteral("Edit or delete"), std::nullopt, true);
 }

@@ -8,6 +8,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/keeps_focus_through_menus.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/send_pill.h"
@@ -52,7 +53,8 @@ public:
     {
         setText(button.label);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the focus in the field.
+        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         if (button.tip)
             attachTip(this, *button.tip);
@@ -87,6 +89,8 @@ protected:
         painter.setFont(TypeScale::secondary.font());
         painter.setPen(m_colour);
         painter.drawText(QRectF(rect()), Qt::AlignCenter, shownText());
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            paintKeyFocusRing(painter, QRectF(rect()));
     }
 
 private:
@@ -174,6 +178,7 @@ ReplyBoxView::ReplyBoxView(
     bind(this, &box, &ReplyBox::repliesRequestChanged, [this] { m_replies->setOpenRequest(m_box.repliesRequest()); });
     controls->addWidget(m_replies);
     auto* send = new SendPill;
+    send->setFocusPolicy(Qt::TabFocus);
     m_send = send;
     connect(send, &QAbstractButton::clicked, this, &ReplyBoxView::send);
     m_sendTip = attachTip(send, QString(), QStringLiteral("Ctrl↵"));

@@ -121,7 +121,8 @@ SavedRepliesButton::SavedRepliesButton(const QString& id, std::function<QString(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_dropdown);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    attachTip(m_dropdown, QStringLiteral("Saved replies"), QStringLiteral("Ctrl+Shift+R"));
+    m_dropdown->setFocusPolicy(Qt::TabFocus);
+    attachTip(m_dropdown, QStringLiteral("Saved replies"), QStringLiteral("Ctrl+Shift+R"), true);
 }
 
 void SavedRepliesButton::setOpenRequest(int request) { m_dropdown->setOpenRequest(request); }

@@ -90,6 +90,7 @@ SettingsListView::SettingsListView(SettingsList& list, QWidget* parent)
     centring->setSpacing(0);
     m_column = new QWidget(content);
     m_column->setMaximumWidth(maxColumn);
+    m_column->setAccessibleName(QStringLiteral("Settings"));
     ListRowMarks::markList(m_column);
     centring->addWidget(m_column, 1);
     auto* column = new QVBoxLayout(m_column);

@@ -48,7 +48,7 @@ SettingsRowFrame::SettingsRowFrame(const Values& values, QWidget* parent)
         auto* action = new KeyAction(hint.label, values.current, hint.action);
         // The hint keeps its own words as its name; the tip describes it.
         if (!hint.tip.isEmpty())
-            attachTip(action, hint.tip, std::nullopt, false);
+            attachTip(action, hint.tip);
         m_hints.append(action);
         row->addWidget(action, 0, Qt::AlignVCenter);
     }

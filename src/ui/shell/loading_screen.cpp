@@ -176,7 +176,7 @@ QWidget* LoadingScreen::failurePanel()
     auto* hint = ShellText::mono(failure.shortHint(), TypeScale::body.size, Palette::faint);
     hint->setObjectName(QStringLiteral("hint"));
     hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    attachTip(hint, failure.hint(), std::nullopt, false);
+    attachTip(hint, failure.hint());
     column->addWidget(hint, 0, Qt::AlignHCenter);
 
     if (!failure.commands().isEmpty())

@@ -37,7 +37,7 @@ protected:
 MissionsTabSign::MissionsTabSign(MissionList& missions, QWidget* parent)
     : QWidget(parent)
     , m_missions(missions)
-    , m_tip(attachTip(this, QString(), std::nullopt, false))
+    , m_tip(attachTip(this, QString()))
 {
     bareRow(this, 5);
     connect(new MissionWatch(missions, this), &MissionWatch::changed, this, &MissionsTabSign::refresh);

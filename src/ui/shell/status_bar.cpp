@@ -106,7 +106,7 @@ void StatusBar::rebuild()
         limit->setObjectName(QStringLiteral("rateLimit"));
         attachTip(limit,
             QStringLiteral("GitHub allows %1 requests an hour. Quillmore slows down if they run out.").arg(low->limit),
-            std::nullopt, false);
+            std::nullopt);
         box->addWidget(limit);
     }
     if (!m_repositories.syncFailure())
@@ -122,7 +122,7 @@ void StatusBar::rebuild()
         attachTip(update,
             QStringLiteral("Opens the download page of v%1 in your browser; Quillmore doesn't install updates itself")
                 .arg(*m_update),
-            std::nullopt, false);
+            std::nullopt);
         connect(update, &QAbstractButton::clicked, this, &StatusBar::updateRequested);
         box->addWidget(update);
     }
@@ -157,7 +157,7 @@ QWidget* StatusBar::missionItem()
     attachTip(item,
         more == 0 ? QStringLiteral("Open the mission")
                   : QStringLiteral("%1 missions running · open this one").arg(more + 1),
-        std::nullopt, false);
+        std::nullopt);
     connect(item, &QAbstractButton::clicked, this, [this, id = first->id()] {
         m_missions.setSelectedMission(id);
         m_navigation.setSection(AppSection::missions);
@@ -184,7 +184,7 @@ QWidget* StatusBar::syncLine()
     attachTip(line,
         QStringLiteral("The inbox refreshes every minute · ") + ShellShortcuts::text(ShellShortcuts::refresh)
             + QStringLiteral(" now"),
-        std::nullopt, false);
+        std::nullopt);
     return line;
 }
 

@@ -103,7 +103,7 @@ void SyncWarning::rebuild()
         text(QStringLiteral("·"), Palette::faint);
     text(QStringLiteral("retry"), Palette::bright);
     m_button->setEnabled(!m_repositories.syncing());
-    attachTip(m_button, tipText(*failure, m_repositories.lastSync()), std::nullopt, false);
+    attachTip(m_button, tipText(*failure, m_repositories.lastSync()));
     connect(m_button, &QAbstractButton::clicked, this,
         [this] { spawn(m_repositories.retrySyncNow(), this, QStringLiteral("retrying the sync")); });
     layout()->addWidget(m_button);

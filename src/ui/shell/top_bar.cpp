@@ -223,8 +223,7 @@ void TopBar::setWindowMenu(QMenu* menu)
     auto* button = new ToolIcon(QStringLiteral("line.3.horizontal"));
     m_windowMenuButton = button;
     button->setObjectName(QStringLiteral("windowMenu"));
-    button->setAccessibleName(QStringLiteral("Menu"));
-    attachTip(button, QStringLiteral("Menu"));
+    attachTip(button, QStringLiteral("Menu"), std::nullopt, true);
     connect(button, &QAbstractButton::clicked, this, [button, menu = QPointer(menu)] {
         if (menu)
             menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
@@ -289,7 +288,7 @@ QWidget* TopBar::makeLeft()
     m_picker->setWidth(300);
     m_picker->setFilter(QStringLiteral("find a repository…"));
     new HoverRelay(m_picker, [label](bool on) { label->setHover(on); });
-    TipHover* pickerTip = attachTip(m_picker, {}, ShellShortcuts::text(ShellShortcuts::switchRepository), false);
+    TipHover* pickerTip = attachTip(m_picker, {}, ShellShortcuts::text(ShellShortcuts::switchRepository));
     const auto showRepo = [this, label, pickerTip] {
         Repositories& repos = m_sources.repositories;
         const std::optional<GHRepo> current = repos.currentRepo();
@@ -323,7 +322,7 @@ QWidget* TopBar::makeSearch()
     field->setBackground([](QPainter& painter, const QRectF& rect, bool hover) {
         Surfaces::fill(painter, rect, 8, Palette::white(hover ? 0.06 : 0.03));
     });
-    attachTip(field, QStringLiteral("Search"), ShellShortcuts::text(ShellShortcuts::search), false);
+    attachTip(field, QStringLiteral("Search"), ShellShortcuts::text(ShellShortcuts::search), true);
     const auto open = [this] { m_sources.overlays.setShowSearch(true); };
     connect(field, &QAbstractButton::clicked, this, open);
     auto* keys = new QShortcut(ShellShortcuts::search, this);

@@ -37,9 +37,9 @@ AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, 
     row->addWidget(m_push);
     row->addWidget(m_post);
     row->addWidget(m_posted);
-    attachTip(m_push, QStringLiteral("Asks first"), MissionPageTexts::pushBranch(*mission), false);
-    attachTip(m_post, QStringLiteral("Post it as your comment"), std::nullopt, false);
-    m_diffTip = attachTip(m_diff, QString(), std::nullopt, false);
+    attachTip(m_push, QStringLiteral("Asks first"), MissionPageTexts::pushBranch(*mission));
+    attachTip(m_post, QStringLiteral("Post it as your comment"));
+    m_diffTip = attachTip(m_diff, QString());
     confirmAnchor(m_push, {MissionPageTexts::anchorId(QStringLiteral("push"), *mission)});
     confirmAnchor(m_post, {AgentPublish::postAnchor(*mission, m_inputs.answer)});
     connect(m_diff, &QAbstractButton::clicked, this, [this] {

@@ -31,6 +31,8 @@ ShellBlockOutput::ShellBlockOutput(ShellRun* run, QWidget* parent)
     : QWidget(parent)
     , m_run(run)
 {
+    // A list of the lines the command printed.
+    setAccessibleName(QStringLiteral("Output"));
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {

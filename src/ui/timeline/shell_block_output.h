@@ -47,7 +47,6 @@ public:
     qsizetype accessibleRowCount() const override { return rows().count; }
     QString accessibleRowText(qsizetype row) const override { return rowText(rows(), int(row)); }
     QRect accessibleRowRect(qsizetype row) const override;
-    RowAccess::Role accessibleRowRole(qsizetype) const override { return RowAccess::Role::text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

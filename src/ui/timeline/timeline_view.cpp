@@ -13,6 +13,7 @@
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/spring.h"
@@ -285,6 +286,8 @@ TimelineView::TimelineView(QWidget* parent)
     m_title->setWordWrap(true);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_title->setObjectName(QStringLiteral("timelineTitle"));
+    tellAsHeading(m_title);
+    setAccessibleName(QStringLiteral("Conversation"));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Palette::text.name()));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -957,6 +960,7 @@ void TimelineView::relayout()
     Entry title{.kind = Entry::Kind::title, .anchor = QStringLiteral("head-title")};
     m_title->setFont(titleFont());
     m_title->setText(m_records.item.title);
+    m_title->setAccessibleName(m_records.item.title);
     title.height = std::ceil(QFontMetricsF(titleFont())
                                  .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, m_records.item.title)
                                  .height());

@@ -70,7 +70,7 @@ QWidget* openOnGitHub(const QString& url, double side, const QColor& colour)
         [url] { openExternal(url); });
     button->setObjectName(QStringLiteral("openOnGitHub"));
     button->setCursor(Qt::PointingHandCursor);
-    attachTip(button, QStringLiteral("Open on GitHub"));
+    attachTip(button, QStringLiteral("Open on GitHub"), std::nullopt, true);
     return button;
 }
 
@@ -486,7 +486,7 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
         !check.runID   ? QString()
             : unfolded ? QStringLiteral("Hide steps")
                        : QStringLiteral("Show steps and log"),
-        std::nullopt, false);
+        std::nullopt);
     column->addWidget(line);
 
     if (unfolded) {

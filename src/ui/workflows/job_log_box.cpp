@@ -45,6 +45,7 @@ QColor JobLogBox::colourOf(const QString& line)
 JobLogBox::JobLogBox(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    setAccessibleName(QStringLiteral("Log"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

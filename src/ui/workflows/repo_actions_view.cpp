@@ -10,10 +10,12 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/card_environment.h"
 #include "ui/kit/confirm_anchor.h"
+#include "ui/kit/decoration_accessible.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/mini_button_style.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -30,6 +32,7 @@
 #include "ui/workflows/workflow_inputs_form.h"
 #include "workflows/actions_tabs.h"
 #include "workflows/repo_actions.h"
+#include "workflows/run_conclusion_style.h"
 #include "workflows/workflow_form.h"
 
 #include <QHBoxLayout>
@@ -229,6 +232,8 @@ void RepoActionsView::fillWorkflows()
     }
     auto* box = new RowBox;
     box->setObjectName(QStringLiteral("workflows"));
+    box->setAccessibleName(QStringLiteral("Workflows"));
+    ListRowMarks::markList(box);
     m_rows.clear();
     for (qsizetype i = 0; i < active.size(); ++i) {
         QWidget* row = workflowRow(active[i], i == active.size() - 1);
@@ -288,9 +293,15 @@ QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
     row->setObjectName(QStringLiteral("workflow:") + QString::number(workflow.id));
     const bool busy = actions->isBusy(workflow.id);
     const std::optional<GHWorkflowRun> latest = actions->latestRun(workflow.id);
+    // The mark is read as words in the row's name.
+    const QString state = busy ? QStringLiteral("running")
+        : latest               ? runStateWords(latest->status, latest->conclusion)
+                               : QStringLiteral("never run");
+    ListRowMarks::markRow(row, workflow.name + QStringLiteral(", ") + state);
 
     auto* markColumn = new QWidget;
     markColumn->setFixedWidth(14);
+    DecorationAccessible::markAsDecoration(markColumn);
     auto* markLayout = new QHBoxLayout(markColumn);
     markLayout->setContentsMargins(0, 0, 0, 0);
     if (busy) {
@@ -335,7 +346,8 @@ QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
     if (latest) {
         auto* open = new HoverIcon(QStringLiteral("chevron.right"));
         open->setObjectName(QStringLiteral("openLatest"));
-        attachTip(open, QStringLiteral("Open its latest run"), std::nullopt, true);
+        open->setAccessibleName(QStringLiteral("Open the latest ") + workflow.name + QStringLiteral(" run"));
+        attachTip(open, QStringLiteral("Open its latest run"));
         connect(open, &QAbstractButton::clicked, actions,
             [actions, workflow, run = *latest] { actions->openLatestRun(workflow, run); });
         row->content()->addWidget(open, 0, Qt::AlignVCenter);

@@ -171,6 +171,7 @@ public:
         area->setSpacing(0);
         m_stepList = new QWidget(m_area);
         m_stepList->setObjectName(QStringLiteral("jobStepList"));
+        m_stepList->setAccessibleName(QStringLiteral("Steps"));
         ListRowMarks::markList(m_stepList);
         m_steps = new QVBoxLayout(m_stepList);
         m_steps->setContentsMargins(0, 0, 0, 0);

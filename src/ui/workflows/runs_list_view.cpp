@@ -161,6 +161,7 @@ RunsListView::RunsListView(ActionsServices services, GHRepo repo, std::optional<
     problemColumn->addWidget(m_problem);
     m_column->addWidget(m_problemLine);
     m_box->setObjectName(QStringLiteral("runsBox"));
+    m_box->setAccessibleName(QStringLiteral("Runs"));
     m_box->setRows(m_rows.get());
     m_box->hide();
     m_column->addWidget(m_box);

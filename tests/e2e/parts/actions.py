@@ -19,7 +19,11 @@ def actions(walk):
 def release_inputs(walk):
     # The card's inputs went missing from the second opening on.
     for time_ in ("first", "second"):
-        walk.press("push button", "Run it on main, with its inputs")
+        # The run button of the workflow that takes inputs: in its row, told by its tip.
+        run = walk.described("push button", "Run it on main, with its inputs")
+        if walk.tree.name(run) != "run":
+            raise StepFailed("the run button is read as %r" % walk.tree.name(run))
+        walk.app.click_at(*walk.tree.centre(run))
         time.sleep(0.8)  # the card's fade
         walk.dump("release-inputs")
         path = walk.app.shot("release-inputs-" + time_)
@@ -37,7 +41,12 @@ def release_inputs(walk):
 def start_release(walk):
     walk.press("text", "version")
     walk.app.type("1.4.0")
-    walk.press("push button", "run")
+    # The card's own "run", not the workflow row's that opened it.
+    card_run = [node for node in walk.tree.find_all(walk.root, "push button", "run")
+                if walk.tree.description(node) != "Run it on main, with its inputs"]
+    if not card_run:
+        raise StepFailed("the inputs card has no run button")
+    walk.app.click_at(*walk.tree.centre(card_run[0]))
     # Queued, or already running when the machine is quick.
     walk.find("label", " · #107 · main", contains=True)
     painted(walk, "release-started", [])
@@ -53,8 +62,7 @@ def told_elsewhere(walk):
 
 
 def follow_run(walk):
-    rows = walk.tree.find_all(walk.root, "push button", "Open its latest run")
-    walk.app.click_at(*walk.tree.centre(rows[-1]))  # the Release row's
+    walk.press("push button", "Open the latest Release run")
     walk.find("label", "#107")
     walk.find("label", "publish")
     line = walk.find("label", "main · workflow_dispatch · juniper-hale", contains=True)

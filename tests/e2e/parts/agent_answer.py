@@ -33,7 +33,7 @@ def on_screen(walk, role, name, over):
 def send_comment(walk):
     walk.app.key("ctrl+1")
     walk.press("list item", "tidewater #17", contains=True)
-    walk.find("label", "Cache parsed front matter between builds", contains=True)
+    walk.find("heading", "Cache parsed front matter between builds", contains=True)
     # The chip shows while the pointer is over its comment.
     pointer_to(walk.find("list item", COMMENT, contains=True), walk)
     walk.press("push button", "▶ send to claude")

@@ -63,7 +63,7 @@ def the_list(walk, clone):
     close_tour(walk)
     for row in ("README.md, modified, staged", "build.js, src, modified, staged", "cache.js, src, modified, staged",
                 "rebuilds.md, notes, new, not tracked yet", "package.json, modified", "build.js, src, modified"):
-        walk.find("push button", row)
+        walk.find("list item", row)
     walk.find("heading", "not staged 3")
     walk.find("label", "3 files → main", contains=True)
     if sorted(clone.staged()) != ["README.md", "src/build.js", "src/cache.js"]:
@@ -74,7 +74,7 @@ def the_list(walk, clone):
 
 
 def a_file(walk):
-    walk.press("push button", "package.json, modified")
+    walk.press("list item", "package.json, modified")
     walk.find("label", "package.json")
     walk.find("label", "not in your next commit", contains=True)
     walk.find(None, "changes +1 −1")
@@ -92,7 +92,7 @@ def a_file(walk):
 
 def stage_a_hunk(walk, clone):
     walk.press("push button", "put in commit")
-    walk.find("push button", "package.json, modified, staged", timeout=20)
+    walk.find("list item", "package.json, modified, staged", timeout=20)
     walk.find("heading", "staged 4")
     wait_for(lambda: "package.json" in clone.staged() and "package.json" not in clone.unstaged(),
              "package.json staged in the clone")
@@ -120,8 +120,8 @@ def commit(walk, clone):
     # the rest of the work waits.
     walk.dump("changes-committed")
     walk.find("push button", "push ↑1", contains=True, timeout=10)
-    walk.find("push button", "build.js, src, modified")
-    walk.find("push button", "rebuilds.md, notes, new, not tracked yet")
+    walk.find("list item", "build.js, src, modified")
+    walk.find("list item", "rebuilds.md, notes, new, not tracked yet")
     if walk.tree.find_all(walk.root, "heading", "staged", contains=True):
         raise StepFailed("the list still has a staged section")
     if clone.staged():
@@ -135,7 +135,7 @@ def commit(walk, clone):
 def self_review(walk):
     # A click on a row takes the keyboard from the summary field, so "r"
     # reaches the screen.
-    walk.press("push button", "build.js, src, modified")
+    walk.press("list item", "build.js, src, modified")
     walk.app.key("r")
     walk.find(None, "No test covers this", contains=True, timeout=60)
     walk.dump("changes-review")
@@ -185,7 +185,7 @@ def undo(walk, clone, state):
     time.sleep(0.5)
     if walk.tree.find_all(walk.root, "push button", "undo the fix"):
         raise StepFailed("the undo button stays after the undo")
-    walk.find("push button", "build.js, src, modified")
+    walk.find("list item", "build.js, src, modified")
     no_error_line(walk)
     walk.dump("changes-undone")
     walk.count("changes-undone")

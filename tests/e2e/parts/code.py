@@ -154,7 +154,8 @@ def new_release(walk):
     walk.find("text", "tag")
     painted(walk, "code-new-release", ["gh release create", "changes since v0.10.0-rc.1", "Publish v0.10.0-rc.2",
                                        "becomes the latest release of tidewater"])
-    walk.press("push button", "GitHub's notes", contains=True)
+    walk.press_described(
+        "push button", "GitHub's notes: the pull requests merged since the last release, and new contributors")
     wait_for(lambda: "What's Changed" in notes_text(walk), "GitHub's notes in the notes field")
     walk.app.key("Escape")
     # The keys go back to the button that opened the panel.

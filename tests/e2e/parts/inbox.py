@@ -47,7 +47,7 @@ def painted(walk, node, name):
 
 
 def page_title(walk, title):
-    walk.find("label", title, contains=True)
+    walk.find("heading", title, contains=True)
 
 
 def gone(walk, role, name):
@@ -283,7 +283,7 @@ def bulk_merge(walk):
     walk.press("push button", "Approve and merge", contains=True)
     walk.find("label", "merged", contains=True, timeout=60)
     settle(walk, "bulk-merge-done")
-    walk.press("push button", "close")
+    walk.press_last("push button", "close")
     gone(walk, "label", "gh pr merge --approve")
     # Merged, the updates leave the list; the one in conflict stays.
     gone(walk, "list item", "vite, marginalia #8")

@@ -10,7 +10,7 @@ REPLY = "A dash it is; I'll change the slug and add a test for titles with slash
 def conversation(walk):
     walk.app.key("ctrl+1")
     walk.press("list item", "#19 Broken links", contains=True)
-    walk.find("label", "Broken links when a page title contains a slash", contains=True)
+    walk.find("heading", "Broken links when a page title contains a slash", contains=True)
     for text in ("cassia-m: A page titled `Input/Output`", "you: Confirmed. The slug should replace the slash",
                  "otterbyte: A dash matches what the tag pages already do."):
         walk.find("list item", text, contains=True)

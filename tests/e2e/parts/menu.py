@@ -107,8 +107,9 @@ class MenuWalk:
 
     def update_offer(self):
         # The check reads the demo's feed, which has 0.5.2; the bar offers it,
-        # and the check asked for says so when it ends.
-        self.walk.find(None, "Quillmore 0.5.2 is available", contains=True, timeout=30)
+        # and the check asked for says so when it ends, in a toast a reader
+        # hears as an alert.
+        self.walk.find("alert", "Quillmore 0.5.2 is available", contains=True, timeout=30)
         self.walk.find("push button", "↑ v0.5.2 available", contains=True, timeout=30)
 
     def panel(self, command):
@@ -144,7 +145,7 @@ class MenuWalk:
         self.all_rows = self.settled_rows()
 
     def missions(self):
-        self.walk.find("push button", "Start a mission")
+        self.walk.find("push button", "new mission", contains=True)
 
     def code(self):
         self.walk.find("list item", "tidewater, ", contains=True)
@@ -152,11 +153,11 @@ class MenuWalk:
 
     def changes(self):
         self.walk.find("heading", "staged", contains=True)
-        self.walk.find("push button", "README.md, modified, staged")
+        self.walk.find("list item", "README.md, modified, staged")
 
     def refresh(self):
         # A sync from the menu keeps the screen and its rows (Changes, here).
-        self.walk.find("push button", "README.md, modified, staged")
+        self.walk.find("list item", "README.md, modified, staged")
 
     def switch_repository(self):
         # The repository menu is painted, not on the accessibility bus: it

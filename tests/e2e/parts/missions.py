@@ -21,8 +21,8 @@ def no_error_line(walk):
 
 def missions_screen(walk):
     walk.app.key("ctrl+2")
-    walk.find("push button", "One ask for many pull requests")
-    walk.find("push button", "Start a mission")
+    walk.find("push button", "new batch", contains=True)
+    walk.find("push button", "new mission", contains=True)
     walk.dump("missions")
     walk.count("missions")
 
@@ -45,7 +45,9 @@ def sample_batch(walk):
 def composer(walk):
     walk.app.key("ctrl+j")
     field = walk.find("text", "describe the outcome")
-    walk.find("push button", "Which repository the mission works in")
+    picker = walk.described("push button", "Which repository the mission works in")
+    if not walk.tree.name(picker).strip():
+        raise StepFailed("the repository picker has no name")
     walk.app.type(TASK)
     time.sleep(0.5)
     walk.dump("composer")
@@ -156,11 +158,11 @@ def approval(walk):
 def push(walk):
     """The page's action opens the pull request; it then opens with its
     files and a diff under them."""
-    walk.press("push button", "Asks first")
+    walk.press("push button", "Open pull request", contains=True)
     walk.dump("push-confirm")
     walk.press("push button", "open pull request")
     walk.press("push button", "View pull request", contains=True)
-    walk.find("label", TASK, contains=True, timeout=60)
+    walk.find("heading", TASK, contains=True, timeout=60)
     no_error_line(walk)
     walk.dump("pull-request")
     walk.count("pull-request")
@@ -197,7 +199,7 @@ def secret_push(walk):
     walk.press("list item", SETTINGS_TASK, contains=True)
     walk.find("heading", "config/site.js", contains=True, timeout=60)
     walk.find("label", "ready to review", timeout=60)
-    walk.press("push button", "Asks first")
+    walk.press_described("push button", "Asks first")
     walk.find(None, "looks like a Stripe key", contains=True)
     walk.find("push button", "open pull request anyway")
     walk.dump("push-secret")

@@ -24,7 +24,7 @@ def painted(walk, name):
 def open_pull(walk, row, title):
     walk.app.key("ctrl+1")
     walk.press("list item", row, contains=True)
-    walk.find("label", title, contains=True)
+    walk.find("heading", title, contains=True)
     time.sleep(0.5)
 
 
@@ -49,11 +49,20 @@ def files(walk):
 
 
 def viewed(walk):
-    """The file's "viewed" box sits at the right end of its header."""
-    header = walk.find("heading", "src/pages/front-matter.js", contains=True)
-    x, y, w, h = walk.tree.extents(header)
-    walk.app.click_at(x + w - 30, y + h / 2)
+    """The file's "viewed" box sits at the right end of its header, where a
+    reader finds it as a check box named by its file, ticked once clicked."""
+    import pyatspi
+    box = walk.find("check box", "Viewed src/pages/front-matter.js")
+    if box.getState().contains(pyatspi.STATE_CHECKED):
+        raise StepFailed("the viewed box of an unviewed file is read as ticked")
+    _, header_y, _, header_h = walk.tree.extents(walk.find("heading", "src/pages/front-matter.js", contains=True))
+    _, y, _, h = walk.tree.extents(box)
+    if not header_y <= y + h / 2 <= header_y + header_h:
+        raise StepFailed("the viewed box is read outside its file's header")
+    walk.press("check box", "Viewed src/pages/front-matter.js")
     walk.find("heading", "src/pages/front-matter.js, 15 added, 0 removed, viewed", contains=True)
+    wait_for(lambda: walk.find("check box", "Viewed src/pages/front-matter.js").getState().contains(
+        pyatspi.STATE_CHECKED) or None, "the viewed box read as ticked", timeout=5)
     painted(walk, "viewed")
 
 
@@ -70,7 +79,7 @@ def line_comment(walk):
     walk.find("label", "1 line comment")
     walk.press("text", "reply", contains=True)
     walk.app.type(REVIEW_NOTE)
-    walk.press("push button", "Submit review")
+    walk.press_described("push button", "Submit review")
     # Sent with the review: nothing is pending any more.
     walk.gone("label", "1 line comment", timeout=20)
     if walk.tree.find_all(walk.root, "label", "pending"):
@@ -124,14 +133,14 @@ def keyboard_row(walk):
 def checks(walk):
     open_pull(walk, "quarry-cli #88", "Add --json output to `quarry jobs list`")
     walk.press("push button", "checks ✕ 1 failing")
-    walk.find("push button", "Back to the conversation")
+    walk.find("push button", "← conversation")
     walk.find("label", "lint")
     walk.find("label", "failed")
     walk.find("label", "Run make lint")
     walk.find("label", "quarry/commands/jobs.py:20")
     walk.find("label", "E501 Line too long (106 > 100)")
     walk.find("label", "quarry/commands/jobs.py:20:101: E501 Line too long (106 > 100)", contains=True, timeout=20)
-    walk.find("push button", "Run this check again")
+    walk.find("push button", "↻ re-run")
     painted(walk, "checks")
 
 
@@ -141,7 +150,7 @@ def conflict(walk):
     walk.app.type("pinned")
     walk.find("list item", "Update pinned dependencies, pr, tidewater #22", contains=True)
     walk.app.key("Return")
-    walk.find("label", "Update pinned dependencies")
+    walk.find("heading", "Update pinned dependencies")
     walk.find("label", "Conflicts with main.")
     walk.find("push button", "resolve")
     painted(walk, "conflict")
@@ -203,11 +212,11 @@ def body_table(walk):
 
 def merge(walk):
     open_pull(walk, "tidewater #17", "Cache parsed front matter between builds")
-    walk.press("push button", "Merge into main")
+    walk.press_described("push button", "Merge into main")
     walk.find("dialog", "Merge #17 into main?")
     walk.find(None, "Merges on GitHub.", contains=True)
     painted(walk, "merge-card")
-    walk.press("push button", "merge")
+    walk.press_last("push button", "merge")
     walk.gone("dialog", "Merge #17 into main?")
     # Merged, it leaves the inbox, and the next row's page shows.
     walk.gone("list item", "Cache parsed front matter between builds, tidewater #17", contains=True, timeout=30)

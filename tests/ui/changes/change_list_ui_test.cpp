@@ -126,7 +126,7 @@ TEST_F(ChangeListUiTest, AReaderStagesARowByItsCheckBoxNamedForTheFile)
     const auto rowOf = [&](const QString& id) { return reader->child(int(list->rowOfKey(id).value_or(-1))); };
     QAccessibleInterface* app = rowOf(QStringLiteral("w:src/app.txt"));
     ASSERT_TRUE(app);
-    EXPECT_EQ(app->role(), QAccessible::Button);
+    EXPECT_EQ(app->role(), QAccessible::ListItem);
     EXPECT_TRUE(app->actionInterface()->actionNames().contains(QStringLiteral("Stage app.txt")))
         << app->actionInterface()->actionNames().join(u'|').toStdString();
     EXPECT_FALSE(app->state().selected);

@@ -1,6 +1,7 @@
 #include "ui/diff/diff_view.h"
 
 #include "pulls/diff/diff_anchor.h"
+#include "support/accessibility_recorder.h"
 #include "support/manual_clock.h"
 #include "support/ui_snapshot.h"
 #include "ui/diff/reviewed_diff.h"
@@ -205,13 +206,20 @@ TEST(DiffViewUi, AHeaderFoldsItsFileWithTheChevronFollowing)
     EXPECT_EQ(f.view.layout().blocks()[0].endItem - f.view.layout().blocks()[0].firstItem, 21);
 }
 
-TEST(DiffViewUi, TheViewedBoxReportsTheOppositeStateAndIsAbsentWithoutTheCallback)
+// Two files of five lines in the compact presentation with viewed boxes, the second viewed.
+DiffView::Inputs twoFilesSecondViewed()
 {
     DiffView::Inputs in;
     in.lines = filesOf(2, 5);
     in.rowsFirst = true;
     in.marksViewed = true;
     in.viewed = {{QStringLiteral("f1.c"), QStringLiteral("VIEWED")}};
+    return in;
+}
+
+TEST(DiffViewUi, TheViewedBoxReportsTheOppositeStateAndIsAbsentWithoutTheCallback)
+{
+    DiffView::Inputs in = twoFilesSecondViewed();
     Fixture f(in);
     f.view.show();
     QSignalSpy spy(&f.view, &DiffView::viewedToggled);
@@ -375,15 +383,76 @@ TEST(DiffViewUi, AnOwnCommentsEditorClosesOnlyOnASuccessfulSave)
     EXPECT_EQ(saved.size(), 2);
 }
 
-// The reader's row of a layout item.
+// The reader's row of a layout item, in a diff without comments: the rows
+// are the items with each header's viewed box after it.
 QAccessibleInterface* readerRow(DiffView& view, DiffLayoutItem::Kind kind, int block, int row = -1)
 {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
     const QList<DiffLayoutItem>& items = view.layout().items();
-    for (int index = 0; index < items.size(); ++index) {
-        if (items[index].kind == kind && items[index].block == block && items[index].row == row)
-            return QAccessible::queryAccessibleInterface(&view)->child(index);
+    int item = 0;
+    for (int index = 0; index < list->childCount() && item < items.size(); ++index) {
+        QAccessibleInterface* told = list->child(index);
+        if (told->role() == QAccessible::CheckBox)
+            continue;
+        if (items[item].kind == kind && items[item].block == block && items[item].row == row)
+            return told;
+        ++item;
     }
     return nullptr;
+}
+
+// The viewed boxes a reader finds among the rows.
+QList<QAccessibleInterface*> viewedBoxes(DiffView& view)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    QList<QAccessibleInterface*> boxes;
+    for (int index = 0; index < list->childCount(); ++index) {
+        if (QAccessibleInterface* told = list->child(index); told->role() == QAccessible::CheckBox)
+            boxes.append(told);
+    }
+    return boxes;
+}
+
+// Each file's viewed box is a check box named by its file, ticked as the file
+// is viewed, found where it is painted and ticked by a reader's toggle; a
+// change of the viewed files tells the reader of the box whose state moved.
+TEST(DiffViewUi, AReaderTicksEachFilesViewedBoxWhereItIsPainted)
+{
+    DiffView::Inputs in = twoFilesSecondViewed();
+    Fixture f(in);
+    f.view.show();
+    QList<QAccessibleInterface*> boxes = viewedBoxes(f.view);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->text(QAccessible::Name), QStringLiteral("Viewed f0.c"));
+    EXPECT_EQ(boxes[1]->text(QAccessible::Name), QStringLiteral("Viewed f1.c"));
+    EXPECT_TRUE(boxes[0]->state().checkable);
+    EXPECT_FALSE(boxes[0]->state().checked);
+    EXPECT_TRUE(boxes[1]->state().checked);
+    EXPECT_FALSE(boxes[0]->state().invisible);
+
+    // Where a click ticks it, a reader finds the box.
+    const QPoint painted = f.view.viewport()->mapToGlobal(QPoint(int(f.view.layout().width() - 10 + 8), 18));
+    EXPECT_TRUE(boxes[0]->rect().contains(painted));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&f.view)->childAt(painted.x(), painted.y()), boxes[0]);
+
+    QSignalSpy spy(&f.view, &DiffView::viewedToggled);
+    ASSERT_NE(boxes[0]->actionInterface(), nullptr);
+    EXPECT_EQ(boxes[0]->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    boxes[0]->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0], (QVariantList{QStringLiteral("f0.c"), true}));
+
+    AccessibilityRecorder recorder;
+    in.viewed.insert(QStringLiteral("f0.c"), QStringLiteral("VIEWED"));
+    f.view.setInputs(in);
+    const int first = QAccessible::queryAccessibleInterface(&f.view)->indexOfChild(viewedBoxes(f.view)[0]);
+    EXPECT_EQ(recorder.of(QAccessible::StateChanged),
+        (QList<AccessibilityRecorder::Told>{{QAccessible::StateChanged, &f.view, first}}));
+    EXPECT_TRUE(viewedBoxes(f.view)[0]->state().checked);
+
+    in.marksViewed = false;
+    f.view.setInputs(in);
+    EXPECT_TRUE(viewedBoxes(f.view).isEmpty()) << "no box, none told";
 }
 
 TEST(DiffViewUi, AReaderPressesTheGuttersCommentAndTheHeadersFoldAndViewedBox)

@@ -254,9 +254,23 @@ TEST_F(ConversationsScreenTest, AScreenReaderFindsTheTabsAndTheFooterPartsByThei
         tabs << tab->text(QAccessible::Name);
     }
     EXPECT_EQ(tabs, (QStringList{"all", "waiting", "pulls", "issues", "closed"}));
+    EXPECT_EQ(strip->role(), QAccessible::PageTabList);
+    EXPECT_FALSE(strip->text(QAccessible::Name).isEmpty());
+    const auto selectedTabs = [strip] {
+        QList<int> selected;
+        for (int index = 0; index < strip->childCount(); ++index)
+            if (strip->child(index)->state().selected)
+                selected << index;
+        return selected;
+    };
+    EXPECT_EQ(selectedTabs(), QList<int>{0});
     const QRect issues = strip->child(3)->rect();
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(issues.center()));
     EXPECT_EQ(model.navigation().listTab(), ListTab::issues);
+    EXPECT_EQ(selectedTabs(), QList<int>{3}) << "the chosen tab is the one read as selected";
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(screen->listView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Conversations"));
 
     model.navigation().setListTab(ListTab::all);
     settleChanges();

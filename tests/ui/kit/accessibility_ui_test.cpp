@@ -2,6 +2,7 @@
 
 #include "support/accessibility_recorder.h"
 #include "ui/kit/accessible_rows.h"
+#include "ui/kit/dropdown.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
@@ -316,6 +317,20 @@ TEST_F(AccessibilityTest, AChromelessButtonIsOneControlNamedByItsTipOrItsShownLa
     tab->setEnabled(false);
     tabAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicks.size(), 1) << "a disabled button is not pressed";
+}
+
+// A dropdown whose face paints its words is read by them, its tip after.
+TEST_F(AccessibilityTest, ADropdownIsReadByTheWordsItsFacePaints)
+{
+    auto* face = new PlainButton([] { return QSize(60, 20); }, [](QPainter&, const QRectF&) {}, [] {});
+    face->setAccessibleName(QStringLiteral("tidewater"));
+    auto* picker = new Dropdown(
+        QStringLiteral("repo"), face, [] { return QList<DropItem>{}; }, &window);
+    attachTip(picker, QStringLiteral("Which repository"));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(picker);
+    EXPECT_EQ(access->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("tidewater"));
+    EXPECT_EQ(access->text(QAccessible::Description), QStringLiteral("Which repository"));
 }
 
 TEST_F(AccessibilityTest, AWordStripIsAListOfPageTabsNamedByTheirWordsPressedAsAClickChooses)

@@ -103,7 +103,7 @@ TEST_F(BoxedListTest, AReaderHearsTheHeaderThenEachRowByItsWords)
 {
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box);
     ASSERT_EQ(list->childCount(), 4);
-    EXPECT_EQ(list->child(1)->role(), QAccessible::StaticText);
+    EXPECT_EQ(list->child(1)->role(), QAccessible::ListItem);
     EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("key 0: value 0"));
     EXPECT_EQ(list->child(3)->text(QAccessible::Name), QStringLiteral("key 2: value 2"));
     EXPECT_FALSE(list->child(1)->state().focusable) << "the box takes no keyboard focus";

@@ -9,6 +9,7 @@
 #include "model/tip_state.h"
 #include "ui/kit/tip_region.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -222,6 +223,30 @@ TEST_F(TipTest, LeavingEarlyCancelsAndTheNextControlWaitsAfresh)
     EXPECT_FALSE(state.tip());
     clock.advance(1);
     EXPECT_EQ(state.tip()->text, QStringLiteral("Something else"));
+}
+
+// A reader hears what a control shows, then its tip; an icon with no words is
+// named by its tip instead, and a changed tip is read as it changes.
+TEST_F(TipTest, ATipDescribesAControlThatShowsWordsAndNamesAnIconOnly)
+{
+    auto* icon = new QPushButton(&window);
+    attachTip(icon, QStringLiteral("Settings"), QStringLiteral("Ctrl+,"), true);
+    other->findChild<TipHover*>()->setText(QStringLiteral("Something new"));
+    const struct {
+        QWidget* control;
+        QString name;
+        QString description;
+    } cases[]{
+        {refresh, QStringLiteral("refresh"), QStringLiteral("Refresh the list")},
+        {other, QStringLiteral("other"), QStringLiteral("Something new")},
+        {icon, QStringLiteral("Settings"), QString()},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(face->text(QAccessible::Description), c.description) << c.name.toStdString();
+    }
 }
 
 TEST_F(TipTest, AnEmptyTextShowsNoTipAndHidesOnlyItsOwn)

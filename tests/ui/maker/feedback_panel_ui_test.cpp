@@ -55,9 +55,10 @@ TEST_F(FeedbackPanelTest, ThePromptFollowsTheKindUntilSomethingIsTyped)
     QTest::mouseClick(panel->kindChips().at(2), Qt::LeftButton);
     EXPECT_EQ(panel->form().kind(), FeedbackKind::other);
     EXPECT_EQ(panel->messageBox()->placeholderText(), QStringLiteral("What's on your mind?"));
-    // A screen reader hears the prompts, which it doesn't read from a placeholder.
+    // A screen reader hears the prompts: the box's as its name, the line's,
+    // a placeholder, as its description under the name of what it takes.
     EXPECT_EQ(panel->messageBox()->accessibleName(), QStringLiteral("What's on your mind?"));
-    EXPECT_EQ(panel->emailField()->accessibleName(), QStringLiteral("your email, if you'd like a reply"));
+    EXPECT_EQ(panel->emailField()->accessibleName(), QStringLiteral("Email"));
     saveSnapshot(*panel, QStringLiteral("services"), QStringLiteral("feedback-idle"));
 
     QTest::keyClicks(panel->messageBox(), QStringLiteral("ab"));

@@ -22,6 +22,7 @@
 #include "ui/missions/mission_state_line.h"
 #include "support/shell_fixture.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -152,6 +153,28 @@ TEST_F(MissionColumnPageTest, AFinishedMissionShowsItsStateLatestReplyQueueChang
     EXPECT_EQ(run(0)->foldedRow()->look().trailing, QStringLiteral("5 steps · answered"));
     EXPECT_EQ(run(1)->foldedRow()->look().trailing, QStringLiteral("5 steps · failed"));
     EXPECT_EQ(run(1)->foldedRow()->look().parts.first().text, QStringLiteral("followed up"));
+}
+
+// A reader hears the history as a list of its runs, each folded one a button
+// read by what was asked, and what pressing it does after.
+TEST_F(MissionColumnPageTest, TheHistoryIsAListOfRunsWhoseFoldedLinesAreButtons)
+{
+    show();
+    QAccessibleInterface* history = QAccessible::queryAccessibleInterface(run(0)->parentWidget());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->role(), QAccessible::List);
+    EXPECT_EQ(history->text(QAccessible::Name), QStringLiteral("History"));
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(run(i));
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->parent(), history);
+        const QString asked = run(i)->foldedRow()->look().parts.last().text;
+        EXPECT_EQ(item->text(QAccessible::Name), asked);
+        QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(run(i)->foldedRow());
+        EXPECT_EQ(fold->role(), QAccessible::Button);
+        EXPECT_EQ(fold->text(QAccessible::Name), asked);
+        EXPECT_EQ(fold->text(QAccessible::Description), QStringLiteral("Show what happened"));
+    }
 }
 
 TEST_F(MissionColumnPageTest, OpeningARunShowsItsRowsButNotTheReplyShownAbove)

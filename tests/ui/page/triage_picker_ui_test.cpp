@@ -190,8 +190,8 @@ TEST_F(TriagePickerTest, ShownItGivesItsSearchFieldTheKeyboard)
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(waitUntil([&] { return shown->searchField()->hasFocus(); }));
-    EXPECT_EQ(shown->searchField()->accessibleName(), QStringLiteral("find someone…"))
-        << "a reader gets no placeholder";
+    EXPECT_EQ(shown->searchField()->accessibleName(), QStringLiteral("Search"));
+    EXPECT_EQ(shown->searchField()->placeholderText(), QStringLiteral("find someone…"));
     QTest::keyClicks(shown->searchField(), QStringLiteral("2"));
     EXPECT_EQ(choice.filter(), QStringLiteral("2"));
 }

@@ -12,6 +12,7 @@
 #include "ui/replies/reply_box_view.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -109,6 +110,42 @@ TEST_F(ReplyBoxGallery, EachModeAndLayout)
     box.setReply(QStringLiteral("make test"));
     snap(QStringLiteral("reply_box_shell"));
     EXPECT_EQ(static_cast<SendPill*>(view->sendButton())->text(), "run");
+}
+
+// Every control of the box is reached with Tab and read by what it shows, its
+// tip after it; the saved replies, an icon, are read by what they hold.
+TEST_F(ReplyBoxGallery, EachControlIsReachedByTabAndReadByWhatItShows)
+{
+    box.setReplyFocused(true);
+    QApplication::processEvents();
+    const struct {
+        QString name;
+        QString description;
+    } cases[]{
+        {QStringLiteral("comment"), QString()}, // the review's, which has no tip
+        {QStringLiteral("approve"), QString()},
+        {QStringLiteral("› ask Claude Code"),
+            QStringLiteral("Ask Claude Code in a working copy of this branch; only you see it")},
+        {QStringLiteral("$ shell"), QStringLiteral("Run a command in that working copy")},
+        {QStringLiteral("Saved replies"), QString()},
+        {box.sendLabel(), QString()},
+    };
+    for (const auto& c : cases) {
+        QWidget* found = nullptr;
+        for (QWidget* control : view->controls()->findChildren<QWidget*>()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            if (control->isVisibleTo(view) && face && face->text(QAccessible::Name) == c.name)
+                found = control;
+        }
+        ASSERT_NE(found, nullptr) << c.name.toStdString();
+        EXPECT_TRUE(found->focusPolicy() & Qt::TabFocus) << c.name.toStdString();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(found);
+        EXPECT_TRUE(face->role() == QAccessible::Button || face->role() == QAccessible::ButtonMenu)
+            << c.name.toStdString();
+        if (!c.description.isEmpty()) {
+            EXPECT_EQ(face->text(QAccessible::Description), c.description);
+        }
+    }
 }
 
 TEST_F(ReplyBoxGallery, TheControlsMoveBelowAtTheThirtySeventhCharacter)

@@ -137,7 +137,8 @@ TEST(ShellBlockOutputLines, AScreenReaderReadsTheShownLinesWhereTheyArePaintedAn
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&output);
     ASSERT_NE(access, nullptr);
     ASSERT_EQ(access->childCount(), 2);
-    EXPECT_EQ(access->child(1)->role(), QAccessible::StaticText);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Output"));
+    EXPECT_EQ(access->child(1)->role(), QAccessible::ListItem);
     EXPECT_EQ(access->child(1)->text(QAccessible::Name), QStringLiteral("package.json"));
     const QPoint second = output.columnPoint(1, 0).toPoint();
     EXPECT_TRUE(access->child(1)->rect().contains(output.mapToGlobal(second)));

@@ -13,6 +13,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/timeline/send_to_agent_chip.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -122,13 +123,18 @@ TEST_F(TimelineViewTest, AJumpOpensAFoldedMessageAndPutsIt12PercentBelowTheTop)
     EXPECT_NEAR(view.frameOf("msg-c2")->top(), view.viewport()->height() * 0.12, 1.5);
 }
 
-TEST_F(TimelineViewTest, TheTitleCanBeSelected)
+TEST_F(TimelineViewTest, TheTitleCanBeSelectedAndIsReadAsTheHeading)
 {
     open(TimelineSample::conversation(3));
-    const QLabel* title = view.findChild<QLabel*>(QStringLiteral("timelineTitle"));
+    QLabel* title = view.findChild<QLabel*>(QStringLiteral("timelineTitle"));
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(title);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+    EXPECT_EQ(heading->text(QAccessible::Name), view.titleText());
+    EXPECT_FALSE(view.titleText().isEmpty());
 }
 
 TEST_F(TimelineViewTest, APaintedLineIsSelectedByDraggingAndCopied)
