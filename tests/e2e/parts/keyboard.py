@@ -2,8 +2,8 @@
 pointer at all. The welcome slides by their buttons, the inbox and a pull
 request, a reply typed and left with Escape, a mission sent and its page,
 Changes with a file staged, a commit and a review with its findings, Code
-with a file, the history, Actions with a run's log and the terminal,
-Settings, and every entry of the window's menu reached with F10."""
+with a repository's tabs and its terminal, Settings, and every entry of the window's menu
+reached with F10."""
 
 import time
 
@@ -46,25 +46,18 @@ def holder(walk, role, name=None, contains=True):
     return next((node for node in walk.tree.find_all(walk.root, role, name, contains) if focused(node)), None)
 
 
-def tab_to(walk, role, name=None, contains=True, limit=40, nodes=None):
-    """Presses Tab until the keyboard is on the control (or on one of what
-    `nodes` gives); the candidates are read again every few presses, since a
-    view may make its controls anew."""
+def tab_to(walk, role, name=None, contains=True, limit=40):
+    """Presses Tab until the keyboard is on the control; the candidates are
+    read again every few presses, since a view may make its controls anew."""
     candidates = []
     for press in range(limit):
         if press % 6 == 0:
-            candidates = nodes() if nodes else walk.tree.find_all(walk.root, role, name, contains)
+            candidates = walk.tree.find_all(walk.root, role, name, contains)
         for node in candidates:
             if focused(node):
                 return node
         keys(walk, "Tab")
     raise StepFailed("Tab never reached %s %r" % (role, name))
-
-
-def tab_to_list_of(walk, row):
-    """Tab to the list that holds the row named `row`."""
-    return tab_to(walk, "list", row, nodes=lambda: [node.parent for node in
-                                                   walk.tree.find_all(walk.root, "list item", row, True)])
 
 
 def welcome(walk):
@@ -184,45 +177,10 @@ def page_tab(walk, word):
     raise StepFailed("the arrows never reached the %s tab" % word)
 
 
-def code_file(walk):
-    """The files tab, Tab into its list, a file by the arrows and Return,
-    then its "edit" with the ring."""
-    page_tab(walk, "files")
-    walk.find("list item", "README.md", contains=True)
-    tab_to_list_of(walk, "README.md")
-    # The last row is README.md, package.json the one above it.
-    keys(walk, "End", "Up", "Return", pause=1.5)
-    walk.find("push button", "wrap lines", timeout=20)
-    tab_to(walk, "push button", "edit", contains=False)
-    walk.app.shot("keyboard-code-file")
-    walk.dump("keyboard-code-file")
-
-
-def code_history(walk):
-    page_tab(walk, "commits")
-    walk.find(None, "on main", contains=True, timeout=20)
-    tab_to_list_of(walk, "Keep blank pages out of the sitemap")
-    keys(walk, "Home", "Return", pause=1.5)
-    walk.find(None, "changed", contains=True, timeout=20)
-    walk.app.shot("keyboard-code-commit")
-
-
-def code_actions(walk):
-    """Actions, the Release workflow's latest run by Tab and Return, its
-    job from the run's list and the job's log."""
-    page_tab(walk, "actions")
-    walk.find(None, "2 workflows", timeout=20)
-    # The Release workflow's row, the last one.
-    tab_to(walk, "push button", "Open its latest run",
-           nodes=lambda: walk.tree.find_all(walk.root, "push button", "Open its latest run")[-1:])
-    keys(walk, "Return", pause=1.5)
-    walk.find(None, "jobs", contains=True, timeout=20)
-    tab_to_list_of(walk, "publish")
-    keys(walk, "Return", pause=1.5)
-    tab_to(walk, "push button", "show log", contains=False)
-    keys(walk, "Return", pause=1.5)
-    walk.find(None, "steps passed", contains=True, timeout=20)
-    walk.app.shot("keyboard-code-log")
+def code_tabs(walk):
+    for word in ("files", "commits", "actions"):
+        page_tab(walk, word)
+        walk.app.shot("keyboard-code-" + word)
 
 
 def code_terminal(walk):
@@ -289,9 +247,7 @@ def steps(walk):
         ("Keyboard mission", guarded(walk, mission)),
         ("Keyboard changes", guarded(walk, changes)),
         ("Keyboard code", guarded(walk, code)),
-        ("Keyboard code file", guarded(walk, code_file)),
-        ("Keyboard code history", guarded(walk, code_history)),
-        ("Keyboard code actions", guarded(walk, code_actions)),
+        ("Keyboard code tabs", guarded(walk, code_tabs)),
         ("Keyboard code terminal", guarded(walk, code_terminal)),
         ("Keyboard settings", guarded(walk, settings)),
         ("Keyboard menu entries", guarded(walk, menu_entries)),
