@@ -9,6 +9,7 @@
 #include "code/repo_detail.h"
 #include "core/spawn.h"
 #include "desktop/command_install.h"
+#include "missions/mission_list.h"
 #include "root/app_model.h"
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"
@@ -26,6 +27,7 @@
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/later_content.h"
+#include "ui/kit/painted_list.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/changes/changes_screen.h"
@@ -45,6 +47,7 @@
 #include "ui/shell/top_bar.h"
 #include "ui/desktop/notifications_panel.h"
 #include "agents/agent_installer.h"
+#include "agents/mission.h"
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
 #include "settings/shortcut_groups.h"
@@ -245,6 +248,26 @@ void MainView::present(QPointer<CentredSheet>& sheet, bool wanted, const std::fu
         sheet = make();
 }
 
+void MainView::showMissionStartedBySheet()
+{
+    MissionList& missions = m_model.missions();
+    for (const Mission* mission : missions.missions()) {
+        if (m_missionsBeforeSheet.contains(mission->id()))
+            continue;
+        missions.setSelectedMission(mission->id());
+        missions.setMissionsPane(MissionsPane::missions);
+        // Elsewhere the keys go back to where the sheet was opened. Here its
+        // row has them until its page's box, where the page has one, takes them.
+        auto* screen = qobject_cast<MissionsScreen*>(m_screenWidget);
+        if (screen && m_model.navigation().section() == AppSection::missions) {
+            missions.setMissionBoxFocus(mission->id());
+            screen->list()->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    }
+    m_missionsBeforeSheet.clear();
+}
+
 void MainView::showSheets()
 {
     Overlays& overlays = m_model.overlays();
@@ -287,7 +310,11 @@ void MainView::showSheets()
         sheet->setBackdropAction([&holder] { holder.setRepo(std::nullopt); });
         return sheet;
     });
+    const bool missionSheetLeaves = m_missionSheet && !m_missionSheet->isLeaving() && !m_model.composer().showSheet();
     present(m_missionSheet, m_model.composer().showSheet(), [this] {
+        m_missionsBeforeSheet.clear();
+        for (const Mission* mission : m_model.missions().missions())
+            m_missionsBeforeSheet.insert(mission->id());
         const Repositories& repositories = m_model.repositories();
         // Over an inbox page the sheet is for the page's repository, so that
         // its picker and the page's own start choice name the same one.
@@ -305,6 +332,8 @@ void MainView::showSheets()
             m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
         return new CentredSheet(new MissionSheet(services, repo), this);
     });
+    if (missionSheetLeaves)
+        showMissionStartedBySheet();
     WhatsNew& whatsNew = m_model.whatsNew();
     present(m_whatsNewSheet, whatsNew.release().has_value(), [this, &whatsNew] {
         auto* sheet = new CentredSheet(new WhatsNewCard(whatsNew, *whatsNew.release()), this);

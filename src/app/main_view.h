@@ -6,6 +6,8 @@
 #include "ui/inbox/conversation_host.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
@@ -106,6 +108,9 @@ private:
     bool showsMissionsComingSoon() const;
     // Opens or closes every sheet as the model's state says.
     void showSheets();
+    // The mission the new-mission sheet started, if any, becomes the one the
+    // Missions screen shows; there its page takes the keyboard.
+    void showMissionStartedBySheet();
     // Makes the sheet while `wanted` and there is none; dismisses it once not.
     void present(QPointer<CentredSheet>& sheet, bool wanted, const std::function<CentredSheet*()>& make);
     // Shows, hides and sizes the missions side panel as the settings say.
@@ -129,6 +134,7 @@ private:
     std::optional<GHRepo> m_newReleaseRepo;
     ConflictSession* m_conflictSession = nullptr;
     QPointer<CentredSheet> m_missionSheet;
+    QSet<QUuid> m_missionsBeforeSheet; // the missions there were as the sheet opened
     QPointer<CentredSheet> m_whatsNewSheet;
     QPointer<CentredSheet> m_feedbackSheet;
     QWidget* m_area;

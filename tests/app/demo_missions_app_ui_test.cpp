@@ -270,5 +270,26 @@ TEST_F(DemoMissionsAppTest, APlanFirstMissionsPlanIsReviewedOnItsPageAndRun)
     saveSnapshot(window(), QStringLiteral("demo"), QStringLiteral("missions-screen"));
 }
 
+TEST_F(DemoMissionsAppTest, AMissionSentOnTheMissionsScreenShowsItsPageWhichTakesTheKeyboard)
+{
+    start();
+    press(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(navigation().section(), AppSection::missions);
+    Mission* mission = startFromSheet(QStringLiteral("Make the build skip pages that failed to load"), false);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(model().missions().selectedMission(), mission->id());
+    auto* screen = shown<MissionsScreen>();
+    ASSERT_NE(screen, nullptr);
+    const QWidget* focus = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        focus = QApplication::focusWidget();
+        const auto* page = qobject_cast<MissionView*>(screen->paneWidget());
+        return page && page->mission() == mission && focus && page->isAncestorOf(focus);
+    })) << "the keyboard is on "
+        << (focus ? qPrintable(focus->objectName()) : "nothing") << " "
+        << (focus ? focus->metaObject()->className() : "");
+    ASSERT_TRUE(waitUntil([&] { return ended(*mission); }, 60000));
+}
+
 } // namespace demo_missions_app_ui_test
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/main_view.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
+#include "ui/page/action_box.h"
+#include "ui/page/pull_page.h"
 #include "ui/replies/reply_box_view.h"
 #include "ui/shell/top_bar.h"
 
@@ -120,6 +122,22 @@ TEST_F(KeyboardAppTest, EscapeInTheReplyBoxGivesTheKeyboardBackToTheList)
     EXPECT_EQ(QApplication::focusWidget(), screen->listView());
     press(Qt::Key_J);
     EXPECT_EQ(field->toPlainText(), QStringLiteral("hi")) << "the list's key typed nothing";
+}
+
+TEST_F(KeyboardAppTest, EveryTabStopOfTheInboxAndAnIssuePageHasANameAndARing)
+{
+    mayPushToApp();
+    ASSERT_NO_FATAL_FAILURE(openFromIssues(QStringLiteral("t2"), {1320, 810}));
+    QAbstractButton* close = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = window().findChild<PullPage*>();
+        close = page ? page->actionBox()->button(QStringLiteral("close")) : nullptr;
+        return close && close->isVisible();
+    }));
+    window().findChild<ConversationsScreen*>()->listView()->setFocus(Qt::TabFocusReason);
+    const TabWalk walk = walkTab(60);
+    EXPECT_TRUE(walk.stops.contains(close)) << "Tab reaches the page's Close";
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(u'\n').toStdString();
 }
 
 } // namespace keyboard_app_ui_test

@@ -245,6 +245,35 @@ TEST_F(WelcomeAppTest, TheChecklistsRowsAreReachedByTabAndPressedByKey)
     EXPECT_EQ(page(), QStringLiteral("setupPage")) << "Return pressed the focused row, not the page's button";
 }
 
+TEST_F(WelcomeAppTest, TabReachesTheSlidesButtonsWithARingAndTheKeysPressThem)
+{
+    open();
+    startAndWaitFor(Kind::ready);
+    settleChanges();
+    ASSERT_EQ(page(), QStringLiteral("slide.inbox"));
+    const TabWalk walk = walkTab(3);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(u'\n').toStdString();
+    for (const char* name : {"next", "skip"})
+        EXPECT_TRUE(walk.stops.contains(find(QString::fromLatin1(name)))) << name;
+
+    // The footer is made anew on every page: the keys stay on its button.
+    find(QStringLiteral("next"))->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(page(), QStringLiteral("slide.review"));
+    EXPECT_EQ(QApplication::focusWidget(), find(QStringLiteral("next")));
+    find(QStringLiteral("back"))->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    EXPECT_EQ(page(), QStringLiteral("slide.inbox"));
+    EXPECT_EQ(QApplication::focusWidget(), find(QStringLiteral("next"))) << "no back on the first slide";
+    find(QStringLiteral("skip"))->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(page(), QStringLiteral("setupPage"));
+    ASSERT_EQ(QApplication::focusWidget(), find(QStringLiteral("openInbox")));
+    QSignalSpy opened(&welcome(), &Welcome::openedInbox);
+    press(Qt::Key_Return);
+    EXPECT_EQ(opened.count(), 1);
+}
+
 // Every page at the default size and at a small one, for a person to look at.
 TEST_F(WelcomeAppTest, Snapshots)
 {

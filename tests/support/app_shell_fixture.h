@@ -17,8 +17,11 @@
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/kit_label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,6 +110,44 @@ protected:
             focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &window(), key, modifiers);
         settleChanges();
+    }
+
+    // What `presses` presses of Tab reach from where the keyboard is: each
+    // stop, and a line for each one a screen reader can't name or whose look
+    // doesn't change while it holds the keyboard (no ring, no caret).
+    struct TabWalk {
+        QList<QPointer<QWidget>> stops;
+        QStringList faults;
+    };
+    TabWalk walkTab(int presses)
+    {
+        TabWalk walk;
+        QImage ringed;
+        for (int i = 0; i <= presses; ++i) {
+            press(Qt::Key_Tab);
+            QWidget* stop = QApplication::focusWidget();
+            const QPointer<QWidget> before = walk.stops.value(walk.stops.size() - 1);
+            if (before && before != stop && before->isVisible() && before->grab().toImage() == ringed)
+                walk.faults << describe(before) + QStringLiteral(" shows no ring");
+            if (i == presses)
+                break;
+            if (!stop) {
+                walk.faults << QStringLiteral("a stop without a widget");
+                continue;
+            }
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(stop);
+            if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                walk.faults << describe(stop) + QStringLiteral(" has no name");
+            walk.stops << stop;
+            ringed = stop->grab().toImage();
+        }
+        return walk;
+    }
+
+    static QString describe(const QWidget* widget)
+    {
+        return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName() + u' '
+            + widget->accessibleName();
     }
 
     // GitHub lists mona/app with the right to push to it.

@@ -3,6 +3,7 @@
 #include "model/showcase.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -57,6 +58,8 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+        keepKeyFocusRing(this);
     }
 
 protected:
@@ -90,6 +93,8 @@ public:
     AdvisoryLine(const GHDependencyChange::Vulnerability& advisory, bool fixed)
     {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        keepKeyFocusRing(this);
         setObjectName(advisory.advisoryGhsaId);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(advisoryIndent, 0, 0, 0);

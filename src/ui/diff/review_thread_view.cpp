@@ -4,6 +4,7 @@
 #include "ui/diff/comment_row.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/note_glyph.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
@@ -35,6 +36,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(reviewThreadViewLineHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        keepKeyFocusRing(this);
     }
 
     QSize sizeHint() const override { return {400, reviewThreadViewLineHeight}; }
@@ -84,6 +87,8 @@ public:
         setText(QStringLiteral("reply…"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(reviewThreadViewLineHeight);
+        setFocusPolicy(Qt::TabFocus);
+        keepKeyFocusRing(this);
     }
 
     QSize sizeHint() const override

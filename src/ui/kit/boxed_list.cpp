@@ -12,8 +12,8 @@ BoxedList::BoxedList(QWidget* header, QWidget* parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
-    setKeyboardSelection(false);
+    setFocusPolicy(Qt::TabFocus);
+    setSelectionRing(true);
     // The header sits over the rule the list paints under it.
     if (header)
         setHeader(BoxCard::headerBand(header, 1));
@@ -42,6 +42,14 @@ void BoxedList::paintEvent(QPaintEvent* event)
             painter.fillRect(QRectF(0, band->geometry().bottom(), viewport()->width(), 1), Palette::rule);
     }
     PaintedList::paintEvent(event);
+}
+
+void BoxedList::focusInEvent(QFocusEvent* event)
+{
+    PaintedList::focusInEvent(event);
+    // The keys start on the first row.
+    if (!selectedRow())
+        moveSelection(1);
 }
 
 void BoxedList::paintRowFrame(QPainter& painter, const RowPaintContext& context, bool lit, bool last)

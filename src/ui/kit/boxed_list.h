@@ -8,8 +8,9 @@ struct RowPaintContext;
 // The boxed lists of the repository screens as one painted list: a rounded,
 // faintly filled box of full-width rows, an optional header band above a rule.
 // It never scrolls itself: it is as high as its rows, so the page around it
-// scrolls. Its rows take no keyboard focus; they are clicked or pressed by a
-// screen reader. GUI thread only.
+// scrolls. Tab reaches it, on its first row; the arrows move the kit's ring
+// from row to row and Return presses the row, as a click or a screen reader
+// does. GUI thread only.
 class BoxedList : public PaintedList {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void followContentHeight();

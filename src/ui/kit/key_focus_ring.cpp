@@ -60,16 +60,64 @@ private:
     bool m_shown = false;
 };
 
+// Paints the ring as a child raised over everything its control holds.
+class KeyFocusRingOver final : public QWidget {
+public:
+    explicit KeyFocusRingOver(QWidget* control)
+        : QWidget(control)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* control = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (showsKeyFocusRing(static_cast<QFocusEvent*>(event)->reason())) {
+                setGeometry(control->rect());
+                raise();
+                show();
+            }
+            return false;
+        case QEvent::FocusOut:
+            hide();
+            return false;
+        case QEvent::Resize:
+            setGeometry(control->rect());
+            return false;
+        default:
+            return false;
+        }
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintKeyFocusRing(painter, QRectF(rect()));
+    }
+};
+
 }
 
 void paintKeyFocusRing(QPainter& painter, const QRectF& rect)
 {
+    paintKeyFocusRing(painter, rect, Palette::white(0.55));
+}
+
+void paintKeyFocusRing(QPainter& painter, const QRectF& rect, const QColor& colour)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Palette::white(0.55), 1.5));
+    painter.setPen(QPen(colour, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
     painter.restore();
 }
 
 void keepKeyFocusRing(QWidget* control) { new KeyFocusRing(control); }
+
+void keepKeyFocusRingOver(QWidget* control) { new KeyFocusRingOver(control); }

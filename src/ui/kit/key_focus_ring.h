@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <Qt>
 
+class QColor;
 class QPainter;
 class QWidget;
 
@@ -10,6 +11,8 @@ class QWidget;
 // Tab, a painted button a view's keyboard cursor is on): drawn just inside
 // `rect`.
 void paintKeyFocusRing(QPainter& painter, const QRectF& rect);
+// The same ring in `colour`, for a control on a light fill.
+void paintKeyFocusRing(QPainter& painter, const QRectF& rect, const QColor& colour);
 
 // Whether focus that came for `reason` shows the ring: only a key (Tab,
 // Shift+Tab) shows it, not a click.
@@ -23,3 +26,8 @@ inline bool showsKeyFocusRing(Qt::FocusReason reason)
 // Space does. For a control that paints no ring itself; GUI thread only, the
 // ring lives as long as the control.
 void keepKeyFocusRing(QWidget* control);
+
+// The same for a control whose children cover its own painting (a scroll
+// area): the ring is drawn by a child over all of them, following the
+// control's size. GUI thread only; the ring lives as long as the control.
+void keepKeyFocusRingOver(QWidget* control);

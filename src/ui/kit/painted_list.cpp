@@ -3,6 +3,7 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "ui/kit/drop_menu.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
@@ -339,6 +340,14 @@ void PaintedList::paintEvent(QPaintEvent* event)
         m_rows->paint(painter, row, context);
         painter.restore();
     }
+    if (m_selectionRing && m_selected && hasFocus())
+        paintKeyFocusRing(painter, rowRect(*m_selected));
+}
+
+void PaintedList::setSelectionRing(bool on)
+{
+    m_selectionRing = on;
+    viewport()->update();
 }
 
 void PaintedList::resizeEvent(QResizeEvent* event)
@@ -475,8 +484,17 @@ bool PaintedList::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+void PaintedList::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_selectionRing)
+        viewport()->update();
+}
+
 void PaintedList::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    if (m_selectionRing)
+        viewport()->update();
     PaintedListAccessible::announceFocus(this);
 }

@@ -98,6 +98,10 @@ public:
     // and down, page up and down, home and end; Enter activates the row. On
     // by default.
     void setKeyboardSelection(bool on) { m_keyboardSelection = on; }
+    // Whether the selected row carries the kit's ring while the list has the
+    // keyboard, so that a person who Tabs to it sees where the keys are. Off
+    // by default.
+    void setSelectionRing(bool on);
     // Moves the selection `step` selectable rows on (from none: the first or
     // last one), stopping at the ends; scrolls to it and emits selectionMoved.
     // False when it did not move.
@@ -125,6 +129,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class PaintedRowAccessible; // its focus action selects as the keyboard does
@@ -162,6 +167,7 @@ private:
     QString m_selectedKey;
     std::optional<qsizetype> m_selected;
     bool m_keyboardSelection = true;
+    bool m_selectionRing = false;
     Spot m_hovered;
     Spot m_pressed;
     TipRegion* m_tip;

@@ -1,6 +1,7 @@
 #include "ui/kit/plus_icon.h"
 
 #include "ui/kit/icons.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -11,6 +12,8 @@ PlusIcon::PlusIcon(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFixedSize(22, 22);
+    setFocusPolicy(Qt::TabFocus);
+    keepKeyFocusRing(this);
 }
 
 void PlusIcon::paintEvent(QPaintEvent*)

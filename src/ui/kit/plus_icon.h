@@ -2,7 +2,8 @@
 
 #include <QAbstractButton>
 
-// A small plus on an 18 × 18 tile; the whole tile takes clicks. GUI thread.
+// A small plus on an 18 × 18 tile; the whole tile takes clicks, Tab reaches
+// it with the kit's ring. GUI thread.
 class PlusIcon : public QAbstractButton {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "ui/kit/screen_headers.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
@@ -97,6 +98,8 @@ CrumbLink::CrumbLink(const QString& title, bool escape, std::function<void()> ac
 {
     setText(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    keepKeyFocusRing(this);
     followTextSize(this);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     if (escape) {

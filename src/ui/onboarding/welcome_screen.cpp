@@ -24,6 +24,7 @@
 #include "ui/shell/loading_screen.h"
 #include "ui/shell/shell_text.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -164,14 +165,22 @@ void WelcomeScreen::crossFade(QPixmap leaving)
 
 void WelcomeScreen::refreshFooter()
 {
+    // The footer is made anew: the keyboard stays on the button of the same
+    // name, else goes to the page's emphasised one.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keyboardHere = focus && m_buttons->indexOf(focus) >= 0;
+    const QString focusedName = keyboardHere ? focus->objectName() : QString();
     deleteLayoutItems(m_buttons);
     deleteLayoutItems(m_status);
     const bool setup = m_welcome.onSetupPage();
-    const auto add = [this](const QString& title, const QString& name, bool emphasised, auto action) {
+    PlainButton* refocus = nullptr;
+    const auto add = [&](const QString& title, const QString& name, bool emphasised, auto action) {
         PlainButton* button = welcomeButton(title, emphasised);
         button->setObjectName(name);
         connect(button, &QAbstractButton::clicked, this, action);
         m_buttons->addWidget(button);
+        if (keyboardHere && (name == focusedName || (emphasised && !refocus)))
+            refocus = button;
     };
     if (m_welcome.step() >= 1)
         add(QStringLiteral("back"), QStringLiteral("back"), false, [this] { m_welcome.back(); });
@@ -188,6 +197,8 @@ void WelcomeScreen::refreshFooter()
     }
     if (!setup)
         m_status->addWidget(statusLine());
+    if (refocus)
+        refocus->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* WelcomeScreen::progressLine() const

@@ -32,6 +32,12 @@ void ActionBox::setActions(const QList<HeaderAction>& actions, std::function<voi
     if (actions == m_actions)
         return;
     m_actions = actions;
+    // The buttons are made anew: the keyboard stays on the one of the same id.
+    QString focused;
+    for (const QAbstractButton* button : m_buttons) {
+        if (button->hasFocus())
+            focused = button->objectName();
+    }
     qDeleteAll(m_buttons);
     m_buttons.clear();
     int at = 0;
@@ -47,6 +53,10 @@ void ActionBox::setActions(const QList<HeaderAction>& actions, std::function<voi
         });
         m_row->insertWidget(at++, button, 0, Qt::AlignVCenter);
         m_buttons << button;
+        if (action.id == focused) {
+            button->show();
+            button->setFocus(Qt::TabFocusReason);
+        }
     }
     applyBusy();
 }

@@ -35,6 +35,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -120,6 +121,9 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // Tab stops on it, for the arrows and page keys to scroll the conversation.
+    m_scroll->setAccessibleName(m_data->item().title);
+    keepKeyFocusRingOver(m_scroll);
     // Before the content, whose diff keeps its keyboard row clear of the fades.
     fadeEdges(m_scroll, 22, 32);
     auto* content = new QWidget;

@@ -4,6 +4,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/segment_style.h"
 #include "ui/kit/styled_button.h"
@@ -67,6 +68,7 @@ public:
         setCheckable(true);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setFocusPolicy(Qt::TabFocus);
+        keepKeyFocusRing(this);
         followTextSize(this);
     }
 

@@ -2,6 +2,7 @@
 
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
@@ -48,6 +49,8 @@ public:
         setEnabled(!current);
         setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        keepKeyFocusRing(this);
         followTextSize(this);
     }
 

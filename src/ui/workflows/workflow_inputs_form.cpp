@@ -3,6 +3,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
@@ -44,6 +45,8 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        keepKeyFocusRing(this);
     }
 
     QSize sizeHint() const override { return track.toSize(); }

@@ -3,6 +3,7 @@
 #include "support/ui_snapshot.h"
 #include "ui/kit/key_value_rows.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <QBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,19 @@ QList<KeyValueRows::Pair> pairs(int count)
         made.append({QStringLiteral("key %1").arg(n), QStringLiteral("value %1").arg(n)});
     return made;
 }
+
+// Three rows that note which of them were pressed.
+class PressedRows final : public ListRows {
+public:
+    qsizetype count() const override { return 3; }
+    QString key(qsizetype row) const override { return QString::number(row); }
+    double height(qsizetype, double) const override { return 36; }
+    void paint(QPainter&, qsizetype, const RowPaintContext&) const override { }
+    bool clickable(qsizetype, int) const override { return true; }
+    void activate(qsizetype row, int) override { pressed.append(row); }
+
+    QList<qsizetype> pressed;
+};
 
 // A box headed by a label, in a column under a 300-point block, in a page
 // that scrolls.
@@ -64,6 +79,28 @@ protected:
     QScrollArea* scroll;
     BoxedList* box;
 };
+
+TEST_F(BoxedListTest, TabReachesItsFirstRowWithARingAndTheArrowsAndReturnPressTheRows)
+{
+    PressedRows pressed;
+    box->setRows(&pressed);
+    box->reload();
+    settle();
+    EXPECT_TRUE(box->focusPolicy() & Qt::TabFocus);
+    const QImage plain = box->grab().toImage();
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->selectedRow(), 0);
+    EXPECT_NE(box->grab().toImage(), plain) << "the ring on the first row";
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed.pressed, (QList<qsizetype>{1, 0}));
+    box->clearFocus();
+    EXPECT_EQ(box->grab().toImage(), plain) << "the ring goes with the keyboard";
+    box->setRows(&rows);
+}
 
 TEST_F(BoxedListTest, IsAsHighAsItsHeaderAndRowsAndGrowsWithThem)
 {
