@@ -8,11 +8,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
 #include <QJsonValue>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -122,9 +120,9 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         });
 }
 
-GitHubStandIn::Route& DemoGitHub::serve(const QByteArray& method, const QString& path, Handler handler)
+void DemoGitHub::serve(const QByteArray& method, const QString& path, Handler handler)
 {
-    return m_server.route(method, path, [this, handler = std::move(handler)](const RecordedRequest& request) {
+    m_server.route(method, path, [this, handler = std::move(handler)](const RecordedRequest& request) {
         const bool signedIn = request.header("Authorization") == QByteArray("Bearer ") + token;
         StandInReply reply = signedIn ? handler(request) : StandIn::errorReply(401, QStringLiteral("Bad credentials"));
         ++m_requestsAnswered;
@@ -184,27 +182,11 @@ void DemoGitHub::serveRepo(const DemoRepo& repo)
         return StandIn::json(200, found);
     });
 
-    const QString issues = base + QStringLiteral("/issues");
-    const Handler list = [this, name = repo.fullName](const RecordedRequest& request) {
+    serve("GET", base + QStringLiteral("/issues"), [this, name = repo.fullName](const RecordedRequest& request) {
         const QString state = request.queryItem(QStringLiteral("state"));
         return StandIn::json(
             200, pageOf(conversationsOf(name, state.isEmpty() ? QStringLiteral("open") : state), request));
-    };
-    if (repo.firstListSeconds <= 0) {
-        serve("GET", issues, list);
-        return;
-    }
-    // The first request starts the wait; the lists asked until it ends come
-    // then, and later ones at once.
-    StandInGate* gate = m_slowLists.emplace_back(std::make_unique<StandInGate>()).get();
-    auto waiting = std::make_shared<bool>(false);
-    serve("GET", issues, [list, gate, waiting, seconds = repo.firstListSeconds](const RecordedRequest& request) {
-        if (!*waiting) {
-            *waiting = true;
-            QTimer::singleShot(std::chrono::seconds(seconds), gate, &StandInGate::open);
-        }
-        return list(request);
-    }).holdUntil(*gate);
+    });
 }
 
 void DemoGitHub::serveConversation(const DemoConversation& c)

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 struct DemoJob;
 struct DemoStartedRuns;
@@ -25,8 +24,7 @@ QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request);
 StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, const QString& baseUrl);
 
 // GitHub's REST API for the demo sample, served on a stand-in: the signed-in
-// user, the repositories and their issue lists (a slow repository's first
-// list a few seconds late), single issues and pull
+// user, the repositories and their issue lists, single issues and pull
 // requests with comments, reviews, line comments, commits, the diff (asked
 // with a diff media type), checks, deployments and the dependency
 // comparison of base and head, the labels, milestones and assignable people
@@ -77,7 +75,7 @@ private:
     using Handler = GitHubStandIn::Handler;
 
     // Routes a handler behind the token check and the rate-limit fields.
-    GitHubStandIn::Route& serve(const QByteArray& method, const QString& path, Handler handler);
+    void serve(const QByteArray& method, const QString& path, Handler handler);
     void serveJson(const QString& path, const QJsonValue& body);
     void serveRepo(const DemoRepo& repo);
     // What the Code section browses: README, folders, files, commits, contributors, releases.
@@ -181,6 +179,4 @@ private:
         QString changedAt;
     };
     QHash<QString, QHash<qint64, AlertState>> m_alertStates;
-    // What holds back the first list of a slow repository's conversations.
-    std::vector<std::unique_ptr<StandInGate>> m_slowLists;
 };

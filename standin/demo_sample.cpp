@@ -738,9 +738,6 @@ DemoSample DemoSample::make()
             10, true},
         {105, driftwood, QStringLiteral("Tide tables for the terminal"), QString(), 1, true, true},
     };
-    // The organisation's repository is slow to list the first time, so that
-    // choosing it shows the inbox's loading view a while.
-    sample.repos[1].firstListSeconds = 4;
     sample.conversations =
         tidewaterConversations() + lanternConversations() + quarryConversations() + marginaliaConversations();
     addTriageSample(sample);

@@ -121,7 +121,6 @@ struct DemoRepo {
     QList<DemoLabel> labels; // in GitHub's order, by name
     QList<DemoMilestone> milestones; // open and closed
     QStringList assignable; // who issues can be assigned to
-    int firstListSeconds = 0; // how long the first list of its conversations in a run takes
 };
 
 struct DemoNotification {

@@ -14,18 +14,12 @@
 #include "support/wait.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
-#include "standin/demo_github.h"
-#include "standin/demo_sample.h"
-#include "standin/github_stand_in.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -202,35 +196,6 @@ TEST_F(DemoGitHubTest, EveryoneHasAPictureTheAvatarsLoad)
     pictures.fetch(*sized);
     ASSERT_TRUE(waitUntil([&] { return pictures.picture(*sized).has_value(); }));
     EXPECT_EQ(pictures.picture(*sized)->size(), QSize(60, 60));
-}
-
-// The organisation's repository lists its conversations late the first time
-// (the inbox shows its loading view meanwhile): another repository's list
-// asked after it comes first, and a second list of it comes with the first.
-TEST(DemoGitHubSlowList, TheFirstListOfTheSlowRepositoryComesAfterAnotherAskedLater)
-{
-    GitHubStandIn server;
-    DemoGitHub demo{server, DemoSample::make(), QDateTime::currentDateTimeUtc()};
-    QNetworkAccessManager network;
-    const auto ask = [&](const QString& repo) {
-        QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("repos/") + repo + QStringLiteral("/issues")));
-        request.setRawHeader("Authorization", QByteArray("Bearer ") + DemoGitHub::token);
-        return std::unique_ptr<QNetworkReply>(network.get(request));
-    };
-    const std::unique_ptr<QNetworkReply> slow = ask(QStringLiteral("fernwood-labs/lantern"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return server.requestsTo(QStringLiteral("/repos/fernwood-labs/lantern/issues")).size() == 1; }));
-    const std::unique_ptr<QNetworkReply> again = ask(QStringLiteral("fernwood-labs/lantern"));
-    const std::unique_ptr<QNetworkReply> other = ask(QStringLiteral("juniper-hale/tidewater"));
-    ASSERT_TRUE(waitUntil([&] { return other->isFinished(); }));
-    EXPECT_FALSE(slow->isFinished());
-    EXPECT_FALSE(again->isFinished());
-
-    ASSERT_TRUE(waitUntil([&] { return slow->isFinished() && again->isFinished(); }, 30000));
-    for (QNetworkReply* reply : {slow.get(), again.get()}) {
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        EXPECT_TRUE(reply->readAll().contains("\"Flush the batch exporter on shutdown\""));
-    }
 }
 
 } // namespace demo_github_integration_test
