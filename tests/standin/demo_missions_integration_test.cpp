@@ -284,11 +284,21 @@ TEST_F(DemoMissionsTest, AQuestionIsAnsweredAsAskedFromWhereItWasAskedAndEditsNo
         QString answer;
         bool next;
     };
+    const QString codeQuestion = QStringLiteral("Why is the map module-level?\n\n")
+        + codeExcerpt(QStringLiteral("src/cache.js"), {2, 2}, QStringLiteral("const rendered = new Map();"))
+        + QStringLiteral("\n\n") + codeAskInstructions(QStringLiteral("juniper-hale/tidewater"));
     const QList<Case> cases{
-        {"the Code view", tidewater,
-            QStringLiteral("Why is the map module-level?\n\n")
-                + codeExcerpt(QStringLiteral("src/cache.js"), {2, 2}, QStringLiteral("const rendered = new Map();"))
-                + QStringLiteral("\n\n") + codeAskInstructions(QStringLiteral("juniper-hale/tidewater")),
+        {"the Code view", tidewater, codeQuestion, QStringLiteral("`rendered` in `src/cache.js` sits at module level"),
+            true},
+        // A follow-up in the same session comes after a line that says so.
+        {"the Code view, followed up", tidewater,
+            QStringLiteral("A follow-up from the person running Quillmore (same rules as before):\n\n") + codeQuestion,
+            QStringLiteral("`rendered` in `src/cache.js` sits at module level"), true},
+        // A follow-up in a session started anew comes after a recap of the work.
+        {"the Code view, after a recap", tidewater,
+            QStringLiteral("You are continuing earlier work on this branch.\n\nWhat was asked before, in order:\n\n"
+                           "1. What do these lines read?\n\nThe end of the last run's log:\n  (nothing)\n\nNow:\n\n")
+                + codeQuestion,
             QStringLiteral("`rendered` in `src/cache.js` sits at module level"), true},
         {"a mission", tidewater, QStringLiteral("Is the cache safe when two pages share a path?"),
             QStringLiteral("looks pages up by `page.path` alone"), false},
