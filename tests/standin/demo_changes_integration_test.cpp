@@ -1,5 +1,9 @@
+#include "agents/agent.h"
 #include "agents/clone_finder.h"
-#include "support/no_earlier_clones.h"
+#include "agents/mission.h"
+#include "agents/mission_record.h"
+#include "batches/batch_record.h"
+#include "batches/batch_state.h"
 #include "changes/changes_clone.h"
 #include "changes/folder_chooser.h"
 #include "changes/parked_copies.h"
@@ -8,6 +12,7 @@
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/manual_clock.h"
+#include "support/no_earlier_clones.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/write_file.h"
@@ -15,10 +20,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -124,6 +132,46 @@ TEST(DemoChanges, ACloneMadeFromTheChangesScreenIsFoundAgain)
     ASSERT_TRUE(waitUntil([&] { return !again.looking(); }));
     ASSERT_NE(again.copy(), nullptr);
     EXPECT_EQ(again.copy()->path(), target);
+}
+
+// The demo's batch holds an item whose mission failed, the person's to try
+// again: the item names a mission of the missions file, on that pull
+// request's branch, whose failure the batch page shows.
+TEST(DemoChanges, TheDemoBatchHasAnItemWhoseMissionFailed)
+{
+    QTemporaryDir home;
+    ASSERT_EQ(prepare(home.path()), 0);
+    const auto read = [&](const QString& name) {
+        QFile file(home.filePath(QStringLiteral("data/Quillmore/") + name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QJsonDocument::fromJson(file.readAll()).array();
+    };
+    const std::optional<QList<Batch::Setup>> batches = BatchRecord::fromJson(read(QStringLiteral("batches.json")));
+    ASSERT_TRUE(batches);
+    ASSERT_EQ(batches->size(), 1);
+    const Batch batch(batches->first());
+    const QJsonArray missions = read(QStringLiteral("missions.json"));
+    ASSERT_EQ(missions.size(), 1);
+    const std::optional<MissionRecord> record = MissionRecord::fromJson(missions.first().toObject());
+    ASSERT_TRUE(record);
+    GHRepo marginalia;
+    marginalia.fullName = QStringLiteral("juniper-hale/marginalia");
+    const std::unique_ptr<Mission> mission(
+        Mission::restore(*record, *Agent::find(QStringLiteral("claude")), marginalia));
+
+    const auto withId = [&](const std::optional<QUuid>& id) { return id == mission->id() ? mission.get() : nullptr; };
+    QStringList failed;
+    for (const Batch::Item& item : batch.items()) {
+        const BatchState state = batchState(item, batch, withId);
+        if (state.kind == BatchState::Kind::failed)
+            failed.append(item.id() + QStringLiteral(": ") + state.text);
+    }
+    EXPECT_EQ(failed,
+        QStringList{QStringLiteral(
+            "juniper-hale/marginalia#7: Claude Code stopped: the model was overloaded; try again in a while")});
+    EXPECT_EQ(record->targetPR, 7);
+    EXPECT_EQ(record->targetBranch, QStringLiteral("deps/npm/marked-12.0.2"));
+    EXPECT_TRUE(record->prompt.startsWith(batch.ask()));
 }
 
 } // namespace demo_changes_integration_test

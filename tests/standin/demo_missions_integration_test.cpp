@@ -10,6 +10,7 @@
 #include "agents/secret_scan.h"
 #include "batches/batch_brief.h"
 #include "changes/review/changes_ask.h"
+#include "markdown/markdown_block.h"
 #include "records/line_span.h"
 #include "workingcopy/git_status.h"
 #include "standin/demo_github.h"
@@ -189,6 +190,60 @@ TEST_F(DemoMissionsTest, APlanFirstRunOnlyPlansItsGoAheadEditsTheWorktreeAndTheL
     EXPECT_GT(AgentRun::resultsOf(linted).constLast().value("total_cost_usd").toDouble(), workCost);
 }
 
+// A follow-up asked to plan first plans that follow-up, not the brief again,
+// and its go-ahead carries out what it planned.
+TEST_F(DemoMissionsTest, AFollowUpAskedToPlanFirstPlansItselfAndItsGoAheadCarriesItOut)
+{
+    const QString worktree = clone(QStringLiteral("juniper-hale/tidewater"));
+    const QString brief = QStringLiteral("Make the build skip pages that failed to load.");
+    AgentRun(worktree, claude.args(brief) + claude.session(session, false)).turn(brief);
+    const QString worked = git(worktree, {"status", "--porcelain"});
+
+    const QString note = QStringLiteral("Also cover the blanks around a page.");
+    AgentRun planning(worktree, claude.planArgs(note) + claude.session(session, true));
+    const QList<QJsonObject> planned = planning.turn(note);
+    QString plan;
+    for (const QJsonObject& use : itemsOf(planned, "tool_use")) {
+        if (use.value("name") == QStringLiteral("Write"))
+            plan = use.value("input").toObject().value("content").toString();
+    }
+    EXPECT_TRUE(plan.startsWith(QStringLiteral("1. **test/build.test.js**: add a case for the blanks around a page")))
+        << plan.toStdString();
+    EXPECT_EQ(git(worktree, {"status", "--porcelain"}), worked) << "a plan changes nothing";
+    EXPECT_FALSE(git(worktree, {"diff", "HEAD"}).contains(QStringLiteral("trims the blanks")));
+
+    AgentRun going(worktree, claude.args(note) + claude.session(session, true));
+    const QList<QJsonObject> done = AgentRun::resultsOf(going.turn(QStringLiteral("Go ahead with the plan.")));
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_TRUE(done.constLast().value("result").toString().contains(QStringLiteral("test/build.test.js")));
+    QFile test(worktree + QStringLiteral("/test/build.test.js"));
+    ASSERT_TRUE(test.open(QIODevice::ReadOnly));
+    const QString tests = QString::fromUtf8(test.readAll());
+    EXPECT_TRUE(tests.contains(QStringLiteral("skips pages that failed to load")));
+    EXPECT_EQ(tests.count(QStringLiteral("trims the blanks around a page")), 1);
+}
+
+// Asked for every title's address, the agent writes one list item a title:
+// more blocks than the mission page shows before it folds a message.
+TEST_F(DemoMissionsTest, AskedForEveryTitlesAddressItAnswersAtFoldingLengthAndEditsNothing)
+{
+    const QString worktree = clone(QStringLiteral("juniper-hale/tidewater"));
+    const QString brief = QStringLiteral("Give the address each title in data/titles.txt gets today");
+    AgentRun run(worktree, claude.args(brief) + claude.session(session, false));
+    QString longest;
+    for (const QJsonObject& text : itemsOf(run.turn(brief), "text")) {
+        if (text.value("text").toString().size() > longest.size())
+            longest = text.value("text").toString();
+    }
+    const QList<MarkdownBlock> blocks = parseMarkdown(longest);
+    EXPECT_GT(blocks.size(), 400);
+    ASSERT_GE(blocks.size(), 8);
+    EXPECT_EQ(blocks.at(7).kind, MarkdownBlock::Kind::Bullet);
+    EXPECT_EQ(blocks.at(7).text,
+        QStringLiteral("line 7: Input/Output (part 7) → `/input/output-part-7/` (one folder too deep)"));
+    EXPECT_EQ(git(worktree, {"status", "--porcelain"}), QString()) << "an answer edits nothing";
+}
+
 TEST_F(DemoMissionsTest, AMessageWhileItWorksIsEchoedAndAnsweredAndLaterOnesAreTurnsOfTheirOwn)
 {
     const QString worktree = clone(QStringLiteral("fernwood-labs/lantern"));
@@ -229,11 +284,21 @@ TEST_F(DemoMissionsTest, AQuestionIsAnsweredAsAskedFromWhereItWasAskedAndEditsNo
         QString answer;
         bool next;
     };
+    const QString codeQuestion = QStringLiteral("Why is the map module-level?\n\n")
+        + codeExcerpt(QStringLiteral("src/cache.js"), {2, 2}, QStringLiteral("const rendered = new Map();"))
+        + QStringLiteral("\n\n") + codeAskInstructions(QStringLiteral("juniper-hale/tidewater"));
     const QList<Case> cases{
-        {"the Code view", tidewater,
-            QStringLiteral("Why is the map module-level?\n\n")
-                + codeExcerpt(QStringLiteral("src/cache.js"), {2, 2}, QStringLiteral("const rendered = new Map();"))
-                + QStringLiteral("\n\n") + codeAskInstructions(QStringLiteral("juniper-hale/tidewater")),
+        {"the Code view", tidewater, codeQuestion, QStringLiteral("`rendered` in `src/cache.js` sits at module level"),
+            true},
+        // A follow-up in the same session comes after a line that says so.
+        {"the Code view, followed up", tidewater,
+            QStringLiteral("A follow-up from the person running Quillmore (same rules as before):\n\n") + codeQuestion,
+            QStringLiteral("`rendered` in `src/cache.js` sits at module level"), true},
+        // A follow-up in a session started anew comes after a recap of the work.
+        {"the Code view, after a recap", tidewater,
+            QStringLiteral("You are continuing earlier work on this branch.\n\nWhat was asked before, in order:\n\n"
+                           "1. What do these lines read?\n\nThe end of the last run's log:\n  (nothing)\n\nNow:\n\n")
+                + codeQuestion,
             QStringLiteral("`rendered` in `src/cache.js` sits at module level"), true},
         {"a mission", tidewater, QStringLiteral("Is the cache safe when two pages share a path?"),
             QStringLiteral("looks pages up by `page.path` alone"), false},

@@ -1,11 +1,14 @@
 """An agent's answer on a pull request's page: a comment sent to the demo's
 agent from #17's conversation, its answer card with the AI mark and its
-actions, the mission's diff shown and hidden under the card, and the page's
-diff walked with the keyboard to a line comment."""
+actions, the mission's diff shown and hidden under the card, the page's
+diff walked with the keyboard to a line comment, the work pushed onto #17's
+own branch in the demo's origin once confirmed, and a question asked in
+the reply box answered as asked."""
 
+import os
 import subprocess
 
-from desktop import StepFailed
+from desktop import StepFailed, wait_for
 
 COMMENT = "cassia-m: Nice win. Does the cache survive a restart of the watcher"
 
@@ -88,6 +91,49 @@ def diff_keys(walk):
     walk.app.key("Escape")
 
 
+def origin_log(walk, branch):
+    origin = os.path.join(walk.app.desktop.home, "data", "quillmore-demo-origins", "juniper-hale", "tidewater.git")
+    done = subprocess.run(["git", "--git-dir=" + origin, "log", "--format=%s", branch], capture_output=True, text=True)
+    return done.stdout.splitlines() if done.returncode == 0 else []
+
+
+def push_to_branch(walk):
+    """The answer's push goes onto the pull request's own branch, after the
+    card says so."""
+    before = origin_log(walk, "front-matter-cache")
+    if not before:
+        raise StepFailed("the demo's origin has no branch front-matter-cache")
+    on_screen(walk, "push button", "push to #17", ("list item", COMMENT, True))
+    walk.press("push button", "push to #17")
+    walk.find(None, "Push to pull request #17?", contains=True)
+    walk.find(None, "Then pushes to front-matter-cache, the branch of #17 in juniper-hale/tidewater.", contains=True)
+    walk.app.shot("push-confirm")
+    walk.dump("push-confirm")
+    walk.count("push-confirm")
+    walk.press("push button", "push")
+    wait_for(lambda: len(origin_log(walk, "front-matter-cache")) > len(before) or None,
+             "the mission's commit on front-matter-cache", timeout=60)
+    walk.gone(None, "Push to pull request #17?", contains=True)
+
+
+def ask_in_reply(walk):
+    """Asked in the reply box, the agent answers the question as it was
+    asked, and the answer reads on the page."""
+    # The reply box shows its modes once it has the keys.
+    walk.app.click_at(*walk.tree.centre(walk.find("text", "reply…")))
+    # A mode chip reads as what it does, its tip.
+    walk.press("push button", "Ask claude in a working copy of this branch", contains=True)
+    field = walk.find("text", "ask claude about #17", contains=True)
+    walk.app.click_at(*walk.tree.centre(field))
+    walk.app.type("Is the cache safe when two pages share a path?")
+    walk.app.key("ctrl+Return")
+    answer = walk.find(None, "looks pages up by", contains=True, timeout=90)
+    pointer_to(answer, walk)
+    walk.app.shot("reply-answer")
+    walk.dump("reply-answer")
+    walk.count("reply-answer")
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
@@ -95,4 +141,6 @@ def steps(walk):
         ("The answer's diff", lambda: view_diff(walk)),
         ("The diff hidden", lambda: hide_diff(walk)),
         ("The diff from the keyboard", lambda: diff_keys(walk)),
+        ("The work pushed onto the pull request's branch", lambda: push_to_branch(walk)),
+        ("A question asked in the reply box", lambda: ask_in_reply(walk)),
     ]

@@ -1,7 +1,8 @@
 """Changes: the person's own clone, the demo's tidewater with work in progress
 (standin/demo-changes): its files, a file's diff, a hunk staged, a commit, the
-self review with its finding, and a fix applied and undone. What the screen
-shows is checked against the clone itself, read with git."""
+self review with its finding, a fix applied and undone, and a question
+stopped once the agent has edited a file, with that edit undone. What the
+screen shows is checked against the clone itself, read with git."""
 
 import os
 import subprocess
@@ -191,6 +192,31 @@ def undo(walk, clone, state):
     walk.count("changes-undone")
 
 
+def stopped_question(walk, clone):
+    """A question the agent answers by editing, stopped after its edit: the
+    card says so and names the file it changed, whose undo puts it back."""
+    before = clone.read("src/build.js")
+    field = walk.find("text", "Ask about", contains=True)
+    walk.app.click_at(*walk.tree.centre(field))
+    walk.app.type("Add a note on what changed")
+    walk.app.key("Return")
+    walk.find(None, "claude is reading your changes…", timeout=20)
+    wait_for(lambda: clone.read("src/build.js").rstrip().endswith(FIX_LINE) or None,
+             "the agent's edit in src/build.js", timeout=30)
+    walk.press("push button", "stop")
+    walk.find(None, "Stopped.", timeout=10)
+    walk.find(None, "changed build.js", contains=True)
+    walk.gone(None, "claude is reading your changes…")
+    walk.app.shot("changes-stopped")
+    walk.dump("changes-stopped")
+    walk.count("changes-stopped")
+    walk.press("push button", "undo")
+    wait_for(lambda: clone.read("src/build.js") == before, "src/build.js as it was before the question")
+    walk.find(None, "put back build.js", contains=True)
+    walk.press("push button", "dismiss")
+    walk.gone(None, "Stopped.")
+
+
 def steps(walk):
     clone = Clone(walk)
     state = {}
@@ -204,4 +230,5 @@ def steps(walk):
         ("Changes › the finding in the diff", lambda: finding_in_the_diff(walk)),
         ("Changes › fix", lambda: fix_and_undo(walk, clone, state)),
         ("Changes › undo the fix", lambda: undo(walk, clone, state)),
+        ("Changes › a question stopped after its edit", lambda: stopped_question(walk, clone)),
     ]

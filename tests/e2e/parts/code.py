@@ -1,6 +1,8 @@
-"""Code: a repository's files, a file, its lines asked about and edited, the
-history and a commit, releases and the new-release panel, members, Security
-and the terminal. Actions has a part of its own (actions.py)."""
+"""Code: a repository's files, a ten-thousand-line file paged to its end, a
+file, its lines asked about (a question the demo's agent has a recorded
+answer for among them) and edited, the history and a commit, releases and
+the new-release panel, members, Security and the terminal. Actions has a
+part of its own (actions.py)."""
 
 import json
 import os
@@ -63,6 +65,25 @@ def files(walk):
     painted(walk, "code-files-src", ["site.js", "watch.js", "pages/"])
 
 
+def long_file(walk):
+    """The ten thousand titles open and page down to the last of the 5,000
+    lines the viewer shows, its header counting them all."""
+    walk.press("push button", "tidewater")
+    walk.press("list item", "data/")
+    walk.press("list item", "titles.txt ", contains=True)
+    painted(walk, "code-long-file", ["line 1: Getting started (part 1)", "10000 lines"])
+    x, y, w, h = walk.tree.extents(walk.find("list item", "line 2: Front matter (part 2)", contains=True))
+    walk.app.click_at(x + w / 2, y + h / 2)
+    subprocess.run(["xdotool", "key", "--repeat", "400", "--delay", "8", "Next"], check=True)
+    last = walk.find("list item", "line 5000: Front matter (part 5000)", contains=True, timeout=30)
+    if not walk.tree.showing(last):
+        raise StepFailed("the last line is not on screen")
+    walk.app.shot("code-long-file-end")
+    walk.press("push button", "tidewater")
+    walk.press("list item", "src/")
+    painted(walk, "code-files-src", ["site.js", "watch.js", "pages/"])
+
+
 def a_file(walk):
     walk.press("list item", "site.js ", contains=True)  # its name, then its size
     painted(walk, "code-file", ["line 1: import { readdir, readFile }", "line 7: export async function buildSite",
@@ -113,6 +134,24 @@ def edit(walk):
     walk.find(None, "Discard your changes?")
     walk.press("push button", "discard")
     walk.find("push button", "edit")
+    walk.press("push button", "close")
+
+
+def recorded_answer(walk):
+    """A question the demo's agent has an answer for, asked on a line of
+    src/cache.js, reads its answer in the card."""
+    walk.press("list item", "cache.js ", contains=True)
+    painted(walk, "code-cache", ["line 2: const rendered = new Map();"])
+    click_line(walk, 2)
+    walk.press("text", "Ask about line 2", contains=True)
+    walk.app.type("Why is the map module-level?")
+    walk.app.key("Return")
+    walk.find(None, "sits at module level so that every page", contains=True, timeout=60)
+    walk.find("push button", "dismiss", timeout=60)
+    walk.app.shot("code-recorded-answer")
+    walk.dump("code-recorded-answer")
+    walk.count("code-recorded-answer")
+    walk.press("push button", "dismiss")
     walk.press("push button", "close")
 
 
@@ -250,9 +289,11 @@ def steps(walk):
         ("Reach the inbox", walk.reach_inbox),
         ("Code", lambda: to_code(walk)),
         ("Code › files", lambda: files(walk)),
+        ("Code › a long file to its end", lambda: long_file(walk)),
         ("Code › a file", lambda: a_file(walk)),
         ("Code › ask about lines", lambda: ask_lines(walk)),
         ("Code › edit the file", lambda: edit(walk)),
+        ("Code › a recorded answer", lambda: recorded_answer(walk)),
         ("Code › history", lambda: history(walk)),
         ("Code › a commit", lambda: a_commit(walk)),
         ("Code › releases", lambda: releases(walk)),

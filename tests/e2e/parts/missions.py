@@ -1,8 +1,9 @@
-"""Missions: the screen and its rows, the demo's sample batch, and a mission
-typed into the composer and run by the demo's agent to its steps, a
-follow-up whose end comes as a desktop banner while the person is in another
-window, the linter it asked to run allowed in Settings and run when it goes
-on, and its pull request."""
+"""Missions: the screen and its rows, the demo's sample batch and its failed
+item tried again, and a mission typed into the composer and run by the
+demo's agent to its steps, a follow-up whose end comes as a desktop banner
+while the person is in another window, the linter it asked to run allowed
+in Settings and run when it goes on, a follow-up planned first and its plan
+run, its pull request, and an answer long enough to fold."""
 
 import time
 
@@ -10,6 +11,11 @@ from desktop import Notices, StepFailed, log, wait_for
 from parts.settings import shown_on, stored
 
 TASK = "Fix the broken links when a page title contains a slash"
+
+
+# The row of the sample batch's item whose mission failed.
+FAILED_ITEM = ("marginalia #7, Bump marked from 12.0.1 to 12.0.2, "
+               "Claude Code stopped: the model was overloaded; try again in a while, failed")
 
 
 def no_error_line(walk):
@@ -37,9 +43,22 @@ def sample_batch(walk):
         walk.find(None, text, contains=True)
     walk.find(None, "didn't merge", contains=True)
     walk.find(None, "pushed", contains=True)
+    walk.find("list item", FAILED_ITEM)
     no_error_line(walk)
     walk.dump("batch")
     walk.count("batch")
+
+
+def batch_retry(walk):
+    """The item whose mission failed is tried again: its mission runs once
+    more and the demo's agent answers for the bump."""
+    walk.press("list item", FAILED_ITEM)
+    walk.press("push button", "try again")
+    walk.find(None, "stays within one minor release", contains=True, timeout=90)
+    walk.gone("push button", "try again")
+    walk.app.shot("batch-retried")
+    walk.dump("batch-retried")
+    walk.count("batch-retried")
 
 
 def composer(walk):
@@ -155,6 +174,57 @@ def approval(walk):
     walk.count("approved")
 
 
+def plan_first(walk):
+    """A follow-up with "plan first" on: the agent answers with a plan and
+    changes nothing; "Run the plan" carries it out."""
+    # The switch reads as what it does, its tip.
+    walk.press("push button", "Ask for a plan before anything changes")
+    walk.find("push button", "The agent plans first, and you say when to go ahead")
+    field = walk.find("text", "Follow up: what next?")
+    walk.app.click_at(*walk.tree.centre(field))
+    walk.app.type("Add one more test case")
+    walk.app.key("ctrl+Return")
+    run = walk.find("push button", "Run the plan →", timeout=60)
+    walk.find(None, "add a case for a title with two slashes", contains=True)
+    walk.app.shot("follow-up-plan")
+    walk.dump("follow-up-plan")
+    walk.count("follow-up-plan")
+    # Off again, so that later missions in tidewater start at once.
+    walk.press("push button", "The agent plans first, and you say when to go ahead")
+    walk.find("push button", "Ask for a plan before anything changes")
+    walk.app.click_at(*walk.tree.centre(run))
+    walk.find(None, "added a test case to test/slug.test.js", contains=True, timeout=60)
+    walk.find("label", "5 runs")
+    walk.find("label", "ready to review", timeout=30)
+    no_error_line(walk)
+    walk.dump("plan-run")
+    walk.count("plan-run")
+
+
+TITLES_TASK = "Give the address each title in data/titles.txt gets today"
+
+
+def long_answer(walk):
+    """An answer of some five hundred blocks shows its first 400 and folds the
+    rest behind one button."""
+    start_from_composer(walk, TITLES_TASK)
+    walk.find("push button", "show 82 more ↓", timeout=60)
+    walk.find("label", "no changes", timeout=30)
+    walk.app.shot("long-answer")
+    walk.dump("long-answer")
+    walk.count("long-answer")
+    # The fold is at the foot of the long answer: the wheel over the page brings it in.
+    x, _ = walk.tree.centre(walk.find("label", "no changes"))
+    for _ in range(20):
+        _, y, _, h = walk.tree.extents(walk.find("push button", "show 82 more ↓"))
+        if 0 < y and y + h < 900:
+            break
+        walk.app.scroll(x + 300, 600, 40)
+    walk.press("push button", "show 82 more ↓")
+    walk.gone("push button", "show 82 more ↓")
+    walk.find(None, "Every title with a slash gets an address one folder too deep", contains=True)
+
+
 def push(walk):
     """The page's action opens the pull request; it then opens with its
     files and a diff under them."""
@@ -188,15 +258,20 @@ def pull_files(walk):
 SETTINGS_TASK = "Move the site settings into a config file"
 
 
-def secret_push(walk):
-    """A mission whose settings file holds a key of a live shape: the push
-    confirmation names it and asks for the push anyway; the person cancels."""
+def start_from_composer(walk, task):
+    """A mission typed into the composer on the missions screen, its row chosen."""
     walk.app.key("ctrl+2")
     walk.app.key("ctrl+j")
     walk.find("text", "describe the outcome")
-    walk.app.type(SETTINGS_TASK)
+    walk.app.type(task)
     walk.app.key("ctrl+Return")
-    walk.press("list item", SETTINGS_TASK, contains=True)
+    walk.press("list item", task, contains=True)
+
+
+def secret_push(walk):
+    """A mission whose settings file holds a key of a live shape: the push
+    confirmation names it and asks for the push anyway; the person cancels."""
+    start_from_composer(walk, SETTINGS_TASK)
     walk.find("heading", "config/site.js", contains=True, timeout=60)
     walk.find("label", "ready to review", timeout=60)
     walk.press_described("push button", "Asks first")
@@ -213,12 +288,15 @@ def steps(walk):
         ("Reach the inbox", walk.reach_inbox),
         ("Missions", lambda: missions_screen(walk)),
         ("A batch", lambda: sample_batch(walk)),
+        ("A batch item tried again", lambda: batch_retry(walk)),
         ("The composer", lambda: composer(walk)),
         ("A mission's steps", lambda: mission_steps(walk)),
         ("Desktop banners on", lambda: banners_on(walk)),
         ("A follow-up, told by a banner", lambda: follow_up(walk)),
         ("Approval of a command", lambda: approval(walk)),
+        ("A follow-up planned first", lambda: plan_first(walk)),
         ("The push to a pull request", lambda: push(walk)),
         ("The pull request's files", lambda: pull_files(walk)),
         ("A push held back for a secret", lambda: secret_push(walk)),
+        ("An answer folded after 400 blocks", lambda: long_answer(walk)),
     ]
