@@ -121,17 +121,18 @@ void BM_FirstPaint(benchmark::State& state)
 // Wheeling through the 5,000-line file from top to bottom, every line coloured
 // for the first time as it comes into view: the longest and the 99th-percentile
 // stretch the GUI thread was busy with one notch, beside the stock text view's
-// over as many notches.
+// over as many notches, and the first paint of each.
 void BM_WheelThroughFile(benchmark::State& state)
 {
     int salt = 1000;
     WheelScroll scroll;
     WheelScroll stock;
+    double firstPaint = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString content = sourceFile(5000, ++salt);
-        std::unique_ptr<FileViewer> viewer = openViewer(content);
-        QCoreApplication::processEvents();
+        std::unique_ptr<FileViewer> viewer;
+        firstPaint = std::max(firstPaint, busyMilliseconds([&] { viewer = openViewer(content); }));
         state.ResumeTiming();
         const WheelScroll pass = wheelToEnd(*viewer->rows());
         scroll.keepWorse(pass);
@@ -142,6 +143,7 @@ void BM_WheelThroughFile(benchmark::State& state)
         state.ResumeTiming();
     }
     reportAgainstStock(state, scroll, stock);
+    state.counters["first_paint_ms"] = firstPaint;
 }
 
 // A minified file: one line of about a megabyte, wrapped. From the file to

@@ -190,7 +190,8 @@ protected:
 // hundred rows, so some steps bring a note area near and make it, and a few
 // steps open a comment's note area on a line in view; beside it a
 // stock text widget over the same rows and the same number of steps, at the
-// same size. Judged on the worst steps (99th percentile, third-largest, largest).
+// same size. Judged on the worst steps (99th percentile, third-largest, largest)
+// and the first paint of each.
 void BM_WheelStepsByRows(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -201,9 +202,11 @@ void BM_WheelStepsByRows(benchmark::State& state)
     std::vector<double> view;
     std::vector<double> stock;
     int made = 0;
+    double firstPaint = 0;
+    double stockFirstPaint = 0;
     for (auto _ : state) {
-        std::unique_ptr<DiffView> diff = openView(inputs);
-        QCoreApplication::processEvents();
+        std::unique_ptr<DiffView> diff;
+        firstPaint = std::max(firstPaint, busyMilliseconds([&] { diff = openView(inputs); }));
         NoteAreasShown shown;
         diff->viewport()->installEventFilter(&shown);
         // Now and then the person opens a comment on the line in the middle of the view.
@@ -223,19 +226,17 @@ void BM_WheelStepsByRows(benchmark::State& state)
         state.PauseTiming();
         diff.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString text = plainText(inputs.lines);
         QPlainTextEdit edit;
-        edit.setReadOnly(true);
-        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit.setPlainText(plainText(inputs.lines));
-        edit.resize(1000, 900);
-        edit.show();
-        QCoreApplication::processEvents();
+        stockFirstPaint = std::max(stockFirstPaint, showStockText(edit, text, {1000, 900}, QPlainTextEdit::NoWrap));
         const std::vector<double> plain = wheelSteps(edit, steps);
         stock.insert(stock.end(), plain.begin(), plain.end());
         state.ResumeTiming();
     }
     reportSteps(state, view, "");
     reportSteps(state, stock, "stock_");
+    state.counters["first_paint_ms"] = firstPaint;
+    state.counters["stock_first_paint_ms"] = stockFirstPaint;
     state.counters["steps"] = double(view.size()) / double(state.iterations());
     state.counters["areas_made"] = double(made) / double(state.iterations());
 }

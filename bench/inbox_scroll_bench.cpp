@@ -1,15 +1,16 @@
-// The inbox as a person opening the application meets it: 500 or 2,000
+// The inbox as a person opening the application meets it: 1,000 to 50,000
 // waiting items come back from the inbox cache, the conversations screen
-// shows them on the tab "all", and the list is scrolled from top to bottom
-// one wheel step at a time, each step painted. The longest stretch the GUI
-// thread was busy with one step is the event-loop lag a person would feel;
-// reported in milliseconds for loading the cache (load_ms), building and
-// painting the screen (first_paint_ms) and the slowest scroll step
-// (max_scroll_step_ms), each the worst of all runs, and the mean scroll step
-// (mean_scroll_step_ms), steadier on a busy machine. rss_mb is the resident
-// memory of the process with the items shown, rss_growth_mb what the model
-// and the screen added to the process before them. The argument is the
-// number of waiting items.
+// shows them on the tab "all", and the list is wheeled over its last 2,000
+// notches (the whole list when it is shorter), each notch painted. The longest
+// stretch the GUI thread was busy with one step is the event-loop lag a
+// person would feel; reported in milliseconds for loading the cache
+// (load_ms), building and painting the screen (first_paint_ms) and the
+// slowest and 99th-percentile scroll steps, each the worst of all runs, and
+// the mean scroll step (mean_scroll_step_ms), steadier on a busy machine;
+// beside them a stock list of as many rows over as many notches. rss_mb is
+// the resident memory of the process with the items shown, rss_growth_mb
+// what the model and the screen added to the process before them. The
+// argument is the number of waiting items.
 
 #include "inbox/inbox.h"
 #include "root/app_model.h"
@@ -73,15 +74,15 @@ void writeInboxCache(int itemCount)
 
 void BM_InboxFromCacheAndScroll(benchmark::State& state)
 {
+    constexpr int notches = 2000;
     writeInboxCache(int(state.range(0)));
     const double baseline = residentMegabytes();
     double load = 0;
     double firstPaint = 0;
-    double scrollStep = 0;
+    WheelScroll scroll;
+    WheelScroll stock;
     double meanScrollStep = 0;
     double rss = 0;
-    int steps = 0;
-    double stock = 0;
     for (auto _ : state) {
         AppModel model(AppModel::Setup{.showcase = QStringList{}});
         model.navigation().setListTab(ListTab::all);
@@ -95,23 +96,20 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
             screen->show();
         }));
         rss = std::max(rss, residentMegabytes());
-        const WheelScroll scroll = wheelToEnd(*screen->listView());
-        scrollStep = std::max(scrollStep, scroll.longestStepMs);
-        meanScrollStep = std::max(meanScrollStep, scroll.steps > 0 ? scroll.totalMs / scroll.steps : 0);
-        steps = scroll.steps;
+        const WheelScroll pass = wheelOverEnd(*screen->listView(), notches);
+        scroll.keepWorse(pass);
+        meanScrollStep = std::max(meanScrollStep, pass.steps > 0 ? pass.totalMs / pass.steps : 0);
         screen.reset();
-        stock = std::max(stock, stockListWorstStepMs(int(state.range(0)), {1320, 810}));
+        stock.keepWorse(stockListScroll(int(state.range(0)), {1320, 810}, 0, pass.steps));
     }
-    reportAgainstStock(state, scrollStep, stock);
+    reportAgainstStock(state, scroll, stock);
     state.counters["load_ms"] = load;
     state.counters["first_paint_ms"] = firstPaint;
-    state.counters["max_scroll_step_ms"] = scrollStep;
     state.counters["mean_scroll_step_ms"] = meanScrollStep;
-    state.counters["scroll_steps"] = steps;
     state.counters["rss_mb"] = rss;
     state.counters["rss_growth_mb"] = rss - baseline;
 }
-BENCHMARK(BM_InboxFromCacheAndScroll)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InboxFromCacheAndScroll)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }
 

@@ -3,11 +3,13 @@
 // - BM_CleanLog: splitLogLines over the text, and beside it the same text
 //   merely split at its line feeds; `ratio` is the cleaning's time over the
 //   plain split's (the fastest run of each).
-// - BM_LogBoxScroll: the log box with 100,000 lines: the time from handing it
-//   the lines to its first paint (first_paint_ms), then the longest the GUI
-//   thread was busy with one step of scrolling: jumps to the top and the
-//   middle, and wheel notches over the last 6,000 lines (max_block_ms, the
-//   goal is 50 ms or less; notches: how many).
+// - BM_LogBoxScroll: the log box with 100,000 or 1,000,000 lines (the
+//   argument): the time from handing it the lines to its first paint
+//   (first_paint_ms), then the longest the GUI thread was busy with one step
+//   of scrolling: jumps to the top and the middle, and wheel notches over the
+//   last 6,000 lines (max_scroll_step_ms, the goal is 50 ms or less;
+//   notches: how many), and the 99th percentile of the notches; beside them
+//   a stock text view of the same lines.
 
 #include "ui/workflows/job_log_box.h"
 #include "workflows/log_lines.h"
@@ -84,11 +86,11 @@ BENCHMARK(BM_CleanLog)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LogBoxScroll(benchmark::State& state)
 {
-    const QStringList lines = splitLogLines(sampleLog(100000 * 100)).mid(0, 100000);
+    const int lineCount = int(state.range(0));
+    const QStringList lines = splitLogLines(sampleLog(qsizetype(lineCount) * 100)).mid(0, lineCount);
     double firstPaint = 0;
-    double longest = 0;
-    int notches = 0;
-    double stock = 0;
+    WheelScroll scroll;
+    WheelScroll stock;
     const QString text = lines.join(QLatin1Char('\n'));
     for (auto _ : state) {
         JobLogBox box;
@@ -107,19 +109,17 @@ void BM_LogBoxScroll(benchmark::State& state)
         jump = std::max(jump, busyMilliseconds([&] { bar->setValue(bar->maximum() / 2); }));
         bar->setValue(std::max(bar->value(), bar->maximum() - 2000 * bar->singleStep()));
         QCoreApplication::processEvents();
-        WheelScroll scroll = wheelToEnd(box);
-        scroll.longestStepMs = std::max(scroll.longestStepMs, jump);
-        longest = std::max(longest, scroll.longestStepMs);
-        notches = scroll.steps;
-        stock = std::max(stock, stockTextWorstStepMs(text, {900, 300}, 2000));
+        WheelScroll pass = wheelToEnd(box);
+        pass.longestStepMs = std::max(pass.longestStepMs, jump);
+        scroll.keepWorse(pass);
+        stock.keepWorse(stockTextScroll(text, {900, 300}, 2000));
     }
-    reportAgainstStock(state, longest, stock);
+    reportAgainstStock(state, scroll, stock);
     state.counters["lines"] = double(lines.size());
     state.counters["first_paint_ms"] = firstPaint;
-    state.counters["max_block_ms"] = longest;
-    state.counters["notches"] = notches;
+    state.counters["notches"] = scroll.steps;
 }
-BENCHMARK(BM_LogBoxScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LogBoxScroll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }
 

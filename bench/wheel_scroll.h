@@ -17,6 +17,7 @@ struct WheelScroll {
     double totalMs = 0;
     int steps = 0;
     QList<double> stepMs; // each notch, in order
+    double firstPaintMs = 0; // making the widget and its first frame, where measured
 
     // The 99th percentile of the notches, or the third-largest over fewer
     // than 300: what a person meets more than once, where the worst alone
@@ -30,15 +31,15 @@ struct WheelScroll {
         return sorted[std::min(std::max<qsizetype>(2, sorted.size() / 100), sorted.size() - 1)];
     }
     // Keeps the run of the higher 99th percentile, and the longest notch of both.
+    // The slower first paint of both is kept too.
     void keepWorse(const WheelScroll& other)
     {
-        if (other.highStepMs() > highStepMs() || stepMs.isEmpty()) {
-            const double longest = std::max(longestStepMs, other.longestStepMs);
+        const double longest = std::max(longestStepMs, other.longestStepMs);
+        const double firstPaint = std::max(firstPaintMs, other.firstPaintMs);
+        if (other.highStepMs() > highStepMs() || stepMs.isEmpty())
             *this = other;
-            longestStepMs = longest;
-        } else {
-            longestStepMs = std::max(longestStepMs, other.longestStepMs);
-        }
+        longestStepMs = longest;
+        firstPaintMs = firstPaint;
     }
 };
 
@@ -65,4 +66,20 @@ inline WheelScroll wheelToEnd(QAbstractScrollArea& list, int most = 0)
         scroll.stepMs.append(busy);
     }
     return scroll;
+}
+
+// Scrolls `list` over its last `notches` wheel notches (all of them if it has
+// fewer): a jump, not timed, to that many notches before the end, then the
+// wheel to the end. Far from the top is where a cost that grows with the rows
+// above shows, and a long list is wheeled in a bounded time.
+inline WheelScroll wheelOverEnd(QAbstractScrollArea& list, int notches)
+{
+    QScrollBar* bar = list.verticalScrollBar();
+    const int top = bar->value();
+    // One notch, not counted, measures how far a notch goes.
+    wheelToEnd(list, 1);
+    const int notch = std::max(1, bar->value() - top);
+    bar->setValue(std::max(top, bar->maximum() - notches * notch));
+    QCoreApplication::processEvents();
+    return wheelToEnd(list);
 }

@@ -149,6 +149,8 @@ BatchList::BatchList(Services services, QWidget* parent)
     m_list->tickEvery(80);
     column->addWidget(m_list);
 
+    m_missionsChanged = new ChangeCoalescer(this);
+    ::watch(this, *m_missionsChanged, ChangeCoalescer::Flags(1), [this] { refresh(); });
     Batches& batches = m_services.batches;
     connect(&batches, &Batches::batchesChanged, this, [this] { refresh(); });
     connect(&batches, &Batches::selectedBatchChanged, this, [this] { refresh(); });
@@ -206,12 +208,17 @@ void BatchList::refresh()
 
 void BatchList::watchMissions()
 {
-    // An item's state follows its mission's status.
+    // An item's state follows its mission's status; a mission no item holds
+    // changes no row. An item that gets a mission refreshes the list.
+    const QSet<QUuid> held = m_services.batches.missionIds();
+    if (held.isEmpty())
+        return;
     for (Mission* mission : m_services.missions.missions()) {
-        if (m_watched.contains(mission))
+        if (m_watched.contains(mission) || !held.contains(mission->id()))
             continue;
         m_watched.insert(mission);
-        ::watch(this, mission->changes(), Mission::Change::status, [this] { refresh(); });
+        ::watch(this, mission->changes(), Mission::Change::status,
+            [this] { m_missionsChanged->note(ChangeCoalescer::Flags(1)); });
         connect(mission, &QObject::destroyed, this, [this, mission] { m_watched.remove(mission); });
     }
 }

@@ -7,6 +7,7 @@
 
 class Batch;
 class Batches;
+class ChangeCoalescer;
 class MissionList;
 class Mission;
 class Navigation;
@@ -55,5 +56,8 @@ private:
     std::unique_ptr<Rows> m_rows;
     PaintedList* m_list;
     QSet<Mission*> m_watched;
+    // Noted by every watched mission whose status changes: one refresh for a
+    // turn in which many did.
+    ChangeCoalescer* m_missionsChanged;
     bool m_showsBatch = false;
 };

@@ -2,17 +2,23 @@
 #include "ui/missions/missions_screen.h"
 
 #include "app/main_view.h"
+#include "batches/batch.h"
+#include "batches/batches.h"
 #include "missioncomposer/mission_composer.h"
 #include "support/missions_support.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "support/fresh_stored_state.h"
 #include "support/test_section_switches.h"
+#include "support/accessibility_recorder.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
+#include "batches/batch.h"
+#include "batches/batches.h"
 #include "support/screen_for_repo.h"
+#include "support/accessibility_recorder.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/overlay_layer.h"
@@ -316,6 +322,45 @@ TEST_F(MissionsScreenTest, DeletingAsksAtTheRowAndOnlyForAMissionNotAtWork)
     QApplication::processEvents();
     EXPECT_FALSE(rowTitles().contains(review->title()));
     EXPECT_EQ(rowTitles().size(), 5);
+}
+
+TEST_F(MissionsScreenTest, MissionsThatEndInOneTurnReadTheBatchesOnceAndABatchFollowsOnlyItsOwnMission)
+{
+    Mission* held = mission(Kind::running, QStringLiteral("Update lodash"), 65);
+    QList<Mission*> all{held};
+    for (int i = 0; i < 20; ++i)
+        all.append(mission(Kind::running, QStringLiteral("Make page %1 load lazily").arg(i), 100 + i));
+    Batch::Item item;
+    item.repo = site;
+    item.number = 11;
+    item.title = QStringLiteral("Bump lodash from 4.17.20 to 4.17.21");
+    item.url = QStringLiteral("https://github.com/octo/site/pull/11");
+    item.mission = held->id();
+    model.batches().setBatches({new Batch({.id = QUuid::createUuid(),
+        .ask = QStringLiteral("Update the dependency"),
+        .agentID = QStringLiteral("claude"),
+        .createdAt = clock.now(),
+        .items = {item}})});
+    showScreen();
+    settleChanges();
+    PaintedList* batchRows = screen->batchList()->list();
+    ASSERT_EQ(batchRows->count(), 1);
+    const auto spoken = [&] { return batchRows->rows()->access(0, clock.now()).text; };
+    EXPECT_FALSE(spoken().contains(QStringLiteral("ready"))) << spoken().toStdString();
+
+    AccessibilityRecorder recorder;
+    for (Mission* each : all) {
+        MissionAccess(each).setStatus(Mission::Status::of(Kind::done));
+        MissionAccess(each).setEndedAt(clock.now());
+    }
+    settleChanges();
+    // A reader hears the batches' list change once for the turn, not once a mission.
+    const auto reorders =
+        std::count_if(recorder.told().cbegin(), recorder.told().cend(), [&](const AccessibilityRecorder::Told& told) {
+            return told.type == QAccessible::ObjectReorder && told.object == batchRows;
+        });
+    EXPECT_LE(reorders, 1);
+    EXPECT_TRUE(spoken().contains(QStringLiteral("1 ready"))) << spoken().toStdString();
 }
 
 TEST_F(MissionsScreenTest, TheOrganisationsSwitchReplacesOnlyThePane)
