@@ -36,7 +36,6 @@
 #include "ui/missions/mission_sheet.h"
 #include "ui/missions/mission_view.h"
 #include "ui/missions/missions_screen.h"
-#include "ui/page/pull_page.h"
 #include "ui/maker/github_status_banner.h"
 #include "ui/maker/switches_banner.h"
 #include "maker/feedback_form.h"

@@ -72,4 +72,3 @@ TEST(ShowcaseTest, OpensOnlyWebAddresses)
 }
 
 #include "showcase_test.moc"
-#include "support/case_name.h"

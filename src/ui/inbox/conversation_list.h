@@ -2,7 +2,6 @@
 
 #include "model/drop_state.h"
 #include "ui/inbox/inbox_row.h"
-#include "model/drop_state.h"
 #include "ui/kit/painted_list.h"
 
 #include <QDateTime>

@@ -6,7 +6,6 @@
 #include "ui/kit/notice_banner.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/tip_layer.h"
-#include "model/tip_state.h"
 #include "ui/kit/tip_region.h"
 
 #include <QAccessible>
