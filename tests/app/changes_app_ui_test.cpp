@@ -323,7 +323,7 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
     const auto tabCount = [&] { return split->pane()->findChild<ChangesTabBar*>()->countText(ChangesTab::review); };
     EXPECT_EQ(tabCount(), QStringLiteral("…"));
     EXPECT_EQ(split->split().reviewLabel(), QStringLiteral("reviewing…"));
-    EXPECT_TRUE(textsOf(pane).contains(QStringLiteral("Codex is reading your uncommitted changes…")))
+    EXPECT_TRUE(textsOf(pane).contains(QStringLiteral("codex is reading your uncommitted changes…")))
         << textsOf(pane).join(u'|').toStdString();
     EXPECT_TRUE(pane->statsShown().contains(QStringLiteral("review working…")));
     EXPECT_TRUE(pane->statsShown().contains(QStringLiteral("by codex")));

@@ -246,7 +246,6 @@ ConversationList::ConversationList(QWidget* parent)
     // The inbox keys move the selection, through the navigation.
     setKeyboardSelection(false);
     setSelectionRing(true);
-    setAccessibleName(QStringLiteral("conversations"));
     setMargins({.spacing = rowSpacing, .bottom = bottomRoom});
     m_emptyArt->hide();
     setFooter(m_emptyArt);
