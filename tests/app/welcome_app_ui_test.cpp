@@ -7,6 +7,7 @@
 #include "ui/kit/fading_picture.h"
 #include "ui/onboarding/page_dots.h"
 #include "ui/onboarding/welcome_screen.h"
+#include "ui/shell/window_drag_area.h"
 
 #include <QAction>
 #include <QSignalSpy>
