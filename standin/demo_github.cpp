@@ -677,7 +677,8 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
                 {QStringLiteral("resolvedBy"), QJsonValue::Null},
                 {QStringLiteral("comments"),
                     QJsonObject{{QStringLiteral("nodes"),
-                        QJsonArray{QJsonObject{{QStringLiteral("databaseId"), reviewBase * 10 + i}}}}}},
+                        QJsonArray{
+                            QJsonObject{{QStringLiteral("fullDatabaseId"), QString::number(reviewBase * 10 + i)}}}}}},
             });
         }
         return data(QJsonObject{{QStringLiteral("pullRequest"),

@@ -96,7 +96,10 @@ void RootView::showScreen()
         connect(m_loading, &LoadingScreen::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
         m_loading->show();
     }
-    const bool welcome = m_model.navigation().showWelcome();
+    // A failed start-up shows its fix in place of a pending welcome, which
+    // comes back once a retry gets the start-up going again.
+    const bool failed = m_model.session().phase().kind == Session::Phase::Kind::failed;
+    const bool welcome = m_model.navigation().showWelcome() && !failed;
     if (welcome && !m_welcomeScreen) {
         m_welcomeScreen = new WelcomeScreen(*m_welcome, this);
         m_welcomeScreen->show();

@@ -20,8 +20,9 @@ class WindowDragArea;
 // draws its own backdrop (the translucent base colour with grain; opaque in
 // showcase mode) and shows the loading screen until the session is ready,
 // then the main view; a failed start-up shows the loading screen with its
-// failure again. While the navigation's showWelcome holds, the welcome
-// screen shows in place of either, start-up running behind it; it is set
+// failure again. While the navigation's showWelcome holds and start-up has
+// not failed, the welcome screen shows in place of either, start-up running
+// behind it; a failure's screen takes its place until a retry. It is set
 // when the window is made for someone not yet welcomed. Above the screen lie, bottom to top, the drag strip (only
 // while the main view is not shown; the top bar carries its own), the
 // window's buttons, the toast, the guided tour, and the overlay layer

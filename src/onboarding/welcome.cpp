@@ -89,17 +89,6 @@ bool Welcome::ready() const { return m_s.session.phase().kind == Session::Phase:
 
 int Welcome::bootStep() const { return m_s.session.bootStep(); }
 
-std::optional<QString> Welcome::failureText() const
-{
-    const std::optional<StartFailure>& failure = m_s.session.phase().failure;
-    if (!failure)
-        return std::nullopt;
-    const QStringList commands = failure->commands();
-    return QStringLiteral("✕ ") + failure->title() + QStringLiteral(" · ")
-        + (commands.isEmpty() ? failure->shortHint()
-                              : QStringLiteral("run ") + commands.join(QStringLiteral(", then ")));
-}
-
 QString Welcome::readyText() const
 {
     return QStringLiteral("ready  ·  ") + QString::number(m_s.repositories.repos().size())

@@ -69,10 +69,6 @@ public:
     int bootStep() const;
     // "ready  ·  12 repositories".
     QString readyText() const;
-    // Why the start-up stopped, and what to do, in one line, while it waits
-    // to try again ("✕ not signed in to github · run gh auth login"); none
-    // while it goes on.
-    std::optional<QString> failureText() const;
 
     // ---- Setup page ----
     SetupFacts facts() const;

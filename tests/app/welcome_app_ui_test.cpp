@@ -7,6 +7,7 @@
 #include "ui/kit/fading_picture.h"
 #include "ui/onboarding/page_dots.h"
 #include "ui/onboarding/welcome_screen.h"
+#include "ui/shell/window_drag_area.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -184,6 +185,33 @@ TEST_F(WelcomeAppTest, TheSetupPageWaitsForStartUpBeforeItOffersTheInbox)
     EXPECT_EQ(values.mid(0, 2), (QStringList{QStringLiteral("mona"), QStringLiteral("2")}));
     clickOn(find(QStringLiteral("back")));
     EXPECT_EQ(page(), QStringLiteral("slide.search"));
+}
+
+// A first run that can't sign in shows the failure's fix, not the welcome
+// over it; a retry that gets going brings the welcome back.
+TEST_F(WelcomeAppTest, AFailedStartTakesThePlaceOfThePendingWelcomeUntilARetryGetsGoing)
+{
+    ghPath = fakes.add({.name = QStringLiteral("gh"), .standardError = "not logged in\n", .exitCode = 1});
+    open();
+    ASSERT_NE(screen(), nullptr);
+    startAndWaitFor(Kind::failed);
+    settleChanges();
+    EXPECT_TRUE(navigation().showWelcome());
+    EXPECT_EQ(screen(), nullptr);
+    ASSERT_NE(window().loadingScreen(), nullptr);
+    EXPECT_TRUE(window().loadingScreen()->isVisible());
+    const QString shown = textsOf(window().loadingScreen()).join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("gh auth login"))) << shown.toStdString();
+    EXPECT_TRUE(window().dragStrip()->isVisible());
+
+    fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_shell\n"});
+    session().retryStartNow();
+    ASSERT_TRUE(waitUntil([&] { return session().phase().kind == Kind::ready; }));
+    settleChanges();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isVisible());
+    EXPECT_FALSE(window().mainView()->isVisible());
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("welcomed")));
 }
 
 TEST_F(WelcomeAppTest, ARefusedLoginItemLeavesTheRowOffWithTheReasonBeneath)

@@ -1,6 +1,5 @@
 #include "root/app_model.h"
 #include "model/section_gate.h"
-#include "model/start_failure.h"
 #include "onboarding/welcome.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"
@@ -133,29 +132,6 @@ TEST_F(WelcomeTest, ReturnGoesToTheNextSlideAndOnTheSetupPageWaitsForReady)
     EXPECT_TRUE(welcome.pressReturn());
     EXPECT_EQ(opened.count(), 1);
     EXPECT_FALSE(model.navigation().showWelcome());
-}
-
-// A start-up that stops says why and what to do, where the progress stood:
-// "reading gh auth token" for good told nobody that gh wasn't signed in.
-TEST_F(WelcomeTest, AStoppedStartUpSaysWhyInsteadOfItsStep)
-{
-    EXPECT_EQ(welcome.failureText(), std::nullopt);
-    const struct {
-        StartFailure failure;
-        const char* text;
-    } cases[] = {
-        {StartFailure::signedOut(), "✕ not signed in to github · run gh auth login"},
-        {StartFailure::noCLI(), "✕ the github cli isn't installed · run sudo apt install gh, then gh auth login"},
-        {StartFailure::offline(), "✕ can't reach github.com · check your connection, quillmore reconnects on its own."},
-    };
-    for (const auto& c : cases) {
-        QSignalSpy changes(&welcome.changes(), &ChangeCoalescer::changed);
-        model.session().setPhase(Session::Phase::failedWith(c.failure));
-        EXPECT_EQ(welcome.failureText(), QString::fromUtf8(c.text));
-        EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); })) << "the screen hears of it";
-    }
-    model.session().setPhase(Session::Phase::of(Session::Phase::Kind::ready));
-    EXPECT_EQ(welcome.failureText(), std::nullopt);
 }
 
 TEST_F(WelcomeTest, EscapeClosesTheAgentChooserFirstThenLeavesWithoutTheTour)

@@ -11,6 +11,7 @@
 #include "github/gh_review.h"
 #include "github/gh_user.h"
 #include "github/github.h"
+#include "pulls/reviews/review_threads.h"
 #include "support/wait.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
@@ -152,6 +153,23 @@ TEST_F(DemoGitHubTest, APullRequestOpensWithItsCommentsReviewsDiffAndChecks)
     const GHCheckRuns runs =
         finish(gh.get<GHCheckRuns>(QStringLiteral("repos/%1/commits/%2/check-runs").arg(repo, *pull.head.sha)));
     EXPECT_FALSE(runs.checkRuns.isEmpty());
+}
+
+// Each line comment belongs to the thread that lists its id, as the page
+// joins them to show a thread's state and offer to resolve it.
+TEST_F(DemoGitHubTest, EachLineCommentIsInTheReviewThreadThatNamesIt)
+{
+    for (const auto& [repo, number] : {std::pair{QStringLiteral("juniper-hale/tidewater"), 23},
+             std::pair{QStringLiteral("fernwood-labs/lantern"), 41}}) {
+        const QList<GHReviewComment> lineComments =
+            finish(gh.get<QList<GHReviewComment>>(QStringLiteral("repos/%1/pulls/%2/comments").arg(repo).arg(number)));
+        ASSERT_FALSE(lineComments.isEmpty()) << number;
+        const QList<ReviewThread> threads = finish(fetchReviewThreads(gh, repo, number));
+        for (const GHReviewComment& comment : lineComments)
+            EXPECT_TRUE(std::any_of(threads.cbegin(), threads.cend(),
+                [&](const ReviewThread& thread) { return thread.commentIDs.contains(comment.id); }))
+                << "#" << number << " comment " << comment.id;
+    }
 }
 
 TEST_F(DemoGitHubTest, ARequestedReviewerJoinsThePullRequestGitHubSendsBack)

@@ -203,11 +203,6 @@ void WelcomeScreen::refreshFooter()
 
 QWidget* WelcomeScreen::progressLine() const
 {
-    if (const std::optional<QString> failure = m_welcome.failureText()) {
-        auto* text = ShellText::mono(*failure, TypeScale::detail.size, Palette::dim);
-        text->setObjectName(QStringLiteral("progress"));
-        return text;
-    }
     auto* text = ShellText::mono(LoadingScreen::bootText(m_welcome.bootStep()), TypeScale::detail.size, Palette::faint);
     text->setObjectName(QStringLiteral("progress"));
     return ShellText::row(Spacing::base, {ShellText::spinner(TypeScale::detail.size, Palette::dim), text});
