@@ -29,6 +29,8 @@
 #include "ui/timeline/send_to_agent_chip.h"
 #include "ui/timeline/timeline_entry_text.h"
 #include "ui/timeline/shell_block.h"
+#include "ui/timeline/timeline_look.h"
+#include "ui/timeline/timeline_painters.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -47,124 +49,8 @@
 
 namespace {
 
-// Layout numbers of the column, in points before the text-size scale.
-namespace Metric {
-constexpr double sideMargin = 32; // room for cards and need rows pulled out of the column
-constexpr double maxColumn = 820;
-constexpr double topMargin = Spacing::section;
-constexpr double titleGap = 12;
-constexpr double headRowAbove = 18;
-constexpr double needsAbove = 20;
-constexpr double needRow = 32;
-constexpr double needWiden = 10;
-constexpr double needInset = Spacing::roomy;
-constexpr double needGap = 9;
-constexpr double needGlyph = 12;
-constexpr double needTime = 8;
-constexpr double chipHeight = 18;
-constexpr double chipInset = Spacing::snug;
-constexpr double chipRadius = 5;
-constexpr double descriptionAbove = 24;
-constexpr double headerAbove = 28;
-constexpr double ruleToLabel = 18;
-constexpr double headerBelow = 8;
-constexpr double headerCountGap = 8;
-constexpr double bodyGap = 8;
-constexpr double cardSide = 12;
-constexpr double cardEnd = 6;
-constexpr double cardRadius = 8;
-constexpr double cardSpace = 4;
-constexpr double quietInset = Spacing::base;
-constexpr double menuWidth = 22; // the own-text menu's frame
-constexpr double menuHeight = 18;
-constexpr double foldArea = 30;
-constexpr double hoverRadius = 8;
-constexpr double summaryGap = 6;
-constexpr double outsideIndent = 12;
-constexpr double outsideBar = 2;
-constexpr double outsideGap = 6;
-constexpr double placeIconGap = 6;
-constexpr double placeIcon = 10;
-constexpr double markerLeft = 12;
-constexpr double markerWidth = 2;
-constexpr double markerInset = Spacing::snug;
-constexpr double errorAbove = 8;
-constexpr double bottomRoom = 32;
-constexpr double agentGap = 10;
-constexpr double askedSpace = 8;
-constexpr double answerActionsGap = 8;
-constexpr double answerDiffGap = 12;
-constexpr double lineDetail = 8;
-constexpr int markdownFold = 24;
-constexpr double jumpFraction = 0.12;
-constexpr double nearScreens = 1; // bodies live this many screens above and below the view
-}
-
-const QColor cardFill = Palette::white(0.04);
-const QColor hoverFill = Palette::white(0.035);
-const QColor outsideBarColour = Palette::border;
-
-QColor verdictColour(VerdictTone tone)
-{
-    switch (tone) {
-    case VerdictTone::approved:
-        return Palette::good;
-    case VerdictTone::changesRequested:
-        return Palette::danger;
-    case VerdictTone::dismissed:
-        return Palette::faint;
-    case VerdictTone::commented:
-        return Palette::dim;
-    }
-    return Palette::dim;
-}
-
-QString verdictLine(const Verdict& verdict)
-{
-    if (verdict.tone == VerdictTone::approved)
-        return QStringLiteral("✓ ") + verdict.text;
-    if (verdict.tone == VerdictTone::changesRequested)
-        return QStringLiteral("✕ ") + verdict.text;
-    return verdict.text;
-}
-
-// A speech bubble with two lines of text in it, the mark of a line comment's place.
-void paintTextBubble(QPainter& painter, const QRectF& box, const QColor& colour)
-{
-    painter.save();
-    QPen pen(colour, 1);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF body(box.left() + 0.5, box.top() + 0.5, box.width() - 1, box.height() * 0.72);
-    QPainterPath bubble;
-    bubble.addRoundedRect(body, 1.5, 1.5);
-    bubble.moveTo(body.left() + body.width() * 0.25, body.bottom());
-    bubble.lineTo(body.left() + body.width() * 0.2, box.bottom() - 0.5);
-    bubble.lineTo(body.left() + body.width() * 0.45, body.bottom());
-    painter.drawPath(bubble);
-    const double inset = body.width() * 0.25;
-    painter.drawLine(QPointF(body.left() + inset, body.top() + body.height() * 0.38),
-        QPointF(body.right() - inset, body.top() + body.height() * 0.38));
-    painter.drawLine(QPointF(body.left() + inset, body.top() + body.height() * 0.66),
-        QPointF(body.right() - inset * 1.6, body.top() + body.height() * 0.66));
-    painter.restore();
-}
-
-double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
-
-QFont titleFont() { return TypeScale::title.font(); }
-
-QFont needFont() { return TypeScale::detail.font(); }
-
-QFont headerLabelFont()
-{
-    QFont font = TypeScale::badge.font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    return font;
-}
-
-QFont placeFont() { return TypeScale::secondary.font(); }
+namespace Metric = TimelineMetric;
+using namespace TimelineLook;
 
 QCoro::Task<bool> notSaved() { co_return false; }
 
@@ -192,86 +78,6 @@ void dropUnwanted(QHash<QString, View*>& views, const QSet<QString>& wanted)
 
 // The anchor of a suggested change, where its confirmation would open.
 QString suggestionKey(qint64 id) { return QStringLiteral("suggest-") + QString::number(id); }
-
-// Where the paint in progress records its lines: drawCut adds each line it
-// draws and paints the selected part of the selected one. Set by paintEvent
-// for its own length; one paint at a time, on the GUI thread.
-struct RunRecorder {
-    QMap<std::pair<double, double>, TimelineView::PaintedRun>* runs = nullptr;
-    double offset = 0; // from the viewport's coordinates to the content's
-    std::optional<QPointF> selected;
-    const PaintedSelection* selection = nullptr;
-};
-RunRecorder recorder;
-
-// The asked line of a run: "· you asked claude “…” · 5m ago".
-QFont askedFont() { return TypeScale::detail.font(); }
-
-QString askedAge(const QDateTime& at, const QDateTime& now) { return relativeTimeLong(IsoDate::format(at), now); }
-
-struct AskedLine {
-    QString label;
-    QString quote; // with its curly quotes; empty without a detail
-    QString age;
-};
-
-AskedLine askedLine(const AgentEntry& item, const QDateTime& now)
-{
-    const AskedLabel asked = askedLabel(item.text, item.agent);
-    return {asked.label,
-        asked.detail.isEmpty() ? QString() : QStringLiteral("\u201c") + asked.detail + QStringLiteral("\u201d"),
-        askedAge(item.at, now)};
-}
-
-// Where each part of an asked line starts: 7 apart, the quote taking what
-// the others leave.
-struct AskedPlaces {
-    double dot = 0;
-    double you = 0;
-    double label = 0;
-    double quote = 0;
-    double quoteWidth = 0;
-    double age = 0;
-};
-
-AskedPlaces askedPlaces(const AskedLine& line, double width)
-{
-    constexpr double gap = 7;
-    const QFontMetricsF metrics(askedFont());
-    AskedPlaces places;
-    places.you = metrics.horizontalAdvance(QStringLiteral("\u00b7")) + gap;
-    places.label = places.you + metrics.horizontalAdvance(QStringLiteral("you")) + gap;
-    places.quote = places.label + metrics.horizontalAdvance(line.label) + gap;
-    const double age = metrics.horizontalAdvance(QStringLiteral("\u00b7 ") + line.age);
-    if (line.quote.isEmpty()) {
-        places.age = places.quote;
-        return places;
-    }
-    places.quoteWidth =
-        std::max(0.0, std::min(metrics.horizontalAdvance(line.quote), width - age - gap - places.quote));
-    places.age = places.quote + places.quoteWidth + gap;
-    return places;
-}
-
-// Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
-double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline,
-    const QString& text, double room)
-{
-    const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room));
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(QPointF(x, baseline), shown);
-    if (recorder.runs && !shown.isEmpty()) {
-        const QRectF local(x, baseline - metrics.ascent(), metrics.horizontalAdvance(shown), metrics.height());
-        const QRectF rect = painter.worldTransform().mapRect(local).translated(0, recorder.offset);
-        recorder.runs->insert({rect.left(), rect.top()}, {rect, shown, text, font});
-        if (recorder.selected && *recorder.selected == rect.topLeft())
-            if (const auto columns = recorder.selection->columnsOf(0, shown.size()))
-                PaintedSelection::paint(painter, font, local, shown, *columns);
-    }
-    return metrics.horizontalAdvance(shown);
-}
 
 }
 
@@ -348,11 +154,6 @@ void TimelineView::setAgentEntries(QList<AgentEntry> entries)
     dropUnwanted(m_works, works);
     qDeleteAll(std::exchange(m_answerActions, {}));
     relayout();
-}
-
-QString TimelineView::answerFooterText(const AgentEntry& answer) const
-{
-    return relativeTimeLong(IsoDate::format(answer.at), m_now) + QStringLiteral(" · only you can see this");
 }
 
 void TimelineView::setAnswerFooter(AnswerFooter make)
@@ -881,22 +682,6 @@ void TimelineView::layoutAgent(Entry& entry, double width)
         entry.height += std::max(0.0, diffReveal(item.id)) * (Metric::answerDiffGap + diff->sizeHint().height());
 }
 
-ChatRowLook TimelineView::answerLook(const AgentEntry& answer)
-{
-    ChatRowLook look;
-    look.login = answer.agent;
-    look.name = answer.agent;
-    look.tint = Palette::good;
-    look.ai = true;
-    return look;
-}
-
-void TimelineView::addMarkTip(Entry& entry, const ChatRowLook& look)
-{
-    if (const std::optional<QRectF> mark = look.aiMarkRect(entry.row, entry.firstBaseline))
-        entry.hits.append(Hit{Hit::Kind::tipOnly, *mark, {}, {}, QStringLiteral("Written by ") + *look.aiBy()});
-}
-
 void TimelineView::layoutShell(Entry& entry, double width)
 {
     const AgentEntry& item = m_agent.at(entry.index);
@@ -944,8 +729,6 @@ void TimelineView::relayout()
     m_chipWidths.clear(); // the text size may have changed
     m_entries.clear();
     m_runs.clear();
-    m_selectedRun.reset();
-    m_selection.clear();
     double y = Metric::topMargin;
     const auto add = [&](Entry entry, double above) {
         y += above;
@@ -1103,7 +886,7 @@ void TimelineView::syncBodies()
                 const QRectF body = entry.bodies.first().rect;
                 const QSize size = actions->sizeHint();
                 const double after =
-                    QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index)));
+                    QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index), m_now));
                 actions->setGeometry(QRectF(columnLeft() + body.left() + after + Metric::answerActionsGap,
                     entry.top - offset + body.bottom() + Metric::agentGap
                         + (lineHeight(chatWhenFont()) - size.height()) / 2,
@@ -1394,70 +1177,31 @@ void TimelineView::hoverAt(QPointF point)
     viewport()->update();
 }
 
-std::optional<QPointF> TimelineView::runAt(QPointF content) const
-{
-    for (const PaintedRun& run : std::as_const(m_runs))
-        if (run.rect.contains(content))
-            return run.rect.topLeft();
-    return std::nullopt;
-}
-
-qsizetype TimelineView::runColumn(QPointF key, QPointF content) const
-{
-    const auto found = m_runs.constFind({key.x(), key.y()});
-    if (found == m_runs.constEnd())
-        return 0;
-    return PaintedSelection::columnAt(QFontMetricsF(found->font), found->shown, content.x() - found->rect.left());
-}
-
 std::optional<QRectF> TimelineView::paintedLineFrame(const QString& whole) const
 {
-    for (const PaintedRun& run : std::as_const(m_runs))
-        if (run.whole == whole)
-            return run.rect.translated(0, -verticalScrollBar()->value());
-    return std::nullopt;
+    return m_runs.paintedLineFrame(whole, verticalScrollBar()->value());
 }
 
-QString TimelineView::selectedText() const
-{
-    if (!m_selectedRun)
-        return {};
-    const auto found = m_runs.constFind({m_selectedRun->x(), m_selectedRun->y()});
-    if (found == m_runs.constEnd())
-        return {};
-    const auto columns = m_selection.columnsOf(0, found->shown.size());
-    if (!columns)
-        return {};
-    // A selection reaching the "…" of a cut line takes the rest of the whole line.
-    if (found->shown != found->whole && columns->second == found->shown.size())
-        return found->whole.mid(columns->first);
-    return found->shown.mid(columns->first, columns->second - columns->first);
-}
+QString TimelineView::selectedText() const { return m_runs.selectedText(); }
 
 void TimelineView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF content = event->position() + QPointF(0, verticalScrollBar()->value());
-    const std::optional<QPointF> run = runAt(content);
     if (event->button() == Qt::RightButton) {
-        if (run)
+        if (m_runs.runAt(content))
             PaintedSelection::openMenu(viewport(), event->position(), selectedText());
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
-    m_selection.clear();
-    m_selectedRun = run;
-    m_selecting = run.has_value();
-    if (run)
-        m_selection.start({0, runColumn(*run, content)});
+    m_runs.press(content);
     viewport()->update();
 }
 
 void TimelineView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_selecting && event->buttons().testFlag(Qt::LeftButton)) {
-        const QPointF content = event->position() + QPointF(0, verticalScrollBar()->value());
-        m_selection.extend({0, runColumn(*m_selectedRun, content)});
+    if (event->buttons().testFlag(Qt::LeftButton)
+        && m_runs.drag(event->position() + QPointF(0, verticalScrollBar()->value()))) {
         viewport()->update();
         return;
     }
@@ -1468,9 +1212,9 @@ void TimelineView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_selecting = false;
+    m_runs.release();
     // A drag selected text: no click.
-    if (m_selection.isEmpty())
+    if (!m_runs.hasSelection())
         clickAt(event->position());
 }
 
@@ -1554,244 +1298,11 @@ void TimelineView::paintEvent(QPaintEvent* event)
     if (clip.isEmpty())
         return;
     const double left = columnLeft();
-    recorder = {&m_runs, offset, m_selectedRun, &m_selection};
-    const std::unique_ptr<RunRecorder, void (*)(RunRecorder*)> done(&recorder, [](RunRecorder* r) { *r = {}; });
+    const RunRecording recording(m_runs, offset);
+    const TimelinePaintContext context{
+        m_records, m_messages, m_needs, m_rows, m_agent, m_now, m_hovered, columnWidth()};
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), clip.top() + offset);
     for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
          i < m_entries.size() && m_entries[i].top - offset < clip.bottom(); ++i)
-        paintEntry(painter, m_entries[i], left, m_entries[i].top - offset);
-}
-
-void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, double y) const
-{
-    const double width = columnWidth();
-    switch (entry.kind) {
-    case Entry::Kind::title:
-    case Entry::Kind::titleRow:
-    case Entry::Kind::headRow:
-        return;
-    case Entry::Kind::need: {
-        const TimelineNeed& need = m_needs[entry.index];
-        const QRectF row(x - Metric::needWiden, y, width + 2 * Metric::needWiden, entry.height);
-        if (m_hovered && m_hovered->kind == Hit::Kind::need && m_hovered->id == need.id)
-            Surfaces::fill(painter, row, Metric::hoverRadius, hoverFill);
-        const QFont font = needFont();
-        const QFontMetricsF metrics(font);
-        const double baseline = y + (entry.height - metrics.height()) / 2 + metrics.ascent();
-        const QColor accent = need.kind == TimelineNeed::Kind::changeRequest ? Palette::danger : Palette::warn;
-        double at = row.left() + Metric::needInset;
-        const double right = row.right() - Metric::needInset;
-        painter.setFont(font);
-        painter.setPen(accent);
-        painter.drawText(QRectF(at, y, Metric::needGlyph, entry.height), Qt::AlignCenter, need.glyph);
-        at += Metric::needGlyph + Metric::needGap;
-        const QString arrow = need.target ? QStringLiteral("↓") : QStringLiteral("→");
-        const QString when = relativeTimeLong(need.when, m_now);
-        const double tail = metrics.horizontalAdvance(when) + Metric::needGap + metrics.horizontalAdvance(arrow);
-        const double room = right - tail - Metric::needTime;
-        at += drawCut(painter, font, Palette::soft, at, baseline,
-                  need.who == m_records.me ? QStringLiteral("you") : need.who, room - at)
-            + Metric::needGap;
-        at += drawCut(painter, font, Palette::dim, at, baseline, need.what, room - at) + Metric::needGap;
-        if (need.chip) {
-            const QFont chipFont = TypeScale::caption.font();
-            const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(*need.chip) + 2 * Metric::chipInset;
-            const QRectF chip(at, y + (entry.height - Metric::chipHeight) / 2, chipWidth, Metric::chipHeight);
-            Surfaces::fill(painter, chip, Metric::chipRadius, Palette::faded(Palette::danger, 0.1));
-            painter.setFont(chipFont);
-            painter.setPen(Palette::danger);
-            painter.drawText(chip, Qt::AlignCenter, *need.chip);
-            at += chipWidth + Metric::needGap;
-        }
-        if (!need.gist.isEmpty())
-            drawCut(painter, font, Palette::faint, at, baseline, need.gist, room - at);
-        drawCut(painter, font, Palette::faint, right - tail, baseline, when, tail);
-        drawCut(painter, font, Palette::warn, right - metrics.horizontalAdvance(arrow), baseline, arrow, tail);
-        return;
-    }
-    case Entry::Kind::description:
-    case Entry::Kind::message:
-        paintMessage(painter, entry, QPointF(x, y));
-        return;
-    case Entry::Kind::agent:
-        paintAgent(painter, entry, QPointF(x, y));
-        return;
-    case Entry::Kind::loadError:
-        painter.setFont(TypeScale::body.font());
-        painter.setPen(Palette::danger);
-        painter.drawText(QRectF(x, y, width, entry.height), Qt::TextWordWrap, *m_records.loadError);
-        return;
-    }
-}
-
-void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const
-{
-    const AgentEntry& item = m_agent.at(entry.index);
-    // A command's and a run's cards are children of their own.
-    if (item.kind == AgentEntry::Kind::shell || item.kind == AgentEntry::Kind::work)
-        return;
-    painter.save();
-    painter.translate(origin);
-    if (item.kind == AgentEntry::Kind::asked) {
-        paintAsked(painter, entry);
-        painter.restore();
-        return;
-    }
-    Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
-    answerLook(item).paint(painter, entry.row, entry.firstBaseline);
-    const Body& body = entry.bodies.first();
-    const QFont footerFont = chatWhenFont();
-    const double baseline = body.rect.bottom() + Metric::agentGap + QFontMetricsF(footerFont).ascent();
-    drawCut(painter, footerFont, Palette::faint, body.rect.left(), baseline, answerFooterText(item), body.rect.width());
-    painter.restore();
-}
-
-void TimelineView::paintAsked(QPainter& painter, const Entry& entry) const
-{
-    const AskedLine line = askedLine(m_agent.at(entry.index), m_now);
-    const AskedPlaces places = askedPlaces(line, columnWidth());
-    const QFont font = askedFont();
-    const double baseline = entry.firstBaseline;
-    drawCut(painter, font, Palette::faint, places.dot, baseline, QStringLiteral("\u00b7"), 1e6);
-    drawCut(painter, font, Palette::text, places.you, baseline, QStringLiteral("you"), 1e6);
-    drawCut(painter, font, Palette::dim, places.label, baseline, line.label, 1e6);
-    if (!line.quote.isEmpty())
-        drawCut(painter, font, Palette::soft, places.quote, baseline, line.quote, places.quoteWidth);
-    drawCut(painter, font, Palette::faint, places.age, baseline, QStringLiteral("\u00b7 ") + line.age, 1e6);
-}
-
-void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const
-{
-    const TimelineRow& row = m_rows.at(entry.index);
-    const TimelineMessage& message = row.message;
-    const double width = columnWidth();
-    painter.save();
-    painter.translate(origin);
-
-    if (row.needTarget) {
-        const double inset = Metric::markerInset;
-        Surfaces::fill(painter,
-            QRectF(-Metric::markerLeft - Metric::markerWidth, inset, Metric::markerWidth, entry.height - 2 * inset),
-            Metric::markerWidth / 2, Palette::warn);
-    }
-
-    if (row.shape == RowShape::description) {
-        if (m_messages.size() >= 2) {
-            const double ruleTop =
-                (entry.editor ? entry.editor->rect.bottom() : entry.bodies.first().rect.bottom()) + Metric::headerAbove;
-            painter.fillRect(QRectF(0, ruleTop, width, 1), Palette::rule);
-            const QFont font = headerLabelFont();
-            const QFontMetricsF metrics(font);
-            const double baseline = ruleTop + 1 + Metric::ruleToLabel + metrics.ascent();
-            const QString label = QStringLiteral("COMMENTS");
-            painter.setFont(font);
-            painter.setPen(Palette::faint);
-            painter.drawText(QPointF(0, baseline), label);
-            const qsizetype count = laterMessageCount(m_messages);
-            if (count >= 1) {
-                painter.setPen(Palette::dim);
-                painter.drawText(QPointF(metrics.horizontalAdvance(label) + Metric::headerCountGap, baseline),
-                    QString::number(count));
-            }
-        }
-        painter.restore();
-        return;
-    }
-
-    if (!entry.card.isEmpty())
-        Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
-    if (m_hovered && m_hovered->id == message.id
-        && (m_hovered->kind == Hit::Kind::fold || m_hovered->kind == Hit::Kind::unfold
-            || m_hovered->kind == Hit::Kind::openRun))
-        Surfaces::fill(painter, m_hovered->rect, Metric::hoverRadius, hoverFill);
-
-    ChatRowLook look;
-    if (row.shape == RowShape::botRun) {
-        look.name = QStringLiteral("bots");
-        look.quiet = true;
-        look.when = relativeTimeShort(row.run.last().when, m_now);
-    } else {
-        look.login = message.author;
-        look.name = timelineDisplayName(message.author, m_records.me);
-        look.quiet = fromBot(message.author, m_records.senders);
-        look.mine = message.author == m_records.me;
-        look.when = relativeTimeShort(message.when, m_now);
-        look.trailing = entry.trailing;
-    }
-    look.paint(painter, entry.row, entry.firstBaseline);
-
-    const QFont font = chatNameFont();
-    const QFontMetricsF metrics(font);
-    const double left = look.contentLeft();
-    const double right = look.contentRight(width) - Metric::lineDetail;
-    const double baseline = entry.firstBaseline;
-
-    if (row.shape == RowShape::botRun) {
-        const QString count = QString::number(row.run.size()) + QStringLiteral(" comments");
-        const double used = drawCut(painter, font, Palette::dim, left, baseline, count, right - left);
-        drawCut(painter, font, Palette::faint, left + used + metrics.horizontalAdvance(u' '), baseline,
-            botRunAuthors(row.run), right - left - used);
-        painter.restore();
-        return;
-    }
-
-    if (row.shape == RowShape::folded) {
-        const OneLine line = oneLineOf(message);
-        double at = left;
-        const double gap = 9;
-        if (line.verdict)
-            at += drawCut(painter, font, verdictColour(line.verdict->tone), at, baseline, verdictLine(*line.verdict),
-                      right - at)
-                + gap;
-        if (line.summary)
-            at += drawCut(painter, font, Palette::dim, at, baseline, *line.summary, right - at) + gap;
-        drawCut(painter, font, Palette::faint, at, baseline, line.text, right - at);
-        painter.restore();
-        return;
-    }
-
-    if (entry.verdictBaseline >= 0)
-        drawCut(painter, font, verdictColour(message.verdict->tone), left, entry.verdictBaseline,
-            verdictLine(*message.verdict), right - left);
-    if (entry.summary) {
-        const QRectF& box = *entry.summary;
-        const double textBaseline = box.top() + metrics.ascent();
-        const QString label = lineSummaryText(entry.placed);
-        const bool lit = m_hovered && m_hovered->kind == Hit::Kind::summary && m_hovered->id == message.id;
-        const double used = drawCut(painter, font, lit ? Palette::soft : Palette::faint, box.left(), textBaseline,
-            label, box.width() - metrics.horizontalAdvance(QStringLiteral("↓")) - Metric::summaryGap);
-        drawCut(painter, font, Palette::dim, box.left() + used + Metric::summaryGap, textBaseline, QStringLiteral("↓"),
-            box.width());
-    }
-    const QFont place = placeFont();
-    const QFontMetricsF placeMetrics(place);
-    for (const Outside& outside : entry.outside) {
-        painter.fillRect(outside.bar, outsideBarColour);
-        const double textBaseline = outside.header.top() + placeMetrics.ascent();
-        const bool lit = m_hovered && m_hovered->kind == Hit::Kind::place && m_hovered->rect == outside.header;
-        const QColor colour = lit ? Palette::soft : Palette::faint;
-        const double icon = Metric::placeIcon;
-        paintTextBubble(
-            painter, QRectF(outside.header.left(), outside.header.center().y() - icon / 2, icon, icon), colour);
-        drawCut(painter, place, colour, outside.header.left() + icon + Metric::placeIconGap, textBaseline,
-            linePlace(outside.comment), outside.header.width() - icon - Metric::placeIconGap);
-        const auto thread = [&]() -> std::optional<ReviewThread> {
-            if (!m_records.threads)
-                return std::nullopt;
-            for (const ReviewThread& t : *m_records.threads) {
-                if (t.commentIDs.contains(outside.comment.id))
-                    return t;
-            }
-            return std::nullopt;
-        }();
-        if (thread && (thread->isResolved || thread->isOutdated)) {
-            const QFont stateFont = TypeScale::caption.font();
-            const QString state = thread->isResolved ? QStringLiteral("✓ resolved") : QStringLiteral("outdated");
-            const QColor colour = thread->isResolved ? Palette::faded(Palette::good, 0.8) : Palette::faint;
-            drawCut(painter, stateFont, colour,
-                outside.header.right() - QFontMetricsF(stateFont).horizontalAdvance(state), textBaseline, state,
-                outside.header.width());
-        }
-    }
-    painter.restore();
+        paintTimelineEntry(painter, context, m_entries[i], left, m_entries[i].top - offset);
 }

@@ -7,7 +7,8 @@
 #include "pulls/timeline/timeline_records.h"
 #include "pulls/timeline/timeline_rows.h"
 #include "ui/kit/accessible_rows.h"
-#include "ui/kit/painted_selection.h"
+#include "ui/timeline/timeline_entry.h"
+#include "ui/timeline/timeline_painted_runs.h"
 #include "ui/kit/visible_part.h"
 
 #include <QAbstractScrollArea>
@@ -173,71 +174,13 @@ protected:
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-public:
-    // One laid-out entry of the column, in content coordinates (x from the
-    // column's left edge). Public for the painters in the .cpp only.
-    struct Body {
-        QString key;
-        QString text;
-        bool chat = true;
-        bool dim = false;
-        QRectF rect;
-    };
-    // A line of text as last painted (the lead lines, the needs, a card's
-    // one-line texts), in content coordinates, so a drag can select in it.
-    struct PaintedRun {
-        QRectF rect;
-        QString shown; // cut with "…" where it is too long
-        QString whole;
-        QFont font;
-    };
-    struct Hit {
-        enum class Kind { fold, unfold, openRun, summary, place, need, tipOnly };
-        Kind kind;
-        QRectF rect;
-        QString id;
-        std::optional<GHReviewComment> comment;
-        QString tip;
-        QRectF frame; // in viewport coordinates, set when found under the pointer
-    };
-    // An own text in an entry: its menu's frame, or where its editor stands.
-    struct Own {
-        QString id; // the page id: a message id, or "line-" + a line comment's id
-        OwnText what;
-        QString text; // as shown, for the delete confirmation
-        QString original; // what its editor starts from
-        QRectF rect;
-    };
-    struct Outside {
-        GHReviewComment comment;
-        QRectF header;
-        QRectF bar;
-    };
-    struct Entry {
-        enum class Kind { title, titleRow, headRow, need, description, message, agent, loadError };
-        Kind kind = Kind::message;
-        qsizetype index = 0; // into rows, needs or agent entries
-        double top = 0;
-        double height = 0;
-        QString anchor;
-        QRectF card; // empty: no card
-        QRectF row; // the chat row without padding
-        double firstBaseline = 0;
-        double verdictBaseline = -1;
-        std::optional<QRectF> summary;
-        QList<GHReviewComment> placed;
-        QList<Outside> outside;
-        QList<Body> bodies;
-        QList<Body> suggestions; // suggested changes of line comments outside the diff
-        QList<Hit> hits;
-        QList<Own> menus;
-        std::optional<Own> editor;
-        std::optional<QRectF> chip; // the send-to-agent chip, in the row
-        double trailing = 0; // the chat row's trailing view
-        QStringList ages; // the age texts laid out
-    };
-
 private:
+    using Entry = TimelineEntry;
+    using Body = TimelineBody;
+    using Hit = TimelineHit;
+    using Own = TimelineOwn;
+    using Outside = TimelineOutside;
+
     void rebuild();
     void relayout();
     void fitScrollBar();
@@ -245,11 +188,6 @@ private:
     void placeRow(QPointer<QWidget>& slot, QWidget* row);
     void layoutMessage(Entry& entry, double width);
     void layoutAgent(Entry& entry, double width);
-    static ChatRowLook answerLook(const AgentEntry& answer);
-    // The AI mark's hover tip, for a row that shows one.
-    static void addMarkTip(Entry& entry, const ChatRowLook& look);
-    // The time and "only you can see this" at the foot of an answer's card.
-    QString answerFooterText(const AgentEntry& answer) const;
     // The answer's diff, open or still closing.
     QWidget* shownDiff(const QString& id) const;
     // How much of it shows, 0 to 1 (a spring may swing a little past either end).
@@ -258,8 +196,6 @@ private:
     void layoutShell(Entry& entry, double width);
     void layoutWork(Entry& entry, double width);
     void layoutAsked(Entry& entry, double width);
-    void paintAsked(QPainter& painter, const Entry& entry) const;
-    void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
     double bodyHeight(const QString& key, const QString& text, bool chat, double width);
     double suggestionHeight(const QString& key, const QString& body, double width);
     void syncBodies();
@@ -276,11 +212,6 @@ private:
     double columnWidth() const;
     std::optional<Hit> hitAt(QPointF point) const;
     void runHit(const Hit& hit);
-    void paintEntry(QPainter& painter, const Entry& entry, double x, double y) const;
-    void paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const;
-
-    std::optional<QPointF> runAt(QPointF content) const;
-    qsizetype runColumn(QPointF key, QPointF content) const;
 
     TimelineRecords m_records;
     TimelineFolds m_folds;
@@ -329,10 +260,7 @@ private:
     QHash<QString, QWidget*> m_answerActions; // by entry id; null: the maker gave none
     QLabel* m_title; // a label, so that the title can be selected and copied
     TipRegion* m_tip;
-    mutable QMap<std::pair<double, double>, PaintedRun> m_runs; // by top left; made anew by every layout
-    std::optional<QPointF> m_selectedRun;
-    PaintedSelection m_selection;
-    bool m_selecting = false;
+    TimelinePaintedRuns m_runs; // made anew by every layout
     QPointer<QWidget> m_headRow;
     QPointer<QWidget> m_titleRow;
     std::optional<std::pair<double, double>> m_outer; // top and height the page shows
