@@ -1,277 +1,49 @@
 #include "ui/timeline/timeline_view.h"
 
-#include "github/iso_date.h"
-#include "records/relative_time.h"
-#include "model/model_clock.h"
-#include "model/overlays.h"
-#include "model/tip_state.h"
-#include "pulls/writes/suggestion.h"
-#include "pulls/replies/own_texts.h"
-#include "platform/reduce_motion.h"
-#include "pulls/timeline/agent_texts.h"
-#include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/kit/spring.h"
-#include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
 #include "ui/kit/type_scale.h"
-#include "ui/markdown/markdown_view.h"
 #include "ui/replies/own_text_editor.h"
-#include "ui/replies/own_text_menu.h"
-#include "ui/timeline/line_place.h"
 #include "agents/mission.h"
 #include "ui/timeline/agent_work_block.h"
-#include "ui/timeline/send_to_agent_chip.h"
 #include "ui/timeline/timeline_entry_text.h"
 #include "ui/timeline/shell_block.h"
+#include "ui/timeline/drop_unwanted.h"
+#include "ui/timeline/timeline_answer_diffs.h"
+#include "ui/timeline/timeline_bodies.h"
+#include "ui/timeline/timeline_layout.h"
+#include "ui/timeline/timeline_look.h"
+#include "ui/timeline/timeline_painters.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QRegion>
 #include <QScrollBar>
-#include <QVariantAnimation>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
-// Layout numbers of the column, in points before the text-size scale.
-namespace Metric {
-constexpr double sideMargin = 32; // room for cards and need rows pulled out of the column
-constexpr double maxColumn = 820;
-constexpr double topMargin = Spacing::section;
-constexpr double titleGap = 12;
-constexpr double headRowAbove = 18;
-constexpr double needsAbove = 20;
-constexpr double needRow = 32;
-constexpr double needWiden = 10;
-constexpr double needInset = Spacing::roomy;
-constexpr double needGap = 9;
-constexpr double needGlyph = 12;
-constexpr double needTime = 8;
-constexpr double chipHeight = 18;
-constexpr double chipInset = Spacing::snug;
-constexpr double chipRadius = 5;
-constexpr double descriptionAbove = 24;
-constexpr double headerAbove = 28;
-constexpr double ruleToLabel = 18;
-constexpr double headerBelow = 8;
-constexpr double headerCountGap = 8;
-constexpr double bodyGap = 8;
-constexpr double cardSide = 12;
-constexpr double cardEnd = 6;
-constexpr double cardRadius = 8;
-constexpr double cardSpace = 4;
-constexpr double quietInset = Spacing::base;
-constexpr double menuWidth = 22; // the own-text menu's frame
-constexpr double menuHeight = 18;
-constexpr double foldArea = 30;
-constexpr double hoverRadius = 8;
-constexpr double summaryGap = 6;
-constexpr double outsideIndent = 12;
-constexpr double outsideBar = 2;
-constexpr double outsideGap = 6;
-constexpr double placeIconGap = 6;
-constexpr double placeIcon = 10;
-constexpr double markerLeft = 12;
-constexpr double markerWidth = 2;
-constexpr double markerInset = Spacing::snug;
-constexpr double errorAbove = 8;
-constexpr double bottomRoom = 32;
-constexpr double agentGap = 10;
-constexpr double askedSpace = 8;
-constexpr double answerActionsGap = 8;
-constexpr double answerDiffGap = 12;
-constexpr double lineDetail = 8;
-constexpr int markdownFold = 24;
-constexpr double jumpFraction = 0.12;
-constexpr double nearScreens = 1; // bodies live this many screens above and below the view
-}
+namespace Metric = TimelineMetric;
+using namespace TimelineLook;
 
-const QColor cardFill = Palette::white(0.04);
-const QColor hoverFill = Palette::white(0.035);
-const QColor outsideBarColour = Palette::border;
-
-QColor verdictColour(VerdictTone tone)
+// Puts a host's row into `slot`, hiding the one it replaces.
+void placeRow(QPointer<QWidget>& slot, QWidget* row, QWidget* viewport)
 {
-    switch (tone) {
-    case VerdictTone::approved:
-        return Palette::good;
-    case VerdictTone::changesRequested:
-        return Palette::danger;
-    case VerdictTone::dismissed:
-        return Palette::faint;
-    case VerdictTone::commented:
-        return Palette::dim;
-    }
-    return Palette::dim;
-}
-
-QString verdictLine(const Verdict& verdict)
-{
-    if (verdict.tone == VerdictTone::approved)
-        return QStringLiteral("✓ ") + verdict.text;
-    if (verdict.tone == VerdictTone::changesRequested)
-        return QStringLiteral("✕ ") + verdict.text;
-    return verdict.text;
-}
-
-// A speech bubble with two lines of text in it, the mark of a line comment's place.
-void paintTextBubble(QPainter& painter, const QRectF& box, const QColor& colour)
-{
-    painter.save();
-    QPen pen(colour, 1);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF body(box.left() + 0.5, box.top() + 0.5, box.width() - 1, box.height() * 0.72);
-    QPainterPath bubble;
-    bubble.addRoundedRect(body, 1.5, 1.5);
-    bubble.moveTo(body.left() + body.width() * 0.25, body.bottom());
-    bubble.lineTo(body.left() + body.width() * 0.2, box.bottom() - 0.5);
-    bubble.lineTo(body.left() + body.width() * 0.45, body.bottom());
-    painter.drawPath(bubble);
-    const double inset = body.width() * 0.25;
-    painter.drawLine(QPointF(body.left() + inset, body.top() + body.height() * 0.38),
-        QPointF(body.right() - inset, body.top() + body.height() * 0.38));
-    painter.drawLine(QPointF(body.left() + inset, body.top() + body.height() * 0.66),
-        QPointF(body.right() - inset * 1.6, body.top() + body.height() * 0.66));
-    painter.restore();
-}
-
-double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
-
-QFont titleFont() { return TypeScale::title.font(); }
-
-QFont needFont() { return TypeScale::detail.font(); }
-
-QFont headerLabelFont()
-{
-    QFont font = TypeScale::badge.font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    return font;
-}
-
-QFont placeFont() { return TypeScale::secondary.font(); }
-
-QCoro::Task<bool> notSaved() { co_return false; }
-
-QString lineTextId(qint64 id) { return QStringLiteral("line-") + QString::number(id); }
-
-QString bodyKey(const QString& id) { return QStringLiteral("msg-") + id; }
-
-QString lineBodyKey(qint64 id) { return QStringLiteral("line-") + QString::number(id); }
-
-// Deletes the views whose keys are not wanted any more.
-template <class View>
-void dropUnwanted(QHash<QString, View*>& views, const QSet<QString>& wanted)
-{
-    for (auto view = views.begin(); view != views.end();) {
-        if (wanted.contains(view.key())) {
-            ++view;
-            continue;
-        }
-        // Out of the list before it goes: its going can send the events that read the list.
-        View* gone = view.value();
-        view = views.erase(view);
-        delete gone;
-    }
-}
-
-// The anchor of a suggested change, where its confirmation would open.
-QString suggestionKey(qint64 id) { return QStringLiteral("suggest-") + QString::number(id); }
-
-// Where the paint in progress records its lines: drawCut adds each line it
-// draws and paints the selected part of the selected one. Set by paintEvent
-// for its own length; one paint at a time, on the GUI thread.
-struct RunRecorder {
-    QMap<std::pair<double, double>, TimelineView::PaintedRun>* runs = nullptr;
-    double offset = 0; // from the viewport's coordinates to the content's
-    std::optional<QPointF> selected;
-    const PaintedSelection* selection = nullptr;
-};
-RunRecorder recorder;
-
-// The asked line of a run: "· you asked claude “…” · 5m ago".
-QFont askedFont() { return TypeScale::detail.font(); }
-
-QString askedAge(const QDateTime& at, const QDateTime& now) { return relativeTimeLong(IsoDate::format(at), now); }
-
-struct AskedLine {
-    QString label;
-    QString quote; // with its curly quotes; empty without a detail
-    QString age;
-};
-
-AskedLine askedLine(const AgentEntry& item, const QDateTime& now)
-{
-    const AskedLabel asked = askedLabel(item.text, item.agent);
-    return {asked.label,
-        asked.detail.isEmpty() ? QString() : QStringLiteral("\u201c") + asked.detail + QStringLiteral("\u201d"),
-        askedAge(item.at, now)};
-}
-
-// Where each part of an asked line starts: 7 apart, the quote taking what
-// the others leave.
-struct AskedPlaces {
-    double dot = 0;
-    double you = 0;
-    double label = 0;
-    double quote = 0;
-    double quoteWidth = 0;
-    double age = 0;
-};
-
-AskedPlaces askedPlaces(const AskedLine& line, double width)
-{
-    constexpr double gap = 7;
-    const QFontMetricsF metrics(askedFont());
-    AskedPlaces places;
-    places.you = metrics.horizontalAdvance(QStringLiteral("\u00b7")) + gap;
-    places.label = places.you + metrics.horizontalAdvance(QStringLiteral("you")) + gap;
-    places.quote = places.label + metrics.horizontalAdvance(line.label) + gap;
-    const double age = metrics.horizontalAdvance(QStringLiteral("\u00b7 ") + line.age);
-    if (line.quote.isEmpty()) {
-        places.age = places.quote;
-        return places;
-    }
-    places.quoteWidth =
-        std::max(0.0, std::min(metrics.horizontalAdvance(line.quote), width - age - gap - places.quote));
-    places.age = places.quote + places.quoteWidth + gap;
-    return places;
-}
-
-// Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
-double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline,
-    const QString& text, double room)
-{
-    const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room));
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(QPointF(x, baseline), shown);
-    if (recorder.runs && !shown.isEmpty()) {
-        const QRectF local(x, baseline - metrics.ascent(), metrics.horizontalAdvance(shown), metrics.height());
-        const QRectF rect = painter.worldTransform().mapRect(local).translated(0, recorder.offset);
-        recorder.runs->insert({rect.left(), rect.top()}, {rect, shown, text, font});
-        if (recorder.selected && *recorder.selected == rect.topLeft())
-            if (const auto columns = recorder.selection->columnsOf(0, shown.size()))
-                PaintedSelection::paint(painter, font, local, shown, *columns);
-    }
-    return metrics.horizontalAdvance(shown);
+    if (row && row->parentWidget() != viewport)
+        row->setParent(viewport);
+    if (slot && slot != row)
+        slot->hide();
+    slot = row;
 }
 
 }
@@ -281,6 +53,10 @@ TimelineView::TimelineView(QWidget* parent)
     , m_now(QDateTime::currentDateTime())
     , m_title(new QLabel(viewport()))
     , m_tip(new TipRegion(viewport()))
+    , m_bodies(new TimelineBodies(viewport()))
+    , m_chips(new TimelineChips(viewport()))
+    , m_diffs(new TimelineAnswerDiffs(viewport()))
+    , m_own(new TimelineOwnTexts(viewport()))
 {
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
@@ -302,10 +78,19 @@ TimelineView::TimelineView(QWidget* parent)
     connect(
         &TextSize::shared(), &TextSize::indexChanged, this,
         [this] {
-            m_measured.clear();
+            m_bodies->forgetHeights();
             relayout();
         },
         Qt::QueuedConnection);
+    connect(m_bodies, &TimelineBodies::linkActivated, this, &TimelineView::linkActivated);
+    connect(m_chips, &TimelineChips::sendToAgentRequested, this, &TimelineView::sendToAgentRequested);
+    connect(m_diffs, &TimelineAnswerDiffs::changed, this, &TimelineView::relayout);
+    connect(m_own, &TimelineOwnTexts::editRequested, this,
+        [this](const QString& id) { changeFolds([&](TimelineFolds& folds) { folds.editingText = id; }); });
+    connect(m_own, &TimelineOwnTexts::cancelRequested, this,
+        [this] { changeFolds([](TimelineFolds& folds) { folds.editingText.reset(); }); });
+    connect(m_own, &TimelineOwnTexts::deleteRequested, this, &TimelineView::ownDeleteRequested);
+    connect(m_own, &TimelineOwnTexts::editorGrew, this, &TimelineView::relayout);
 }
 
 TimelineView::~TimelineView() = default;
@@ -353,11 +138,6 @@ void TimelineView::setAgentEntries(QList<AgentEntry> entries)
     relayout();
 }
 
-QString TimelineView::answerFooterText(const AgentEntry& answer) const
-{
-    return relativeTimeLong(IsoDate::format(answer.at), m_now) + QStringLiteral(" · only you can see this");
-}
-
 void TimelineView::setAnswerFooter(AnswerFooter make)
 {
     m_answerFooter = std::move(make);
@@ -365,121 +145,12 @@ void TimelineView::setAnswerFooter(AnswerFooter make)
     relayout();
 }
 
-void TimelineView::setAnswerDiff(const QString& id, QWidget* view)
-{
-    QWidget* old = m_answerDiffs.value(id);
-    if (old == view)
-        return;
-    const double from = old || m_closingDiffs.contains(id) ? diffReveal(id) : 0;
-    m_answerDiffs.remove(id);
-    if (view) {
-        // A new diff takes the place of the one there, or of one still closing.
-        delete old;
-        delete m_closingDiffs.take(id);
-        view->setParent(viewport());
-        view->installEventFilter(this);
-        m_answerDiffs.insert(id, view);
-        if (!old)
-            springDiff(id, from, 1);
-    } else if (old) {
-        // It stays until it has closed.
-        m_closingDiffs.insert(id, old);
-        springDiff(id, from, 0);
-    }
-    relayout();
-}
-
-QWidget* TimelineView::shownDiff(const QString& id) const
-{
-    QWidget* open = m_answerDiffs.value(id);
-    return open ? open : m_closingDiffs.value(id);
-}
-
-double TimelineView::diffReveal(const QString& id) const { return m_diffReveals.value(id, 1.0); }
-
-void TimelineView::springDiff(const QString& id, double from, double to)
-{
-    if (QVariantAnimation* running = m_diffSprings.take(id))
-        running->stop();
-    const auto settle = [this, id, to] {
-        m_diffSprings.remove(id);
-        m_diffReveals.remove(id);
-        if (to == 0)
-            delete m_closingDiffs.take(id);
-        relayout();
-    };
-    if (ReduceMotion::shared().on()) {
-        settle();
-        return;
-    }
-    m_diffReveals.insert(id, from);
-    QVariantAnimation* spring = Motion::spring(
-        this, Springs::quick,
-        [this, id, from, to](double position) {
-            m_diffReveals.insert(id, from + (to - from) * position);
-            relayout();
-        },
-        QStringLiteral("answerDiffSpring"));
-    connect(spring, &QAbstractAnimation::finished, this, settle);
-    m_diffSprings.insert(id, spring);
-}
+void TimelineView::setAnswerDiff(const QString& id, QWidget* view) { m_diffs->set(id, view); }
 
 void TimelineView::setAgentChips(QHash<QString, AgentChip> chips)
 {
-    if (chips == m_chipStates)
-        return;
-    m_chipStates = std::move(chips);
-    // Each row takes a chip of its new state from the spares.
-    for (SendToAgentChip* chip : std::as_const(m_chips))
-        spareChip(chip);
-    m_chips.clear();
-    relayout();
-}
-
-double TimelineView::chipWidth(const AgentChip& state)
-{
-    const std::pair<QString, bool> key(state.agent, state.sent);
-    const auto known = m_chipWidths.constFind(key);
-    if (known != m_chipWidths.cend())
-        return *known;
-    // Measuring makes a button: once per state and layout, not once per row.
-    return *m_chipWidths.insert(key, SendToAgentChip::widthFor(state.agent, state.sent));
-}
-
-SendToAgentChip* TimelineView::takeChip(const AgentChip& state)
-{
-    const auto spare = std::find_if(m_spareChips.begin(), m_spareChips.end(),
-        [&](const SendToAgentChip* chip) { return chip->agent() == state.agent && chip->sent() == state.sent; });
-    if (spare != m_spareChips.end()) {
-        SendToAgentChip* chip = *spare;
-        m_spareChips.erase(spare);
-        return chip;
-    }
-    auto* chip = new SendToAgentChip(state.agent, state.sent, viewport());
-    // A chip moves between rows as they scroll: it asks for the row it sits on now.
-    connect(chip, &SendToAgentChip::sendRequested, this, [this, chip] {
-        if (const QString id = m_chips.key(chip); !id.isEmpty())
-            Q_EMIT sendToAgentRequested(id);
-    });
-    return chip;
-}
-
-void TimelineView::spareChip(SendToAgentChip* chip)
-{
-    chip->hide();
-    chip->setRowHovered(false);
-    m_spareChips.append(chip);
-}
-
-void TimelineView::hoverRow(const QString& messageId)
-{
-    if (messageId == m_hoveredRow)
-        return;
-    if (SendToAgentChip* chip = m_chips.value(m_hoveredRow))
-        chip->setRowHovered(false);
-    m_hoveredRow = messageId;
-    if (SendToAgentChip* chip = m_chips.value(m_hoveredRow))
-        chip->setRowHovered(true);
+    if (m_chips->setStates(std::move(chips)))
+        relayout();
 }
 
 void TimelineView::setNow(const QDateTime& now)
@@ -488,7 +159,7 @@ void TimelineView::setNow(const QDateTime& now)
     // An age that takes another width moves the content beside it.
     const QFontMetricsF metrics(chatWhenFont());
     for (const Entry& entry : std::as_const(m_entries)) {
-        const QStringList ages = agesOf(entry);
+        const QStringList ages = timelineAges(entry, m_rows, m_agent, m_now);
         for (qsizetype i = 0; i < ages.size() && i < entry.ages.size(); ++i) {
             if (metrics.horizontalAdvance(ages[i]) != metrics.horizontalAdvance(entry.ages[i])) {
                 relayout();
@@ -499,31 +170,15 @@ void TimelineView::setNow(const QDateTime& now)
     viewport()->update();
 }
 
-QStringList TimelineView::agesOf(const Entry& entry) const
+void TimelineView::setHeadRow(QWidget* row)
 {
-    if (entry.kind == Entry::Kind::message) {
-        const TimelineRow& row = m_rows.at(entry.index);
-        return {relativeTimeShort(row.shape == RowShape::botRun ? row.run.last().when : row.message.when, m_now)};
-    }
-    if (entry.kind == Entry::Kind::agent) {
-        const AgentEntry& item = m_agent.at(entry.index);
-        if (item.kind == AgentEntry::Kind::asked)
-            return {askedAge(item.at, m_now)};
-    }
-    return {};
+    placeRow(m_headRow, row, viewport());
+    relayout();
 }
 
-void TimelineView::setHeadRow(QWidget* row) { placeRow(m_headRow, row); }
-
-void TimelineView::setTitleRow(QWidget* row) { placeRow(m_titleRow, row); }
-
-void TimelineView::placeRow(QPointer<QWidget>& slot, QWidget* row)
+void TimelineView::setTitleRow(QWidget* row)
 {
-    if (row && row->parentWidget() != viewport())
-        row->setParent(viewport());
-    if (slot && slot != row)
-        slot->hide();
-    slot = row;
+    placeRow(m_titleRow, row, viewport());
     relayout();
 }
 
@@ -542,67 +197,21 @@ void TimelineView::setVisiblePart(double top, double height)
     viewport()->update();
 }
 
-double TimelineView::viewTop() const { return m_outer ? m_outer->first : verticalScrollBar()->value(); }
-
-double TimelineView::viewHeight() const { return m_outer ? m_outer->second : viewport()->height(); }
+std::pair<double, double> TimelineView::shownPart() const
+{
+    return m_outer ? *m_outer : std::pair<double, double>(verticalScrollBar()->value(), viewport()->height());
+}
 
 void TimelineView::rebuild()
 {
     m_messages = timelineMessages(m_records);
     m_needs = timelineNeeds(m_messages, m_records);
     m_rows = timelineRows(m_messages, m_records, m_folds, needTargets(m_needs));
-    syncEditor();
+    m_own->syncEditor(timelineEditedText(m_folds, m_messages, m_records), m_ownSave);
     relayout();
 }
 
-std::optional<TimelineView::Own> TimelineView::editedText() const
-{
-    if (!m_folds.editingText)
-        return std::nullopt;
-    const QString& id = *m_folds.editingText;
-    for (const TimelineMessage& message : m_messages) {
-        if (message.id == id) {
-            if (const std::optional<OwnText> own = ownTextOf(message, m_records.item.number))
-                return Own{id, *own, message.text, OwnTexts::previousText(message.text, message.dim), {}};
-            return std::nullopt;
-        }
-        for (const GHReviewComment& comment : message.lines) {
-            if (lineTextId(comment.id) == id && comment.user && !m_records.me.isEmpty()
-                && comment.user->login == m_records.me)
-                return Own{id, OwnText::line(comment.id), comment.body, comment.body, {}};
-        }
-    }
-    return std::nullopt;
-}
-
-void TimelineView::syncEditor()
-{
-    const std::optional<Own> target = editedText();
-    if (target && m_editor && m_editorId == target->id)
-        return;
-    // The editor may be the one whose cancel led here.
-    if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
-        m_editor = nullptr;
-    }
-    m_editorId.clear();
-    if (!target)
-        return;
-    auto cancel = [this] { changeFolds([](TimelineFolds& folds) { folds.editingText.reset(); }); };
-    auto save = [save = m_ownSave, what = target->what, previous = target->original](
-                    QString text) { return save ? save(what, std::move(text), previous) : notSaved(); };
-    m_editor = new OwnTextEditor(target->original, cancel, save, viewport());
-    m_editor->installEventFilter(this);
-    m_editorId = target->id;
-}
-
-OwnTextEditor* TimelineView::ownEditor() const { return m_editor; }
-
-double TimelineView::editorHeight(const QString& id) const
-{
-    return m_editor && m_editorId == id ? m_editor->sizeHint().height() : 0;
-}
+OwnTextEditor* TimelineView::ownEditor() const { return m_own->editor(); }
 
 double TimelineView::columnWidth() const
 {
@@ -617,338 +226,13 @@ double TimelineView::columnLeft() const
     return std::max(Metric::sideMargin, (contentsRect().width() - columnWidth()) / 2);
 }
 
-double TimelineView::bodyHeight(const QString& key, const QString& text, bool chat, double width)
-{
-    if (MarkdownView* live = m_bodies.value(key); live && live->text() == text)
-        return live->heightForWidth(int(width));
-    const bool expanded = m_expanded.contains(key);
-    Measured& measured = m_measured[key];
-    if (measured.width != width || measured.text != text || measured.chat != chat || measured.expanded != expanded) {
-        MarkdownView probe(text, Metric::markdownFold, std::nullopt, chat);
-        if (expanded)
-            probe.expand();
-        measured = Measured{text, chat, expanded, width, double(probe.heightForWidth(int(width)))};
-    }
-    return measured.height;
-}
-
-double TimelineView::suggestionHeight(const QString& key, const QString& body, double width)
-{
-    if (SuggestedChangeView* live = m_suggestions.value(key))
-        return live->heightForWidth(int(width));
-    Measured& measured = m_measured[key];
-    if (measured.width != width || measured.text != body) {
-        const SuggestedChangeView probe(Suggestion::parse(body).value_or(Suggestion{}), std::nullopt, {}, key);
-        measured = Measured{body, true, false, width, double(probe.heightForWidth(int(width)))};
-    }
-    return measured.height;
-}
-
-void TimelineView::layoutMessage(Entry& entry, double width)
-{
-    const TimelineRow& row = m_rows.at(entry.index);
-    const TimelineMessage& message = row.message;
-    const QFont nameFont = chatNameFont();
-    const QFontMetricsF nameMetrics(nameFont);
-    const double line = nameMetrics.height();
-    entry.anchor = QStringLiteral("msg-") + message.id;
-
-    const std::optional<OwnText> own =
-        row.shape == RowShape::botRun ? std::nullopt : ownTextOf(message, m_records.item.number);
-    const bool editing = own && m_folds.editingText == message.id;
-    const auto ownOf = [&](const QRectF& rect) {
-        return Own{message.id, *own, message.text, OwnTexts::previousText(message.text, message.dim), rect};
-    };
-
-    if (row.shape == RowShape::description) {
-        double text = 0;
-        if (editing) {
-            text = editorHeight(message.id);
-            entry.editor = ownOf(QRectF(0, 0, width, text));
-        } else {
-            const double room = own ? width - Metric::menuWidth - ChatRowLook::trailingGap : width;
-            text = bodyHeight(bodyKey(message.id), message.text, false, room);
-            entry.bodies.append(Body{bodyKey(message.id), message.text, false, message.dim, QRectF(0, 0, room, text)});
-            if (own)
-                entry.menus.append(ownOf(QRectF(width - Metric::menuWidth, 0, Metric::menuWidth, Metric::menuHeight)));
-        }
-        entry.height = text;
-        if (m_messages.size() >= 2)
-            entry.height +=
-                Metric::headerAbove + 1 + Metric::ruleToLabel + lineHeight(headerLabelFont()) + Metric::headerBelow;
-        return;
-    }
-
-    ChatRowLook look;
-    look.when = relativeTimeShort(row.shape == RowShape::botRun ? row.run.last().when : message.when, m_now);
-    entry.ages = {look.when};
-    if (own && !editing) {
-        look.trailing = Metric::menuWidth;
-        entry.trailing = look.trailing;
-        entry.menus.append(ownOf(
-            QRectF(look.trailingLeft(width), (line - Metric::menuHeight) / 2, Metric::menuWidth, Metric::menuHeight)));
-    }
-    const auto chip = m_chipStates.constFind(message.id);
-    if (!own && row.shape != RowShape::botRun && chip != m_chipStates.cend()) {
-        look.trailing = chipWidth(*chip);
-        entry.trailing = look.trailing;
-        entry.chip = QRectF(look.trailingLeft(width), (line - SendToAgentChip::chipHeight) / 2, look.trailing,
-            SendToAgentChip::chipHeight);
-    }
-    const double left = look.contentLeft();
-    const double right = look.contentRight(width);
-    const double contentWidth = std::max(40.0, right - left);
-    double content = line;
-    bool card = false;
-    double vertical = 0;
-
-    if (row.shape == RowShape::botRun) {
-        vertical = Metric::quietInset;
-        entry.hits.append(Hit{Hit::Kind::openRun, QRectF(), message.id, {}, QStringLiteral("Show each bot comment")});
-    } else if (row.shape == RowShape::folded) {
-        const bool bot = fromBot(message.author, m_records.senders);
-        const bool anyOutside = std::any_of(message.lines.cbegin(), message.lines.cend(),
-            [&](const GHReviewComment& c) { return !isPlaced(c, m_records); });
-        card = !bot && (!message.text.isEmpty() || anyOutside);
-        vertical = card ? Metric::cardEnd : (bot || !message.lines.isEmpty() ? Metric::quietInset : 0);
-        if (!(message.isEmpty() && message.lines.isEmpty()))
-            entry.hits.append(
-                Hit{Hit::Kind::unfold, QRectF(), message.id, {}, QStringLiteral("Show the whole message")});
-    } else {
-        double y = 0;
-        if (message.verdict && message.verdict->tone != VerdictTone::commented) {
-            entry.verdictBaseline = nameMetrics.ascent();
-            y += line + Metric::bodyGap;
-        }
-        if (editing) {
-            const double text = editorHeight(message.id);
-            entry.editor = ownOf(QRectF(left, y, contentWidth, text));
-            y += text + Metric::bodyGap;
-        } else if (!message.text.isEmpty()) {
-            const double text = bodyHeight(bodyKey(message.id), message.text, true, contentWidth);
-            entry.bodies.append(
-                Body{bodyKey(message.id), message.text, true, message.dim, QRectF(left, y, contentWidth, text)});
-            y += text + Metric::bodyGap;
-        }
-        for (const GHReviewComment& comment : message.lines) {
-            if (isPlaced(comment, m_records))
-                entry.placed.append(comment);
-        }
-        if (!entry.placed.isEmpty()) {
-            const QString label = lineSummaryText(entry.placed);
-            const double labelWidth = nameMetrics.horizontalAdvance(label) + Metric::summaryGap
-                + nameMetrics.horizontalAdvance(QStringLiteral("↓"));
-            entry.summary = QRectF(left, y, std::min(labelWidth, contentWidth), line);
-            y += line + Metric::bodyGap;
-        }
-        const double placeLine = lineHeight(placeFont());
-        for (const GHReviewComment& comment : message.lines) {
-            if (isPlaced(comment, m_records))
-                continue;
-            const double inner = left + Metric::outsideIndent;
-            const double innerWidth = std::max(40.0, contentWidth - Metric::outsideIndent);
-            const QString lineId = lineTextId(comment.id);
-            const bool ownLine = comment.user && !m_records.me.isEmpty() && comment.user->login == m_records.me;
-            const bool editingLine = ownLine && m_folds.editingText == lineId;
-            const double headerWidth =
-                ownLine && !editingLine ? innerWidth - Metric::menuWidth - ChatRowLook::trailingGap : innerWidth;
-            Outside outside{comment, QRectF(inner, y, headerWidth, placeLine), {}};
-            if (ownLine && !editingLine)
-                entry.menus.append(Own{lineId, OwnText::line(comment.id), comment.body, comment.body,
-                    QRectF(inner + innerWidth - Metric::menuWidth, y + (placeLine - Metric::menuHeight) / 2,
-                        Metric::menuWidth, Metric::menuHeight)});
-            double bottom = y + placeLine;
-            if (editingLine) {
-                const double text = editorHeight(lineId);
-                entry.editor = Own{lineId, OwnText::line(comment.id), comment.body, comment.body,
-                    QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)};
-                bottom += Metric::outsideGap + text;
-            } else if (const std::optional<Suggestion> suggestion = Suggestion::parse(comment.body)) {
-                // A suggested change shows as one, under its note. Its lines are not in the diff, so
-                // it offers no commit.
-                if (!suggestion->note.isEmpty()) {
-                    const double text = bodyHeight(lineBodyKey(comment.id), suggestion->note, true, innerWidth);
-                    entry.bodies.append(Body{lineBodyKey(comment.id), suggestion->note, true, false,
-                        QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
-                    bottom += Metric::outsideGap + text;
-                }
-                const double change = suggestionHeight(suggestionKey(comment.id), comment.body, innerWidth);
-                entry.suggestions.append(Body{suggestionKey(comment.id), comment.body, true, false,
-                    QRectF(inner, bottom + Metric::outsideGap, innerWidth, change)});
-                bottom += Metric::outsideGap + change;
-            } else if (!comment.body.isEmpty()) {
-                const double text = bodyHeight(lineBodyKey(comment.id), comment.body, true, innerWidth);
-                entry.bodies.append(Body{lineBodyKey(comment.id), comment.body, true, false,
-                    QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
-                bottom += Metric::outsideGap + text;
-            }
-            outside.bar = QRectF(left, y, Metric::outsideBar, bottom - y);
-            entry.outside.append(outside);
-            y = bottom + Metric::bodyGap;
-        }
-        content = std::max(line, y > 0 ? y - Metric::bodyGap : 0.0);
-        card = !message.text.isEmpty() || !entry.outside.isEmpty();
-        vertical = card ? Metric::cardEnd : 0;
-    }
-
-    const double space = card ? Metric::cardSpace : 0;
-    const double rowHeight = ChatRowLook::padding * 2 + content;
-    const double rowTop = space + vertical + ChatRowLook::padding;
-    entry.row = QRectF(0, rowTop, width, content);
-    entry.firstBaseline = rowTop + nameMetrics.ascent();
-    if (row.shape != RowShape::botRun) {
-        ChatRowLook named;
-        named.login = message.author;
-        named.name = timelineDisplayName(message.author, m_records.me);
-        addMarkTip(entry, named);
-    }
-    if (card)
-        entry.card = QRectF(-Metric::cardSide, space, width + 2 * Metric::cardSide, rowHeight + 2 * vertical);
-    entry.height = 2 * space + 2 * vertical + rowHeight;
-
-    // Everything inside the row moves down to the row's top.
-    for (Body& body : entry.bodies)
-        body.rect.translate(0, rowTop);
-    for (Own& spot : entry.menus)
-        spot.rect.translate(0, rowTop);
-    if (entry.chip)
-        entry.chip->translate(0, rowTop);
-    if (entry.editor)
-        entry.editor->rect.translate(0, rowTop);
-    for (Outside& outside : entry.outside) {
-        outside.header.translate(0, rowTop);
-        outside.bar.translate(0, rowTop);
-        entry.hits.append(
-            Hit{Hit::Kind::place, outside.header, message.id, outside.comment, QStringLiteral("Its file in the diff")});
-    }
-    if (entry.verdictBaseline >= 0)
-        entry.verdictBaseline += rowTop;
-    if (entry.summary) {
-        entry.summary->translate(0, rowTop);
-        entry.hits.append(Hit{Hit::Kind::summary, *entry.summary, message.id, entry.placed.first(),
-            QStringLiteral("Down to it in the diff")});
-    }
-    const QRectF whole(-Metric::cardSide / 2, space, width + Metric::cardSide, entry.height - 2 * space);
-    for (Hit& hit : entry.hits) {
-        if (hit.kind == Hit::Kind::openRun || hit.kind == Hit::Kind::unfold)
-            hit.rect = whole;
-    }
-    if (row.foldable)
-        entry.hits.append(Hit{Hit::Kind::fold,
-            QRectF(whole.left(), whole.top(), whole.width(), scaleFontSize(Metric::foldArea)), message.id});
-}
-
-void TimelineView::layoutAgent(Entry& entry, double width)
-{
-    const AgentEntry& item = m_agent.at(entry.index);
-    entry.anchor = QStringLiteral("msg-") + item.id;
-    if (item.kind == AgentEntry::Kind::shell) {
-        layoutShell(entry, width);
-        return;
-    }
-    if (item.kind == AgentEntry::Kind::work) {
-        layoutWork(entry, width);
-        return;
-    }
-    if (item.kind == AgentEntry::Kind::asked) {
-        layoutAsked(entry, width);
-        return;
-    }
-    const QFontMetricsF metrics(chatNameFont());
-    const ChatRowLook look = answerLook(item);
-    const double left = look.contentLeft();
-    const double contentWidth = std::max(40.0, look.contentRight(width) - left);
-    const QString key = QStringLiteral("agent-") + item.id;
-    const double text = bodyHeight(key, item.text, true, contentWidth);
-    if (!m_answerActions.contains(item.id)) {
-        QWidget* actions = m_answerFooter ? m_answerFooter(item) : nullptr;
-        if (actions)
-            actions->setParent(viewport());
-        m_answerActions.insert(item.id, actions);
-    }
-    const QWidget* actions = m_answerActions.value(item.id);
-    // The actions stand centred on the footer's line of text.
-    const double line = lineHeight(chatWhenFont());
-    const double footer = line + (actions ? std::max(0.0, (actions->sizeHint().height() - line) / 2) : 0.0);
-    const double content = text + Metric::agentGap + footer;
-    const double rowTop = Metric::cardSpace + Metric::cardEnd + ChatRowLook::padding;
-    entry.bodies.append(Body{key, item.text, true, false, QRectF(left, rowTop, contentWidth, text)});
-    entry.row = QRectF(0, rowTop, width, content);
-    entry.firstBaseline = rowTop + metrics.ascent();
-    addMarkTip(entry, look);
-    entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide,
-        content + 2 * (ChatRowLook::padding + Metric::cardEnd));
-    entry.height = entry.card.height() + 2 * Metric::cardSpace;
-    // While the diff opens or closes the entry makes room for the part shown.
-    if (const QWidget* diff = shownDiff(item.id))
-        entry.height += std::max(0.0, diffReveal(item.id)) * (Metric::answerDiffGap + diff->sizeHint().height());
-}
-
-ChatRowLook TimelineView::answerLook(const AgentEntry& answer)
-{
-    ChatRowLook look;
-    look.login = answer.agent;
-    look.name = answer.agent;
-    look.tint = Palette::good;
-    look.ai = true;
-    return look;
-}
-
-void TimelineView::addMarkTip(Entry& entry, const ChatRowLook& look)
-{
-    if (const std::optional<QRectF> mark = look.aiMarkRect(entry.row, entry.firstBaseline))
-        entry.hits.append(Hit{Hit::Kind::tipOnly, *mark, {}, {}, QStringLiteral("Written by ") + *look.aiBy()});
-}
-
-void TimelineView::layoutShell(Entry& entry, double width)
-{
-    const AgentEntry& item = m_agent.at(entry.index);
-    ShellBlock* block = m_shells.value(item.id);
-    if (!block && item.run) {
-        block = new ShellBlock(item.run, viewport());
-        connect(block, &ShellBlock::heightChanged, this, &TimelineView::relayout, Qt::QueuedConnection);
-        m_shells.insert(item.id, block);
-    }
-    const double height = block ? block->sizeHint().height() : 0;
-    // The card reaches past the column on both sides, as the agent's cards do.
-    entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide, height);
-    entry.height = height + 2 * Metric::cardSpace;
-}
-
-void TimelineView::layoutWork(Entry& entry, double width)
-{
-    AgentWorkBlock* block = m_works.value(m_agent.at(entry.index).id);
-    const double cardWidth = width + 2 * Metric::cardSide;
-    const double height = block ? block->heightForWidth(int(cardWidth)) : 0;
-    // A run without its mission shows nothing.
-    entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, cardWidth, height);
-    entry.height = block ? height + 2 * Metric::cardSpace : 0;
-}
-
-void TimelineView::layoutAsked(Entry& entry, double width)
-{
-    const AgentEntry& item = m_agent.at(entry.index);
-    const AskedLine line = askedLine(item, m_now);
-    entry.ages = {line.age};
-    const QFontMetricsF metrics(askedFont());
-    entry.row = QRectF(0, Metric::askedSpace, width, metrics.height());
-    entry.firstBaseline = Metric::askedSpace + metrics.ascent();
-    entry.height = metrics.height() + 2 * Metric::askedSpace;
-    const AskedPlaces places = askedPlaces(line, width);
-    if (!line.quote.isEmpty())
-        entry.hits.append(
-            Hit{Hit::Kind::tipOnly, QRectF(places.quote, 0, places.quoteWidth, entry.height), {}, {}, item.text});
-}
-
 void TimelineView::relayout()
 {
     const double width = columnWidth();
     m_laidWidth = width;
-    m_chipWidths.clear(); // the text size may have changed
+    m_chips->startLayout();
     m_entries.clear();
     m_runs.clear();
-    m_selectedRun.reset();
-    m_selection.clear();
     double y = Metric::topMargin;
     const auto add = [&](Entry entry, double above) {
         y += above;
@@ -981,20 +265,60 @@ void TimelineView::relayout()
     QHash<QString, qsizetype> agentIndex;
     for (qsizetype i = 0; i < m_agent.size(); ++i)
         agentIndex.insert(m_agent[i].id, i);
+    const TimelineLayoutInputs inputs{
+        .records = m_records,
+        .folds = m_folds,
+        .messages = m_messages,
+        .rows = m_rows,
+        .agent = m_agent,
+        .now = m_now,
+        .bodyHeight = [this](const QString& key, const QString& text, bool chat,
+                          double width) { return m_bodies->bodyHeight(key, text, chat, width); },
+        .suggestionHeight = [this](const QString& key, const QString& body,
+                                double width) { return m_bodies->suggestionHeight(key, body, width); },
+        .editorHeight = [this](const QString& id) { return m_own->editorHeight(id); },
+        .chipWidth = [this](const QString& messageId) { return m_chips->widthOf(messageId); },
+        .cardHeight = [this](const AgentEntry& item, double width) -> std::optional<double> {
+            if (item.kind == AgentEntry::Kind::work) {
+                if (AgentWorkBlock* block = m_works.value(item.id))
+                    return block->heightForWidth(int(width));
+                return std::nullopt;
+            }
+            ShellBlock* block = m_shells.value(item.id);
+            if (!block && item.run) {
+                block = new ShellBlock(item.run, viewport());
+                connect(block, &ShellBlock::heightChanged, this, &TimelineView::relayout, Qt::QueuedConnection);
+                m_shells.insert(item.id, block);
+            }
+            if (block)
+                return block->sizeHint().height();
+            return std::nullopt;
+        },
+        .answerActions = [this](const AgentEntry& item) -> const QWidget* {
+            if (!m_answerActions.contains(item.id)) {
+                QWidget* actions = m_answerFooter ? m_answerFooter(item) : nullptr;
+                if (actions)
+                    actions->setParent(viewport());
+                m_answerActions.insert(item.id, actions);
+            }
+            return m_answerActions.value(item.id);
+        },
+        .answerDiffRoom = [this](const QString& id) { return m_diffs->room(id); },
+    };
     bool first = true;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].shape != RowShape::hidden) {
             Entry entry{.kind = Entry::Kind::message, .index = i};
             if (m_rows[i].shape == RowShape::description)
                 entry.kind = Entry::Kind::description;
-            layoutMessage(entry, width);
+            layoutTimelineMessage(entry, width, inputs);
             add(std::move(entry), first ? Metric::descriptionAbove : 0);
             first = false;
         }
         // A hidden message's agent work still shows, after the run it belongs to.
         for (const QString& id : placed.value(m_rows[i].message.id)) {
             Entry entry{.kind = Entry::Kind::agent, .index = agentIndex.value(id)};
-            layoutAgent(entry, width);
+            layoutTimelineAgent(entry, width, inputs);
             add(std::move(entry), 0);
         }
     }
@@ -1008,12 +332,13 @@ void TimelineView::relayout()
     const double was = m_contentHeight;
     m_contentHeight = y + Metric::bottomRoom;
     m_tops.clear();
-    m_ownTexts.clear();
+    QHash<QString, Own> ownTexts;
     for (const Entry& entry : std::as_const(m_entries)) {
         m_tops.append(entry.top);
         for (const Own& spot : entry.menus)
-            m_ownTexts.insert(spot.id, spot);
+            ownTexts.insert(spot.id, spot);
     }
+    m_own->setLaidOut(std::move(ownTexts));
     m_hovered.reset();
     fitScrollBar();
     syncBodies();
@@ -1107,7 +432,7 @@ void TimelineView::syncBodies()
                 const QRectF body = entry.bodies.first().rect;
                 const QSize size = actions->sizeHint();
                 const double after =
-                    QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index)));
+                    QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index), m_now));
                 actions->setGeometry(QRectF(columnLeft() + body.left() + after + Metric::answerActionsGap,
                     entry.top - offset + body.bottom() + Metric::agentGap
                         + (lineHeight(chatWhenFont()) - size.height()) / 2,
@@ -1115,29 +440,7 @@ void TimelineView::syncBodies()
                                          .toAlignedRect());
                 actions->show();
             }
-            const QString& id = m_agent.at(entry.index).id;
-            if (QWidget* diff = shownDiff(id)) {
-                const QRectF& card = entry.card;
-                const double top = entry.top - offset + card.bottom() + Metric::answerDiffGap;
-                const int height = diff->sizeHint().height();
-                // Whole pixels from a top the spring leaves between them, at the height it asks.
-                QRect frame = QRectF(columnLeft() + card.left(), top, card.width(), height).toAlignedRect();
-                frame.moveTop(int(std::lround(top)));
-                frame.setHeight(height);
-                diff->setGeometry(frame);
-                // Cut at the entry's moving bottom, so it neither covers nor takes the clicks of what follows.
-                const double reveal = std::max(0.0, diffReveal(id));
-                const int shown = int(std::lround(reveal * (Metric::answerDiffGap + height) - Metric::answerDiffGap));
-                if (shown >= height) {
-                    diff->clearMask();
-                    diff->show();
-                } else if (shown > 0) {
-                    diff->setMask(QRegion(0, 0, diff->width(), shown));
-                    diff->show();
-                } else {
-                    diff->hide();
-                }
-            }
+            m_diffs->place(m_agent.at(entry.index).id, entry.card.translated(columnLeft(), entry.top - offset));
         }
         if (entry.kind == Entry::Kind::headRow && m_headRow)
             m_headRow->setGeometry(
@@ -1146,113 +449,39 @@ void TimelineView::syncBodies()
             m_titleRow->setGeometry(
                 QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
     }
-    const double reach = viewHeight() * Metric::nearScreens;
-    const double from = viewTop() - reach;
-    const double to = viewTop() + viewHeight() + reach;
+    const auto [viewTop, viewHeight] = shownPart();
+    const double reach = viewHeight * Metric::nearScreens;
+    const double from = viewTop - reach;
+    const double to = viewTop + viewHeight + reach;
     const double left = columnLeft();
-    QSet<QString> wanted;
-    QSet<QString> wantedSuggestions;
-    QSet<QString> wantedMenus;
-    QSet<QString> wantedChips;
     bool editorPlaced = false;
     for (const Entry& entry : std::as_const(m_entries)) {
-        if (entry.editor && m_editor && entry.editor->id == m_editorId) {
-            m_editor->setGeometry(QRectF(entry.editor->rect.translated(left, entry.top - offset)).toAlignedRect());
-            m_editor->show();
+        if (entry.editor
+            && m_own->placeEditor(
+                entry.editor->id, QRectF(entry.editor->rect.translated(left, entry.top - offset)).toAlignedRect()))
             editorPlaced = true;
-        }
     }
-    if (m_editor && !editorPlaced)
-        m_editor->hide();
+    if (!editorPlaced)
+        m_own->hideEditor();
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), from);
     for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
          i < m_entries.size() && m_entries[i].top < to; ++i) {
         const Entry& entry = m_entries[i];
         if (entry.top + entry.height < from)
             continue;
-        for (const Body& body : entry.bodies) {
-            wanted.insert(body.key);
-            MarkdownView* view = m_bodies.value(body.key);
-            if (view && view->text() != body.text) {
-                delete view;
-                view = nullptr;
-            }
-            if (!view) {
-                view = new MarkdownView(body.text, Metric::markdownFold, std::nullopt, body.chat, viewport());
-                if (m_expanded.contains(body.key))
-                    view->expand();
-                if (body.dim) {
-                    auto* effect = new QGraphicsOpacityEffect(view);
-                    effect->setOpacity(0.5);
-                    view->setGraphicsEffect(effect);
-                }
-                connect(view, &MarkdownView::linkActivated, this, &TimelineView::linkActivated);
-                m_bodies.insert(body.key, view);
-            }
-            view->setGeometry(QRectF(body.rect.translated(left, entry.top - offset)).toAlignedRect());
-            view->show();
-        }
-        for (const Body& spot : entry.suggestions) {
-            wantedSuggestions.insert(spot.key);
-            SuggestedChangeView* view = m_suggestions.value(spot.key);
-            if (!view) {
-                view = new SuggestedChangeView(
-                    Suggestion::parse(spot.text).value_or(Suggestion{}), std::nullopt, {}, spot.key, viewport());
-                m_suggestions.insert(spot.key, view);
-            }
-            view->setGeometry(QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
-            view->show();
-        }
-        if (entry.chip && entry.kind == Entry::Kind::message) {
-            const QString& id = m_rows.at(entry.index).message.id;
-            wantedChips.insert(id);
-            SendToAgentChip* chip = m_chips.value(id);
-            if (!chip) {
-                chip = takeChip(m_chipStates.value(id));
-                chip->setRowHovered(id == m_hoveredRow);
-                m_chips.insert(id, chip);
-            }
-            chip->setGeometry(entry.chip->translated(left, entry.top - offset).toAlignedRect());
-            chip->show();
-        }
-        for (const Own& spot : entry.menus) {
-            wantedMenus.insert(spot.id);
-            OwnTextMenu* menu = m_menus.value(spot.id);
-            if (!menu) {
-                const QString id = spot.id;
-                auto edit = [this, id] { changeFolds([&](TimelineFolds& folds) { folds.editingText = id; }); };
-                auto remove = [this, id] {
-                    const auto own = m_ownTexts.constFind(id);
-                    if (own != m_ownTexts.cend())
-                        Q_EMIT ownDeleteRequested(id, own->what, own->text);
-                };
-                menu = new OwnTextMenu(spot.what, id, edit, remove, viewport());
-                m_menus.insert(id, menu);
-            }
-            menu->setGeometry(QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
-            menu->show();
-        }
+        for (const Body& body : entry.bodies)
+            m_bodies->placeBody(body, QRectF(body.rect.translated(left, entry.top - offset)).toAlignedRect());
+        for (const Body& spot : entry.suggestions)
+            m_bodies->placeSuggestion(spot, QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
+        if (entry.chip && entry.kind == Entry::Kind::message)
+            m_chips->place(
+                m_rows.at(entry.index).message.id, entry.chip->translated(left, entry.top - offset).toAlignedRect());
+        for (const Own& spot : entry.menus)
+            m_own->placeMenu(spot, QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
     }
-    for (auto chip = m_chips.begin(); chip != m_chips.end();) {
-        if (wantedChips.contains(chip.key())) {
-            ++chip;
-            continue;
-        }
-        spareChip(chip.value());
-        chip = m_chips.erase(chip);
-    }
-    // A menu may be the one whose edit item led here.
-    for (auto menu = m_menus.begin(); menu != m_menus.end();) {
-        if (wantedMenus.contains(menu.key())) {
-            ++menu;
-            continue;
-        }
-        menu.value()->hide();
-        menu.value()->deleteLater();
-        menu = m_menus.erase(menu);
-    }
-    dropUnwanted(m_bodies, wanted);
-    dropUnwanted(m_suggestions, wantedSuggestions);
+    m_chips->spareUnplaced();
+    m_own->dropUnplaced();
+    m_bodies->dropUnplaced();
     m_syncing = false;
 }
 
@@ -1382,7 +611,7 @@ void TimelineView::hoverAt(QPointF point)
         if (entry.kind == Entry::Kind::message && y >= entry.top && y < entry.top + entry.height)
             row = m_rows.at(entry.index).message.id;
     }
-    hoverRow(row);
+    m_chips->hoverRow(row);
     const std::optional<Hit> hit = hitAt(point);
     const bool changed = hit.has_value() != m_hovered.has_value()
         || (hit && (hit->kind != m_hovered->kind || hit->id != m_hovered->id || hit->rect != m_hovered->rect));
@@ -1398,70 +627,31 @@ void TimelineView::hoverAt(QPointF point)
     viewport()->update();
 }
 
-std::optional<QPointF> TimelineView::runAt(QPointF content) const
-{
-    for (const PaintedRun& run : std::as_const(m_runs))
-        if (run.rect.contains(content))
-            return run.rect.topLeft();
-    return std::nullopt;
-}
-
-qsizetype TimelineView::runColumn(QPointF key, QPointF content) const
-{
-    const auto found = m_runs.constFind({key.x(), key.y()});
-    if (found == m_runs.constEnd())
-        return 0;
-    return PaintedSelection::columnAt(QFontMetricsF(found->font), found->shown, content.x() - found->rect.left());
-}
-
 std::optional<QRectF> TimelineView::paintedLineFrame(const QString& whole) const
 {
-    for (const PaintedRun& run : std::as_const(m_runs))
-        if (run.whole == whole)
-            return run.rect.translated(0, -verticalScrollBar()->value());
-    return std::nullopt;
+    return m_runs.paintedLineFrame(whole, verticalScrollBar()->value());
 }
 
-QString TimelineView::selectedText() const
-{
-    if (!m_selectedRun)
-        return {};
-    const auto found = m_runs.constFind({m_selectedRun->x(), m_selectedRun->y()});
-    if (found == m_runs.constEnd())
-        return {};
-    const auto columns = m_selection.columnsOf(0, found->shown.size());
-    if (!columns)
-        return {};
-    // A selection reaching the "…" of a cut line takes the rest of the whole line.
-    if (found->shown != found->whole && columns->second == found->shown.size())
-        return found->whole.mid(columns->first);
-    return found->shown.mid(columns->first, columns->second - columns->first);
-}
+QString TimelineView::selectedText() const { return m_runs.selectedText(); }
 
 void TimelineView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF content = event->position() + QPointF(0, verticalScrollBar()->value());
-    const std::optional<QPointF> run = runAt(content);
     if (event->button() == Qt::RightButton) {
-        if (run)
+        if (m_runs.runAt(content))
             PaintedSelection::openMenu(viewport(), event->position(), selectedText());
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
-    m_selection.clear();
-    m_selectedRun = run;
-    m_selecting = run.has_value();
-    if (run)
-        m_selection.start({0, runColumn(*run, content)});
+    m_runs.press(content);
     viewport()->update();
 }
 
 void TimelineView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_selecting && event->buttons().testFlag(Qt::LeftButton)) {
-        const QPointF content = event->position() + QPointF(0, verticalScrollBar()->value());
-        m_selection.extend({0, runColumn(*m_selectedRun, content)});
+    if (event->buttons().testFlag(Qt::LeftButton)
+        && m_runs.drag(event->position() + QPointF(0, verticalScrollBar()->value()))) {
         viewport()->update();
         return;
     }
@@ -1472,9 +662,9 @@ void TimelineView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_selecting = false;
+    m_runs.release();
     // A drag selected text: no click.
-    if (m_selection.isEmpty())
+    if (!m_runs.hasSelection())
         clickAt(event->position());
 }
 
@@ -1482,17 +672,6 @@ void TimelineView::keyPressEvent(QKeyEvent* event)
 {
     if (!PaintedSelection::copyOnKey(event, selectedText()))
         QAbstractScrollArea::keyPressEvent(event);
-}
-
-bool TimelineView::eventFilter(QObject* watched, QEvent* event)
-{
-    // The editor grows with its text, an answer's diff with its rows: the rows below make room.
-    const bool grows =
-        watched == m_editor || std::find(m_answerDiffs.cbegin(), m_answerDiffs.cend(), watched) != m_answerDiffs.cend();
-    if (grows && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(
-            this, [this] { relayout(); }, Qt::QueuedConnection);
-    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool TimelineView::viewportEvent(QEvent* event)
@@ -1503,19 +682,10 @@ bool TimelineView::viewportEvent(QEvent* event)
         viewport()->update();
     }
     if (event->type() == QEvent::Leave)
-        hoverRow(QString());
+        m_chips->hoverRow(QString());
     // A body pressed "show more": keep it open while it scrolls away and back.
-    if (event->type() == QEvent::LayoutRequest && !m_syncing) {
-        bool grew = false;
-        for (auto body = m_bodies.cbegin(); body != m_bodies.cend(); ++body) {
-            if (body.value()->expanded() && !m_expanded.contains(body.key())) {
-                m_expanded.insert(body.key());
-                grew = true;
-            }
-        }
-        if (grew)
-            relayout();
-    }
+    if (event->type() == QEvent::LayoutRequest && !m_syncing && m_bodies->keepExpanded())
+        relayout();
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -1558,244 +728,11 @@ void TimelineView::paintEvent(QPaintEvent* event)
     if (clip.isEmpty())
         return;
     const double left = columnLeft();
-    recorder = {&m_runs, offset, m_selectedRun, &m_selection};
-    const std::unique_ptr<RunRecorder, void (*)(RunRecorder*)> done(&recorder, [](RunRecorder* r) { *r = {}; });
+    const RunRecording recording(m_runs, offset);
+    const TimelinePaintContext context{
+        m_records, m_messages, m_needs, m_rows, m_agent, m_now, m_hovered, columnWidth()};
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), clip.top() + offset);
     for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
          i < m_entries.size() && m_entries[i].top - offset < clip.bottom(); ++i)
-        paintEntry(painter, m_entries[i], left, m_entries[i].top - offset);
-}
-
-void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, double y) const
-{
-    const double width = columnWidth();
-    switch (entry.kind) {
-    case Entry::Kind::title:
-    case Entry::Kind::titleRow:
-    case Entry::Kind::headRow:
-        return;
-    case Entry::Kind::need: {
-        const TimelineNeed& need = m_needs[entry.index];
-        const QRectF row(x - Metric::needWiden, y, width + 2 * Metric::needWiden, entry.height);
-        if (m_hovered && m_hovered->kind == Hit::Kind::need && m_hovered->id == need.id)
-            Surfaces::fill(painter, row, Metric::hoverRadius, hoverFill);
-        const QFont font = needFont();
-        const QFontMetricsF metrics(font);
-        const double baseline = y + (entry.height - metrics.height()) / 2 + metrics.ascent();
-        const QColor accent = need.kind == TimelineNeed::Kind::changeRequest ? Palette::danger : Palette::warn;
-        double at = row.left() + Metric::needInset;
-        const double right = row.right() - Metric::needInset;
-        painter.setFont(font);
-        painter.setPen(accent);
-        painter.drawText(QRectF(at, y, Metric::needGlyph, entry.height), Qt::AlignCenter, need.glyph);
-        at += Metric::needGlyph + Metric::needGap;
-        const QString arrow = need.target ? QStringLiteral("↓") : QStringLiteral("→");
-        const QString when = relativeTimeLong(need.when, m_now);
-        const double tail = metrics.horizontalAdvance(when) + Metric::needGap + metrics.horizontalAdvance(arrow);
-        const double room = right - tail - Metric::needTime;
-        at += drawCut(painter, font, Palette::soft, at, baseline,
-                  need.who == m_records.me ? QStringLiteral("you") : need.who, room - at)
-            + Metric::needGap;
-        at += drawCut(painter, font, Palette::dim, at, baseline, need.what, room - at) + Metric::needGap;
-        if (need.chip) {
-            const QFont chipFont = TypeScale::caption.font();
-            const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(*need.chip) + 2 * Metric::chipInset;
-            const QRectF chip(at, y + (entry.height - Metric::chipHeight) / 2, chipWidth, Metric::chipHeight);
-            Surfaces::fill(painter, chip, Metric::chipRadius, Palette::faded(Palette::danger, 0.1));
-            painter.setFont(chipFont);
-            painter.setPen(Palette::danger);
-            painter.drawText(chip, Qt::AlignCenter, *need.chip);
-            at += chipWidth + Metric::needGap;
-        }
-        if (!need.gist.isEmpty())
-            drawCut(painter, font, Palette::faint, at, baseline, need.gist, room - at);
-        drawCut(painter, font, Palette::faint, right - tail, baseline, when, tail);
-        drawCut(painter, font, Palette::warn, right - metrics.horizontalAdvance(arrow), baseline, arrow, tail);
-        return;
-    }
-    case Entry::Kind::description:
-    case Entry::Kind::message:
-        paintMessage(painter, entry, QPointF(x, y));
-        return;
-    case Entry::Kind::agent:
-        paintAgent(painter, entry, QPointF(x, y));
-        return;
-    case Entry::Kind::loadError:
-        painter.setFont(TypeScale::body.font());
-        painter.setPen(Palette::danger);
-        painter.drawText(QRectF(x, y, width, entry.height), Qt::TextWordWrap, *m_records.loadError);
-        return;
-    }
-}
-
-void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const
-{
-    const AgentEntry& item = m_agent.at(entry.index);
-    // A command's and a run's cards are children of their own.
-    if (item.kind == AgentEntry::Kind::shell || item.kind == AgentEntry::Kind::work)
-        return;
-    painter.save();
-    painter.translate(origin);
-    if (item.kind == AgentEntry::Kind::asked) {
-        paintAsked(painter, entry);
-        painter.restore();
-        return;
-    }
-    Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
-    answerLook(item).paint(painter, entry.row, entry.firstBaseline);
-    const Body& body = entry.bodies.first();
-    const QFont footerFont = chatWhenFont();
-    const double baseline = body.rect.bottom() + Metric::agentGap + QFontMetricsF(footerFont).ascent();
-    drawCut(painter, footerFont, Palette::faint, body.rect.left(), baseline, answerFooterText(item), body.rect.width());
-    painter.restore();
-}
-
-void TimelineView::paintAsked(QPainter& painter, const Entry& entry) const
-{
-    const AskedLine line = askedLine(m_agent.at(entry.index), m_now);
-    const AskedPlaces places = askedPlaces(line, columnWidth());
-    const QFont font = askedFont();
-    const double baseline = entry.firstBaseline;
-    drawCut(painter, font, Palette::faint, places.dot, baseline, QStringLiteral("\u00b7"), 1e6);
-    drawCut(painter, font, Palette::text, places.you, baseline, QStringLiteral("you"), 1e6);
-    drawCut(painter, font, Palette::dim, places.label, baseline, line.label, 1e6);
-    if (!line.quote.isEmpty())
-        drawCut(painter, font, Palette::soft, places.quote, baseline, line.quote, places.quoteWidth);
-    drawCut(painter, font, Palette::faint, places.age, baseline, QStringLiteral("\u00b7 ") + line.age, 1e6);
-}
-
-void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const
-{
-    const TimelineRow& row = m_rows.at(entry.index);
-    const TimelineMessage& message = row.message;
-    const double width = columnWidth();
-    painter.save();
-    painter.translate(origin);
-
-    if (row.needTarget) {
-        const double inset = Metric::markerInset;
-        Surfaces::fill(painter,
-            QRectF(-Metric::markerLeft - Metric::markerWidth, inset, Metric::markerWidth, entry.height - 2 * inset),
-            Metric::markerWidth / 2, Palette::warn);
-    }
-
-    if (row.shape == RowShape::description) {
-        if (m_messages.size() >= 2) {
-            const double ruleTop =
-                (entry.editor ? entry.editor->rect.bottom() : entry.bodies.first().rect.bottom()) + Metric::headerAbove;
-            painter.fillRect(QRectF(0, ruleTop, width, 1), Palette::rule);
-            const QFont font = headerLabelFont();
-            const QFontMetricsF metrics(font);
-            const double baseline = ruleTop + 1 + Metric::ruleToLabel + metrics.ascent();
-            const QString label = QStringLiteral("COMMENTS");
-            painter.setFont(font);
-            painter.setPen(Palette::faint);
-            painter.drawText(QPointF(0, baseline), label);
-            const qsizetype count = laterMessageCount(m_messages);
-            if (count >= 1) {
-                painter.setPen(Palette::dim);
-                painter.drawText(QPointF(metrics.horizontalAdvance(label) + Metric::headerCountGap, baseline),
-                    QString::number(count));
-            }
-        }
-        painter.restore();
-        return;
-    }
-
-    if (!entry.card.isEmpty())
-        Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
-    if (m_hovered && m_hovered->id == message.id
-        && (m_hovered->kind == Hit::Kind::fold || m_hovered->kind == Hit::Kind::unfold
-            || m_hovered->kind == Hit::Kind::openRun))
-        Surfaces::fill(painter, m_hovered->rect, Metric::hoverRadius, hoverFill);
-
-    ChatRowLook look;
-    if (row.shape == RowShape::botRun) {
-        look.name = QStringLiteral("bots");
-        look.quiet = true;
-        look.when = relativeTimeShort(row.run.last().when, m_now);
-    } else {
-        look.login = message.author;
-        look.name = timelineDisplayName(message.author, m_records.me);
-        look.quiet = fromBot(message.author, m_records.senders);
-        look.mine = message.author == m_records.me;
-        look.when = relativeTimeShort(message.when, m_now);
-        look.trailing = entry.trailing;
-    }
-    look.paint(painter, entry.row, entry.firstBaseline);
-
-    const QFont font = chatNameFont();
-    const QFontMetricsF metrics(font);
-    const double left = look.contentLeft();
-    const double right = look.contentRight(width) - Metric::lineDetail;
-    const double baseline = entry.firstBaseline;
-
-    if (row.shape == RowShape::botRun) {
-        const QString count = QString::number(row.run.size()) + QStringLiteral(" comments");
-        const double used = drawCut(painter, font, Palette::dim, left, baseline, count, right - left);
-        drawCut(painter, font, Palette::faint, left + used + metrics.horizontalAdvance(u' '), baseline,
-            botRunAuthors(row.run), right - left - used);
-        painter.restore();
-        return;
-    }
-
-    if (row.shape == RowShape::folded) {
-        const OneLine line = oneLineOf(message);
-        double at = left;
-        const double gap = 9;
-        if (line.verdict)
-            at += drawCut(painter, font, verdictColour(line.verdict->tone), at, baseline, verdictLine(*line.verdict),
-                      right - at)
-                + gap;
-        if (line.summary)
-            at += drawCut(painter, font, Palette::dim, at, baseline, *line.summary, right - at) + gap;
-        drawCut(painter, font, Palette::faint, at, baseline, line.text, right - at);
-        painter.restore();
-        return;
-    }
-
-    if (entry.verdictBaseline >= 0)
-        drawCut(painter, font, verdictColour(message.verdict->tone), left, entry.verdictBaseline,
-            verdictLine(*message.verdict), right - left);
-    if (entry.summary) {
-        const QRectF& box = *entry.summary;
-        const double textBaseline = box.top() + metrics.ascent();
-        const QString label = lineSummaryText(entry.placed);
-        const bool lit = m_hovered && m_hovered->kind == Hit::Kind::summary && m_hovered->id == message.id;
-        const double used = drawCut(painter, font, lit ? Palette::soft : Palette::faint, box.left(), textBaseline,
-            label, box.width() - metrics.horizontalAdvance(QStringLiteral("↓")) - Metric::summaryGap);
-        drawCut(painter, font, Palette::dim, box.left() + used + Metric::summaryGap, textBaseline, QStringLiteral("↓"),
-            box.width());
-    }
-    const QFont place = placeFont();
-    const QFontMetricsF placeMetrics(place);
-    for (const Outside& outside : entry.outside) {
-        painter.fillRect(outside.bar, outsideBarColour);
-        const double textBaseline = outside.header.top() + placeMetrics.ascent();
-        const bool lit = m_hovered && m_hovered->kind == Hit::Kind::place && m_hovered->rect == outside.header;
-        const QColor colour = lit ? Palette::soft : Palette::faint;
-        const double icon = Metric::placeIcon;
-        paintTextBubble(
-            painter, QRectF(outside.header.left(), outside.header.center().y() - icon / 2, icon, icon), colour);
-        drawCut(painter, place, colour, outside.header.left() + icon + Metric::placeIconGap, textBaseline,
-            linePlace(outside.comment), outside.header.width() - icon - Metric::placeIconGap);
-        const auto thread = [&]() -> std::optional<ReviewThread> {
-            if (!m_records.threads)
-                return std::nullopt;
-            for (const ReviewThread& t : *m_records.threads) {
-                if (t.commentIDs.contains(outside.comment.id))
-                    return t;
-            }
-            return std::nullopt;
-        }();
-        if (thread && (thread->isResolved || thread->isOutdated)) {
-            const QFont stateFont = TypeScale::caption.font();
-            const QString state = thread->isResolved ? QStringLiteral("✓ resolved") : QStringLiteral("outdated");
-            const QColor colour = thread->isResolved ? Palette::faded(Palette::good, 0.8) : Palette::faint;
-            drawCut(painter, stateFont, colour,
-                outside.header.right() - QFontMetricsF(stateFont).horizontalAdvance(state), textBaseline, state,
-                outside.header.width());
-        }
-    }
-    painter.restore();
+        paintTimelineEntry(painter, context, m_entries[i], left, m_entries[i].top - offset);
 }

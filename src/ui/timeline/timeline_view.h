@@ -7,7 +7,12 @@
 #include "pulls/timeline/timeline_records.h"
 #include "pulls/timeline/timeline_rows.h"
 #include "ui/kit/accessible_rows.h"
-#include "ui/kit/painted_selection.h"
+#include "ui/timeline/timeline_entry.h"
+#include "ui/timeline/timeline_painted_runs.h"
+#include "ui/timeline/timeline_answer_diffs.h"
+#include "ui/timeline/timeline_bodies.h"
+#include "ui/timeline/timeline_chips.h"
+#include "ui/timeline/timeline_own_texts.h"
 #include "ui/kit/visible_part.h"
 
 #include <QAbstractScrollArea>
@@ -24,10 +29,7 @@
 #include <functional>
 #include <optional>
 
-class MarkdownView;
-class SuggestedChangeView;
 class OwnTextEditor;
-struct ChatRowLook;
 class OwnTextMenu;
 class QLabel;
 class ShellBlock;
@@ -35,7 +37,6 @@ class TipRegion;
 class AgentWorkBlock;
 class SendToAgentChip;
 class Mission;
-class QVariantAnimation;
 
 // The conversation tab of a pull request's or issue's page as one painted,
 // scrolling widget: the head (title, author, opened, branch), what waits on
@@ -54,7 +55,7 @@ class TimelineView : public QAbstractScrollArea, public VisiblePart, public Acce
 public:
     // Saves an edit of an own text: what it is, the new (trimmed) text and the
     // text it replaces; true once saved. The host ends the editing.
-    using OwnSave = std::function<QCoro::Task<bool>(OwnText what, QString text, QString previous)>;
+    using OwnSave = TimelineOwnSave;
 
     explicit TimelineView(QWidget* parent = nullptr);
     ~TimelineView() override;
@@ -68,11 +69,7 @@ public:
     void setAgentEntries(QList<AgentEntry> entries);
     // The send-to-agent chips at the end of other people's comments, by
     // message id: the agent's name and whether the comment went to it.
-    struct AgentChip {
-        QString agent;
-        bool sent = false;
-        friend bool operator==(const AgentChip&, const AgentChip&) = default;
-    };
+    using AgentChip = TimelineChipState;
     void setAgentChips(QHash<QString, AgentChip> chips);
     // Makes the actions shown at the foot of an answer's card (none: none),
     // asked once per answer while its entry stays.
@@ -83,7 +80,7 @@ public:
     // takes the one there away. It opens and closes on a spring ("answerDiffSpring"),
     // at once with reduced motion. The timeline owns it from here.
     void setAnswerDiff(const QString& id, QWidget* view);
-    QWidget* answerDiff(const QString& id) const { return m_answerDiffs.value(id); }
+    QWidget* answerDiff(const QString& id) const { return m_diffs->diff(id); }
     // The time relative ages are counted from. Repaints the ages; lays the
     // rows out again only when an age's width changed.
     void setNow(const QDateTime& now);
@@ -127,11 +124,11 @@ public:
     // The card of the run entry ("work-…") with this id, when there is one.
     AgentWorkBlock* workBlock(const QString& id) const { return m_works.value(id); }
     // The send-to-agent chip of the message with this id while its row is near the view.
-    SendToAgentChip* agentChip(const QString& messageId) const { return m_chips.value(messageId); }
+    SendToAgentChip* agentChip(const QString& messageId) const { return m_chips->chip(messageId); }
     // The Markdown children alive now.
-    qsizetype liveBodies() const { return m_bodies.size(); }
+    qsizetype liveBodies() const { return m_bodies->live(); }
     // The menu of the own text with this page id while it is near the view.
-    OwnTextMenu* ownMenu(const QString& id) const { return m_menus.value(id); }
+    OwnTextMenu* ownMenu(const QString& id) const { return m_own->menu(id); }
     // The inline editor while an own text is edited.
     OwnTextEditor* ownEditor() const;
     double contentHeight() const { return m_contentHeight; }
@@ -171,116 +168,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-public:
-    // One laid-out entry of the column, in content coordinates (x from the
-    // column's left edge). Public for the painters in the .cpp only.
-    struct Body {
-        QString key;
-        QString text;
-        bool chat = true;
-        bool dim = false;
-        QRectF rect;
-    };
-    // A line of text as last painted (the lead lines, the needs, a card's
-    // one-line texts), in content coordinates, so a drag can select in it.
-    struct PaintedRun {
-        QRectF rect;
-        QString shown; // cut with "…" where it is too long
-        QString whole;
-        QFont font;
-    };
-    struct Hit {
-        enum class Kind { fold, unfold, openRun, summary, place, need, tipOnly };
-        Kind kind;
-        QRectF rect;
-        QString id;
-        std::optional<GHReviewComment> comment;
-        QString tip;
-        QRectF frame; // in viewport coordinates, set when found under the pointer
-    };
-    // An own text in an entry: its menu's frame, or where its editor stands.
-    struct Own {
-        QString id; // the page id: a message id, or "line-" + a line comment's id
-        OwnText what;
-        QString text; // as shown, for the delete confirmation
-        QString original; // what its editor starts from
-        QRectF rect;
-    };
-    struct Outside {
-        GHReviewComment comment;
-        QRectF header;
-        QRectF bar;
-    };
-    struct Entry {
-        enum class Kind { title, titleRow, headRow, need, description, message, agent, loadError };
-        Kind kind = Kind::message;
-        qsizetype index = 0; // into rows, needs or agent entries
-        double top = 0;
-        double height = 0;
-        QString anchor;
-        QRectF card; // empty: no card
-        QRectF row; // the chat row without padding
-        double firstBaseline = 0;
-        double verdictBaseline = -1;
-        std::optional<QRectF> summary;
-        QList<GHReviewComment> placed;
-        QList<Outside> outside;
-        QList<Body> bodies;
-        QList<Body> suggestions; // suggested changes of line comments outside the diff
-        QList<Hit> hits;
-        QList<Own> menus;
-        std::optional<Own> editor;
-        std::optional<QRectF> chip; // the send-to-agent chip, in the row
-        double trailing = 0; // the chat row's trailing view
-        QStringList ages; // the age texts laid out
-    };
 
 private:
+    using Entry = TimelineEntry;
+    using Body = TimelineBody;
+    using Hit = TimelineHit;
+    using Own = TimelineOwn;
+
     void rebuild();
     void relayout();
     void fitScrollBar();
-    // Puts a host's row into `slot`, hiding the one it replaces.
-    void placeRow(QPointer<QWidget>& slot, QWidget* row);
-    void layoutMessage(Entry& entry, double width);
-    void layoutAgent(Entry& entry, double width);
-    static ChatRowLook answerLook(const AgentEntry& answer);
-    // The AI mark's hover tip, for a row that shows one.
-    static void addMarkTip(Entry& entry, const ChatRowLook& look);
-    // The time and "only you can see this" at the foot of an answer's card.
-    QString answerFooterText(const AgentEntry& answer) const;
-    // The answer's diff, open or still closing.
-    QWidget* shownDiff(const QString& id) const;
-    // How much of it shows, 0 to 1 (a spring may swing a little past either end).
-    double diffReveal(const QString& id) const;
-    void springDiff(const QString& id, double from, double to);
-    void layoutShell(Entry& entry, double width);
-    void layoutWork(Entry& entry, double width);
-    void layoutAsked(Entry& entry, double width);
-    void paintAsked(QPainter& painter, const Entry& entry) const;
-    void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
-    double bodyHeight(const QString& key, const QString& text, bool chat, double width);
-    double suggestionHeight(const QString& key, const QString& body, double width);
     void syncBodies();
-    // The part of the content on screen: the page's when embedded, else the view's own.
-    double viewTop() const;
-    double viewHeight() const;
-    // Makes, keeps or drops the inline editor for the folds' editingText.
-    void syncEditor();
-    std::optional<Own> editedText() const;
-    double editorHeight(const QString& id) const;
-    QStringList agesOf(const Entry& entry) const;
+    // The part of the content on screen, top and height: the page's when
+    // embedded, else the view's own.
+    std::pair<double, double> shownPart() const;
     void changeFolds(const std::function<void(TimelineFolds&)>& change);
     double columnLeft() const;
     double columnWidth() const;
     std::optional<Hit> hitAt(QPointF point) const;
     void runHit(const Hit& hit);
-    void paintEntry(QPainter& painter, const Entry& entry, double x, double y) const;
-    void paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const;
-
-    std::optional<QPointF> runAt(QPointF content) const;
-    qsizetype runColumn(QPointF key, QPointF content) const;
 
     TimelineRecords m_records;
     TimelineFolds m_folds;
@@ -300,47 +206,20 @@ private:
     double m_laidWidth = -1; // the column width of the last layout
     std::optional<Hit> m_hovered;
 
-    struct Measured {
-        QString text;
-        bool chat = true;
-        bool expanded = false;
-        double width = -1;
-        double height = 0;
-    };
-    QHash<QString, Measured> m_measured;
-    QHash<QString, MarkdownView*> m_bodies;
-    QHash<QString, SuggestedChangeView*> m_suggestions;
     QHash<QString, ShellBlock*> m_shells; // by entry id, for as long as the entry is there
     QHash<QString, AgentWorkBlock*> m_works; // by entry id, as the shells
-    QHash<QString, AgentChip> m_chipStates; // by message id
-    QHash<QString, SendToAgentChip*> m_chips; // by message id, while near the view
-    QList<SendToAgentChip*> m_spareChips; // hidden, for the next rows that come near
-    QHash<std::pair<QString, bool>, double> m_chipWidths; // by agent and sent, for one layout
-    double chipWidth(const AgentChip& state);
-    SendToAgentChip* takeChip(const AgentChip& state);
-    void spareChip(SendToAgentChip* chip);
-    QString m_hoveredRow; // the message under the pointer
-    void hoverRow(const QString& messageId);
     AnswerFooter m_answerFooter;
-    QHash<QString, QWidget*> m_answerDiffs; // by entry id
-    QHash<QString, QWidget*> m_closingDiffs; // by entry id, until their spring ends
-    QHash<QString, double> m_diffReveals; // by entry id, while a spring moves it
-    QHash<QString, QPointer<QVariantAnimation>> m_diffSprings;
     QHash<QString, QWidget*> m_answerActions; // by entry id; null: the maker gave none
     QLabel* m_title; // a label, so that the title can be selected and copied
     TipRegion* m_tip;
-    mutable QMap<std::pair<double, double>, PaintedRun> m_runs; // by top left; made anew by every layout
-    std::optional<QPointF> m_selectedRun;
-    PaintedSelection m_selection;
-    bool m_selecting = false;
+    TimelineBodies* m_bodies;
+    TimelineChips* m_chips;
+    TimelineAnswerDiffs* m_diffs;
+    TimelineOwnTexts* m_own;
+    TimelinePaintedRuns m_runs; // made anew by every layout
     QPointer<QWidget> m_headRow;
     QPointer<QWidget> m_titleRow;
     std::optional<std::pair<double, double>> m_outer; // top and height the page shows
-    QSet<QString> m_expanded; // bodies whose "show more" the user pressed
     bool m_syncing = false;
-    QHash<QString, OwnTextMenu*> m_menus;
-    QHash<QString, Own> m_ownTexts; // by page id, as last laid out
-    QPointer<OwnTextEditor> m_editor;
-    QString m_editorId;
     OwnSave m_ownSave;
 };
