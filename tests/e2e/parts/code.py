@@ -116,6 +116,25 @@ def edit(walk):
     walk.press("push button", "close")
 
 
+def long_file(walk):
+    """Ten thousand lines, of which the viewer shows the first 5,000: Ctrl+End
+    goes to the last shown line at once, Ctrl+Home back to the first."""
+    walk.press("push button", "tidewater")  # the path's first crumb: the repository's top
+    walk.press("list item", "data/", contains=True)
+    walk.press("list item", "titles.txt ", contains=True)
+    first = walk.find("list item", "line 1: ", contains=True, timeout=20)
+    # The keys go to the lines once a click on the code gives them the focus.
+    x, y, _, h = walk.tree.extents(first)
+    walk.app.click_at(x + 200, y + h / 2)
+    walk.app.key("ctrl+End")
+    last = walk.find("list item", "line 5000: ", contains=True)
+    wait_for(lambda: walk.tree.showing(last) or None, "line 5000 in view", timeout=10)
+    walk.app.shot("code-long-file-end")
+    walk.app.key("ctrl+Home")
+    wait_for(lambda: walk.tree.showing(first) or None, "line 1 back in view", timeout=10)
+    walk.press("push button", "close")
+
+
 def wheel(x, y, button, notches):
     subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
     subprocess.run(["xdotool", "click", "--repeat", str(notches), "--delay", "40", str(button)], check=True)
@@ -252,6 +271,7 @@ def steps(walk):
         ("Code › a file", lambda: a_file(walk)),
         ("Code › ask about lines", lambda: ask_lines(walk)),
         ("Code › edit the file", lambda: edit(walk)),
+        ("Code › a long file's ends", lambda: long_file(walk)),
         ("Code › history", lambda: history(walk)),
         ("Code › a commit", lambda: a_commit(walk)),
         ("Code › releases", lambda: releases(walk)),
