@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -120,9 +121,9 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         });
 }
 
-void DemoGitHub::serve(const QByteArray& method, const QString& path, Handler handler)
+GitHubStandIn::Route& DemoGitHub::serve(const QByteArray& method, const QString& path, Handler handler)
 {
-    m_server.route(method, path, [this, handler = std::move(handler)](const RecordedRequest& request) {
+    return m_server.route(method, path, [this, handler = std::move(handler)](const RecordedRequest& request) {
         const bool signedIn = request.header("Authorization") == QByteArray("Bearer ") + token;
         StandInReply reply = signedIn ? handler(request) : StandIn::errorReply(401, QStringLiteral("Bad credentials"));
         ++m_requestsAnswered;
@@ -182,10 +183,24 @@ void DemoGitHub::serveRepo(const DemoRepo& repo)
         return StandIn::json(200, found);
     });
 
-    serve("GET", base + QStringLiteral("/issues"), [this, name = repo.fullName](const RecordedRequest& request) {
+    const QString issues = base + QStringLiteral("/issues");
+    const Handler list = [this, name = repo.fullName](const RecordedRequest& request) {
         const QString state = request.queryItem(QStringLiteral("state"));
         return StandIn::json(
             200, pageOf(conversationsOf(name, state.isEmpty() ? QStringLiteral("open") : state), request));
+    };
+    if (!repo.listComesLate) {
+        serve("GET", issues, list);
+        return;
+    }
+    // The first read of its open conversations fails and the next comes a
+    // few seconds late, so that the inbox shows what it is loading meanwhile.
+    serve("GET", issues, [this, issues, list](const RecordedRequest& request) {
+        if (request.queryItem(QStringLiteral("state")) != QLatin1String("open"))
+            return list(request);
+        serve("GET", issues, list).holdUntil(m_lateList);
+        QTimer::singleShot(5000, &m_lateList, &StandInGate::open);
+        return StandIn::errorReply(502, QStringLiteral("Server Error"));
     });
 }
 

@@ -75,7 +75,7 @@ private:
     using Handler = GitHubStandIn::Handler;
 
     // Routes a handler behind the token check and the rate-limit fields.
-    void serve(const QByteArray& method, const QString& path, Handler handler);
+    GitHubStandIn::Route& serve(const QByteArray& method, const QString& path, Handler handler);
     void serveJson(const QString& path, const QJsonValue& body);
     void serveRepo(const DemoRepo& repo);
     // What the Code section browses: README, folders, files, commits, contributors, releases.
@@ -167,6 +167,8 @@ private:
     GitHubStandIn& m_server;
     // Where job logs and artifacts are fetched from: another host, no token.
     GitHubStandIn m_store;
+    // Holds back the late second read of a list whose first read failed.
+    StandInGate m_lateList;
     DemoSample m_sample;
     QDateTime m_started;
     Clock m_clock;

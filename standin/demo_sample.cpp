@@ -736,7 +736,7 @@ DemoSample DemoSample::make()
             false},
         {104, marginalia, QStringLiteral("Notes and bookmarks kept as plain Markdown"), QStringLiteral("TypeScript"),
             10, true},
-        {105, driftwood, QStringLiteral("Tide tables for the terminal"), QString(), 1, true, true},
+        {105, driftwood, QStringLiteral("Tide tables for the terminal"), QString(), 1, true, true, {}, {}, {}, true},
     };
     sample.conversations =
         tidewaterConversations() + lanternConversations() + quarryConversations() + marginaliaConversations();

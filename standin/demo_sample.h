@@ -121,6 +121,7 @@ struct DemoRepo {
     QList<DemoLabel> labels; // in GitHub's order, by name
     QList<DemoMilestone> milestones; // open and closed
     QStringList assignable; // who issues can be assigned to
+    bool listComesLate = false; // the first read of its conversations fails, the next one comes late
 };
 
 struct DemoNotification {

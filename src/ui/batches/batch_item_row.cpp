@@ -29,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int lineHeight = 34;
@@ -40,6 +42,16 @@ constexpr int timeWidth = 46;
 constexpr qsizetype blockLines = 300;
 
 using Kind = BatchState::Kind;
+
+// The work block shows the latest run only: after "try again" its steps and
+// its time start at the follow-up, not at the mission's first start.
+QList<MissionLine> latestRun(const QList<MissionLine>& log)
+{
+    const auto prompt = std::find_if(
+        log.rbegin(), log.rend(), [](const MissionLine& line) { return line.kind == MissionLine::Kind::prompt; });
+    const qsizetype start = std::max<qsizetype>(log.rend() - prompt, log.size() - blockLines);
+    return log.mid(start);
+}
 
 bool atWork(const Mission* mission)
 {
@@ -171,7 +183,7 @@ void BatchItemRow::rebuildOpenArea()
     // A log that grows keeps the open area and its work block's fold; anything else builds it again.
     if (m_openArea && m_openKind == m_state.kind && m_openMission == m_mission) {
         if (m_block && m_mission)
-            m_block->setRun(m_mission->log().mid(std::max<qsizetype>(0, m_mission->log().size() - blockLines)), true);
+            m_block->setRun(latestRun(m_mission->log()), true);
         if (auto* text = m_openArea->findChild<QLabel*>(QStringLiteral("batchOpenText")))
             text->setText(BatchTexts::openText(m_state));
         return;
@@ -200,8 +212,7 @@ void BatchItemRow::rebuildOpenArea()
         column->addWidget(text);
     }
     if (m_mission && !m_mission->log().isEmpty()) {
-        const QList<MissionLine>& log = m_mission->log();
-        m_block = new AgentWorkBlock(m_mission, log.mid(std::max<qsizetype>(0, log.size() - blockLines)), true);
+        m_block = new AgentWorkBlock(m_mission, latestRun(m_mission->log()), true);
         column->addWidget(m_block);
     }
 

@@ -424,8 +424,18 @@ void FileViewerRows::mouseReleaseEvent(QMouseEvent* event)
 
 void FileViewerRows::keyPressEvent(QKeyEvent* event)
 {
-    if (!PaintedSelection::copyOnKey(event, selectedText()))
-        QAbstractScrollArea::keyPressEvent(event);
+    if (PaintedSelection::copyOnKey(event, selectedText()))
+        return;
+    // There is no cursor to move: Home and End, with Ctrl or without, go to
+    // the first and the last line.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier;
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(event->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void FileViewerRows::contextMenuEvent(QContextMenuEvent* event)

@@ -66,19 +66,21 @@ def files(walk):
 
 
 def long_file(walk):
-    """The ten thousand titles open and page down to the last of the 5,000
-    lines the viewer shows, its header counting them all."""
+    """The ten thousand titles open, their header counting them all; Ctrl+End
+    goes to the last of the 5,000 lines the viewer shows, Ctrl+Home back."""
     walk.press("push button", "tidewater")
     walk.press("list item", "data/")
     walk.press("list item", "titles.txt ", contains=True)
     painted(walk, "code-long-file", ["line 1: Getting started (part 1)", "10000 lines"])
     x, y, w, h = walk.tree.extents(walk.find("list item", "line 2: Front matter (part 2)", contains=True))
     walk.app.click_at(x + w / 2, y + h / 2)
-    subprocess.run(["xdotool", "key", "--repeat", "400", "--delay", "8", "Next"], check=True)
+    first = walk.find("list item", "line 1: Getting started (part 1)", contains=True)
+    walk.app.key("ctrl+End")
     last = walk.find("list item", "line 5000: Front matter (part 5000)", contains=True, timeout=30)
-    if not walk.tree.showing(last):
-        raise StepFailed("the last line is not on screen")
+    wait_for(lambda: walk.tree.showing(last) or None, "line 5000 in view", timeout=10)
     walk.app.shot("code-long-file-end")
+    walk.app.key("ctrl+Home")
+    wait_for(lambda: walk.tree.showing(first) or None, "line 1 back in view", timeout=10)
     walk.press("push button", "tidewater")
     walk.press("list item", "src/")
     painted(walk, "code-files-src", ["site.js", "watch.js", "pages/"])

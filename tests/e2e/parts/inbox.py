@@ -1,7 +1,8 @@
 """The inbox as a person walks it: its tabs and single keys, the done and
 snoozed sections and z, the attention strip and its panels, recent pushes,
 the search palette, the new-repository panel, bulk merge of dependency
-updates, and an issue filed from the new-thread panel."""
+updates, an issue filed from the new-thread panel, and the loading view of a
+repository whose list comes late."""
 
 import time
 
@@ -319,6 +320,33 @@ def new_issue(walk):
         raise StepFailed("the new issue's row reads %r, not filed now" % walk.tree.name(row))
     settle(walk, "new-issue-opened")
 
+def switch_to(walk, name):
+    walk.app.key("ctrl+p")
+    time.sleep(0.6)
+    walk.app.type(name)
+    time.sleep(0.4)
+    walk.app.key("Return")
+
+
+def late_list(walk):
+    """A repository whose list comes late (the demo fails its first read and
+    holds the next): the inbox shows what it reads, under that repository's
+    name, until the list comes."""
+    switch_to(walk, "driftwood")
+    walk.find("label", "fetching pull requests and issues", contains=True, timeout=10)
+    walk.find("label", "~/driftwood")
+    walk.find("label", " $ gh inbox list")
+    for action in ("refresh", "github"):
+        walk.find("push button", action, contains=True)
+    walk.app.shot("inbox-idle")
+    walk.dump("inbox-idle")
+    walk.gone("label", "fetching pull requests and issues", contains=True, timeout=30)
+    walk.find("push button", "juniper-hale / driftwood")
+    switch_to(walk, "tidewater")
+    walk.find("push button", "juniper-hale / tidewater", timeout=20)
+    walk.find("list item", "tidewater", contains=True)
+
+
 def guarded(walk, run):
     """A step that fails must not leave its panel open over the next one."""
     def step():
@@ -348,4 +376,5 @@ def steps(walk):
         ("New repository", guarded(walk, new_repository)),
         ("Bulk merge", guarded(walk, bulk_merge)),
         ("New issue", guarded(walk, new_issue)),
+        ("A list that comes late", guarded(walk, late_list)),
     ]

@@ -30,6 +30,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
 #include "ui/missions/missions_screen.h"
+#include "ui/timeline/agent_work_block.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -364,6 +365,52 @@ TEST_F(BatchAppTest, TheMissionsScreenListsTheBatchAndItsPageTicksItsRowsAndActs
     ASSERT_TRUE(waitUntil([&] { return model().missions().missions().isEmpty(); })) << "the items' missions go too";
     EXPECT_EQ(list->list()->count(), 0);
     EXPECT_TRUE(list->newBatchButton()->isVisible());
+}
+
+TEST_F(BatchAppTest, ARetriedItemsWorkBlockShowsItsLatestRunTimedFromItsOwnStart)
+{
+    start();
+    openMissions();
+    // Its first run failed the day before; "try again" ran it once more half a minute ago.
+    Mission* retried =
+        mission(QStringLiteral("Update vite"), {Mission::Status::Kind::failed, QStringLiteral("tests failed")}, 30);
+    const QDateTime now = clock.now();
+    const auto at = [](const QDateTime& when, const QString& text, MissionLine::Kind kind) {
+        return MissionLine{QUuid::createUuid(), when, text, kind, std::nullopt};
+    };
+    MissionAccess(retried).setLog(
+        {at(now.addSecs(-26 * 3600), QStringLiteral("Reading package.json"), MissionLine::Kind::step),
+            at(now.addSecs(-26 * 3600 + 90), QStringLiteral("tests failed"), MissionLine::Kind::error),
+            at(now.addSecs(-30), QStringLiteral("Try again. Update the dependency."), MissionLine::Kind::prompt),
+            at(now.addSecs(-29), QStringLiteral("Running npm test"), MissionLine::Kind::step),
+            at(now.addSecs(-24), QStringLiteral("tests failed"), MissionLine::Kind::error)});
+    auto* batch = new Batch({
+        .id = QUuid::createUuid(),
+        .ask = QStringLiteral("Update the dependency."),
+        .query = QStringLiteral("Dependency updates · all your repositories"),
+        .agentID = QStringLiteral("claude"),
+        .atOnce = 3,
+        .createdAt = now.addSecs(-27 * 3600),
+        .items = {item(14, QStringLiteral("Bump vite from 5.0.0 to 5.1.0"), retried->id())},
+    });
+    model().batches().setBatches({batch});
+    auto* screen = shown<MissionsScreen>();
+    ASSERT_NE(screen, nullptr);
+    BatchList* list = screen->batchList();
+    ASSERT_EQ(list->list()->count(), 1);
+    click(list->list()->viewport(), list->list()->rowRect(0).center().toPoint());
+    auto* page = shown<BatchView>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->rows().size(), 1);
+    QApplication::processEvents();
+    BatchItemRow* vite = page->rows()[0];
+    click(vite->line());
+    ASSERT_NE(vite->openArea(), nullptr);
+    auto* block = vite->openArea()->findChild<AgentWorkBlock*>();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->countText(), QStringLiteral("1 step · 00:05"));
+    const QStringList rows = block->shownRows();
+    EXPECT_FALSE(rows.join(u'\n').contains(QStringLiteral("Reading package.json"))) << rows.join(u'\n').toStdString();
 }
 
 }

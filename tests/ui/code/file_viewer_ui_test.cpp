@@ -1,7 +1,8 @@
 // The file viewer as a person uses it: which rows a text gives, the cap and
 // its note, the notices of binary files, clicking line numbers with and
-// without Shift, the view shown under a line, the shared wrap switch, and
-// copying a dragged selection of the code. Snapshot under ui-snapshots/code/.
+// without Shift, Home and End, the view shown under a line, the shared wrap
+// switch, and copying a dragged selection of the code. Snapshot under
+// ui-snapshots/code/.
 
 #include "ui/code/file_viewer.h"
 
@@ -194,6 +195,23 @@ TEST_F(Viewer, TheSameFileAgainKeepsWhereItWasScrolled)
     EXPECT_EQ(rows().verticalScrollBar()->value(), scrolled);
     open(numbered(301));
     EXPECT_EQ(rows().verticalScrollBar()->value(), 0);
+}
+
+TEST_F(Viewer, HomeAndEndWithOrWithoutCtrlGoToTheFirstAndTheLastLine)
+{
+    open(numbered(3000));
+    QScrollBar* bar = rows().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QRectF inView = rows().viewport()->rect();
+    for (const Qt::KeyboardModifiers modifiers :
+        {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QTest::keyClick(&rows(), Qt::Key_End, modifiers);
+        EXPECT_EQ(bar->value(), bar->maximum()) << int(modifiers);
+        EXPECT_TRUE(inView.contains(rows().rowRect(3000))) << int(modifiers);
+        QTest::keyClick(&rows(), Qt::Key_Home, modifiers);
+        EXPECT_EQ(bar->value(), 0) << int(modifiers);
+        EXPECT_TRUE(inView.contains(rows().rowRect(1))) << int(modifiers);
+    }
 }
 
 TEST_F(Viewer, TheInlineViewSitsUnderItsLineAndScrollsWithTheRows)
