@@ -236,7 +236,9 @@ TEST_F(RunDetailPage, TheHeaderOffersWhatTheRunAllowsAndActsOnIt)
     ASSERT_TRUE(waitUntil([&] { return view->detail().jobs()[0].status == QStringLiteral("completed"); }));
     const QStringList ended{QStringLiteral("Re-run all jobs"), QStringLiteral("Open on GitHub")};
     EXPECT_TRUE(waitUntil([&] { return offered() == ended; })) << offered().join(u',').toStdString();
-    EXPECT_TRUE(inside<StyledButton>(QStringLiteral("job-700"), "rerunJob")->isVisibleTo(view));
+    // The job's row follows the jobs' own change, which may come a turn after the run's.
+    EXPECT_TRUE(
+        waitUntil([&] { return inside<StyledButton>(QStringLiteral("job-700"), "rerunJob")->isVisibleTo(view); }));
 
     apiStandIn().route(
         "POST", QStringLiteral("/repos/%1/actions/jobs/700/rerun").arg(fullName), StandIn::statusOnly(201));
