@@ -9,6 +9,25 @@
 
 AccessibleRows::AccessibleRows() { installKitAccessibility(); }
 
+QString AccessibleRows::accessibleRowDescription(qsizetype) const { return {}; }
+
+std::optional<QString> AccessibleRows::accessibleRowKey(qsizetype) const { return std::nullopt; }
+
+std::optional<qsizetype> AccessibleRows::accessibleRowAt(QPoint point) const
+{
+    std::optional<qsizetype> found;
+    qint64 foundArea = 0;
+    for (qsizetype row = 0, rows = accessibleRowCount(); row < rows; ++row) {
+        const QRect frame = accessibleRowRect(row);
+        const qint64 area = qint64(frame.width()) * frame.height();
+        if (frame.contains(point) && (!found || area < foundArea)) {
+            found = row;
+            foundArea = area;
+        }
+    }
+    return found;
+}
+
 RowAccess::Role AccessibleRows::accessibleRowRole(qsizetype) const { return RowAccess::Role::item; }
 
 std::optional<bool> AccessibleRows::accessibleRowSelected(qsizetype) const { return std::nullopt; }
@@ -20,6 +39,30 @@ std::optional<qsizetype> AccessibleRows::accessibleFocusRow() const { return std
 QStringList AccessibleRows::accessibleRowActions(qsizetype) const { return {}; }
 
 void AccessibleRows::accessibleRowAction(qsizetype, const QString&) { }
+
+QAccessible::State AccessibleRows::accessibleRowState(qsizetype row) const
+{
+    const auto* view = dynamic_cast<const QWidget*>(this);
+    QAccessible::State state;
+    // Rows scrolled out of view, or clipped away by the page around the view.
+    const QRect frame = accessibleRowRect(row);
+    state.invisible = !view || !view->isVisible() || frame.isEmpty() || !view->visibleRegion().intersects(frame);
+    if (const std::optional<bool> selected = accessibleRowSelected(row)) {
+        state.selectable = true;
+        state.selected = *selected;
+    }
+    if (const std::optional<bool> checked = accessibleRowChecked(row)) {
+        state.checkable = true;
+        state.checked = *checked;
+    }
+    if (const std::optional<qsizetype> focus = accessibleFocusRow()) {
+        state.focusable = true;
+        state.focused = *focus == row && view && view->hasFocus();
+    }
+    return state;
+}
+
+std::optional<std::pair<QWidget*, QWidget*>> AccessibleRows::accessibleEnds() const { return std::nullopt; }
 
 void AccessibleRows::rowsChanged()
 {

@@ -2,12 +2,15 @@
 
 #include "ui/kit/list_rows.h"
 
+#include <QAccessible>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
+class QPoint;
 class QWidget;
 
 // The rows of a view that paints them itself (a diff, a timeline, a file's
@@ -24,8 +27,16 @@ public:
 
     virtual qsizetype accessibleRowCount() const = 0;
     virtual QString accessibleRowText(qsizetype row) const = 0;
+    // What the row says beyond its text (its tip); none by default.
+    virtual QString accessibleRowDescription(qsizetype row) const;
+    // The key of the row, where rows keep one: a reader's row that finds
+    // another key in its place is gone. None by default.
+    virtual std::optional<QString> accessibleRowKey(qsizetype row) const;
     // Where the row is painted, in the view widget's own coordinates.
     virtual QRect accessibleRowRect(qsizetype row) const = 0;
+    // The row painted at `point`, in the same coordinates; by default the
+    // smallest of the rows there, as a button painted in a row.
+    virtual std::optional<qsizetype> accessibleRowAt(QPoint point) const;
     virtual RowAccess::Role accessibleRowRole(qsizetype row) const;
     // Whether the row is selected; none for a row that never is.
     virtual std::optional<bool> accessibleRowSelected(qsizetype row) const;
@@ -37,6 +48,13 @@ public:
     // names they are called, and the press of one of them.
     virtual QStringList accessibleRowActions(qsizetype row) const;
     virtual void accessibleRowAction(qsizetype row, const QString& action);
+    // The row's states, by default from its selection, box and the focus row
+    // above, and invisible while scrolled out of view or clipped away.
+    virtual QAccessible::State accessibleRowState(qsizetype row) const;
+    // The widgets a reader finds before and after the rows (either may be
+    // none), in place of the view's own child widgets, which are by default
+    // found after them.
+    virtual std::optional<std::pair<QWidget*, QWidget*>> accessibleEnds() const;
 
 protected:
     // Drops what a reader was told of the rows, as an index may now stand for

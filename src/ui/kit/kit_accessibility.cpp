@@ -12,8 +12,6 @@
 #include "ui/kit/kit_control_accessible.h"
 #include "ui/kit/list_row_marks.h"
 #include "ui/kit/outline_overlay.h"
-#include "ui/kit/painted_list.h"
-#include "ui/kit/painted_list_accessible.h"
 #include "ui/kit/painted_rows_accessible.h"
 #include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
@@ -58,8 +56,6 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
     if (marked && object->property(alertProperty).toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
-    if (auto* list = qobject_cast<PaintedList*>(object))
-        return new PaintedListAccessible(list);
     if (auto* button = qobject_cast<PlainButton*>(object))
         return new KitControlAccessible(button, QAccessible::Button);
     if (auto* anchor = qobject_cast<DropAnchor*>(object))

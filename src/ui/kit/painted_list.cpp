@@ -5,9 +5,8 @@
 #include "ui/kit/drop_menu.h"
 #include "ui/kit/key_focus_ring.h"
 #include "ui/kit/list_rows.h"
-#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/painted_list_accessible.h"
+#include "ui/kit/painted_rows_accessible.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
@@ -23,7 +22,6 @@ PaintedList::PaintedList(QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_tip(new TipRegion(viewport()))
 {
-    installKitAccessibility();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -68,7 +66,10 @@ void PaintedList::reload()
     m_pressed = {};
     m_laidOutWidth = -1;
     layoutRows();
-    PaintedListAccessible::announceReload(this);
+    rowsChanged();
+    // A selection made while the rows were ahead of the list is told now.
+    if (m_selected && m_toldSelected != m_selectedKey)
+        tellSelected();
 }
 
 void PaintedList::layoutRows()
@@ -263,7 +264,7 @@ void PaintedList::setSelectedKey(const QString& key)
     m_selected = rowOfKey(key);
     if (m_selected)
         updateRow(*m_selected);
-    PaintedListAccessible::announceSelection(this, before, beforeKey);
+    tellSelection(before, beforeKey);
 }
 
 std::optional<qsizetype> PaintedList::selectableFrom(qsizetype row, int direction) const
@@ -308,13 +309,118 @@ void PaintedList::select(qsizetype row)
         const std::optional<qsizetype> before = m_selected;
         m_selected = row;
         viewport()->update();
-        PaintedListAccessible::announceSelection(this, before, m_selectedKey);
+        tellSelection(before, m_selectedKey);
     }
     scrollToRow(row);
     Q_EMIT selectionMoved(row);
 }
 
+void PaintedList::tellSelection(std::optional<qsizetype> before, const QString& beforeKey)
+{
+    if (before == m_selected)
+        return;
+    // An index found before the rows changed may stand for another row, or none.
+    if (before && hasRow(*before, beforeKey))
+        PaintedRowsAccessible::announceRow(this, QAccessible::SelectionRemove, *before);
+    if (!m_selected)
+        m_toldSelected.reset();
+    else if (hasRow(*m_selected, m_selectedKey))
+        tellSelected();
+}
+
+void PaintedList::tellSelected()
+{
+    m_toldSelected = m_selectedKey;
+    PaintedRowsAccessible::announceRow(this, QAccessible::Selection, *m_selected);
+    focusRowChanged();
+}
+
 QSize PaintedList::sizeHint() const { return QSize(320, 480); }
+
+qsizetype PaintedList::accessibleRowCount() const { return m_rows ? std::min(count(), m_rows->count()) : 0; }
+
+QString PaintedList::accessibleRowText(qsizetype row) const { return m_rows->access(row, m_now).text; }
+
+QString PaintedList::accessibleRowDescription(qsizetype row) const
+{
+    // The row's tip, where it says more than the row's text.
+    const QString tip = m_rows->tip(row, 0, rowRect(row)).text;
+    return accessibleRowText(row).contains(tip) ? QString() : tip;
+}
+
+std::optional<QString> PaintedList::accessibleRowKey(qsizetype row) const { return m_rows->key(row); }
+
+QRect PaintedList::accessibleRowRect(qsizetype row) const
+{
+    return rowRect(row).toAlignedRect().translated(viewport()->pos());
+}
+
+std::optional<qsizetype> PaintedList::accessibleRowAt(QPoint point) const
+{
+    return rowAt(QPointF(point - viewport()->pos()));
+}
+
+RowAccess::Role PaintedList::accessibleRowRole(qsizetype row) const { return m_rows->access(row, m_now).role; }
+
+std::optional<qsizetype> PaintedList::accessibleFocusRow() const { return m_selected; }
+
+QStringList PaintedList::accessibleRowActions(qsizetype row) const
+{
+    QStringList names;
+    if (m_rows->selectable(row) || m_rows->clickable(row, 0))
+        names.append(QAccessibleActionInterface::pressAction());
+    if (m_rows->selectable(row) && focusPolicy() != Qt::NoFocus)
+        names.append(QAccessibleActionInterface::setFocusAction());
+    for (const RowAccess::Part& part : m_rows->access(row, m_now).parts)
+        names.append(part.name);
+    return names;
+}
+
+void PaintedList::accessibleRowAction(qsizetype row, const QString& action)
+{
+    if (action == QAccessibleActionInterface::pressAction()) {
+        m_rows->activate(row, 0);
+    } else if (action == QAccessibleActionInterface::setFocusAction()) {
+        setFocus(Qt::OtherFocusReason);
+        select(row);
+    } else {
+        for (const RowAccess::Part& part : m_rows->access(row, m_now).parts) {
+            if (part.name == action) {
+                m_rows->activate(row, part.part);
+                return;
+            }
+        }
+    }
+}
+
+QAccessible::State PaintedList::accessibleRowState(qsizetype row) const
+{
+    QAccessible::State state;
+    const RowAccess access = m_rows->access(row, m_now);
+    if (access.checked) {
+        state.checkable = true;
+        state.checked = *access.checked;
+    }
+    state.selected = access.chosen;
+    const auto [first, end] = visibleRange();
+    if (!isVisible() || row < first || row >= end)
+        state.invisible = true;
+    if (m_rows->selectable(row)) {
+        state.selectable = true;
+        state.focusable = focusPolicy() != Qt::NoFocus;
+    }
+    if (m_selected == row) {
+        state.selected = true;
+        state.focused = hasFocus();
+    }
+    return state;
+}
+
+std::optional<std::pair<QWidget*, QWidget*>> PaintedList::accessibleEnds() const
+{
+    const auto shown = [](QWidget* end) { return end && !end->isHidden() ? end : nullptr; };
+    return std::pair(shown(m_header), shown(m_footer));
+}
 
 void PaintedList::paintEvent(QPaintEvent* event)
 {
@@ -496,5 +602,5 @@ void PaintedList::focusInEvent(QFocusEvent* event)
     QAbstractScrollArea::focusInEvent(event);
     if (m_selectionRing)
         viewport()->update();
-    PaintedListAccessible::announceFocus(this);
+    focusRowChanged();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/accessible_rows.h"
+
 #include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QHash>
@@ -24,7 +26,7 @@ class TipRegion;
 // margins; a header widget (a control above the rows) may come before them
 // and a footer widget (an empty state) may follow them. GUI thread only;
 // the rows are not owned and must outlive the list or be replaced first.
-class PaintedList : public QAbstractScrollArea {
+class PaintedList : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     struct Margins {
@@ -109,6 +111,21 @@ public:
 
     QSize sizeHint() const override;
 
+    // A screen reader reads the rows the list has laid out and its rows still
+    // have, by key; the header and footer while shown are its ends.
+    qsizetype accessibleRowCount() const override;
+    QString accessibleRowText(qsizetype row) const override;
+    QString accessibleRowDescription(qsizetype row) const override;
+    std::optional<QString> accessibleRowKey(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
+    std::optional<qsizetype> accessibleRowAt(QPoint point) const override;
+    RowAccess::Role accessibleRowRole(qsizetype row) const override;
+    std::optional<qsizetype> accessibleFocusRow() const override;
+    QStringList accessibleRowActions(qsizetype row) const override;
+    void accessibleRowAction(qsizetype row, const QString& action) override;
+    QAccessible::State accessibleRowState(qsizetype row) const override;
+    std::optional<std::pair<QWidget*, QWidget*>> accessibleEnds() const override;
+
 Q_SIGNALS:
     // The keyboard moved the selection to `row`.
     void selectionMoved(qsizetype row);
@@ -132,8 +149,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    friend class PaintedRowAccessible; // its focus action selects as the keyboard does
-
     struct Spot {
         qsizetype row = -1;
         int part = 0;
@@ -151,6 +166,10 @@ private:
     void showTip(Spot spot);
     void select(qsizetype row);
     std::optional<qsizetype> selectableFrom(qsizetype row, int direction) const;
+    // Tells a reader the selection moved from `before`, the row of `beforeKey`.
+    void tellSelection(std::optional<qsizetype> before, const QString& beforeKey);
+    // Tells a reader the selected row is selected, and focused while the list has the focus.
+    void tellSelected();
 
     ListRows* m_rows = nullptr;
     Margins m_margins;
@@ -166,6 +185,8 @@ private:
     qint64 m_tickMs = 0;
     QString m_selectedKey;
     std::optional<qsizetype> m_selected;
+    // The key of the row a reader was last told is selected; none: no row.
+    std::optional<QString> m_toldSelected;
     bool m_keyboardSelection = true;
     bool m_selectionRing = false;
     Spot m_hovered;

@@ -1,46 +1,42 @@
 #include "ui/kit/painted_row_accessible.h"
 
-#include "ui/kit/list_rows.h"
-#include "ui/kit/painted_list.h"
+#include "ui/kit/accessible_rows.h"
 
 #include <QWidget>
 #include <QWindow>
 
-PaintedRowAccessible::PaintedRowAccessible(PaintedList* list, qsizetype row)
-    : m_list(list)
+PaintedRowAccessible::PaintedRowAccessible(QWidget* view, AccessibleRows* rows, qsizetype row)
+    : m_view(view)
+    , m_rows(rows)
     , m_row(row)
-    , m_key(list->hasRow(row) ? list->rows()->key(row) : QString())
+    , m_key(row >= 0 && row < rows->accessibleRowCount() ? rows->accessibleRowKey(row) : std::nullopt)
 {
 }
 
 bool PaintedRowAccessible::isValid() const
 {
-    // Until the list reloads, its rows may have changed under it: another
-    // row's key in this place, or none at all.
-    return m_list && m_list->hasRow(m_row, m_key);
+    // Until the view tells of the change, its rows may have changed under
+    // it: another row's key in this place, or none at all.
+    return m_view && m_row >= 0 && m_row < m_rows->accessibleRowCount()
+        && (!m_key || m_rows->accessibleRowKey(m_row) == m_key);
 }
 
-QWindow* PaintedRowAccessible::window() const { return m_list ? m_list->window()->windowHandle() : nullptr; }
+QWindow* PaintedRowAccessible::window() const { return m_view ? m_view->window()->windowHandle() : nullptr; }
 
 QAccessibleInterface* PaintedRowAccessible::parent() const
 {
-    return m_list ? QAccessible::queryAccessibleInterface(m_list.data()) : nullptr;
+    return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
 }
 
 QString PaintedRowAccessible::text(QAccessible::Text t) const
 {
     if (!isValid())
         return {};
-    ListRows* rows = m_list->rows();
-    const QString name = rows->access(m_row, m_list->now()).text;
     switch (t) {
     case QAccessible::Name:
-        return name;
-    case QAccessible::Description: {
-        // The row's tip, where it says more than the row's text.
-        const QString tip = rows->tip(m_row, 0, m_list->rowRect(m_row)).text;
-        return name.contains(tip) ? QString() : tip;
-    }
+        return m_rows->accessibleRowText(m_row);
+    case QAccessible::Description:
+        return m_rows->accessibleRowDescription(m_row);
     default:
         return {};
     }
@@ -50,8 +46,8 @@ QRect PaintedRowAccessible::rect() const
 {
     if (!isValid())
         return {};
-    const QRect frame = m_list->rowRect(m_row).toAlignedRect();
-    return QRect(m_list->viewport()->mapToGlobal(frame.topLeft()), frame.size());
+    const QRect frame = m_rows->accessibleRowRect(m_row);
+    return QRect(m_view->mapToGlobal(frame.topLeft()), frame.size());
 }
 
 QAccessible::Role accessibleRole(RowAccess::Role role)
@@ -77,34 +73,17 @@ QAccessible::Role PaintedRowAccessible::role() const
 {
     if (!isValid())
         return QAccessible::ListItem;
-    return accessibleRole(m_list->rows()->access(m_row, m_list->now()).role);
+    return accessibleRole(m_rows->accessibleRowRole(m_row));
 }
 
 QAccessible::State PaintedRowAccessible::state() const
 {
-    QAccessible::State state;
     if (!isValid()) {
+        QAccessible::State state;
         state.invalid = true;
         return state;
     }
-    const RowAccess access = m_list->rows()->access(m_row, m_list->now());
-    if (access.checked) {
-        state.checkable = true;
-        state.checked = *access.checked;
-    }
-    state.selected = access.chosen;
-    const auto [first, end] = m_list->visibleRange();
-    if (!m_list->isVisible() || m_row < first || m_row >= end)
-        state.invisible = true;
-    if (m_list->rows()->selectable(m_row)) {
-        state.selectable = true;
-        state.focusable = m_list->focusPolicy() != Qt::NoFocus;
-    }
-    if (m_list->selectedRow() == m_row) {
-        state.selected = true;
-        state.focused = m_list->hasFocus();
-    }
-    return state;
+    return m_rows->accessibleRowState(m_row);
 }
 
 void* PaintedRowAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -114,36 +93,12 @@ void* PaintedRowAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QStringList PaintedRowAccessible::actionNames() const
 {
-    if (!isValid())
-        return {};
-    QStringList names;
-    ListRows* rows = m_list->rows();
-    if (rows->selectable(m_row) || rows->clickable(m_row, 0))
-        names.append(pressAction());
-    if (rows->selectable(m_row) && m_list->focusPolicy() != Qt::NoFocus)
-        names.append(setFocusAction());
-    for (const RowAccess::Part& part : rows->access(m_row, m_list->now()).parts)
-        names.append(part.name);
-    return names;
+    return isValid() ? m_rows->accessibleRowActions(m_row) : QStringList();
 }
 
 void PaintedRowAccessible::doAction(const QString& actionName)
 {
-    if (!actionNames().contains(actionName))
-        return;
-    ListRows* rows = m_list->rows();
-    // As a click: the rows may reload under it, so nothing comes after.
-    if (actionName == pressAction()) {
-        rows->activate(m_row, 0);
-    } else if (actionName == setFocusAction()) {
-        m_list->setFocus(Qt::OtherFocusReason);
-        m_list->select(m_row);
-    } else {
-        for (const RowAccess::Part& part : rows->access(m_row, m_list->now()).parts) {
-            if (part.name == actionName) {
-                rows->activate(m_row, part.part);
-                return;
-            }
-        }
-    }
+    // As a click: the rows may change under it, so nothing comes after.
+    if (isValid() && m_rows->accessibleRowActions(m_row).contains(actionName))
+        m_rows->accessibleRowAction(m_row, actionName);
 }

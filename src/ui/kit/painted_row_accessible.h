@@ -5,21 +5,23 @@
 #include <QAccessibleInterface>
 #include <QPointer>
 
-class PaintedList;
+#include <optional>
+
+class AccessibleRows;
 
 // The role a reader gives a painted row of the kind `role`.
 QAccessible::Role accessibleRole(RowAccess::Role role);
 
-// One row of a painted list as a screen reader sees it: a list item, heading
-// or text named by the text the row paints, with the list's selection and
-// focus as its states, its frame on screen, and a press that does what a
-// click on the row does. It reads the list at each question, so it follows
-// what the row shows; the list's interface drops it when the rows reload.
-// Once the rows no longer have its row (fewer rows, or another key in its
-// place) it answers invalid. GUI thread only.
+// One painted row of a view (AccessibleRows) as a screen reader sees it: a
+// list item, heading or text named by what the row paints, at its frame on
+// screen, with the view's states for it; the buttons painted in the row are
+// its actions. It reads the view at each question, so it follows what the
+// row shows; the view's interface drops it when the rows change. Once the
+// rows no longer have its row (fewer rows, or another key in its place) it
+// answers invalid. GUI thread only.
 class PaintedRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    PaintedRowAccessible(PaintedList* list, qsizetype row);
+    PaintedRowAccessible(QWidget* view, AccessibleRows* rows, qsizetype row);
 
     qsizetype row() const { return m_row; }
 
@@ -43,7 +45,8 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<PaintedList> m_list;
+    QPointer<QWidget> m_view;
+    AccessibleRows* m_rows;
     qsizetype m_row;
-    QString m_key;
+    std::optional<QString> m_key;
 };

@@ -1,7 +1,7 @@
 #include "ui/kit/painted_rows_accessible.h"
 
 #include "ui/kit/accessible_rows.h"
-#include "ui/kit/painted_line_accessible.h"
+#include "ui/kit/painted_row_accessible.h"
 
 #include <QWidget>
 
@@ -15,6 +15,11 @@ QAccessible::Role listRole(const AccessibleRows* rows)
         : QAccessible::List;
 }
 
+QAccessibleInterface* interfaceOf(QWidget* widget)
+{
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
 }
 
 PaintedRowsAccessible::PaintedRowsAccessible(QWidget* view, AccessibleRows* rows)
@@ -25,26 +30,54 @@ PaintedRowsAccessible::PaintedRowsAccessible(QWidget* view, AccessibleRows* rows
 
 PaintedRowsAccessible::~PaintedRowsAccessible() { forgetRows(); }
 
-int PaintedRowsAccessible::childCount() const
+PaintedRowsAccessible* PaintedRowsAccessible::of(QWidget* view)
 {
-    return int(m_rows->accessibleRowCount()) + QAccessibleWidget::childCount();
+    return dynamic_cast<PaintedRowsAccessible*>(QAccessible::queryAccessibleInterface(view));
 }
+
+int PaintedRowsAccessible::indexOfRow(qsizetype row) const
+{
+    const auto ends = m_rows->accessibleEnds();
+    return int(row) + (ends && ends->first ? 1 : 0);
+}
+
+int PaintedRowsAccessible::widgetsAfter() const
+{
+    if (const auto ends = m_rows->accessibleEnds())
+        return ends->second ? 1 : 0;
+    return QAccessibleWidget::childCount();
+}
+
+QAccessibleInterface* PaintedRowsAccessible::widgetAfter(int index) const
+{
+    if (const auto ends = m_rows->accessibleEnds())
+        return index == 0 ? interfaceOf(ends->second) : nullptr;
+    return QAccessibleWidget::child(index);
+}
+
+int PaintedRowsAccessible::childCount() const { return indexOfRow(m_rows->accessibleRowCount()) + widgetsAfter(); }
 
 QAccessibleInterface* PaintedRowsAccessible::child(int index) const
 {
     if (index < 0)
         return nullptr;
+    const auto ends = m_rows->accessibleEnds();
+    if (ends && ends->first && index == 0)
+        return interfaceOf(ends->first);
+    const qsizetype row = index - indexOfRow(0);
     const qsizetype rows = m_rows->accessibleRowCount();
-    if (index < rows)
-        return rowInterface(index);
-    return QAccessibleWidget::child(int(index - rows));
+    if (row < rows)
+        return rowInterface(row);
+    return widgetAfter(int(row - rows));
 }
 
 QAccessibleInterface* PaintedRowsAccessible::rowInterface(qsizetype row) const
 {
+    if (row < 0 || row >= m_rows->accessibleRowCount())
+        return nullptr;
     if (const auto found = m_made.constFind(row); found != m_made.cend())
         return QAccessible::accessibleInterface(*found);
-    auto* made = new PaintedLineAccessible(widget(), m_rows, row);
+    auto* made = new PaintedRowAccessible(widget(), m_rows, row);
     m_made.insert(row, QAccessible::registerAccessibleInterface(made));
     return made;
 }
@@ -53,39 +86,55 @@ int PaintedRowsAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     if (!child)
         return -1;
-    if (const auto* line = dynamic_cast<const PaintedLineAccessible*>(child)) {
+    if (const auto* line = dynamic_cast<const PaintedRowAccessible*>(child)) {
+        // A row of another view, or one dropped at a change, is not a child.
         const auto found = m_made.constFind(line->row());
         if (found == m_made.cend() || QAccessible::accessibleInterface(*found) != child)
             return -1;
-        return int(line->row());
+        return indexOfRow(line->row());
+    }
+    const int afterRows = indexOfRow(m_rows->accessibleRowCount());
+    if (const auto ends = m_rows->accessibleEnds()) {
+        if (ends->first && child->object() == ends->first)
+            return 0;
+        if (ends->second && child->object() == ends->second)
+            return afterRows;
+        return -1;
     }
     const int widgetIndex = QAccessibleWidget::indexOfChild(child);
-    return widgetIndex < 0 ? -1 : int(m_rows->accessibleRowCount()) + widgetIndex;
+    return widgetIndex < 0 ? -1 : afterRows + widgetIndex;
 }
 
 QAccessibleInterface* PaintedRowsAccessible::childAt(int x, int y) const
 {
-    // Rows first: a scroll area's viewport, a child widget, lies under all of
-    // them. Of rows that overlap, the smallest: a button painted in a row.
-    const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
-    qsizetype found = -1;
-    qint64 foundArea = 0;
-    for (qsizetype row = 0, rows = m_rows->accessibleRowCount(); row < rows; ++row) {
-        const QRect frame = m_rows->accessibleRowRect(row);
-        const qint64 area = qint64(frame.width()) * frame.height();
-        if (frame.contains(local) && (found < 0 || area < foundArea)) {
-            found = row;
-            foundArea = area;
+    const auto ends = m_rows->accessibleEnds();
+    // A header or footer lies beside the rows; a scroll area's viewport, a
+    // child widget, lies under all of them.
+    if (ends) {
+        for (QWidget* end : {ends->first, ends->second}) {
+            QAccessibleInterface* shown = interfaceOf(end);
+            if (shown && shown->rect().contains(x, y))
+                return shown;
         }
     }
-    if (found >= 0)
-        return rowInterface(found);
+    if (const std::optional<qsizetype> row = m_rows->accessibleRowAt(widget()->mapFromGlobal(QPoint(x, y))))
+        return rowInterface(*row);
+    if (ends)
+        return nullptr;
     for (int index = 0, count = QAccessibleWidget::childCount(); index < count; ++index) {
         QAccessibleInterface* shown = QAccessibleWidget::child(index);
         if (shown && !shown->state().invisible && shown->rect().contains(x, y))
             return shown;
     }
     return nullptr;
+}
+
+QAccessibleInterface* PaintedRowsAccessible::focusChild() const
+{
+    const std::optional<qsizetype> row = m_rows->accessibleFocusRow();
+    if (QAccessibleInterface* focused = widget()->hasFocus() && row ? rowInterface(*row) : nullptr)
+        return focused;
+    return m_rows->accessibleEnds() ? nullptr : QAccessibleWidget::focusChild();
 }
 
 void PaintedRowsAccessible::forgetRows()
@@ -97,38 +146,30 @@ void PaintedRowsAccessible::forgetRows()
 
 void PaintedRowsAccessible::announceReload(QWidget* view)
 {
-    if (auto* own = dynamic_cast<PaintedRowsAccessible*>(QAccessible::queryAccessibleInterface(view)))
+    if (PaintedRowsAccessible* own = of(view))
         own->forgetRows();
     QAccessibleEvent event(view, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
 }
 
-QAccessibleInterface* PaintedRowsAccessible::focusChild() const
-{
-    const std::optional<qsizetype> row = m_rows->accessibleFocusRow();
-    if (widget()->hasFocus() && row && *row >= 0 && *row < m_rows->accessibleRowCount())
-        return rowInterface(*row);
-    return QAccessibleWidget::focusChild();
-}
-
 void PaintedRowsAccessible::announceRow(QWidget* view, QAccessible::Event type, qsizetype row)
 {
-    auto* rows = dynamic_cast<AccessibleRows*>(view);
-    if (!rows || row < 0 || row >= rows->accessibleRowCount())
+    PaintedRowsAccessible* own = of(view);
+    if (!own || row < 0 || row >= own->m_rows->accessibleRowCount())
         return;
     QAccessibleEvent event(view, type);
-    event.setChild(int(row));
+    event.setChild(own->indexOfRow(row));
     QAccessible::updateAccessibility(&event);
 }
 
 void PaintedRowsAccessible::announceChecked(QWidget* view, qsizetype row)
 {
-    auto* rows = dynamic_cast<AccessibleRows*>(view);
-    if (!rows || row < 0 || row >= rows->accessibleRowCount())
+    PaintedRowsAccessible* own = of(view);
+    if (!own || row < 0 || row >= own->m_rows->accessibleRowCount())
         return;
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(view, changed);
-    event.setChild(int(row));
+    event.setChild(own->indexOfRow(row));
     QAccessible::updateAccessibility(&event);
 }

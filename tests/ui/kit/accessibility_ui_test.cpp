@@ -436,5 +436,30 @@ TEST_F(AccessibilityTest, APaintedViewShowsItsRowsWhereTheyArePaintedAndToldAnew
     EXPECT_EQ(access->child(1), nullptr);
 }
 
+// The same view whose rows keep a key: the line's number.
+class KeyedLines : public PaintedLines {
+public:
+    std::optional<QString> accessibleRowKey(qsizetype row) const override { return lines[row].section(u':', 0, 0); }
+};
+
+TEST_F(AccessibilityTest, APaintedViewsRowIsGoneOnceTheRowsHoldAnotherKeyInItsPlace)
+{
+    auto* view = new KeyedLines;
+    view->setParent(&window);
+    view->setGeometry(400, 0, 300, 100);
+    view->show();
+    QAccessibleInterface* held = QAccessible::queryAccessibleInterface(view)->child(1);
+    ASSERT_EQ(held->text(QAccessible::Name), QStringLiteral("line 2: {"));
+
+    // Changed before the view tells of it.
+    view->lines[1] = QStringLiteral("line 2: { }");
+    EXPECT_FALSE(held->state().invalid) << "the same row, showing more";
+    EXPECT_EQ(held->text(QAccessible::Name), QStringLiteral("line 2: { }"));
+    view->lines[1] = QStringLiteral("line 5: return 0;");
+    EXPECT_TRUE(held->state().invalid) << "another row in its place";
+    EXPECT_EQ(held->text(QAccessible::Name), QString());
+    EXPECT_EQ(held->rect(), QRect());
+}
+
 }
 }
