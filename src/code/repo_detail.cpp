@@ -1,6 +1,8 @@
 #include "code/repo_detail.h"
 
 #include "code/commit_history.h"
+#include "code/file_links.h"
+#include "model/session.h"
 #include "model/showcase.h"
 
 namespace {
@@ -39,6 +41,12 @@ void RepoDetail::assign(T& field, const T& value, Change flag)
 
 void RepoDetail::setTab(const QString& value) { assign(m_tab, value, Change::tab); }
 void RepoDetail::setReadme(const std::optional<QString>& value) { assign(m_readme, value, Change::readme); }
+RepoPictures RepoDetail::readmePictures() const
+{
+    return RepoPictures{
+        readmeImageBase(m_repo), m_services.session.gh().value_or(GitHub()), m_repo.fullName, m_repo.defaultBranch};
+}
+
 void RepoDetail::setReadmeName(const QString& value) { assign(m_readmeName, value, Change::readme); }
 void RepoDetail::setDir(const QString& value) { assign(m_dir, value, Change::dir); }
 void RepoDetail::setEntries(const QList<GHContent>& value) { assign(m_entries, value, Change::entries); }

@@ -10,6 +10,7 @@
 #include "github/gh_content.h"
 #include "github/gh_release.h"
 #include "github/gh_repo.h"
+#include "markdown/repo_pictures.h"
 
 #include <QList>
 #include <QObject>
@@ -79,6 +80,9 @@ public:
     const std::optional<QString>& readme() const { return m_readme; }
     void setReadme(const std::optional<QString>& value);
     const QString& readmeName() const { return m_readmeName; }
+    // The README's and release notes' relative pictures: files of the default
+    // branch, read through the signed-in client.
+    RepoPictures readmePictures() const;
     void setReadmeName(const QString& value);
     // The folder browsed in the Files tab; empty is the root.
     const QString& dir() const { return m_dir; }

@@ -160,17 +160,46 @@ QCoro::Task<std::optional<QImage>> ImageLoader::load(QUrl url, std::optional<Can
         if (tooLarge || raw->error() != QNetworkReply::NoError || status < 200 || status > 299
             || !isPictureType(raw->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
             co_return std::nullopt;
-        file.flush();
-        if (file.size() < 1)
-            co_return std::nullopt;
-        const QString path = file.fileName();
-        QFuture<std::optional<QImage>> decoding = QtConcurrent::run([path] { return thumbnail(path); });
-        const std::optional<QImage> picture = co_await decoding;
-        if (cancelled())
-            co_return std::nullopt;
-        co_return picture;
+        co_return co_await decode(file, cancel);
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QImage>> ImageLoader::decode(QTemporaryFile& file, std::optional<Cancellation> cancel)
+{
+    file.flush();
+    if (file.size() < 1)
+        co_return std::nullopt;
+    const QString path = file.fileName();
+    QFuture<std::optional<QImage>> decoding = QtConcurrent::run([path] { return thumbnail(path); });
+    const std::optional<QImage> picture = co_await decoding;
+    if (cancel && cancel->isCancelled())
+        co_return std::nullopt;
+    co_return picture;
+}
+
+QCoro::Task<std::optional<QImage>> ImageLoader::loadFile(
+    RepoPictures files, QString path, std::optional<Cancellation> cancel)
+{
+    ++m_running;
+    const std::unique_ptr<int, void (*)(int*)> ended(&m_running, [](int* running) { --*running; });
+    const GitHub gh = cancel ? files.gh.cancelledBy(*cancel) : files.gh;
+    QByteArray bytes;
+    try {
+        GitHub::Request request =
+            gh.build("GET", QStringLiteral("repos/") + files.fullName + QStringLiteral("/contents/") + path,
+                {{QStringLiteral("ref"), files.ref}}, std::nullopt, QByteArrayLiteral("application/vnd.github.raw"));
+        const GitHub::Response reply = co_await gh.send(std::move(request));
+        bytes = reply.body;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (bytes.size() > largestFile || (cancel && cancel->isCancelled()))
+        co_return std::nullopt;
+    QTemporaryFile file(temporaryPattern());
+    if (!file.open() || file.write(bytes) != bytes.size())
+        co_return std::nullopt;
+    co_return co_await decode(file, cancel);
 }
 
 std::optional<QImage> ImageLoader::thumbnail(const QString& path)

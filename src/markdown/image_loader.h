@@ -4,9 +4,11 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include "core/cancellation.h"
+#include "markdown/repo_pictures.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -36,6 +38,13 @@ public:
     // transfer is aborted then and its temporary file removed. Never throws.
     QCoro::Task<std::optional<QImage>> load(QUrl url, std::optional<Cancellation> cancel = std::nullopt);
 
+    // The picture at `path` among the repository's files, read raw from its
+    // contents through the signed-in client, with the size, pixel and
+    // decoding limits of `load`; none for any failure and once `cancel`
+    // fires. Never throws.
+    QCoro::Task<std::optional<QImage>> loadFile(
+        RepoPictures files, QString path, std::optional<Cancellation> cancel = std::nullopt);
+
     // A bounded thumbnail of the picture file, decoded without the full-size
     // picture ever being made; none for what is not a raster picture. Any
     // thread.
@@ -59,6 +68,7 @@ public:
 private:
     static bool isLoopbackApiOrigin(const QUrl& url);
     QCoro::Task<bool> fetchable(QUrl url);
+    static QCoro::Task<std::optional<QImage>> decode(QTemporaryFile& file, std::optional<Cancellation> cancel);
 
     QNetworkAccessManager m_network;
     QSet<QString> m_exempt;

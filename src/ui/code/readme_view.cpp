@@ -43,7 +43,7 @@ void ReadmeView::rebuild()
     m_column->addWidget(new TabHeader(QStringLiteral("Readme"), name, edit, this));
 
     auto* box = new RowBox(nullptr, this);
-    auto* text = new MarkdownView(m_page.readme().value_or(QString()), readmeFold, readmeImageBase(repo), false);
+    auto* text = new MarkdownView(m_page.readme().value_or(QString()), readmeFold, m_page.readmePictures(), false);
     text->setObjectName(QStringLiteral("readmeText"));
     Opener& opener = m_page.services().opener;
     connect(text, &MarkdownView::linkActivated, this, [&opener](const QString& address) { opener.openLink(address); });

@@ -1,7 +1,6 @@
 #include "ui/code/releases_tab.h"
 
 #include "admin/new_release.h"
-#include "code/file_links.h"
 #include "code/release_labels.h"
 #include "code/repo_detail.h"
 #include "records/relative_time.h"
@@ -154,7 +153,7 @@ QWidget* ReleasesTab::notes(const GHRelease& release)
     auto* padding = new QVBoxLayout(frame);
     if (release.body && !release.body->isEmpty()) {
         padding->setContentsMargins(Spacing::generous, Spacing::ample, Spacing::generous, Spacing::ample);
-        auto* view = new MarkdownView(*release.body, foldAfter, readmeImageBase(m_page.repo()), false, frame);
+        auto* view = new MarkdownView(*release.body, foldAfter, m_page.readmePictures(), false, frame);
         Opener& opener = m_page.services().opener;
         connect(
             view, &MarkdownView::linkActivated, view, [&opener](const QString& address) { opener.openLink(address); });

@@ -18,10 +18,11 @@ constexpr double altSize = TypeScale::primary.size;
 
 }
 
-MarkdownImage::MarkdownImage(const QUrl& url, const QString& alt, QWidget* parent)
+MarkdownImage::MarkdownImage(const QUrl& url, const QString& alt, std::optional<RepoPictures> files, QWidget* parent)
     : QWidget(parent)
     , m_url(url)
     , m_alt(alt)
+    , m_files(std::move(files))
 {
     setAccessibleName(alt);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -63,9 +64,16 @@ void MarkdownImage::start()
     m_started = true;
     QPointer<MarkdownImage> self(this);
     const QUrl url = m_url;
+    const std::optional<RepoPictures> files = m_files;
     spawn(
-        [](QPointer<MarkdownImage> view, QUrl address, Cancellation cancel) -> QCoro::Task<> {
-            const std::optional<QImage> picture = co_await ImageLoader::shared().load(address, cancel);
+        [](QPointer<MarkdownImage> view, QUrl address, std::optional<RepoPictures> repo,
+            Cancellation cancel) -> QCoro::Task<> {
+            const std::optional<QString> path = repo ? repo->pathOf(address) : std::nullopt;
+            std::optional<QImage> picture;
+            if (path)
+                picture = co_await ImageLoader::shared().loadFile(*repo, *path, cancel);
+            else
+                picture = co_await ImageLoader::shared().load(address, cancel);
             // The abort may resume this inside the view's destructor, while
             // the pointer still holds.
             if (!view || cancel.isCancelled())
@@ -77,7 +85,7 @@ void MarkdownImage::start()
             view->updateGeometry();
             view->update();
             Q_EMIT view->settled();
-        }(self, url, m_cancel),
+        }(self, url, files, m_cancel),
         this, QStringLiteral("loading a picture"));
 }
 

@@ -227,10 +227,22 @@ struct MarkdownView::Piece {
 };
 
 MarkdownView::MarkdownView(const QString& text, int foldAfter, std::optional<QUrl> images, bool chat, QWidget* parent)
+    : MarkdownView(text, foldAfter, std::move(images), std::nullopt, chat, parent)
+{
+}
+
+MarkdownView::MarkdownView(const QString& text, int foldAfter, const RepoPictures& files, bool chat, QWidget* parent)
+    : MarkdownView(text, foldAfter, files.folder, files, chat, parent)
+{
+}
+
+MarkdownView::MarkdownView(const QString& text, int foldAfter, std::optional<QUrl> images,
+    std::optional<RepoPictures> files, bool chat, QWidget* parent)
     : QWidget(parent)
     , m_text(text)
     , m_foldAfter(std::max(0, foldAfter))
     , m_images(std::move(images))
+    , m_files(std::move(files))
     , m_chat(chat)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -327,7 +339,7 @@ void MarkdownView::rebuild()
             const std::optional<QUrl> url =
                 m_images ? resolveImageURL(block.address, *m_images, GhOptions::defaultGhHost()) : std::nullopt;
             if (url) {
-                piece->image = new MarkdownImage(*url, block.alt, this);
+                piece->image = new MarkdownImage(*url, block.alt, m_files, this);
                 connect(piece->image, &MarkdownImage::settled, this, [this] {
                     m_laidWidth = -1;
                     updateGeometry();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markdown/markdown_block.h"
+#include "markdown/repo_pictures.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -18,8 +19,10 @@ class StyledButton;
 // the shared parse cache) drawn as a vertical list, folded after `foldAfter`
 // blocks behind a "show N more ↓" button. `images` is the base address of
 // relative pictures; without it no picture is loaded and images show their
-// alt text. `chat` makes text smaller and tighter for bubbles and comments.
-// Redrawn when the emoji list arrives and when the text size changes.
+// alt text. Made with `files`, its folder is the base and the pictures
+// inside it are the repository's files (RepoPictures). `chat` makes text
+// smaller and tighter for bubbles and comments. Redrawn when the emoji list
+// arrives and when the text size changes.
 //
 // Clicked links are handed out through linkActivated; the embedder passes
 // them to Opener::openLink, which opens only http, https and mail links and
@@ -34,6 +37,7 @@ class MarkdownView : public QWidget {
     Q_OBJECT
 public:
     MarkdownView(const QString& text, int foldAfter, std::optional<QUrl> images, bool chat, QWidget* parent = nullptr);
+    MarkdownView(const QString& text, int foldAfter, const RepoPictures& files, bool chat, QWidget* parent = nullptr);
     ~MarkdownView() override;
 
     const QString& text() const { return m_text; }
@@ -85,6 +89,9 @@ private:
         friend auto operator<=>(const Spot&, const Spot&) = default;
     };
 
+    MarkdownView(const QString& text, int foldAfter, std::optional<QUrl> images, std::optional<RepoPictures> files,
+        bool chat, QWidget* parent);
+
     QList<Segment> segments() const;
     Spot spotAt(QPointF point) const;
     void select(Spot anchor, Spot cursor);
@@ -101,6 +108,7 @@ private:
     QString m_text;
     int m_foldAfter;
     std::optional<QUrl> m_images;
+    std::optional<RepoPictures> m_files;
     bool m_chat;
     bool m_expanded = false;
     bool m_settled = false;

@@ -14,14 +14,17 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/markdown/markdown_image.h"
 #include "ui/markdown/markdown_view.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,36 @@ TEST_F(FileViewsTest, OnlyThoseWhoMayPushGetTheEditChips)
         show<FilePage>();
         EXPECT_EQ(bool(part(QStringLiteral("chip:edit"))), push);
     }
+}
+
+TEST_F(FileViewsTest, TheReadmeShowsItsOwnPicturesFromTheRepository)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    serveRaw(QStringLiteral("docs/logo.png"), png);
+    apiStandIn().route("GET", contentsPath(QStringLiteral("docs/gone.png")), StandInReply{.status = 404});
+    makePage();
+    page->setReadme(QStringLiteral("# Tide\n\n![logo](./docs/logo.png)\n\n![gone](docs/gone.png)\n"));
+    show<ReadmeView>();
+
+    const QList<MarkdownImage*> images = shown->findChildren<MarkdownImage*>();
+    ASSERT_EQ(images.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return images[0]->image() && images[1]->failed(); }));
+    EXPECT_EQ(images[0]->image()->size(), QSize(40, 20));
+    EXPECT_FALSE(images[1]->image()) << "a missing file shows its alt text";
+
+    const QList<RecordedRequest> requests = apiStandIn().requests();
+    const auto sent = std::find_if(requests.cbegin(), requests.cend(),
+        [](const RecordedRequest& r) { return r.path == contentsPath(QStringLiteral("docs/logo.png")); });
+    ASSERT_NE(sent, requests.cend());
+    EXPECT_EQ(sent->header("Authorization"), "Bearer token-1");
+    EXPECT_TRUE(sent->header("Accept").contains("raw"));
+    EXPECT_EQ(
+        QUrlQuery(QString::fromUtf8(sent->rawQuery)).queryItemValue(QStringLiteral("ref")), QStringLiteral("main"));
 }
 
 TEST_F(FileViewsTest, TheEmptyCardCopiesThePushCommands)
