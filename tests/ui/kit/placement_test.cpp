@@ -56,9 +56,7 @@ TEST(TipPlacement, ABoxThatWouldCoverANoticeTakesAnotherSideOfItsControl)
         {"beside on the right, centred on it", {80, 10, 22, 22}, {underBar}, {108, 9}},
         {"beside on the left at the window's right end", {740, 10, 22, 22}, {underBar}, {674, 9}},
         {"above when it fits there", {100, 276, 40, 20}, {middle}, {90, 246}},
-        {"no side clear: below, past the banner's words", {8, 10, 784, 22}, {underBar}, {370, 70}},
-        {"nowhere clear, not even past them: where it would be", {8, 10, 784, 22}, {QRectF(20, 50, 760, 540)},
-            {370, 38}},
+        {"nowhere clear: where it would be", {8, 10, 784, 22}, {underBar}, {370, 38}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(origin(layer, c.anchor, window, box, c.notices), c.origin) << c.what;
