@@ -49,12 +49,10 @@ TipLayer::TipLayer(QWidget* parent)
     hide();
 }
 
-void TipLayer::showTip(
-    std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices, QList<QRectF> neighbours)
+void TipLayer::showTip(std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices)
 {
     m_origin = origin;
     m_notices = std::move(notices);
-    m_neighbours = std::move(neighbours);
     if (!tip) {
         if (!m_shown)
             return;
@@ -105,15 +103,10 @@ void TipLayer::layOut()
     const double rowHeight = std::max(text.height(), QFontMetricsF(TypeScale::secondary.font()).height());
     const QSizeF box(tipLayerPadX + m_textWidth + (keys ? tipLayerGap + *keys : 0) + tipLayerPadX,
         std::max(24.0, rowHeight + 2 * padY));
-    const auto here = [this](const QList<QRectF>& frames) {
-        QList<QRectF> moved;
-        for (const QRectF& frame : frames)
-            moved.append(frame.translated(-m_origin));
-        return moved;
-    };
-    m_box = QRectF(
-        TipPlacement::origin(layer, tip.anchor.translated(-m_origin), area, box, here(m_notices), here(m_neighbours)),
-        box);
+    QList<QRectF> notices;
+    for (const QRectF& notice : std::as_const(m_notices))
+        notices.append(notice.translated(-m_origin));
+    m_box = QRectF(TipPlacement::origin(layer, tip.anchor.translated(-m_origin), area, box, notices), box);
     update();
 }
 

@@ -30,10 +30,7 @@ double textWidthLimit(const Area& area, std::optional<double> shortcutWidth);
 // centred on the anchor and kept inside the area, the right edge winning.
 // A box that would cover one of the `notices` takes the first of these that
 // covers none: the other side when it fits, 6 right of the anchor, 6 left of
-// it (centred on it vertically), each beside place only when it also leaves
-// the `neighbours` (the controls next to the anchor's) uncovered; then below
-// the anchor moved down past the notices; with none clear it stays where it was.
-QPointF origin(QSizeF layer, const QRectF& anchor, const Area& area, QSizeF box, const QList<QRectF>& notices = {},
-    const QList<QRectF>& neighbours = {});
+// it (centred on it vertically); with none clear it stays where it was.
+QPointF origin(QSizeF layer, const QRectF& anchor, const Area& area, QSizeF box, const QList<QRectF>& notices = {});
 
 }

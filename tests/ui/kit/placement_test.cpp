@@ -62,27 +62,6 @@ TEST(TipPlacement, ABoxThatWouldCoverANoticeTakesAnotherSideOfItsControl)
         EXPECT_EQ(origin(layer, c.anchor, window, box, c.notices), c.origin) << c.what;
 }
 
-TEST(TipPlacement, ABoxBesideItsControlLeavesTheNeighboursUncoveredOrGoesDownPastTheNotices)
-{
-    const QSizeF layer(800, 600);
-    const Area window = area(layer, std::nullopt);
-    const QSizeF box(60, 24);
-    const QRectF menu(86, 10, 22, 22);
-    const QList<QRectF> twoBanners{QRectF(20, 50, 760, 14), QRectF(20, 90, 760, 14)};
-    const struct {
-        const char* what;
-        QList<QRectF> neighbours;
-        QPointF origin;
-    } cases[] = {
-        {"nothing beside it: on the right", {}, {114, 9}},
-        {"a name on the right: on the left", {QRectF(114, 10, 200, 22)}, {20, 9}},
-        {"controls on both sides: below, past both banners' words", {QRectF(8, 10, 70, 22), QRectF(114, 10, 200, 22)},
-            {67, 110}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(origin(layer, menu, window, box, twoBanners, c.neighbours), c.origin) << c.what;
-}
-
 TEST(TipPlacement, APanelNarrowsTheAreaOnlyWhenMoreThan120PointsAreLeft)
 {
     const QSizeF layer(800, 600);
