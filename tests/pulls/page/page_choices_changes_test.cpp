@@ -4,31 +4,41 @@
 #include "pulls/page/page_choices.h"
 
 #include "support/case_name.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
-#include <QSignalSpy>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace page_choices_changes_test {
 
 using Change = PageChoices::Change;
+using Flags = ChangeCoalescer::Flags;
 
-// The flags of every `changed` after the turn ends.
-QList<ChangeCoalescer::Flags> changesAfterTheTurn(QSignalSpy& spy)
-{
-    QCoreApplication::processEvents();
-    QList<ChangeCoalescer::Flags> flags;
-    for (const QList<QVariant>& arguments : std::as_const(spy))
-        flags.append(arguments.first().value<ChangeCoalescer::Flags>());
-    spy.clear();
-    return flags;
-}
+// The choices and every coalesced change they sent.
+class ChoicesTest : public ::testing::Test {
+protected:
+    ChoicesTest()
+    {
+        QObject::connect(&choices.changes(), &ChangeCoalescer::changed, [this](Flags flags) { seen.append(flags); });
+    }
+    // What came out once the turns so far, timers too, have run.
+    QList<Flags> afterTheTurn()
+    {
+        QCoreApplication::processEvents();
+        settleChanges();
+        return std::exchange(seen, {});
+    }
+
+    PageChoices choices;
+    QList<Flags> seen;
+};
 
 struct WriteCase {
     const char* name;
@@ -38,18 +48,16 @@ struct WriteCase {
 
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
-class PageChoicesChanges : public ::testing::TestWithParam<WriteCase> { };
+class PageChoicesChanges : public ChoicesTest, public ::testing::WithParamInterface<WriteCase> { };
 
 TEST_P(PageChoicesChanges, EachWriteNotesItsOwnPartAfterTheTurnAndAnEqualWriteNothing)
 {
     const WriteCase& c = GetParam();
-    PageChoices choices;
-    QSignalSpy spy(&choices.changes(), &ChangeCoalescer::changed);
     c.write(choices);
-    EXPECT_TRUE(spy.isEmpty()) << "nothing before the turn ends";
-    EXPECT_EQ(changesAfterTheTurn(spy), QList<ChangeCoalescer::Flags>{ChangeCoalescer::flagsOf(c.part)});
+    EXPECT_TRUE(seen.isEmpty()) << "nothing before the turn ends";
+    EXPECT_EQ(afterTheTurn(), QList<Flags>{ChangeCoalescer::flagsOf(c.part)});
     c.write(choices);
-    EXPECT_TRUE(changesAfterTheTurn(spy).isEmpty()) << "the same value again";
+    EXPECT_TRUE(afterTheTurn().isEmpty()) << "the same value again";
 }
 
 const DiffNav theNav{DiffNav::Kind::nextThread, QUuid::createUuid()};
@@ -72,24 +80,21 @@ INSTANTIATE_TEST_SUITE_P(Writes, PageChoicesChanges,
         WriteCase{"dependencies", [](PageChoices& p) { p.setDepsOpen(true); }, Change::depsOpen}),
     CaseName());
 
-TEST(PageChoicesJump, FromTheChecksTheConversationComesOutBeforeTheJumpAndTakingItOpensTheMessage)
+using PageChoicesJump = ChoicesTest;
+
+TEST_F(PageChoicesJump, FromTheChecksTheConversationComesOutBeforeTheJumpAndTakingItOpensTheMessage)
 {
-    PageChoices choices;
     choices.setTab(PageChoices::Tab::checks);
     choices.setClosed({"c1"});
-    QCoreApplication::processEvents();
-    QSignalSpy spy(&choices.changes(), &ChangeCoalescer::changed);
+    afterTheTurn();
     choices.jump(QStringLiteral("c1"));
     EXPECT_EQ(choices.jumpTo(), std::nullopt) << "not before the conversation is built";
     QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(changesAfterTheTurn(spy),
-        (QList<ChangeCoalescer::Flags>{
-            ChangeCoalescer::flagsOf(Change::tab), ChangeCoalescer::flagsOf(Change::jumpTo)}));
+    EXPECT_EQ(afterTheTurn(),
+        (QList<Flags>{ChangeCoalescer::flagsOf(Change::tab), ChangeCoalescer::flagsOf(Change::jumpTo)}));
     EXPECT_EQ(choices.takeJump(), QStringLiteral("c1"));
-    EXPECT_EQ(changesAfterTheTurn(spy),
-        QList<ChangeCoalescer::Flags>{ChangeCoalescer::flagsOf(Change::closed | Change::jumpTo)});
     EXPECT_TRUE(choices.closed().isEmpty());
+    EXPECT_EQ(afterTheTurn(), QList<Flags>{ChangeCoalescer::flagsOf(Change::closed | Change::jumpTo)});
 }
 
 } // namespace page_choices_changes_test
