@@ -211,6 +211,7 @@ TEST_F(ChangeListUiTest, TheSelectionSpringsIntoView)
     refresh();
     QApplication::processEvents();
     requests.setCommand(ChangesCommand{ChangesKey::previous});
+    settleChanges();
     finishScroll();
     const QRectF last = rowFrame(QStringLiteral("w:file39.txt"));
     EXPECT_GE(last.top(), 0);
