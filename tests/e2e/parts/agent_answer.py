@@ -121,8 +121,8 @@ def ask_in_reply(walk):
     asked, and the answer reads on the page."""
     # The reply box shows its modes once it has the keys.
     walk.app.click_at(*walk.tree.centre(walk.find("text", "reply…")))
-    # A mode chip reads as what it does, its tip.
-    walk.press("push button", "Ask claude in a working copy of this branch", contains=True)
+    # A mode chip is named by its words; its tip says what it does.
+    walk.press_described("push button", "Ask claude in a working copy of this branch; only you see it")
     field = walk.find("text", "ask claude about #17", contains=True)
     walk.app.click_at(*walk.tree.centre(field))
     walk.app.type("Is the cache safe when two pages share a path?")

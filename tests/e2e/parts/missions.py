@@ -177,9 +177,9 @@ def approval(walk):
 def plan_first(walk):
     """A follow-up with "plan first" on: the agent answers with a plan and
     changes nothing; "Run the plan" carries it out."""
-    # The switch reads as what it does, its tip.
-    walk.press("push button", "Ask for a plan before anything changes")
-    walk.find("push button", "The agent plans first, and you say when to go ahead")
+    # The switch is named by its words; its tip says what it does.
+    walk.press_described("push button", "Ask for a plan before anything changes")
+    walk.described("push button", "The agent plans first, and you say when to go ahead")
     field = walk.find("text", "Follow up: what next?")
     walk.app.click_at(*walk.tree.centre(field))
     walk.app.type("Add one more test case")
@@ -190,8 +190,8 @@ def plan_first(walk):
     walk.dump("follow-up-plan")
     walk.count("follow-up-plan")
     # Off again, so that later missions in tidewater start at once.
-    walk.press("push button", "The agent plans first, and you say when to go ahead")
-    walk.find("push button", "Ask for a plan before anything changes")
+    walk.press_described("push button", "The agent plans first, and you say when to go ahead")
+    walk.described("push button", "Ask for a plan before anything changes")
     walk.app.click_at(*walk.tree.centre(run))
     walk.find(None, "added a test case to test/slug.test.js", contains=True, timeout=60)
     walk.find("label", "5 runs")
