@@ -14,45 +14,48 @@ PageChoices::PageChoices(QObject* parent)
 {
 }
 
-void PageChoices::setTab(Tab value) { assignProperty(m_tab, value, m_changes, Change::tab); }
+void PageChoices::setTab(Tab value) { assignProperty(this, m_tab, value, &PageChoices::tabChanged); }
 
 void PageChoices::toggleTab() { setTab(m_tab == Tab::checks ? Tab::conversation : Tab::checks); }
 
 void PageChoices::setUnfolded(const QSet<QString>& value)
 {
-    assignProperty(m_unfolded, value, m_changes, Change::unfolded);
+    assignProperty(this, m_unfolded, value, &PageChoices::unfoldedChanged);
 }
 
-void PageChoices::setClosed(const QSet<QString>& value) { assignProperty(m_closed, value, m_changes, Change::closed); }
+void PageChoices::setClosed(const QSet<QString>& value)
+{
+    assignProperty(this, m_closed, value, &PageChoices::closedChanged);
+}
 
-void PageChoices::setUnfoldAll(bool value) { assignProperty(m_unfoldAll, value, m_changes, Change::unfoldAll); }
+void PageChoices::setUnfoldAll(bool value) { assignProperty(this, m_unfoldAll, value, &PageChoices::unfoldAllChanged); }
 
 void PageChoices::setOpenBotRuns(const QSet<QString>& value)
 {
-    assignProperty(m_openBotRuns, value, m_changes, Change::openBotRuns);
+    assignProperty(this, m_openBotRuns, value, &PageChoices::openBotRunsChanged);
 }
 
 void PageChoices::setDiffNav(const std::optional<DiffNav>& value)
 {
-    assignProperty(m_diffNav, value, m_changes, Change::diffNav);
+    assignProperty(this, m_diffNav, value, &PageChoices::diffNavChanged);
 }
 
 void PageChoices::setJumpTo(const std::optional<QString>& value)
 {
-    assignProperty(m_jumpTo, value, m_changes, Change::jumpTo);
+    assignProperty(this, m_jumpTo, value, &PageChoices::jumpToChanged);
 }
 
 void PageChoices::setFocusComment(const std::optional<GHReviewComment>& value)
 {
-    assignProperty(m_focusComment, value, m_changes, Change::focusComment);
+    assignProperty(this, m_focusComment, value, &PageChoices::focusCommentChanged);
 }
 
 void PageChoices::setOpenAgentDiffs(const QSet<QString>& value)
 {
-    assignProperty(m_openAgentDiffs, value, m_changes, Change::openAgentDiffs);
+    assignProperty(this, m_openAgentDiffs, value, &PageChoices::openAgentDiffsChanged);
 }
 
-void PageChoices::setDepsOpen(bool value) { assignProperty(m_depsOpen, value, m_changes, Change::depsOpen); }
+void PageChoices::setDepsOpen(bool value) { assignProperty(this, m_depsOpen, value, &PageChoices::depsOpenChanged); }
 
 void PageChoices::jump(const QString& anchor)
 {

@@ -214,12 +214,11 @@ ChangeListView::ChangeListView(ChangesSplit& split, ChangesScreenState& screen, 
     setKeyboardSelection(false);
     setMargins({.spacing = changeListViewRowGap, .bottom = listBottom});
     setRows(m_rows.get());
-    // The rows first, so that the repaired selection finds its row.
-    watch(this, split.changes(), ChangesSplit::Change::status, [this] { rebuild(); });
+    connect(&split, &ChangesSplit::changesChanged, this, &ChangeListView::rebuild);
     watch(this, screen.changes(), Change::loaded, [this] { rebuild(); });
     // Only the section buttons read it.
     watch(viewport(), screen.changes(), Change::busy, [v = viewport()] { v->update(); });
-    watch(this, split.changes(), ChangesSplit::Change::selected, [this] { showSelection(true); });
+    connect(&split, &ChangesSplit::selectedChanged, this, [this] { showSelection(true); });
     rebuild();
 }
 

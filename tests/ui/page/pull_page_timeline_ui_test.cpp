@@ -16,7 +16,6 @@
 #include "ui/diff/diff_view.h"
 #include "ui/page/diff_section.h"
 #include "support/timeline_sample.h"
-#include "support/wait.h"
 #include "ui/timeline/timeline_view.h"
 
 #include <QApplication>
@@ -149,7 +148,6 @@ TEST_F(PullPageTimelineTest, FoldsMadeInTheTimelineAreKeptByThePage)
 
     // And the page's own choices (the "more" menu's unfold all) reach the timeline.
     page->detail().choices().setUnfoldAll(true);
-    settleChanges();
     EXPECT_TRUE(timeline->folds().unfoldAll);
 }
 
@@ -168,7 +166,6 @@ TEST_F(PullPageTimelineTest, JumpingToAClosedMessageOpensItAndScrollsItNearTheTo
     }
     ASSERT_FALSE(target.isEmpty());
     page->detail().choices().setClosed({target});
-    settleChanges();
     EXPECT_TRUE(timeline->folds().closed.contains(target));
 
     page->detail().choices().jump(target);
