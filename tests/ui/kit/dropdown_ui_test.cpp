@@ -123,8 +123,9 @@ TEST_F(DropdownTest, AFixedWidthWidensForARowItWouldCutButStaysInsideTheWindow)
         EXPECT_GE(frame.width(), 300);
         EXPECT_GE(frame.left(), 8);
         EXPECT_LE(frame.right() + 1, window.width() - 8);
-        if (shown.fitsWhole)
+        if (shown.fitsWhole) {
             EXPECT_GE(frame.width(), rowWidth(shown.title, *stash.detail)) << shown.title.toStdString();
+        }
         state.setDropdown(nullptr);
     }
 }
