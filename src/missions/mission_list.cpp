@@ -5,6 +5,7 @@
 #include "platform/defaults.h"
 
 #include <QPointer>
+#include <QSet>
 
 MissionList::MissionList(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
     JsonFileWriter& writer, QObject* parent)
@@ -38,12 +39,15 @@ void MissionList::setAgentModelTick(int value)
 
 void MissionList::setMissions(const QList<Mission*>& value)
 {
+    // Sets, since a list read back may hold thousands of missions.
+    const QSet<Mission*> kept(value.cbegin(), value.cend());
+    const QSet<Mission*> held(m_missions.cbegin(), m_missions.cend());
     for (Mission* mission : std::as_const(m_missions)) {
-        if (!value.contains(mission))
+        if (!kept.contains(mission))
             disconnect(mission, nullptr, this, nullptr);
     }
     for (Mission* mission : value) {
-        if (!m_missions.contains(mission))
+        if (!held.contains(mission))
             adopt(mission);
     }
     assignProperty(this, m_missions, value, &MissionList::missionsChanged, m_changes, Change::missions);
