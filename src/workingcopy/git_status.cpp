@@ -30,21 +30,23 @@ QStringList gitStatusArguments()
 namespace {
 
 // Splits at blanks into at most `limit` parts; the last part is the rest of
-// the record, blanks included. Runs of blanks between parts count as one.
+// the record after one blank, blanks included, since a path may begin with
+// one. Runs of blanks between the other parts count as one.
 QList<QStringView> fields(QStringView record, int limit)
 {
     QList<QStringView> parts;
     qsizetype at = 0;
     const qsizetype size = record.size();
     while (at < size) {
+        if (parts.size() == limit - 1) {
+            if (at + 1 < size)
+                parts.append(record.mid(at + 1));
+            break;
+        }
         while (at < size && record[at] == u' ')
             ++at;
         if (at >= size)
             break;
-        if (parts.size() == limit - 1) {
-            parts.append(record.mid(at));
-            break;
-        }
         qsizetype end = at;
         while (end < size && record[end] != u' ')
             ++end;

@@ -117,6 +117,22 @@ TEST(GitStatusParse, ConflictsComeFirstAndAreCounted)
     EXPECT_EQ(status.conflicts(), 1);
 }
 
+TEST(GitStatusParse, APathThatBeginsWithABlankKeepsIt)
+{
+    // git writes one blank after the last field, then the path as it is.
+    const GitStatus status = parseGitStatus(records({
+        "1 .M N... 100644 100644 100644 aaa bbb  lead.txt",
+        "2 R. N... 100644 100644 100644 aaa aaa R100  moved.txt",
+        " old.txt",
+        "u UU N... 100644 100644 100644 100644 aaa bbb ccc  both.txt",
+        "?  new.txt",
+    }));
+    EXPECT_EQ(status.staged, (QList<GitChange>{staged(" moved.txt", Kind::renamed, QStringLiteral(" old.txt"))}));
+    EXPECT_EQ(status.unstaged,
+        (QList<GitChange>{unstaged(" both.txt", Kind::conflicted), unstaged(" lead.txt", Kind::modified),
+            unstaged(" new.txt", Kind::untracked)}));
+}
+
 TEST(GitStatusParse, SortsAsAFileManagerDoes)
 {
     const GitStatus status = parseGitStatus(records({"? file10", "? B.txt", "? file9", "? a.txt"}));

@@ -57,6 +57,17 @@ TEST_F(WorkingCopyStaging, UnstagingARenameTakesBothNamesOutOfTheIndex)
     EXPECT_EQ(ids(copy->status().unstaged), (QStringList{QStringLiteral("w:INTRO.md"), QStringLiteral("w:README.md")}));
 }
 
+TEST_F(WorkingCopyStaging, AFileWhoseNameBeginsWithABlankIsStagedUnderItsName)
+{
+    write(QStringLiteral(" lead.txt"), "first\n");
+    commitAll(QStringLiteral("lead"));
+    write(QStringLiteral(" lead.txt"), "second\n");
+    refresh();
+    ASSERT_EQ(ids(copy->status().unstaged), QStringList{QStringLiteral("w: lead.txt")});
+    finish(copy->stage(copy->status().unstaged));
+    EXPECT_EQ(ids(copy->status().staged), QStringList{QStringLiteral("s: lead.txt")});
+}
+
 TEST_F(WorkingCopyStaging, EmptyListsAndStagedOnlyDiscardsDoNothing)
 {
     write(QStringLiteral("src/app.txt"), "changed\n");

@@ -1,5 +1,7 @@
 #include "ui/ask/code_ask_input.h"
 
+#include "core/character_count.h"
+
 namespace CodeAskInput {
 
 namespace {
@@ -32,7 +34,7 @@ std::optional<Submission> submission(const QString& text, bool commandMode)
     return Submission{Submission::Kind::run, command};
 }
 
-bool isLong(const QString& text) { return text.size() > 36 || text.contains(u'\n'); }
+bool isLong(const QString& text) { return characterCount(text) > 36 || text.contains(u'\n'); }
 
 QStringList defaultCommands(const std::optional<QString>& language)
 {

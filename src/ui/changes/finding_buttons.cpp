@@ -60,8 +60,9 @@ QList<ChangesFindingButtons::Button> ChangesFindingButtons::buttons(const Workin
         go.label = QStringLiteral("show me");
         go.tip = QStringLiteral("Show the lines");
     } else {
-        go.label = plain ? QStringLiteral("show me where")
-                         : QObject::tr("open %1:%2").arg(QFileInfo(finding.path).fileName()).arg(finding.line);
+        go.label = plain
+            ? QStringLiteral("show me where")
+            : QObject::tr("open %1:%2").arg(QFileInfo(finding.path).fileName(), QString::number(finding.line));
         go.tip = QStringLiteral("Open ") + finding.path + QStringLiteral(" in ")
             + editor.value_or(QStringLiteral("your editor"));
     }

@@ -43,6 +43,12 @@ TEST(CodeAskInput, ALongTextIsThirtySevenCharactersOrALineBreak)
     EXPECT_FALSE(CodeAskInput::isLong(QString(36, u'a')));
     EXPECT_TRUE(CodeAskInput::isLong(QString(37, u'a')));
     EXPECT_TRUE(CodeAskInput::isLong(QStringLiteral("a\nb")));
+    // Characters as the reader counts them: 36 emoji are 72 UTF-16 units.
+    QString emoji;
+    for (int i = 0; i < 36; ++i)
+        emoji += QStringLiteral("\U0001F600");
+    EXPECT_FALSE(CodeAskInput::isLong(emoji));
+    EXPECT_TRUE(CodeAskInput::isLong(emoji + QStringLiteral("\U0001F600")));
 }
 
 TEST(CodeAskInput, DefaultCommandsTestByLanguage)

@@ -159,6 +159,18 @@ TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByClaude)
     EXPECT_FALSE(pane->document()->texts().contains(QStringLiteral("Spells two lines differently.")));
 }
 
+TEST_F(FindingNotesTest, TheGoButtonNamesAFileWhoseNameLooksLikeAPlaceholderAsItIs)
+{
+    SelfReview review(*Agent::find(QStringLiteral("claude")), clock);
+    SelfReview::Finding finding;
+    finding.path = QStringLiteral("docs/50%2off.txt");
+    finding.line = 42;
+    const QList<ChangesFindingButtons::Button> buttons =
+        ChangesFindingButtons::buttons(*copy, review, finding, false, false, std::nullopt);
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[1].label, QStringLiteral("open 50%2off.txt:42"));
+}
+
 TEST_F(FindingNotesTest, IgnoringHidesAFindingAndTheNoteWithItsLast)
 {
     reviewedChanges();
