@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cmath>
+
 namespace {
 
 // Past these an answer is not a review of a real change.
@@ -33,7 +35,8 @@ int lineOf(const QJsonValue& value)
     qint64 line = 0;
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (number == static_cast<double>(static_cast<qint64>(number)))
+        // Range first: casting a double past qint64 is undefined.
+        if (number >= 0 && number <= lineLimit && number == std::floor(number))
             line = static_cast<qint64>(number);
     } else if (value.isString()) {
         bool ok = false;

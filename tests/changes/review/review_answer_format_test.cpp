@@ -137,6 +137,21 @@ TEST(SelfReviewAnswerTest, HostilePathsLinesAndTextsAreDroppedOrCut)
     EXPECT_LE(result.message->body.size(), 4000);
 }
 
+TEST(SelfReviewAnswerTest, ALineNumberPastAnyLineIsNoLine)
+{
+    const struct {
+        const char* line;
+        int read;
+    } cases[] = {
+        {"10000000", 10'000'000}, {"10000001", 0}, {"1e300", 0}, {"-1e300", 0}, {"9.3e18", 0}, {"-0.0", 0}, {"7.0", 7}};
+    for (const auto& entry : cases) {
+        const SelfReview::Result result = parsed(
+            QStringLiteral("{\"findings\": [{\"path\": \"a.c\", \"line\": %1, \"body\": \"b\"}]}").arg(entry.line));
+        ASSERT_EQ(result.findings.size(), 1) << entry.line;
+        EXPECT_EQ(result.findings[0].line, entry.read) << entry.line;
+    }
+}
+
 TEST(SelfReviewAnswerTest, FileNotesAndMessages)
 {
     const SelfReview::Result result = parsed(QStringLiteral(
