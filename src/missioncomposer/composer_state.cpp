@@ -3,6 +3,7 @@
 #include "agents/agent_args.h"
 #include "agents/mission.h"
 #include "agents/model_names.h"
+#include "core/character_count.h"
 #include "core/text_shortening.h"
 #include "missioncomposer/mission_composer.h"
 #include "missions/mission_list.h"
@@ -413,7 +414,7 @@ QString ComposerState::footerKeyHint() const
     return m_planOn ? QStringLiteral("Ctrl↵ plan") : QStringLiteral("Ctrl↵ run");
 }
 
-bool ComposerState::wraps() const { return m_text.size() > 36 || m_text.contains(u'\n'); }
+bool ComposerState::wraps() const { return m_text.contains(u'\n') || characterCount(m_text) > 36; }
 
 QString ComposerState::runLabel() const
 {

@@ -519,6 +519,11 @@ TEST_F(ComposerStateTest, SizingWrappingAndReadiness)
         EXPECT_EQ(state->sizingText(), QString::fromUtf8(c.sizing));
         EXPECT_EQ(state->wraps(), c.wraps);
     }
+    // Characters as the reader counts them: each of these is two UTF-16 units.
+    state->setText(QStringLiteral("😀").repeated(36));
+    EXPECT_FALSE(state->wraps());
+    state->setText(QStringLiteral("😀").repeated(37));
+    EXPECT_TRUE(state->wraps());
     state->setText(QString());
     EXPECT_FALSE(state->runReady());
     showOnScreen(item(7, "hubot"));

@@ -1,5 +1,7 @@
 #include "pulls/page/merge_card_texts.h"
 
+#include "core/text_shortening.h"
+
 namespace MergeCardTexts {
 
 QString checkCount(int count, const QString& rest)
@@ -67,11 +69,6 @@ QString suggestionLines(std::optional<qint64> startLine, std::optional<qint64> l
     return QString::number(line.value_or(0));
 }
 
-QString shortPath(const QString& path)
-{
-    if (path.size() <= 40)
-        return path;
-    return path.left(23) + QChar(0x2026) + path.right(16);
-}
+QString shortPath(const QString& path) { return keepEnds(path, 40, 23, 16); }
 
 } // namespace MergeCardTexts

@@ -2,6 +2,7 @@
 
 #include "core/property.h"
 #include "core/spawn.h"
+#include "core/text_lines.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "pulls/writes/number_text.h"
@@ -23,7 +24,7 @@ void OwnTexts::setEditingText(const std::optional<QString>& value)
 
 std::optional<QString> OwnTexts::firstLine(const QString& text)
 {
-    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = nonEmptyLines(text);
     if (lines.isEmpty())
         return std::nullopt;
     return lines.first();

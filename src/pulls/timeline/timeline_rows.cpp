@@ -1,6 +1,7 @@
 #include "pulls/timeline/timeline_rows.h"
 
 #include "core/text_cutting.h"
+#include "core/text_lines.h"
 #include "pulls/diff/bot_comment_summary.h"
 #include "pulls/diff/diff_anchor.h"
 #include "pulls/diff/markdown_one_line.h"
@@ -46,7 +47,7 @@ bool isShort(const TimelineMessage& message, const TimelineRecords& records)
 {
     if (fromBot(message.author, records.senders) || !fitsCharacters(message.text, shortCharacters))
         return false;
-    if (message.text.split(u'\n', Qt::SkipEmptyParts).size() > shortLines)
+    if (nonEmptyLines(message.text).size() > shortLines)
         return false;
     return std::all_of(message.lines.cbegin(), message.lines.cend(),
         [&](const GHReviewComment& comment) { return isPlaced(comment, records); });

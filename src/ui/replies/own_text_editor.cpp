@@ -26,6 +26,15 @@ constexpr int minimumBox = 90;
 constexpr int maximumBox = 320;
 constexpr int padding = Spacing::base;
 
+// The text box keeps every line break as a line feed, so a text typed on
+// GitHub's site (CR LF) reads as it shows.
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 }
 
 OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, Save onSave, QWidget* parent)
@@ -83,7 +92,7 @@ OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, S
 bool OwnTextEditor::changed() const
 {
     const QString text = m_box->toPlainText().trimmed();
-    return !text.isEmpty() && text != m_original.trimmed();
+    return !text.isEmpty() && text != withLineFeeds(m_original).trimmed();
 }
 
 void OwnTextEditor::refresh()

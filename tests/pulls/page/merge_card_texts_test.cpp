@@ -67,6 +67,11 @@ TEST(MergeCardTexts, SuggestionSubjectsShortenLongPathsAndNameTheirLines)
         QStringLiteral("abcdefghijklmnopqrstuvw") + QString(2, u'x') + QStringLiteral("0123456789abcdef");
     ASSERT_EQ(long41.size(), 41);
     EXPECT_EQ(shortPath(long41), QStringLiteral("abcdefghijklmnopqrstuvw\u20260123456789abcdef"));
+    // Characters as the reader counts them, never cut in half: each emoji is two UTF-16 units.
+    const QString emoji = QStringLiteral("📦").repeated(40);
+    EXPECT_EQ(shortPath(emoji), emoji);
+    EXPECT_EQ(shortPath(emoji + u'a'),
+        QStringLiteral("📦").repeated(23) + QStringLiteral("\u2026") + QStringLiteral("📦").repeated(15) + u'a');
 }
 
 GHCheckRuns::Run run(const QString& name, const QString& status, std::optional<QString> conclusion)

@@ -150,5 +150,17 @@ TEST_F(OwnTextsTest, AnEmptyTextHasNoSubjectInTheConfirmation)
     EXPECT_FALSE(model.overlays().confirm()->subject);
 }
 
+TEST_F(OwnTextsTest, ATextTypedOnGitHubNamesItsFirstLineWithoutItsLineBreak)
+{
+    // GitHub keeps what is typed on its site with CR LF breaks.
+    texts.confirmDelete(QStringLiteral("msg-2"), OwnText::comment(2), QStringLiteral("\r\n\r\nwhy this?\r\nmore"));
+    ASSERT_TRUE(model.overlays().confirm());
+    EXPECT_EQ(model.overlays().confirm()->subject, QStringLiteral("why this?"));
+
+    texts.confirmDelete(QStringLiteral("msg-2"), OwnText::comment(2), QStringLiteral("\r\n\r\n"));
+    ASSERT_TRUE(model.overlays().confirm());
+    EXPECT_FALSE(model.overlays().confirm()->subject);
+}
+
 } // namespace own_texts_integration_test
 } // namespace

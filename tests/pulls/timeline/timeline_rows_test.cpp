@@ -134,6 +134,17 @@ TEST(WholeOrFolded, ShortMessagesNeverFoldAndOfferNoFolding)
     EXPECT_EQ(chat.shapes(), QStringLiteral("dffwwwww"));
 }
 
+TEST(WholeOrFolded, LinesTypedOnGitHubCountAsTheirLineFeedTwins)
+{
+    // GitHub keeps what is typed on its site with CR LF breaks; blank lines
+    // between paragraphs are no lines of text.
+    Chat chat(QStringList(6, QStringLiteral("ann")), QStringLiteral("one\r\n\r\ntwo\r\n\r\nthree\r\n\r\nfour"));
+    EXPECT_EQ(chat.shapes(), QStringLiteral("dwwwwww"));
+
+    chat.input.comments[0].body = QStringLiteral("one\r\ntwo\r\nthree\r\nfour\r\nfive");
+    EXPECT_EQ(chat.shapes(), QStringLiteral("dfwwwww"));
+}
+
 TEST(WholeOrFolded, AMessageBeingEditedIsWholeEvenWhenClosed)
 {
     Chat chat({"ann", "ann", "ann", "ann"});

@@ -59,6 +59,20 @@ TEST_F(EditorTest, OpensWithTheOriginalTextAndTheKeyboard)
     EXPECT_FALSE(editor->saveButton()->isEnabled()) << "nothing changed yet";
 }
 
+TEST_F(EditorTest, ATextTypedOnGitHubIsUnchangedUntilItIsEdited)
+{
+    // GitHub keeps what is typed on its site with CR LF breaks; the box shows them as line feeds.
+    auto* typedThere = new OwnTextEditor(
+        QStringLiteral("first line\r\nsecond line"), [] {},
+        [](QString) { return answer(QtFuture::makeReadyFuture(true)); }, &window);
+    typedThere->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(typedThere->saveButton()->isEnabled()) << "nothing changed yet";
+    typedThere->textBox()->setPlainText(QStringLiteral("first line\nthird line"));
+    QApplication::processEvents();
+    EXPECT_TRUE(typedThere->saveButton()->isEnabled());
+}
+
 TEST_F(EditorTest, SavesOnlyATrimmedTextThatChanged)
 {
     struct Case {
