@@ -114,7 +114,7 @@ QStringList HunkDocument::texts() const
 
 void HunkDocument::relayout(bool tell)
 {
-    m_layout = HunkLayout::build({&m_pieces, &m_plainLengths, m_top, m_bottom, double(viewport()->width()), m_leaving});
+    m_layout.build({&m_pieces, &m_plainLengths, m_top, m_bottom, double(viewport()->width()), m_leaving});
     m_layout.lines().fitScrollBar(*verticalScrollBar(), viewport()->height());
     if (!tell)
         return;

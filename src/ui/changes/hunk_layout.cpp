@@ -15,18 +15,20 @@ constexpr double cardEndSpace = 4;
 
 }
 
-HunkLayout HunkLayout::build(const Inputs& inputs)
+void HunkLayout::build(const Inputs& inputs)
 {
-    HunkLayout layout;
-    layout.m_pieces = inputs.pieces;
+    m_pieces = inputs.pieces;
     const QList<HunkPiece>& pieces = *inputs.pieces;
     const double width = inputs.width;
-    layout.m_width = width;
-    const auto place = [&layout](const HunkItem& item, double top, double height) {
-        layout.m_items.append(item);
-        layout.m_lines.append(top, height);
+    m_width = width;
+    m_items.clear();
+    m_lines.clear();
+    const auto place = [this](const HunkItem& item, double top, double height) {
+        m_items.append(item);
+        m_lines.append(top, height);
     };
-    layout.m_cards.resize(pieces.size());
+    m_cards.clear();
+    m_cards.resize(pieces.size());
     double y = inputs.top;
     for (int p = 0; p < pieces.size(); ++p) {
         const HunkPiece& piece = pieces[p];
@@ -50,14 +52,14 @@ HunkLayout HunkLayout::build(const Inputs& inputs)
             break;
         case HunkPiece::Kind::card: {
             const HunkDiff& diff = *piece.card;
-            HunkCard& card = layout.m_cards[p];
+            HunkCard& card = m_cards[p];
             DiffMetrics metrics = DiffMetrics::measure(largestLineNumber(diff.lines));
             metrics.gutter = diff.gutterWidth();
             card.measures = DiffRowMeasures::forWidth(metrics, width);
             card.rows = diff.rows();
             card.top = y;
             const QList<HunkSpan> spans = hunkSpans(diff.lines);
-            layout.m_items.reserve(layout.m_items.size() + card.rows.size() + 1);
+            m_items.reserve(m_items.size() + card.rows.size() + 1);
             for (int r = 0; r < card.rows.size(); ++r) {
                 const DiffLine& line = diff.lines[card.rows[r].offset];
                 if (line.kind == DiffKind::hunk) {
@@ -91,10 +93,9 @@ HunkLayout HunkLayout::build(const Inputs& inputs)
             continue;
         }
         }
-        y = layout.m_lines.bottom(layout.m_lines.size() - 1);
+        y = m_lines.bottom(m_lines.size() - 1);
     }
-    layout.m_lines.setContentHeight(y + inputs.bottom);
-    return layout;
+    m_lines.setContentHeight(y + inputs.bottom);
 }
 
 const DiffLine& HunkLayout::lineOf(int item) const

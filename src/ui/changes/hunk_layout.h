@@ -51,7 +51,9 @@ public:
         const HunkLeavingNote* leaving = nullptr;
     };
 
-    static HunkLayout build(const Inputs& inputs);
+    // Lays the pieces out anew, in place: a spring's frames reuse the room
+    // of the rows of the frame before.
+    void build(const Inputs& inputs);
 
     const QList<HunkPiece>& pieces() const { return *m_pieces; }
     const QList<HunkItem>& items() const { return m_items; }

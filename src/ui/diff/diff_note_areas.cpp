@@ -36,14 +36,6 @@ DiffNoteAreas::DiffNoteAreas(QWidget* viewport, const DiffViewModel& model, cons
 {
 }
 
-QSet<QString> DiffNoteAreas::anchors() const
-{
-    QSet<QString> anchors;
-    for (auto it = m_areas.cbegin(); it != m_areas.cend(); ++it)
-        anchors.insert(it.key());
-    return anchors;
-}
-
 bool DiffNoteAreas::has(const QString& anchor) const
 {
     if (anchor.isEmpty())

@@ -39,8 +39,8 @@ public:
     void setLineSaver(DiffNoteArea::SaveLine save) { m_saveLine = std::move(save); }
 
     DiffNoteArea* area(const QString& anchor) const { return m_areas.value(anchor); }
-    // The anchors of the areas there are.
-    QSet<QString> anchors() const;
+    // The areas there are, by anchor.
+    const QHash<QString, QPointer<DiffNoteArea>>& areas() const { return m_areas; }
     // Whether notes belong under the row of `anchor`.
     bool has(const QString& anchor) const;
 

@@ -205,7 +205,8 @@ void DiffView::relayoutNotes(const QSet<QString>& anchors)
     // The areas there are, near the screen, are read again too: an area's
     // height may settle after it shows without telling.
     QSet<QString> due = anchors;
-    due.unite(m_notes->anchors());
+    for (auto it = m_notes->areas().cbegin(); it != m_notes->areas().cend(); ++it)
+        due.insert(it.key());
     for (int pass = 0; pass < 3 && !due.isEmpty(); ++pass) {
         const DiffScroller::Kept kept = m_scroller->kept(m_layout);
         for (const QString& anchor : std::as_const(due)) {
