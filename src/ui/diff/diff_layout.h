@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,9 @@ struct DiffLayoutItem {
 
     double bottom() const { return top + height; }
     double lineHeight() const { return height - note; }
+    // Where it is painted in a content `width` wide: the file index whole,
+    // any other item without its note area.
+    QRectF rect(double width) const { return QRectF(0, top, width, kind == Kind::index ? height : lineHeight()); }
 };
 
 struct DiffLayoutBlock {

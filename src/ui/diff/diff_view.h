@@ -7,24 +7,30 @@
 #include "pulls/writes/review_thread.h"
 #include "pulls/diff/diff_view_model.h"
 #include "pulls/diff/diff_view_state.h"
+#include "ui/diff/diff_code_selection.h"
 #include "ui/diff/diff_file_header.h"
+#include "ui/diff/diff_fold_reveal.h"
+#include "ui/diff/diff_frame.h"
+#include "ui/diff/diff_key_row.h"
 #include "ui/diff/diff_layout.h"
 #include "ui/diff/diff_note_area.h"
+#include "ui/diff/diff_note_areas.h"
+#include "ui/diff/diff_reader_rows.h"
+#include "ui/diff/diff_scroller.h"
 #include "ui/kit/accessible_rows.h"
-#include "ui/kit/painted_selection.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/visible_part.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QMap>
-#include <QPointer>
+#include <QPointF>
 #include <QSet>
-#include <QVariantAnimation>
 
 #include <functional>
 #include <optional>
 
+class DiffFlashFade;
 class LineComposer;
 class ModelClock;
 class TipRegion;
@@ -84,7 +90,7 @@ public:
     // Where the view is scrolling to (its value when it is not moving).
     int scrollTarget() const;
     // The note area over the row of `anchor`, when it exists.
-    DiffNoteArea* noteArea(const QString& anchor) const { return m_notes.value(anchor); }
+    DiffNoteArea* noteArea(const QString& anchor) const { return m_notes->area(anchor); }
 
     // The embedder's answer to replyRequested: the editor closes only once
     // the text was sent.
@@ -112,7 +118,7 @@ public:
     // A reader's rows: the layout's items, each line followed by the review
     // comments and pending comments under it, named by author and body, and
     // each file header offering one by its viewed box.
-    qsizetype accessibleRowCount() const override { return m_readerRows.size(); }
+    qsizetype accessibleRowCount() const override { return m_reader.rows().size(); }
     QString accessibleRowText(qsizetype row) const override;
     QRect accessibleRowRect(qsizetype row) const override;
     RowAccess::Role accessibleRowRole(qsizetype row) const override;
@@ -147,7 +153,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // Clicks act on press; the release is taken so it reaches nothing behind.
@@ -160,60 +165,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    static QCoro::Task<bool> saveLine(QPointer<DiffView> view, GHReviewComment comment, QString text);
     void rebuildModel();
-    bool takesComments() const { return m_inputs.notes.takesComments; }
-    DiffNoteSettings noteSettings() const;
-    DiffNoteArea* makeNote(const QString& anchor, int block);
-    void refreshNotes();
-    void scheduleRelayout();
     // Measures the note areas of `anchors` again and moves the rows below them
     // by the difference, without laying out the rest of the diff; the whole
     // diff is laid out instead while a fold moves or at another width.
     void relayoutNotes(const QSet<QString>& anchors);
-    void scheduleNotes(const QString& anchor);
-    // The line item of a row's anchor, or -1.
-    int lineItemOf(const QString& anchor);
-    // Keeps the item at the top of the view where it is after a layout.
-    std::optional<std::pair<DiffLayoutItem, double>> topItem() const;
-    void fitScrollBar(const std::optional<std::pair<DiffLayoutItem, double>>& kept);
-    std::optional<QString> composingAnchor() const;
-    void changeState(const std::function<void(DiffViewState&)>& change);
-    void changePending(const std::function<void(QList<PendingComment>&)>& change);
-    double sideInset() const;
-    double contentWidth() const;
-    double noteHeight(const QString& anchor, int block, double width);
-    bool hasNotes(const QString& anchor) const;
-    // Places the note areas near the screen; the anchors of those it had to
-    // make or let go, whose rows change height. In a big diff those not on the screen yet are made in the next
-    // idle moment, not in the scroll step that brought them near, unless
-    // `makeNear`.
-    QSet<QString> placeNotes(bool makeNear = false);
-    // Tells a screen reader of another set of items.
-    void tellItems();
-    void scrollToId(const QString& scrollId, double fraction, std::optional<Spring> spring);
-    void scrollToValue(int value, std::optional<Spring> spring);
-    // The part of the layout on screen: the page's when embedded, else the view's own.
-    int viewTop() const;
-    int viewHeight() const;
-    void runFocus(const GHReviewComment& comment);
-    void runNav(DiffNav::Kind kind);
+    DiffFrame frame() const;
     void flashLater(const QString& anchor, qint64 after, qint64 hold, Spring spring);
-    void animateFold(int block, bool opening);
-    void setHover(int item, const QPointF& point);
-    // The tip of the painted part under `point` (content coordinates), if any.
-    void tipAt(int item, const QPointF& point);
-    // Where `point` (content coordinates) falls in the code, for a selection.
-    std::optional<TextSpot> spotAt(const QPointF& point) const;
-    QPointF contentPoint(const QPointF& viewportPoint) const;
-    double flashOf(const QString& anchor) const;
-    QRectF itemRect(const DiffLayoutItem& item) const;
-    // The layout index of the key row, when it is still laid out.
-    int keyRow() const;
-    void moveKeyRow(int step);
-    void pressKeyRow(bool shift);
     void clickIndex(const QRectF& rect, const QPointF& point);
-    void clickHeader(const DiffLayoutItem& item, const QRectF& rect, const QPointF& point);
 
     ModelClock& m_clock;
     Inputs m_inputs;
@@ -224,55 +183,20 @@ private:
     DiffMetrics m_metrics;
     DiffLayout m_layout;
     int m_visibleRows = 0;
-    QHash<int, double> m_reveal;
-    QHash<int, QPointer<QVariantAnimation>> m_folds;
-    QVariantAnimation m_scroll; // 0 to 1, placed on the spring between the two values
-    int m_scrollFrom = 0;
-    int m_scrollTo = 0;
-    Spring m_scrollSpring = Springs::scroll;
-    QHash<QString, QPointer<DiffNoteArea>> m_notes;
-    DiffNoteArea::SaveLine m_saveLine;
-    bool m_refreshing = false;
+    DiffFoldReveal* m_reveal;
+    DiffScroller* m_scroller;
+    DiffNoteAreas* m_notes;
+    DiffFlashFade* m_flash;
+    TipRegion* m_tip;
     bool m_inLayout = false;
     bool m_relayoutQueued = false;
     std::optional<QString> m_laidComposing; // the composer's anchor as last laid out
-    QSet<QString> m_notesDue; // anchors whose note areas changed height since the last layout
-    QHash<QString, std::pair<int, int>> m_anchorRows; // block and row of anchors looked up, per model
-    bool m_nearNotesQueued = false;
     int m_hoverItem = -1;
-    std::optional<DiffLayoutItem> m_keyItem; // the row the arrow keys stand on
-    double m_keyInsetTop = 0;
-    double m_keyInsetBottom = 0;
-    TipRegion* m_tip = nullptr;
-    PaintedSelection m_selection;
-    bool m_selecting = false;
-    QList<int> m_rowBase; // per block, the selection's number of its first row
-    std::optional<std::pair<QString, double>> m_fading; // a flash fading out: its anchor and strength
     QPointF m_hoverPoint;
+    DiffKeyRow m_keyRow;
+    DiffCodeSelection m_selection;
     std::optional<GHReviewComment> m_focus;
     std::optional<DiffNav::Kind> m_nav;
     bool m_shown = false;
-    std::optional<std::pair<int, int>> m_outer; // top and height the page shows
-    // A reader's row: an item of the layout, one comment under its line (of a
-    // thread group, or pending), or a file header's viewed box.
-    struct ReaderRow {
-        int item = -1;
-        int group = -1;
-        int comment = -1;
-        int pending = -1;
-        bool viewedBox = false;
-        // Which item it is: a fold can put other items at the same indices.
-        DiffLayoutItem::Kind kind = DiffLayoutItem::Kind::line;
-        int block = -1;
-        int row = -1;
-        bool isItem() const { return group < 0 && pending < 0 && !viewedBox; }
-        bool isComment() const { return group >= 0 || pending >= 0; }
-        friend bool operator==(const ReaderRow&, const ReaderRow&) = default;
-    };
-    QList<ReaderRow> readerRows() const;
-    bool isReaderRow(qsizetype row) const;
-    QString commentText(const ReaderRow& row) const;
-    QStringList itemActions(int item) const;
-
-    QList<ReaderRow> m_readerRows; // as a screen reader was last told of them
+    DiffReaderRows m_reader; // as a screen reader was last told of them
 };
