@@ -974,6 +974,7 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
         DiffLine{QStringLiteral("del"), 1, 0, QStringLiteral("retrun 0;")},
         DiffLine{QStringLiteral("add"), 0, 1, QStringLiteral("return 0;")}});
     actions->diffButton()->click();
+    settleChanges();
     EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("hide diff"));
     QWidget* diff = nullptr;
     // It opens on a spring: cut to the growing entry until it has opened.
@@ -986,6 +987,7 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     EXPECT_GE(diff->geometry().top(), actions->geometry().bottom()) << "the diff stands under the answer's card";
     EXPECT_LE(QRectF(diff->geometry()).bottom(), entry->bottom() + 1) << "the answer's entry makes room for its diff";
     actions->diffButton()->click();
+    settleChanges();
     EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("view diff"));
     ASSERT_TRUE(waitUntil([&] { return !page()->timeline()->answerDiff(latestAnswer); }));
     // The conversation grows with the answers: what follows moves down.

@@ -182,7 +182,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         Change::item | Change::pull | Change::gate | Change::checks | Change::checksLoaded | Change::reviews
             | Change::preview | Change::deps | Change::stack | Change::threads | Change::behindBy,
         [this] { refreshHeader(); });
-    connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshHeader);
     bind(this, changes,
         Change::item | Change::pull | Change::gate | Change::deps | Change::stack | Change::threads | Change::checks
             | Change::diff | Change::behindBy,
@@ -190,7 +189,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     bind(this, changes,
         Change::diff | Change::loadError | Change::checks | Change::checksLoaded | Change::item | Change::pull,
         [this] { refreshBody(); });
-    connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshBody);
     bind(this, changes,
         Change::item | Change::comments | Change::reviews | Change::reviewComments | Change::pull | Change::diffKeys
             | Change::diff | Change::loadError | Change::threads,
@@ -199,11 +197,16 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     bind(this, changes, Change::item | Change::pull | Change::reviews, [this] { refreshReviewers(); });
     connect(&services.session, &Session::meChanged, this, &PullPage::refreshReviewers);
     connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
-    for (auto changed : {&PageChoices::unfoldedChanged, &PageChoices::closedChanged, &PageChoices::openBotRunsChanged,
-             &PageChoices::unfoldAllChanged})
-        connect(choices, changed, this, &PullPage::refreshFolds);
+    using Choice = PageChoices::Change;
+    // In this order: the tab is built, and its folds set, before a jump scrolls in it.
+    watch(this, choices->changes(), Choice::tab, [this] {
+        refreshHeader();
+        refreshBody();
+    });
+    watch(this, choices->changes(), Choice::unfolded | Choice::closed | Choice::openBotRuns | Choice::unfoldAll,
+        [this] { refreshFolds(); });
     connect(&m_detail->ownTexts(), &OwnTexts::editingTextChanged, this, &PullPage::refreshFolds);
-    connect(choices, &PageChoices::jumpToChanged, this, &PullPage::scrollToJump);
+    watch(this, choices->changes(), Choice::jumpTo, [this] { scrollToJump(); });
     connect(&changes, &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
         if ((flags & ChangeCoalescer::flagsOf(Change::pull)) && isVisible())
             markOnScreen();
@@ -276,7 +279,7 @@ QWidget* PullPage::makeConversation()
         m_timeline->setAnswerFooter([this](const AgentEntry& answer) { return answerActions(answer); });
     };
     answerFooter();
-    connect(choices, &PageChoices::openAgentDiffsChanged, this, &PullPage::refreshAgentDiffs);
+    watch(this, choices->changes(), PageChoices::Change::openAgentDiffs, [this] { refreshAgentDiffs(); });
     // Whether the work may be pushed is known once the pull request is.
     bind(this, m_data->changes(), ConversationData::Change::pull, answerFooter);
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [choices](const GHReviewComment& comment) {
@@ -471,7 +474,7 @@ QWidget* PullPage::answerActions(const AgentEntry& answer)
         actions->setDiffShown(choices->openAgentDiffs().contains(id));
     };
     follow();
-    connect(choices, &PageChoices::openAgentDiffsChanged, actions, follow);
+    watch(actions, choices->changes(), PageChoices::Change::openAgentDiffs, follow);
     return actions;
 }
 
@@ -980,7 +983,14 @@ void PullPage::refreshChecks(bool shown)
 
 void PullPage::scrollToJump()
 {
+    // Taking a jump clears it, which comes back a turn later: the jump stays pinned.
+    if (!m_choices->jumpTo())
+        return;
+    const QSet<QString> closed = m_choices->closed();
     m_pinnedJump = m_choices->takeJump();
+    // The message the jump opened is laid out before it is measured.
+    if (m_choices->closed() != closed)
+        refreshFolds();
     keepJump();
 }
 
