@@ -130,7 +130,7 @@ ChangesSplit::ChangesSplit(
     connect(&m_copy, &WorkingCopy::statusChanged, this, [this] {
         const GitStatus previous = std::exchange(m_lastStatus, m_copy.status());
         // The lists first, so that the repaired selection finds its row.
-        Q_EMIT changesChanged();
+        m_changes.note(Change::status);
         keepSelection(previous);
     });
     connect(&requests, &ChangesRequests::commandChanged, this, &ChangesSplit::takeCommand);
@@ -141,16 +141,16 @@ ChangesSplit::ChangesSplit(
 
 void ChangesSplit::setSelected(const std::optional<QString>& id)
 {
-    assignProperty(this, m_selected, id, &ChangesSplit::selectedChanged);
+    assignProperty(m_selected, id, m_changes, Change::selected);
 }
 
-QList<GitChange> ChangesSplit::changes() const { return changeOrder(m_copy.status()); }
+QList<GitChange> ChangesSplit::gitChanges() const { return changeOrder(m_copy.status()); }
 
 int ChangesSplit::fileCount() const { return changedFileCount(m_copy.status()); }
 
 std::optional<GitChange> ChangesSplit::selectedChange() const
 {
-    const QList<GitChange> order = changes();
+    const QList<GitChange> order = gitChanges();
     if (order.isEmpty())
         return std::nullopt;
     if (m_selected) {
@@ -183,10 +183,10 @@ void ChangesSplit::handleKey(ChangesKey key)
     const std::optional<QString> shownId = shown ? std::optional(shown->id()) : std::nullopt;
     switch (key) {
     case ChangesKey::next:
-        setSelected(steppedSelection(changes(), shownId, 1));
+        setSelected(steppedSelection(gitChanges(), shownId, 1));
         break;
     case ChangesKey::previous:
-        setSelected(steppedSelection(changes(), shownId, -1));
+        setSelected(steppedSelection(gitChanges(), shownId, -1));
         break;
     case ChangesKey::toggle:
         if (shown)
@@ -342,7 +342,7 @@ QString ChangesSplit::openCloneTip() const
 void ChangesSplit::attempt(QCoro::Task<> operation)
 {
     ++m_running;
-    Q_EMIT attemptsRunningChanged();
+    m_changes.note(Change::attemptsRunning);
     spawn(attempting(QPointer<ChangesSplit>(this), &m_overlays, std::move(operation)), this,
         QStringLiteral("a change of the clone"));
 }
@@ -362,7 +362,7 @@ QCoro::Task<> ChangesSplit::attempting(QPointer<ChangesSplit> self, Overlays* ov
         overlays->showToast(*failure);
     if (self) {
         --self->m_running;
-        Q_EMIT self->attemptsRunningChanged();
+        self->m_changes.note(Change::attemptsRunning);
     }
 }
 
@@ -381,7 +381,7 @@ QString ChangesSplit::inProgressText(const QString& operation, int conflicts)
 void ChangesSplit::setReviewHook(ReviewHook hook)
 {
     m_review = std::move(hook);
-    Q_EMIT reviewHookChanged();
+    m_changes.note(Change::reviewHook);
     startReviewOnRequest();
 }
 
@@ -465,7 +465,7 @@ void ChangesSplit::startReviewOnRequest()
 
 void ChangesSplit::openFinding(const SelfReview::Finding& finding)
 {
-    const QList<GitChange> order = changes();
+    const QList<GitChange> order = gitChanges();
     const auto found = std::find_if(
         order.cbegin(), order.cend(), [&](const GitChange& change) { return change.path == finding.path; });
     if (found != order.cend()) {
@@ -481,8 +481,9 @@ void ChangesSplit::followReview()
 {
     disconnect(m_reviewChanges);
     if (SelfReview* review = m_screen.review())
-        m_reviewChanges = connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesSplit::reviewChanged);
-    Q_EMIT reviewChanged();
+        m_reviewChanges =
+            connect(&review->changes(), &ChangeCoalescer::changed, this, [this] { m_changes.note(Change::review); });
+    m_changes.note(Change::review);
 }
 
 QStringList ChangesSplit::reviewSuggestions(bool done, qsizetype shownFindings)

@@ -3,6 +3,7 @@
 #include "agents/agent.h"
 #include "changes/changes_command.h"
 #include "changes/review/self_review.h"
+#include "core/change_coalescer.h"
 #include "workingcopy/git_status.h"
 #include "workingcopy/local_app.h"
 
@@ -66,11 +67,23 @@ public:
         std::function<std::optional<Agent>()> agent; // none: no agent can review
     };
 
+    enum class Change : ChangeCoalescer::Flags {
+        status = 1u << 0, // the copy's changes
+        selected = 1u << 1,
+        reviewHook = 1u << 2,
+        review = 1u << 3, // the screen's review, or its state or findings
+        attemptsRunning = 1u << 4,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+
     ChangesSplit(ChangesScreenState& screen, Overlays& overlays, ChangesRequests& requests, Desktop desktop = {},
         QObject* parent = nullptr);
 
     ChangesScreenState& screen() const { return m_screen; }
     WorkingCopy& copy() const { return m_copy; }
+
+    // One coalesced change per turn of the event loop, naming what changed.
+    ChangeCoalescer& changes() { return m_changes; }
 
     // The identity (GitChange::id) of the change the user picked; none at first.
     const std::optional<QString>& selected() const { return m_selected; }
@@ -78,7 +91,8 @@ public:
     // The change with the selected identity, else the first change; none
     // without changes.
     std::optional<GitChange> selectedChange() const;
-    QList<GitChange> changes() const;
+    // The copy's changes in their order (changeOrder).
+    QList<GitChange> gitChanges() const;
     int fileCount() const;
     // The clone's folder with the home folder written "~".
     QString tildePath() const;
@@ -172,21 +186,15 @@ public:
     void askNextStep(const QString& step);
 
 Q_SIGNALS:
-    // The copy's status changed; sent before the selection is repaired.
-    void changesChanged();
-    void selectedChanged();
     // The commit key: the commit box's summary field should take the keyboard.
     void commitFocusWanted();
-    void reviewHookChanged();
-    // The screen's review changed, or its state or findings did.
-    void reviewChanged();
-    void attemptsRunningChanged();
 
 private:
     static QCoro::Task<> attempting(QPointer<ChangesSplit> self, Overlays* overlays, QCoro::Task<> operation);
     std::optional<LocalApp> preferredApp() const;
     void followReview();
 
+    ChangeCoalescer m_changes;
     ChangesScreenState& m_screen;
     WorkingCopy& m_copy;
     Overlays& m_overlays;
@@ -198,3 +206,5 @@ private:
     GitStatus m_lastStatus;
     int m_running = 0;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ChangesSplit::Changes)

@@ -131,7 +131,7 @@ TEST_F(ChangesAppTest, TheChangesSectionOpensTheUsersCloneAndItsKeysBecomeComman
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         writeFile(clonePath + u'/' + QString::fromUtf8(name), "new\n");
     split->copy().scheduleRefresh();
-    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return split->split().gitChanges().size() == 3; }));
     const auto shown = [&] { return split->split().selectedChange().value_or(GitChange{}).path; };
     EXPECT_EQ(shown(), QStringLiteral("a.txt"));
     press(Qt::Key_J);
@@ -175,7 +175,7 @@ TEST_F(ChangesAppTest, AFocusedButtonKeepsSpaceAndReturnWhileLettersStayTheScree
     for (const char* name : {"a.txt", "b.txt"})
         writeFile(clonePath + u'/' + QString::fromUtf8(name), "new\n");
     split->copy().scheduleRefresh();
-    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return split->split().gitChanges().size() == 2; }));
     const auto shown = [&] { return split->split().selectedChange().value_or(GitChange{}).path; };
     EXPECT_EQ(shown(), QStringLiteral("a.txt"));
 
@@ -245,7 +245,7 @@ TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
             return !all->load().loading() && !all->load().texts().isEmpty();
         return false;
     };
-    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 3 && paneLoaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return split->split().gitChanges().size() == 3 && paneLoaded(); }));
     press(Qt::Key_J);
     ASSERT_TRUE(waitUntil(paneLoaded));
     saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-selected-file"));
@@ -280,7 +280,8 @@ TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
     TempRepo::git(clonePath, {QStringLiteral("merge"), QStringLiteral("--abort")});
     split->copy().scheduleRefresh();
     ASSERT_TRUE(waitUntil([&] {
-        return split->copy().loaded() && split->split().changes().isEmpty() && qobject_cast<CleanCard*>(split->pane());
+        return split->copy().loaded() && split->split().gitChanges().isEmpty()
+            && qobject_cast<CleanCard*>(split->pane());
     }));
     settleChanges();
     saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-clean"));
@@ -311,7 +312,7 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
     ChangesScreenState& screen = split->screen();
-    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return split->split().gitChanges().size() == 1; }));
 
     press(Qt::Key_R);
     ASSERT_NE(screen.review(), nullptr);
@@ -382,7 +383,7 @@ TEST_F(ChangesAppTest, TheReviewKeyKeepsACommitSummaryThePersonTyped)
     openChanges();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
-    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return split->split().gitChanges().size() == 1; }));
 
     press(Qt::Key_C);
     auto* summary = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -407,7 +408,7 @@ TEST_F(ChangesAppTest, AReviewThatFailedSaysWhyAndOffersAnother)
     openChanges();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
-    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return split->split().gitChanges().size() == 1; }));
 
     settleChanges();
     click(split->pane()->findChild<PlainButton*>(QStringLiteral("tab_review")));
@@ -475,7 +476,7 @@ protected:
         ChangesSplitView* split = nullptr;
         EXPECT_TRUE(waitUntil([&] {
             split = changesScreen() ? qobject_cast<ChangesSplitView*>(changesScreen()->content()) : nullptr;
-            return split && !split->split().changes().isEmpty() && field() && field()->isVisible();
+            return split && !split->split().gitChanges().isEmpty() && field() && field()->isVisible();
         }));
         return split;
     }

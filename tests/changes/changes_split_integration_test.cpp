@@ -4,7 +4,11 @@
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +71,25 @@ TEST_F(ChangesSplitGitTest, TogglingStagesAndUnstagesAndTheFileStaysPicked)
     EXPECT_EQ(order(), (QStringList{QStringLiteral("w:README.md"), QStringLiteral("w:src/app.txt")}));
     EXPECT_EQ(split.selected(), QStringLiteral("w:src/app.txt"));
     EXPECT_EQ(overlays.toast(), std::nullopt);
+}
+
+TEST_F(ChangesSplitGitTest, AStatusChangeAndTheSelectionItRepairsComeOutInOneChange)
+{
+    write(QStringLiteral("README.md"), "# Site, edited\n");
+    write(QStringLiteral("src/app.txt"), "one\n");
+    refresh();
+    split.select(unstagedChange(QStringLiteral("src/app.txt")));
+    settleChanges();
+    QSignalSpy spy(&split.changes(), &ChangeCoalescer::changed);
+    git({QStringLiteral("add"), QStringLiteral("src/app.txt")});
+    refresh();
+    EXPECT_EQ(split.selected(), QStringLiteral("s:src/app.txt"));
+    // The list is rebuilt from the same change that moves its selection.
+    const ChangeCoalescer::Flags both =
+        ChangeCoalescer::flagsOf(ChangesSplit::Change::status | ChangesSplit::Change::selected);
+    EXPECT_TRUE(std::any_of(spy.cbegin(), spy.cend(), [both](const QList<QVariant>& arguments) {
+        return (arguments.first().value<ChangeCoalescer::Flags>() & both) == both;
+    }));
 }
 
 TEST_F(ChangesSplitGitTest, AToggleWhileAnotherOperationRunsIsRefusedWithAToast)

@@ -261,13 +261,15 @@ TEST_F(ChangesSplitTest, ReviewStartsWithTheHooksAgentAndThenOnlyShowsIt)
     agent = Agent::find(QStringLiteral("codex"));
     EXPECT_EQ(split.reviewTip(),
         QStringLiteral("Have Codex review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
-    QSignalSpy reviews(&split, &ChangesSplit::reviewChanged);
+    QSignalSpy reviews(&split.changes(), &ChangeCoalescer::changed);
     requests.setCommand(ChangesCommand{ChangesKey::review});
     SelfReview* review = screen.review();
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->agent().id, QStringLiteral("codex"));
     EXPECT_EQ(screen.tab(), ChangesTab::review);
-    EXPECT_GE(reviews.count(), 1);
+    ASSERT_TRUE(reviews.wait());
+    EXPECT_TRUE(reviews.first().first().value<ChangeCoalescer::Flags>()
+        & ChangeCoalescer::flagsOf(ChangesSplit::Change::review));
     EXPECT_EQ(split.reviewTip(), QStringLiteral("Back to the files"));
 
     // The key never leaves the review; the button goes between it and the files.

@@ -14,48 +14,45 @@ PageChoices::PageChoices(QObject* parent)
 {
 }
 
-void PageChoices::setTab(Tab value) { assignProperty(this, m_tab, value, &PageChoices::tabChanged); }
+void PageChoices::setTab(Tab value) { assignProperty(m_tab, value, m_changes, Change::tab); }
 
 void PageChoices::toggleTab() { setTab(m_tab == Tab::checks ? Tab::conversation : Tab::checks); }
 
 void PageChoices::setUnfolded(const QSet<QString>& value)
 {
-    assignProperty(this, m_unfolded, value, &PageChoices::unfoldedChanged);
+    assignProperty(m_unfolded, value, m_changes, Change::unfolded);
 }
 
-void PageChoices::setClosed(const QSet<QString>& value)
-{
-    assignProperty(this, m_closed, value, &PageChoices::closedChanged);
-}
+void PageChoices::setClosed(const QSet<QString>& value) { assignProperty(m_closed, value, m_changes, Change::closed); }
 
-void PageChoices::setUnfoldAll(bool value) { assignProperty(this, m_unfoldAll, value, &PageChoices::unfoldAllChanged); }
+void PageChoices::setUnfoldAll(bool value) { assignProperty(m_unfoldAll, value, m_changes, Change::unfoldAll); }
 
 void PageChoices::setOpenBotRuns(const QSet<QString>& value)
 {
-    assignProperty(this, m_openBotRuns, value, &PageChoices::openBotRunsChanged);
+    assignProperty(m_openBotRuns, value, m_changes, Change::openBotRuns);
 }
 
 void PageChoices::setDiffNav(const std::optional<DiffNav>& value)
 {
-    assignProperty(this, m_diffNav, value, &PageChoices::diffNavChanged);
+    assignProperty(m_diffNav, value, m_changes, Change::diffNav);
 }
 
 void PageChoices::setJumpTo(const std::optional<QString>& value)
 {
-    assignProperty(this, m_jumpTo, value, &PageChoices::jumpToChanged);
+    assignProperty(m_jumpTo, value, m_changes, Change::jumpTo);
 }
 
 void PageChoices::setFocusComment(const std::optional<GHReviewComment>& value)
 {
-    assignProperty(this, m_focusComment, value, &PageChoices::focusCommentChanged);
+    assignProperty(m_focusComment, value, m_changes, Change::focusComment);
 }
 
 void PageChoices::setOpenAgentDiffs(const QSet<QString>& value)
 {
-    assignProperty(this, m_openAgentDiffs, value, &PageChoices::openAgentDiffsChanged);
+    assignProperty(m_openAgentDiffs, value, m_changes, Change::openAgentDiffs);
 }
 
-void PageChoices::setDepsOpen(bool value) { assignProperty(this, m_depsOpen, value, &PageChoices::depsOpenChanged); }
+void PageChoices::setDepsOpen(bool value) { assignProperty(m_depsOpen, value, m_changes, Change::depsOpen); }
 
 void PageChoices::jump(const QString& anchor)
 {

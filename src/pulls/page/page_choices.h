@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/change_coalescer.h"
 #include "github/gh_review.h"
 #include "records/inbox_key.h"
 
@@ -13,17 +14,35 @@
 // the folds of the conversation, where the diff should go or scroll, and
 // whether the dependency card is open. Nothing here is fetched; it lives as
 // long as the page. Every field is an observed property (a getter, a setter
-// that stores an equal value silently, its own change signal). GUI thread only.
+// that stores an equal value silently, a flag of the one coalesced change).
+// GUI thread only.
 class PageChoices final : public QObject {
     Q_OBJECT
 public:
     enum class Tab { conversation, checks };
+
+    enum class Change : ChangeCoalescer::Flags {
+        tab = 1u << 0,
+        unfolded = 1u << 1,
+        closed = 1u << 2,
+        unfoldAll = 1u << 3,
+        openBotRuns = 1u << 4,
+        diffNav = 1u << 5,
+        jumpTo = 1u << 6,
+        focusComment = 1u << 7,
+        openAgentDiffs = 1u << 8,
+        depsOpen = 1u << 9,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
 
     // A scroll target `jumpTo` names besides a message's id.
     static QString pageTop();
     static QString pageDiff();
 
     explicit PageChoices(QObject* parent = nullptr);
+
+    // One coalesced change per turn of the event loop, naming what changed.
+    ChangeCoalescer& changes() { return m_changes; }
 
     Tab tab() const { return m_tab; }
     void setTab(Tab value);
@@ -58,19 +77,8 @@ public:
     // thread or file.
     void moveInDiff(DiffNav::Kind kind);
 
-Q_SIGNALS:
-    void tabChanged();
-    void unfoldedChanged();
-    void closedChanged();
-    void unfoldAllChanged();
-    void openBotRunsChanged();
-    void diffNavChanged();
-    void jumpToChanged();
-    void focusCommentChanged();
-    void openAgentDiffsChanged();
-    void depsOpenChanged();
-
 private:
+    ChangeCoalescer m_changes;
     Tab m_tab = Tab::conversation;
     QSet<QString> m_unfolded;
     QSet<QString> m_closed;
@@ -82,3 +90,5 @@ private:
     QSet<QString> m_openAgentDiffs;
     bool m_depsOpen = false;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(PageChoices::Changes)

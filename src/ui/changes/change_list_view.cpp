@@ -214,11 +214,12 @@ ChangeListView::ChangeListView(ChangesSplit& split, ChangesScreenState& screen, 
     setKeyboardSelection(false);
     setMargins({.spacing = changeListViewRowGap, .bottom = listBottom});
     setRows(m_rows.get());
-    connect(&split, &ChangesSplit::changesChanged, this, &ChangeListView::rebuild);
+    // The rows first, so that the repaired selection finds its row.
+    watch(this, split.changes(), ChangesSplit::Change::status, [this] { rebuild(); });
     watch(this, screen.changes(), Change::loaded, [this] { rebuild(); });
     // Only the section buttons read it.
     watch(viewport(), screen.changes(), Change::busy, [v = viewport()] { v->update(); });
-    connect(&split, &ChangesSplit::selectedChanged, this, [this] { showSelection(true); });
+    watch(this, split.changes(), ChangesSplit::Change::selected, [this] { showSelection(true); });
     rebuild();
 }
 

@@ -55,8 +55,8 @@ ChangesColumnHeader::ChangesColumnHeader(
     row->addWidget(m_open);
 
     watch(this, screen.changes(), Change::status | Change::tab, [this] { refresh(); });
-    connect(&split, &ChangesSplit::reviewHookChanged, this, &ChangesColumnHeader::refresh);
-    connect(&split, &ChangesSplit::reviewChanged, this, &ChangesColumnHeader::refresh);
+    watch(
+        this, split.changes(), ChangesSplit::Change::reviewHook | ChangesSplit::Change::review, [this] { refresh(); });
     refresh();
 }
 

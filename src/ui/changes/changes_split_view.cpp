@@ -62,7 +62,7 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, ChangesScree
     layout->addWidget(
         new SplitScreen(services.repositories, services.navigation, services.missions, false, column, detail, this));
 
-    connect(m_split, &ChangesSplit::selectedChanged, this, &ChangesSplitView::showPane);
+    watch(this, m_split->changes(), ChangesSplit::Change::selected, [this] { showPane(); });
     connect(&screen.changes(), &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
         // A new review gets a new pane; the clean card's offer comes and goes with it.
         if (flags & ChangeCoalescer::flagsOf(Change::review)
@@ -79,7 +79,7 @@ ChangesSplitView::~ChangesSplitView() = default;
 ChangesPane ChangesSplitView::currentPane() const
 {
     const std::optional<GitChange> shown = m_split->selectedChange();
-    return changesPane(!m_split->changes().isEmpty(), m_copy.loaded(), m_screen.tab(), m_screen.review() != nullptr,
+    return changesPane(!m_split->gitChanges().isEmpty(), m_copy.loaded(), m_screen.tab(), m_screen.review() != nullptr,
         shown ? shown->id() : QString());
 }
 

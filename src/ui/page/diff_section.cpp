@@ -63,7 +63,7 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
     column->addWidget(m_view);
     PageChoices* choices = &m_choices;
     connect(m_deps, &DependencyReviewCard::openChanged, choices, &PageChoices::setDepsOpen);
-    connect(choices, &PageChoices::depsOpenChanged, this, &DiffSection::refreshDeps);
+    watch(this, choices->changes(), PageChoices::Change::depsOpen, [this] { refreshDeps(); });
     m_view->installEventFilter(this);
 
     ReplyBox* box = &m_replyBox;
@@ -91,8 +91,8 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
     connect(m_view, &DiffView::scrollRequested, this,
         [this](int top, bool animated) { Q_EMIT scrollRequested(m_view->y() + top, animated); });
 
-    connect(choices, &PageChoices::diffNavChanged, this, &DiffSection::followNav);
-    connect(choices, &PageChoices::focusCommentChanged, this, &DiffSection::focusComment);
+    watch(this, choices->changes(), PageChoices::Change::diffNav, [this] { followNav(); });
+    watch(this, choices->changes(), PageChoices::Change::focusComment, [this] { focusComment(); });
     connect(box, &ReplyBox::pendingChanged, this, [this] {
         if (m_view->pending() != m_replyBox.pending())
             m_view->setPending(m_replyBox.pending());

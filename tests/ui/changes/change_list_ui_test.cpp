@@ -90,6 +90,7 @@ TEST_F(ChangeListUiTest, ClickingARowShowsItAndItsCheckBoxStagesIt)
     EXPECT_EQ(list->selectedKey(), QStringLiteral("w:README.md"));
 
     click(rowFrame(QStringLiteral("w:src/app.txt")).center() + QPointF(60, 0));
+    settleChanges();
     EXPECT_EQ(split.selected(), QStringLiteral("w:src/app.txt"));
     EXPECT_EQ(list->selectedKey(), QStringLiteral("w:src/app.txt"));
 
@@ -210,6 +211,7 @@ TEST_F(ChangeListUiTest, TheSelectionSpringsIntoView)
     refresh();
     QApplication::processEvents();
     requests.setCommand(ChangesCommand{ChangesKey::previous});
+    settleChanges();
     finishScroll();
     const QRectF last = rowFrame(QStringLiteral("w:file39.txt"));
     EXPECT_GE(last.top(), 0);
@@ -231,6 +233,7 @@ TEST_F(ChangeListUiTest, TheBannerAndHeaderFollowTheClone)
     EXPECT_TRUE(banner->isHidden());
     EXPECT_TRUE(header->reviewButton()->isHidden());
     split.setReviewHook({.agent = [] { return std::optional<Agent>(); }});
+    settleChanges();
     EXPECT_FALSE(header->reviewButton()->isHidden());
 
     git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")});

@@ -16,6 +16,7 @@
 #include "ui/diff/diff_view.h"
 #include "ui/page/diff_section.h"
 #include "support/timeline_sample.h"
+#include "support/wait.h"
 #include "ui/timeline/timeline_view.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ TEST_F(PullPageTimelineTest, FoldsMadeInTheTimelineAreKeptByThePage)
 
     // And the page's own choices (the "more" menu's unfold all) reach the timeline.
     page->detail().choices().setUnfoldAll(true);
+    settleChanges();
     EXPECT_TRUE(timeline->folds().unfoldAll);
 }
 
@@ -166,6 +168,7 @@ TEST_F(PullPageTimelineTest, JumpingToAClosedMessageOpensItAndScrollsItNearTheTo
     }
     ASSERT_FALSE(target.isEmpty());
     page->detail().choices().setClosed({target});
+    settleChanges();
     EXPECT_TRUE(timeline->folds().closed.contains(target));
 
     page->detail().choices().jump(target);
@@ -183,6 +186,36 @@ TEST_F(PullPageTimelineTest, JumpingToAClosedMessageOpensItAndScrollsItNearTheTo
     const QScrollBar* bar = scroll->verticalScrollBar();
     EXPECT_TRUE(diffAt == 0 || (bar->value() == bar->maximum() && diffAt > 0)) << diffAt;
     EXPECT_LE(diffAt + page->diffSection()->height(), scroll->viewport()->height());
+}
+
+TEST_F(PullPageTimelineTest, AJumpToTheDiffHoldsItWhileTheConversationAboveGrows)
+{
+    auto page = shownPage(30);
+    QScrollArea* scroll = pageScroll(*page);
+    ASSERT_TRUE(scroll);
+    const QScrollBar* bar = scroll->verticalScrollBar();
+    const auto diffAt = [&] { return page->diffSection()->mapTo(scroll->viewport(), QPoint(0, 0)).y(); };
+    // At the top of the column, or as near as its end lets it come.
+    const auto diffShown = [&] { return diffAt() == 0 || (bar->value() == bar->maximum() && diffAt() > 0); };
+    page->detail().choices().jump(PageChoices::pageDiff());
+    // Taking the jump clears it: that change comes out a turn after the jump's own.
+    settleChanges();
+    settle();
+    ASSERT_TRUE(diffShown()) << diffAt();
+
+    QList<GHComment> comments = page->detail().data().comments();
+    for (int i = 0; i < 3; ++i) {
+        GHComment late;
+        late.id = 9000 + i;
+        late.user = Records::user(QStringLiteral("cat"));
+        late.body = QStringLiteral("One more thing: the summary line wraps at the smallest width.");
+        late.createdAt = TimelineSample::ago(1);
+        comments.append(late);
+    }
+    page->detail().data().setComments(comments);
+    settleChanges();
+    settle();
+    EXPECT_TRUE(diffShown()) << diffAt();
 }
 
 TEST_F(PullPageTimelineTest, ALongPageScrollsOnceAndBuildsOnlyTheBodiesNearWhatShows)

@@ -183,6 +183,7 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-running"));
 
     detail.choices().setTab(PageChoices::Tab::checks);
+    QApplication::processEvents();
     EXPECT_TRUE(shown->showsChecks());
     ASSERT_NE(shown->checksTab(), nullptr);
     QStringList names;
