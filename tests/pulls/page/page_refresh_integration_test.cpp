@@ -16,12 +16,13 @@ protected:
     }
 
     // Moves the model's clock on and, when a cycle falls due, lets it run
-    // to its last request (the gate's query) and the answer.
-    void advance(qint64 ms)
+    // to its last request (the gate's query) and the answer. Where none is
+    // due, a short wait is room enough for one that wrongly starts.
+    void advance(qint64 ms, bool cycleDue = true)
     {
         const qsizetype gates = gateQueries();
         clock.advance(ms);
-        waitUntil([&] { return gateQueries() > gates; });
+        waitUntil([&] { return gateQueries() > gates; }, cycleDue ? 10000 : 500);
         settle();
         settle();
     }
@@ -64,12 +65,12 @@ TEST_F(Refresh, WaitsTenSecondsWhileSomethingIsExpectedToChangeElseSixty)
         startPage();
         EXPECT_EQ(page->data().refreshInterval(), c.wait);
         const int before = pullReads();
-        advance(c.wait - 1);
+        advance(c.wait - 1, false);
         EXPECT_EQ(pullReads(), before) << "nothing before the wait is over";
         advance(1);
         EXPECT_EQ(pullReads(), before + 1);
         page->stop();
-        advance(60'000);
+        advance(60'000, false);
         EXPECT_EQ(pullReads(), before + 1) << "a stopped page asks nothing more";
     }
 }
