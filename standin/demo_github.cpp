@@ -600,6 +600,10 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
         return QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("repository"), repository}}}};
     };
     if (document.startsWith(QLatin1String("mutation"))) {
+        // "unresolveReviewThread" holds the other's name too.
+        if (document.contains(QLatin1String("resolveReviewThread")))
+            return resolveThread(variables.value(QStringLiteral("id")).toString(),
+                !document.contains(QLatin1String("unresolveReviewThread")));
         const bool viewed = document.contains(QLatin1String("markFileAsViewed"))
             && !document.contains(QLatin1String("unmarkFileAsViewed"));
         for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
@@ -675,21 +679,26 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
             }}});
     }
 
-    // One open thread per line comment.
+    // One thread per line comment, open until someone resolves it.
     if (document.contains(QLatin1String("reviewThreads"))) {
         const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
         QJsonArray threads;
         for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
             if (pull.lineComments.at(i).deleted)
                 continue;
+            const QString id = threadId(pull, i);
+            const auto resolver = m_resolvedBy.constFind(id);
+            const bool resolved = resolver != m_resolvedBy.cend();
             threads.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("RT_demo") + QString::number(reviewBase * 10 + i)},
-                {QStringLiteral("isResolved"), false},
+                {QStringLiteral("id"), id},
+                {QStringLiteral("isResolved"), resolved},
                 {QStringLiteral("isOutdated"), false},
                 {QStringLiteral("viewerCanResolve"), true},
                 {QStringLiteral("viewerCanUnresolve"), true},
                 {QStringLiteral("viewerCanReply"), true},
-                {QStringLiteral("resolvedBy"), QJsonValue::Null},
+                {QStringLiteral("resolvedBy"),
+                    resolved ? QJsonValue(QJsonObject{{QStringLiteral("login"), *resolver}})
+                             : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("comments"),
                     QJsonObject{{QStringLiteral("nodes"),
                         QJsonArray{
@@ -719,6 +728,36 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
                             {QStringLiteral("endCursor"), QJsonValue::Null}}}}}}}});
     }
     return nothing;
+}
+
+QString DemoGitHub::threadId(const DemoConversation& pull, qsizetype lineComment)
+{
+    return QStringLiteral("RT_demo") + QString::number(numberOf(conversationKey(pull)) * 100 + lineComment);
+}
+
+QJsonObject DemoGitHub::resolveThread(const QString& id, bool resolve)
+{
+    const QString field = resolve ? QStringLiteral("resolveReviewThread") : QStringLiteral("unresolveReviewThread");
+    for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+        for (qsizetype i = 0; c.isPR && i < c.lineComments.size(); ++i) {
+            if (c.lineComments.at(i).deleted || threadId(c, i) != id)
+                continue;
+            if (resolve)
+                m_resolvedBy.insert(id, m_sample.login);
+            else
+                m_resolvedBy.remove(id);
+            return QJsonObject{{QStringLiteral("data"),
+                QJsonObject{
+                    {field, QJsonObject{{QStringLiteral("thread"), QJsonObject{{QStringLiteral("id"), id}}}}}}}};
+        }
+    }
+    // As GitHub answers a node id it does not know.
+    return QJsonObject{{QStringLiteral("data"), QJsonObject{{field, QJsonValue::Null}}},
+        {QStringLiteral("errors"),
+            QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("NOT_FOUND")},
+                {QStringLiteral("path"), QJsonArray{field}},
+                {QStringLiteral("message"),
+                    QStringLiteral("Could not resolve to a node with the global id of '%1'").arg(id)}}}}};
 }
 
 void DemoGitHub::serveNotifications()
@@ -824,7 +863,10 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
                 c.comments.begin(), c.comments.end(), [](const DemoComment& comment) { return !comment.deleted; })},
         {QStringLiteral("created_at"), at(c.createdHoursAgo, c.madeAt)},
         {QStringLiteral("updated_at"), at(c.updatedHoursAgo, c.touchedAt.isValid() ? c.touchedAt : c.madeAt)},
-        {QStringLiteral("closed_at"), c.open ? QJsonValue(QJsonValue::Null) : QJsonValue(at(c.updatedHoursAgo))},
+        {QStringLiteral("closed_at"),
+            c.open ? QJsonValue(QJsonValue::Null) : QJsonValue(at(c.updatedHoursAgo, c.closedAt))},
+        {QStringLiteral("state_reason"),
+            c.stateReason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.stateReason)},
         {QStringLiteral("html_url"), QStringLiteral("%1%2/%3/%4").arg(web, c.repo, kind).arg(c.number)},
         {QStringLiteral("labels"), labels},
         {QStringLiteral("assignees"), assignees},

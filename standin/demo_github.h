@@ -28,12 +28,13 @@ StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, c
 // requests with comments, reviews, line comments, commits, the diff (asked
 // with a diff media type), checks, deployments and the dependency
 // comparison of base and head, the labels, milestones and assignable people
-// of each repository and changes of an item's labels, assignees and
-// milestone (holding for the rest of the run), the issue search, the
-// notifications (marking them read holds for the rest of the run) and the
-// emoji list, and the maker's feedback endpoint. GraphQL answers the stack lists, review threads, viewed files
-// (marking a file holds for the rest of the run) and a repository's newest
-// branches, among them a few the user pushed lately without a pull request;
+// of each repository and changes of an item's labels, assignees, milestone
+// and state, closed or open (holding for the rest of the run), the issue
+// search, the notifications (marking them read holds for the rest of the
+// run) and the emoji list, and the maker's feedback endpoint. GraphQL
+// answers the stack lists, review threads and viewed files (resolving a
+// thread and marking a file hold for the rest of the run) and a repository's
+// newest branches, among them a few the user pushed lately without a pull request;
 // other documents get no repository. Two repositories hold Dependabot
 // alerts, open and closed, whose dismissals and reopenings hold for the run.
 // GitHub Actions: workflows, runs, jobs, artifacts and the check runs'
@@ -104,13 +105,22 @@ private:
     void serveLineCommentEdits(const DemoConversation& pull, qsizetype index);
     // A repository's labels, open and closed milestones and assignable people.
     void serveTriage(const DemoRepo& repo);
-    // Changing an item's labels, assignees and milestone; the issue and
-    // pull-request replies read them afresh.
+    // Changing an item's labels, assignees, milestone and state; the issue
+    // and pull-request replies, the lists and the search read them afresh.
     void serveTriageEdits(const DemoConversation& conversation);
+    // Closing or reopening an item as an edit of it sends "state" (and
+    // perhaps "state_reason"); the refusal when they are not GitHub's words
+    // or a merged pull request would reopen, else nothing.
+    std::optional<StandInReply> changeState(DemoConversation& item, const QJsonObject& sent);
     void servePull(const DemoConversation& pull);
     void serveSearch();
     void serveGraphQL();
     QJsonObject graphQL(const QString& document, const QJsonObject& variables);
+    // The review thread of a pull request's line comment, by its place in the list.
+    static QString threadId(const DemoConversation& pull, qsizetype lineComment);
+    // The answer to resolving or reopening the thread `id`, which holds for
+    // the rest of the run; an unknown thread is not found.
+    QJsonObject resolveThread(const QString& id, bool resolve);
     // The branches pushed lately (demo_pushes.cpp): the whole answer to the
     // query for a repository's newest branches, and those the demo user
     // pushed there, which its branch list and comparisons hold.
@@ -174,6 +184,7 @@ private:
     Clock m_clock;
     qint64 m_requestsAnswered = 0;
     QHash<QString, QString> m_viewed; // "owner/name#number:path" → GitHub's viewed state
+    QHash<QString, QString> m_resolvedBy; // a resolved review thread's id → who resolved it
     // Each Dependabot alert's state as the run changed it, by repository and number.
     struct AlertState {
         QString state;

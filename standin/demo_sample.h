@@ -102,6 +102,8 @@ struct DemoConversation {
     qint64 milestone = 0; // the number of its repository's milestone; 0 for none
     QDateTime madeAt; // opened during the run: its own time, not hours before the start
     QDateTime touchedAt; // last changed during the run (a comment, a review, a triage edit)
+    QDateTime closedAt; // closed during the run
+    QString stateReason; // GitHub's "state_reason" of an issue closed or reopened during the run; empty for none
 
     // "changes_requested" when someone's latest verdict asks for changes,
     // else "approved" when someone approved, else empty.

@@ -138,6 +138,8 @@ void DemoGitHub::serveTriageEdits(const DemoConversation& conversation)
     serve("PATCH", base, [this, repo, number](const RecordedRequest& request) {
         const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
         DemoConversation* item = conversationNamed(repo, number);
+        if (std::optional<StandInReply> refused = changeState(*item, sent))
+            return *refused;
         if (sent.contains(QStringLiteral("milestone"))) {
             const QJsonValue value = sent.value(QStringLiteral("milestone"));
             if (value.isNull()) {
@@ -156,6 +158,34 @@ void DemoGitHub::serveTriageEdits(const DemoConversation& conversation)
         item->touchedAt = m_clock();
         return StandIn::json(200, issueJson(*item));
     });
+}
+
+std::optional<StandInReply> DemoGitHub::changeState(DemoConversation& item, const QJsonObject& sent)
+{
+    const QJsonValue state = sent.value(QStringLiteral("state"));
+    const QJsonValue reason = sent.value(QStringLiteral("state_reason"));
+    const QStringList reasons{QStringLiteral("completed"), QStringLiteral("not_planned"), QStringLiteral("reopened")};
+    if ((!state.isUndefined() && state != QLatin1String("open") && state != QLatin1String("closed"))
+        || (!reason.isUndefined() && !reason.isNull() && !reasons.contains(reason.toString())))
+        return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
+    if (state.isUndefined())
+        return std::nullopt;
+    const bool open = state == QLatin1String("open");
+    if (open && item.merged)
+        return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
+    if (open == item.open)
+        return std::nullopt;
+    item.open = open;
+    item.closedAt = open ? QDateTime() : m_clock();
+    // GitHub gives an issue a reason of its own when the client sends none;
+    // a pull request has none.
+    if (item.isPR)
+        item.stateReason.clear();
+    else if (reason.isString())
+        item.stateReason = reason.toString();
+    else
+        item.stateReason = open ? QStringLiteral("reopened") : QStringLiteral("completed");
+    return std::nullopt;
 }
 
 QJsonObject DemoGitHub::labelJson(const QString& repo, const QString& name) const

@@ -43,8 +43,8 @@ void RepoDetail::setTab(const QString& value) { assign(m_tab, value, Change::tab
 void RepoDetail::setReadme(const std::optional<QString>& value) { assign(m_readme, value, Change::readme); }
 RepoPictures RepoDetail::readmePictures() const
 {
-    return RepoPictures{
-        readmeImageBase(m_repo), m_services.session.gh().value_or(GitHub()), m_repo.fullName, m_repo.defaultBranch};
+    return RepoPictures{readmeImageBase(m_repo), m_services.session.gh().value_or(GitHub()), m_repo.fullName,
+        m_repo.defaultBranch, QUrl(m_repo.htmlUrl)};
 }
 
 void RepoDetail::setReadmeName(const QString& value) { assign(m_readmeName, value, Change::readme); }

@@ -80,8 +80,9 @@ public:
     const std::optional<QString>& readme() const { return m_readme; }
     void setReadme(const std::optional<QString>& value);
     const QString& readmeName() const { return m_readmeName; }
-    // The README's and release notes' relative pictures: files of the default
-    // branch, read through the signed-in client.
+    // The README's and release notes' own pictures: files of the default
+    // branch, or of the ref a raw address on the repository's page names,
+    // read through the signed-in client.
     RepoPictures readmePictures() const;
     void setReadmeName(const QString& value);
     // The folder browsed in the Files tab; empty is the root.

@@ -179,7 +179,7 @@ QCoro::Task<std::optional<QImage>> ImageLoader::decode(QTemporaryFile& file, std
 }
 
 QCoro::Task<std::optional<QImage>> ImageLoader::loadFile(
-    RepoPictures files, QString path, std::optional<Cancellation> cancel)
+    RepoPictures files, RepoPictures::File wanted, std::optional<Cancellation> cancel)
 {
     ++m_running;
     const std::unique_ptr<int, void (*)(int*)> ended(&m_running, [](int* running) { --*running; });
@@ -187,8 +187,8 @@ QCoro::Task<std::optional<QImage>> ImageLoader::loadFile(
     QByteArray bytes;
     try {
         GitHub::Request request =
-            gh.build("GET", QStringLiteral("repos/") + files.fullName + QStringLiteral("/contents/") + path,
-                {{QStringLiteral("ref"), files.ref}}, std::nullopt, QByteArrayLiteral("application/vnd.github.raw"));
+            gh.build("GET", QStringLiteral("repos/") + files.fullName + QStringLiteral("/contents/") + wanted.path,
+                {{QStringLiteral("ref"), wanted.ref}}, std::nullopt, QByteArrayLiteral("application/vnd.github.raw"));
         const GitHub::Response reply = co_await gh.send(std::move(request));
         bytes = reply.body;
     } catch (...) {

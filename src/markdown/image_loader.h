@@ -38,12 +38,12 @@ public:
     // transfer is aborted then and its temporary file removed. Never throws.
     QCoro::Task<std::optional<QImage>> load(QUrl url, std::optional<Cancellation> cancel = std::nullopt);
 
-    // The picture at `path` among the repository's files, read raw from its
+    // The picture `wanted` among the repository's files, read raw from its
     // contents through the signed-in client, with the size, pixel and
     // decoding limits of `load`; none for any failure and once `cancel`
     // fires. Never throws.
     QCoro::Task<std::optional<QImage>> loadFile(
-        RepoPictures files, QString path, std::optional<Cancellation> cancel = std::nullopt);
+        RepoPictures files, RepoPictures::File wanted, std::optional<Cancellation> cancel = std::nullopt);
 
     // A bounded thumbnail of the picture file, decoded without the full-size
     // picture ever being made; none for what is not a raster picture. Any

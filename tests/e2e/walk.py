@@ -78,14 +78,16 @@ LOST_DISPLAY = 75
 def outer(args):
     """Starts the X server, then this script again inside a D-Bus session; once
     more on a new server when the first was lost before the walk began."""
-    status = run_on_display(args)
+    status = run_on_display()
     if status == LOST_DISPLAY:
         print("the X server was lost before the walk began: once more on a new one", file=sys.stderr)
-        status = run_on_display(args)
+        status = run_on_display()
     return status
 
 
-def run_on_display(args):
+def run_on_display(script=__file__):
+    """Runs `script` again, with this run's arguments, inside a D-Bus session
+    on an X server of its own, with QUILLMORE_E2E_INNER set; its exit status."""
     xvfb, display = start_xvfb()
     if not xvfb:
         print("Xvfb did not start", file=sys.stderr)
@@ -95,7 +97,7 @@ def run_on_display(args):
         env = dict(os.environ, DISPLAY=display, QUILLMORE_E2E_INNER="1")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
-        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(script), *sys.argv[1:]],
                                env=env)
     finally:
         xvfb.terminate()

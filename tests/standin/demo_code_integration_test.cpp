@@ -1,6 +1,8 @@
 #include "demo_program.h"
 
+#include "code/file_links.h"
 #include "code/repo_detail.h"
+#include "github/gh_auth.h"
 #include "github/diff_parser.h"
 #include "github/gh_branch.h"
 #include "github/gh_commit.h"
@@ -10,6 +12,9 @@
 #include "github/gh_user.h"
 #include "github/github.h"
 #include "github/github_error.h"
+#include "markdown/image_address.h"
+#include "markdown/image_loader.h"
+#include "markdown/repo_pictures.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +115,28 @@ TEST_F(DemoCodeTest, EveryRepositoryWithCommitsIsOneProjectInItsLanguageWithHist
         EXPECT_TRUE(releases[1].prerelease);
         EXPECT_FALSE(releases[2].draft || releases[2].prerelease);
     }
+}
+
+// The newest release's notes show a picture given by the raw address of a
+// file of the repository, which the Code section reads through the client.
+TEST_F(DemoCodeTest, TheNewestReleasesPictureIsAFileOfItsRepository)
+{
+    const GHRepo repo = finish(gh.get<GHRepo>(QStringLiteral("repos/juniper-hale/tidewater")));
+    const QList<GHRelease> releases = finish(RepoDetail::loadReleases(gh, repo));
+    ASSERT_FALSE(releases.isEmpty());
+    std::optional<ImageLine> picture;
+    for (const QString& line : releases.first().body.value_or(QString()).split(u'\n'))
+        picture = picture ? picture : markdownImageLine(line);
+    ASSERT_TRUE(picture);
+    const std::optional<QUrl> address =
+        resolveImageURL(picture->address, readmeImageBase(repo), GhOptions::defaultGhHost());
+    ASSERT_TRUE(address);
+    const RepoPictures files{readmeImageBase(repo), gh, repo.fullName, repo.defaultBranch, QUrl(repo.htmlUrl)};
+    const std::optional<RepoPictures::File> file = files.fileOf(*address);
+    ASSERT_TRUE(file) << address->toString().toStdString();
+    const std::optional<QImage> image = finish(ImageLoader::shared().loadFile(files, *file));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->isNull());
 }
 
 // The pull requests' diffs change files in their repository's language.

@@ -68,10 +68,10 @@ void MarkdownImage::start()
     spawn(
         [](QPointer<MarkdownImage> view, QUrl address, std::optional<RepoPictures> repo,
             Cancellation cancel) -> QCoro::Task<> {
-            const std::optional<QString> path = repo ? repo->pathOf(address) : std::nullopt;
+            const std::optional<RepoPictures::File> file = repo ? repo->fileOf(address) : std::nullopt;
             std::optional<QImage> picture;
-            if (path)
-                picture = co_await ImageLoader::shared().loadFile(*repo, *path, cancel);
+            if (file)
+                picture = co_await ImageLoader::shared().loadFile(*repo, *file, cancel);
             else
                 picture = co_await ImageLoader::shared().load(address, cancel);
             // The abort may resume this inside the view's destructor, while

@@ -188,6 +188,13 @@ def a_commit(walk):
 def releases(walk):
     open_tab(walk, "releases")
     painted(walk, "code-releases", ["v1.0.0", "v0.10.0-rc.1", "v0.9.0", "latest", "pre-release", "draft"])
+    # The newest notes' picture, given by the raw address of a file of the
+    # repository, shows as the picture, taller than its alt text's one line.
+    wait_for(lambda: walk.tree.extents(walk.find(None, "screenshot"))[3] > 40 or None,
+             "the release's picture rather than its alt text", timeout=20)
+    x, y, w, h = walk.tree.extents(walk.find(None, "screenshot"))
+    if deviation(walk.app.shot("code-release-picture"), x, y, min(w, h), h) < 0.02:
+        raise StepFailed("the release's picture paints nothing")
 
 
 def new_release(walk):

@@ -50,10 +50,36 @@ def own_comment(walk):
     painted(walk, "issue-comment-deleted")
 
 
+def reload_issue(walk, tab):
+    """Opens #19's page anew from the inbox's `tab`, as a person comes back to it."""
+    walk.app.key("ctrl+1")
+    walk.press("page tab", tab, contains=True)
+    walk.press("list item", "#19 Broken links", contains=True)
+    walk.find("heading", "Broken links when a page title contains a slash", contains=True)
+
+
+def close_and_reopen(walk):
+    """Closed from its page, the issue is still closed when its page opens
+    again, and reopened, still open: the demo's GitHub keeps its state."""
+    walk.press_described("push button", "Close #19")
+    # Closed, it leaves the inbox's open rows.
+    walk.gone("list item", "#19 Broken links", contains=True, timeout=20)
+    reload_issue(walk, "closed")
+    walk.described("push button", "Reopen #19", timeout=20)
+    painted(walk, "issue-closed")
+    walk.press_described("push button", "Reopen #19")
+    # Reopened, it leaves the closed rows for the open ones.
+    walk.gone("list item", "#19 Broken links", contains=True, timeout=20)
+    reload_issue(walk, "all")
+    walk.described("push button", "Close #19", timeout=20)
+    painted(walk, "issue-reopened")
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
         ("Conversation of an issue", lambda: conversation(walk)),
         ("A reply posted", lambda: reply(walk)),
         ("Own comment edited and deleted", lambda: own_comment(walk)),
+        ("Closed and reopened", lambda: close_and_reopen(walk)),
     ]

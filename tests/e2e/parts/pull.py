@@ -130,6 +130,55 @@ def keyboard_row(walk):
     painted(walk, "keyboard-row")
 
 
+def reopen_files(walk):
+    """#17's files on a page opened anew, the file of its threads unfolded
+    (marked viewed, it opens folded)."""
+    open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
+    open_pull(walk, "tidewater #17", "Cache parsed front matter between builds")
+    walk.app.key("d")
+    header = walk.find("heading", "src/pages/front-matter.js", contains=True)
+    if "folded" in walk.tree.name(header):
+        walk.press("heading", "src/pages/front-matter.js", contains=True)
+
+
+def described_count(walk, text):
+    return sum(1 for node in walk.tree.matching(walk.root, "push button") if walk.tree.description(node) == text)
+
+
+def press_in_view(walk, text):
+    """Scrolls the diff until the button whose tip is `text` sits clear above
+    the reply box, then presses it."""
+    x, reply_top, w, _ = walk.tree.extents(walk.find("text", "reply", contains=True))
+    for _ in range(12):
+        button = walk.described("push button", text, timeout=20)
+        _, top, _, height = walk.tree.extents(button)
+        if walk.tree.showing(button) and reply_top - 300 < top and top + height < reply_top - 40:
+            walk.press_described("push button", text)
+            return
+        walk.app.scroll(x + w / 2, reply_top - 150, 2, down=top + height >= reply_top - 40)
+        time.sleep(0.5)
+    raise StepFailed("the button %r never came into view" % text)
+
+
+def resolved_thread(walk):
+    """A thread resolved on the diff folds to its summary and is still
+    resolved when the page opens again; reopened, it is open again after
+    another reload."""
+    walk.press_described("push button", "Resolve the thread")
+    walk.described("push button", "Show the resolved thread", timeout=20)
+    reopen_files(walk)
+    walk.described("push button", "Show the resolved thread", timeout=20)
+    walk.dump("thread-resolved")
+    walk.app.shot("thread-resolved")
+    press_in_view(walk, "Show the resolved thread")
+    press_in_view(walk, "Reopen the thread")
+    wait_for(lambda: described_count(walk, "Resolve the thread") == 2 or None, "both threads open", timeout=20)
+    reopen_files(walk)
+    wait_for(lambda: described_count(walk, "Resolve the thread") == 2 or None, "both threads open after a reload",
+             timeout=20)
+    painted(walk, "thread-reopened")
+
+
 def checks(walk):
     open_pull(walk, "quarry-cli #88", "Add --json output to `quarry jobs list`")
     walk.press("push button", "checks ✕ 1 failing")
@@ -260,6 +309,7 @@ def steps(walk):
         ("A file marked viewed", guarded(walk, viewed)),
         ("A line comment posted", guarded(walk, line_comment)),
         ("The diff's keyboard row", guarded(walk, keyboard_row)),
+        ("A resolved thread stays resolved, and reopened open", guarded(walk, resolved_thread)),
         ("Checks with a failure card", guarded(walk, checks)),
         ("A table in a description", guarded(walk, body_table)),
         ("Merge", guarded(walk, merge)),
