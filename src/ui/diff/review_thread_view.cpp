@@ -38,6 +38,8 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFocusPolicy(Qt::TabFocus);
         keepKeyFocusRing(this);
+        // Painted words: a reader hears them as its name, as a button's text.
+        setAccessibleName(m_texts.join(u' '));
     }
 
     QSize sizeHint() const override { return {400, reviewThreadViewLineHeight}; }

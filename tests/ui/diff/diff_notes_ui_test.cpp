@@ -349,6 +349,8 @@ TEST(ReviewThreadViewTest, FoldedSummaryAndItsActions)
     QSignalSpy opened(&area, &DiffNoteArea::resolvedThreadOpened);
     auto* view = area.findChild<ReviewThreadView*>();
     ASSERT_TRUE(view->controls().folded);
+    EXPECT_EQ(view->findChild<QAbstractButton*>()->accessibleName(),
+        QStringLiteral("resolved by dan · ghost +2 Use std::size here show"));
     view->findChild<QAbstractButton*>()->click();
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.first().first().toString(), QStringLiteral("T9"));
