@@ -71,10 +71,13 @@ class MenuWalk:
 
     def menu_tip(self):
         """The Menu button's tip shows, and leaves the banners under the top
-        bar readable: no banner's words change under it."""
+        bar readable and the controls on either side of the button in sight:
+        none of them changes under it."""
         walk = self.walk
         words = [walk.find("label", "Dismissing security alerts", contains=True),
                  walk.find("label", "GitHub is having trouble", contains=True)]
+        beside = [walk.find("push button", "Full screen"), walk.find("push button", "Hide sidebar"),
+                  walk.find("push button", "juniper-hale / tidewater")]
         x, y, w, h = walk.tree.extents(walk.find("push button", "Menu"))
         subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
         time.sleep(0.6)
@@ -89,6 +92,10 @@ class MenuWalk:
             lx, ly, lw, lh = walk.tree.extents(label)
             if changed_region(before, after, int(lx), int(ly), int(lw), int(lh)) > 0.005:
                 raise StepFailed("the Menu button's tip covers the banner %r" % walk.tree.name(label))
+        for control in beside:
+            cx, cy, cw, ch = walk.tree.extents(control)
+            if changed_region(before, after, int(cx), int(cy), int(cw), int(ch)) > 0.005:
+                raise StepFailed("the Menu button's tip covers %r beside it" % walk.tree.name(control))
 
     def entry(self, title, check):
         def run():
