@@ -278,6 +278,10 @@ def start_from_composer(walk, task):
     walk.find("text", "describe the outcome")
     walk.app.type(task)
     walk.app.key("ctrl+Return")
+    # The new mission shows on this screen: the toast doesn't point there.
+    toast = walk.tree.name(walk.find("alert", "Mission started", contains=True, timeout=10))
+    if "in Missions" in toast:
+        raise StepFailed("sent from Missions, the toast still reads %r" % toast)
     walk.press("list item", task, contains=True)
 
 
