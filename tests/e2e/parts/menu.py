@@ -86,7 +86,9 @@ class MenuWalk:
         time.sleep(1.2)  # the wait and the fade
         after = walk.app.shot("menu-tip")
         subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
-        if changed_region(before, after, int(x - 60), int(y - 10), int(w + 200), int(h + 60)) < 0.02:
+        # Beside the button or below the banners, past their words.
+        bottom = max(walk.tree.extents(label)[1] + walk.tree.extents(label)[3] for label in words) + 50
+        if changed_region(before, after, int(x - 60), int(y - 10), int(w + 200), int(bottom - y + 10)) < 0.02:
             raise StepFailed("no tip showed by the Menu button")
         for label in words:
             lx, ly, lw, lh = walk.tree.extents(label)
