@@ -101,6 +101,8 @@ void RootView::showScreen()
     const bool failed = m_model.session().phase().kind == Session::Phase::Kind::failed;
     const bool welcome = m_model.navigation().showWelcome() && !failed;
     if (welcome && !m_welcomeScreen) {
+        // Each showing starts at the first slide, after a failed start too.
+        m_welcome->setStep(0);
         m_welcomeScreen = new WelcomeScreen(*m_welcome, this);
         m_welcomeScreen->show();
     } else if (!welcome) {

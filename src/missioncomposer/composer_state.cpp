@@ -881,8 +881,12 @@ void ComposerState::finishSend(bool continued, bool sent)
     if (m_place != Place::sheet)
         return;
     m_s.composer.setShowSheet(false);
-    m_s.overlays.showToast(continued ? QStringLiteral("Sent · it's in Missions")
-                                     : QStringLiteral("Mission started · watch it in Missions"));
+    // On the Missions screen the mission is already in view: no pointer to it.
+    const bool onMissions = m_s.navigation.section() == AppSection::missions;
+    const QString done = continued ? QStringLiteral("Sent") : QStringLiteral("Mission started");
+    const QString pointer =
+        continued ? QStringLiteral(" · it's in Missions") : QStringLiteral(" · watch it in Missions");
+    m_s.overlays.showToast(onMissions ? done : done + pointer);
 }
 
 void ComposerState::togglePlanFirst()

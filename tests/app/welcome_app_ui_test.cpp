@@ -188,12 +188,17 @@ TEST_F(WelcomeAppTest, TheSetupPageWaitsForStartUpBeforeItOffersTheInbox)
 }
 
 // A first run that can't sign in shows the failure's fix, not the welcome
-// over it; a retry that gets going brings the welcome back.
+// over it; a retry that gets going brings the welcome back, on its first slide.
 TEST_F(WelcomeAppTest, AFailedStartTakesThePlaceOfThePendingWelcomeUntilARetryGetsGoing)
 {
     ghPath = fakes.add({.name = QStringLiteral("gh"), .standardError = "not logged in\n", .exitCode = 1});
     open();
     ASSERT_NE(screen(), nullptr);
+    const QString first = page();
+    welcome().next();
+    welcome().next();
+    settleChanges();
+    ASSERT_NE(page(), first);
     startAndWaitFor(Kind::failed);
     settleChanges();
     EXPECT_TRUE(navigation().showWelcome());
@@ -210,6 +215,8 @@ TEST_F(WelcomeAppTest, AFailedStartTakesThePlaceOfThePendingWelcomeUntilARetryGe
     settleChanges();
     ASSERT_NE(screen(), nullptr);
     EXPECT_TRUE(screen()->isVisible());
+    EXPECT_EQ(welcome().step(), 0) << "back on its first slide, not where the person had reached";
+    EXPECT_EQ(page(), first);
     EXPECT_FALSE(window().mainView()->isVisible());
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("welcomed")));
 }

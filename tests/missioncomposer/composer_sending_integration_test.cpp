@@ -78,6 +78,31 @@ TEST_F(ComposerSendingTest, AMissionStartedFromTheSheetRunsAndTheSheetClosesWith
     EXPECT_EQ(fakes.invocations(QStringLiteral("claude")).size(), 1);
 }
 
+// Sent from the Missions screen, the new mission is already in view: the
+// toast says what happened without pointing there.
+TEST_F(ComposerSendingTest, TheSheetsToastPointsToMissionsOnlyFromAnotherScreen)
+{
+    addAgent();
+    model.missions().setAgents({Agent::find(QStringLiteral("claude")).value()});
+    const struct {
+        AppSection section;
+        const char* toast;
+    } cases[] = {
+        {AppSection::inbox, "Mission started · watch it in Missions"},
+        {AppSection::missions, "Mission started"},
+    };
+    for (const auto& c : cases) {
+        model.navigation().setSection(c.section);
+        const auto state = sheet();
+        state->setText(QStringLiteral("Fix the login page"));
+        state->submitChosen();
+        EXPECT_EQ(model.overlays().toast(), QString::fromUtf8(c.toast));
+    }
+    ASSERT_EQ(model.missions().missions().size(), 2);
+    for (Mission* mission : model.missions().missions())
+        ASSERT_TRUE(waitUntil([&] { return !isActive(mission) && runIsOver(mission); }, 30000)) << logOf(mission);
+}
+
 TEST_F(ComposerSendingTest, RunAnywayStartsAQuotedMissionForACommandRunnerAndItsLogSaysSo)
 {
     addAgent({.name = QStringLiteral("aider"), .standardOutput = "Applied the fix.\n"});

@@ -29,6 +29,8 @@ constexpr double wrapRowPad = Spacing::hair;
 constexpr double noteGap = 10;
 constexpr double noteLeft = 64;
 
+QString cutNote() { return QStringLiteral("Showing the first 5,000 lines."); }
+
 // Columns of `original` as drawn, where each tab is codeTabWidth spaces.
 qsizetype shownColumn(const QString& original, qsizetype column)
 {
@@ -99,6 +101,8 @@ void FileViewerRows::setLines(const QStringList& lines, bool cut)
     for (const QString& line : lines)
         m_shown.append(expandTabs(line));
     m_cut = cut;
+    // The note under the last line is painted; a reader hears it with the list.
+    setAccessibleDescription(cut ? cutNote() : QString());
     m_textSelection.clear();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -334,7 +338,7 @@ void FileViewerRows::paintEvent(QPaintEvent* event)
         painter.setFont(noteFont);
         painter.setPen(Palette::faint);
         painter.drawText(QRectF(contentLeft() + noteLeft, top, viewport()->width(), QFontMetricsF(noteFont).height()),
-            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Showing the first 5,000 lines."));
+            Qt::AlignLeft | Qt::AlignVCenter, cutNote());
     }
 }
 

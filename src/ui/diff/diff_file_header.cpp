@@ -76,6 +76,17 @@ double boxWidth(const QFontMetricsF& label)
     return scaleFontSize(11) + boxGap + label.horizontalAdvance(QStringLiteral("viewed")) + boxTrail;
 }
 
+// The fold mark: a chevron that turns from right to down as the file opens.
+void paintChevron(QPainter& painter, const QRectF& frame, double open)
+{
+    painter.save();
+    painter.translate(frame.center());
+    painter.rotate(90 * open);
+    Icons::paint(painter, QRectF(-chevronFrame / 2, -chevronFrame / 2, chevronFrame, chevronFrame),
+        QStringLiteral("chevron.right"), scaleFontSize(9), Palette::faint, QFont::Bold);
+    painter.restore();
+}
+
 }
 
 QHash<QString, DiffFileNotes> diffFileNotes(
@@ -136,17 +147,18 @@ void paintQuietFileHeader(QPainter& painter, const QRectF& rect, const DiffFileH
         right = box.left() - 12;
     }
 
+    // A folded file still says how much it changes and that it opens.
     const double countsWidth = diffCountsWidth(metrics, h.adds, h.dels);
-    if (h.hover || h.showsCounts()) {
-        painter.setFont(font);
-        paintDiffCounts(
-            painter, metrics, QRectF(right - countsWidth, rect.top(), countsWidth, rect.height()), h.adds, h.dels);
-    }
+    painter.setFont(font);
+    paintDiffCounts(
+        painter, metrics, QRectF(right - countsWidth, rect.top(), countsWidth, rect.height()), h.adds, h.dels);
     right -= countsWidth + itemGap;
 
+    const QRectF chevron(rect.left(), rect.top(), chevronFrame, rect.height());
+    paintChevron(painter, chevron, h.open);
     painter.setFont(font);
     const QColor pathColour = h.generated || h.isViewed() ? Palette::faint : Palette::soft;
-    paintNameAndRuns(painter, metrics, rect, rect.left(), right - 12, h.path, pathColour, quietRuns(h));
+    paintNameAndRuns(painter, metrics, rect, chevron.right() + buttonGap, right - 12, h.path, pathColour, quietRuns(h));
 }
 
 void paintButtonFileHeader(QPainter& painter, const QRectF& rect, const DiffFileHeader& h)
@@ -157,12 +169,7 @@ void paintButtonFileHeader(QPainter& painter, const QRectF& rect, const DiffFile
     const QFontMetricsF metrics(font);
 
     const QRectF chevron(rect.left(), rect.top(), chevronFrame, rect.height());
-    painter.save();
-    painter.translate(chevron.center());
-    painter.rotate(90 * h.open);
-    Icons::paint(painter, QRectF(-chevronFrame / 2, -chevronFrame / 2, chevronFrame, chevronFrame),
-        QStringLiteral("chevron.right"), scaleFontSize(9), Palette::faint, QFont::Bold);
-    painter.restore();
+    paintChevron(painter, chevron, h.open);
 
     const double countsWidth = diffCountsWidth(metrics, h.adds, h.dels);
     painter.setFont(font);

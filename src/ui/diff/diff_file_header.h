@@ -26,9 +26,9 @@ struct DiffFileNotes {
 QHash<QString, DiffFileNotes> diffFileNotes(
     const QList<GHReviewComment>& comments, const QList<ReviewThread>& threads, const QList<PendingComment>& pending);
 
-// A file's header as painted, in the quiet form (a row whose name folds, with
-// counts that show on hover and a viewed box) or the button form (a chevron
-// that turns as the file opens). A plain value; the owner tracks the hover.
+// A file's header as painted, in the quiet form (a row whose name folds,
+// with its counts and a viewed box) or the button form; both lead with a
+// chevron that turns as the file opens. A plain value; the owner tracks the hover.
 struct DiffFileHeader {
     QString path;
     int adds = 0;
@@ -43,8 +43,6 @@ struct DiffFileHeader {
     double open = 1;
 
     bool isViewed() const { return viewedState == QLatin1String("VIEWED"); }
-    // The quiet form keeps its counts visible while the file is open or viewed.
-    bool showsCounts() const { return !folded || isViewed(); }
     QString tip() const { return folded ? QStringLiteral("Show changes") : QStringLiteral("Hide changes"); }
     QString viewedTip() const
     {

@@ -76,6 +76,32 @@ std::optional<QRectF> OverlayLayer::dropBoundsOf(const QWidget* widget) const
     return std::nullopt;
 }
 
+QList<QRectF> OverlayLayer::neighboursOf(const QWidget* widget) const
+{
+    QList<QRectF> frames;
+    const QRectF own = frameOf(widget);
+    for (const QWidget* level = widget; level && level != m_window && !level->isWindow();
+         level = level->parentWidget()) {
+        const QWidget* parent = level->parentWidget();
+        if (!parent)
+            break;
+        for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling == level || sibling == this || !sibling->isVisible() || sibling->isWindow())
+                continue;
+            const QRectF frame = frameOf(sibling);
+            if (!frame.contains(own))
+                frames.append(frame);
+        }
+    }
+    return frames;
+}
+
+void OverlayLayer::setTipNeighbours(const QRectF& anchor, QList<QRectF> neighbours)
+{
+    m_tipAnchor = anchor;
+    m_tipNeighbours = std::move(neighbours);
+}
+
 void OverlayLayer::refresh()
 {
     const bool blocking = m_state.dropdown() || m_state.confirm();
@@ -85,7 +111,9 @@ void OverlayLayer::refresh()
             notices.append(frameOf(notice));
     }
     // No tip is drawn over an open dropdown or card.
-    m_tip->showTip(blocking ? nullptr : m_state.tip(), frameOf(this).topLeft(), notices);
+    const std::shared_ptr<const TipState>& tip = m_state.tip();
+    const QList<QRectF> neighbours = tip && sameRect(tip->anchor, m_tipAnchor) ? m_tipNeighbours : QList<QRectF>();
+    m_tip->showTip(blocking ? nullptr : tip, frameOf(this).topLeft(), notices, neighbours);
     // Always shown, but clicks pass through unless a backdrop is up.
     setAttribute(Qt::WA_TransparentForMouseEvents, !blocking);
     raise();

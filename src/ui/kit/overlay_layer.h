@@ -3,7 +3,9 @@
 #include "ui/kit/anchor_registry.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -46,6 +48,13 @@ public:
     // The frames of its innermost containers that keep tips and dropdowns inside.
     std::optional<QRectF> tipBoundsOf(const QWidget* widget) const;
     std::optional<QRectF> dropBoundsOf(const QWidget* widget) const;
+    // The frames of the shown widgets beside the widget and beside each of its
+    // containers, less those that hold it (a backdrop, a drag area), which a
+    // tip placed beside it must leave uncovered.
+    QList<QRectF> neighboursOf(const QWidget* widget) const;
+    // What a tip anchored at `anchor` keeps clear beside it, from now until
+    // another tip says so.
+    void setTipNeighbours(const QRectF& anchor, QList<QRectF> neighbours);
 
     DropdownLayer* dropdownLayer() const { return m_dropdown; }
     TipLayer* tipLayer() const { return m_tip; }
@@ -64,6 +73,8 @@ private:
     Overlays& m_state;
     ModelClock& m_clock;
     AnchorRegistry m_anchors;
+    QRectF m_tipAnchor;
+    QList<QRectF> m_tipNeighbours;
     QDateTime m_lastInput = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     DropdownLayer* m_dropdown;
     TipLayer* m_tip;

@@ -49,10 +49,12 @@ TipLayer::TipLayer(QWidget* parent)
     hide();
 }
 
-void TipLayer::showTip(std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices)
+void TipLayer::showTip(
+    std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices, QList<QRectF> neighbours)
 {
     m_origin = origin;
     m_notices = std::move(notices);
+    m_neighbours = std::move(neighbours);
     if (!tip) {
         if (!m_shown)
             return;
@@ -103,10 +105,15 @@ void TipLayer::layOut()
     const double rowHeight = std::max(text.height(), QFontMetricsF(TypeScale::secondary.font()).height());
     const QSizeF box(tipLayerPadX + m_textWidth + (keys ? tipLayerGap + *keys : 0) + tipLayerPadX,
         std::max(24.0, rowHeight + 2 * padY));
-    QList<QRectF> notices;
-    for (const QRectF& notice : std::as_const(m_notices))
-        notices.append(notice.translated(-m_origin));
-    m_box = QRectF(TipPlacement::origin(layer, tip.anchor.translated(-m_origin), area, box, notices), box);
+    const auto here = [this](const QList<QRectF>& frames) {
+        QList<QRectF> moved;
+        for (const QRectF& frame : frames)
+            moved.append(frame.translated(-m_origin));
+        return moved;
+    };
+    m_box = QRectF(
+        TipPlacement::origin(layer, tip.anchor.translated(-m_origin), area, box, here(m_notices), here(m_neighbours)),
+        box);
     update();
 }
 

@@ -18,8 +18,10 @@ public:
     explicit TipLayer(QWidget* parent);
 
     // Shows `tip` (none hides it); `origin` is this layer's place in window
-    // coordinates, `notices` the frames there of notices the box must not cover.
-    void showTip(std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices = {});
+    // coordinates, `notices` the frames there of notices the box must not
+    // cover, `neighbours` those of the controls beside the tip's own.
+    void showTip(
+        std::shared_ptr<const TipState> tip, QPointF origin, QList<QRectF> notices = {}, QList<QRectF> neighbours = {});
 
     // The box as drawn, in the layer's coordinates; empty while no tip shows.
     QRectF box() const { return m_box; }
@@ -39,6 +41,7 @@ private:
     std::shared_ptr<const TipState> m_shown;
     QPointF m_origin;
     QList<QRectF> m_notices; // in window coordinates
+    QList<QRectF> m_neighbours; // in window coordinates
     QRectF m_box;
     double m_textWidth = 0;
     double m_visibility = 0;

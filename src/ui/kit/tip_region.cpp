@@ -49,6 +49,7 @@ void TipRegion::hover(const QRectF& part, const QString& text, const std::option
         if (!(last < start) || last.msecsTo(guard->clock().now()) <= quietAfterInputMs)
             return;
         m_shown = anchor;
+        guard->setTipNeighbours(anchor, guard->neighboursOf(m_surface));
         guard->state().setTip(std::make_shared<const TipState>(TipState{text, shortcut, anchor, bounds}));
     });
 }

@@ -256,6 +256,10 @@ Stat working(const QString& agentId, const QDateTime& startedAt, const QDateTime
 Stat updated(const QString& time, const QDateTime& now, bool compact)
 {
     QString value = relativeTimeLong(time, now);
+    // "just now" is wider than the minutes it turns into: right after a
+    // change the line would drop to a narrower form for its first minute.
+    if (value == QLatin1String("just now"))
+        value = QStringLiteral("now");
     if (compact)
         value.remove(QStringLiteral(" ago"));
     return {content(QStringLiteral("updated"), value, Palette::text), std::nullopt, std::nullopt};

@@ -75,7 +75,8 @@ Stat mission(const QString& statusTitle, const QString& agentId);
 // label and "working MM:SS" since `startedAt` (never below zero) in green;
 // its tip points to the run in the thread.
 Stat working(const QString& agentId, const QDateTime& startedAt, const QDateTime& now);
-// "updated" and how long ago; without " ago" in the compact form.
+// "updated" and how long ago ("now" for under a minute); without " ago" in
+// the compact form.
 Stat updated(const QString& time, const QDateTime& now, bool compact);
 
 }

@@ -66,12 +66,18 @@ def files(walk):
 
 
 def long_file(walk):
-    """The ten thousand titles open, their header counting them all; Ctrl+End
-    goes to the last of the 5,000 lines the viewer shows, Ctrl+Home back."""
+    """The ten thousand titles open, their header counting them all, and a
+    reader told that only the first 5,000 show; Ctrl+End goes to the last of
+    them, Ctrl+Home back."""
     walk.press("push button", "tidewater")
     walk.press("list item", "data/")
     walk.press("list item", "titles.txt ", contains=True)
     painted(walk, "code-long-file", ["line 1: Getting started (part 1)", "10000 lines"])
+    # The note under the last shown line is painted; a reader hears it with the lines.
+    lines = walk.find("list", "Lines")
+    if "Showing the first 5,000 lines." not in walk.tree.description(lines):
+        raise StepFailed("a reader doesn't hear that only the first 5,000 lines show: %r"
+                         % walk.tree.description(lines))
     x, y, w, h = walk.tree.extents(walk.find("list item", "line 2: Front matter (part 2)", contains=True))
     walk.app.click_at(x + w / 2, y + h / 2)
     first = walk.find("list item", "line 1: Getting started (part 1)", contains=True)

@@ -71,10 +71,13 @@ class MenuWalk:
 
     def menu_tip(self):
         """The Menu button's tip shows, and leaves the banners under the top
-        bar readable: no banner's words change under it."""
+        bar readable and the controls on either side of the button in sight:
+        none of them changes under it."""
         walk = self.walk
         words = [walk.find("label", "Dismissing security alerts", contains=True),
                  walk.find("label", "GitHub is having trouble", contains=True)]
+        beside = [walk.find("push button", "Full screen"), walk.find("push button", "Hide sidebar"),
+                  walk.find("push button", "juniper-hale / tidewater")]
         x, y, w, h = walk.tree.extents(walk.find("push button", "Menu"))
         subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
         time.sleep(0.6)
@@ -83,12 +86,18 @@ class MenuWalk:
         time.sleep(1.2)  # the wait and the fade
         after = walk.app.shot("menu-tip")
         subprocess.run(["xdotool", "mousemove", "--sync", str(int(x + w / 2)), str(int(y + 400))], check=True)
-        if changed_region(before, after, int(x - 60), int(y - 10), int(w + 200), int(h + 60)) < 0.02:
+        # Beside the button or below the banners, past their words.
+        bottom = max(walk.tree.extents(label)[1] + walk.tree.extents(label)[3] for label in words) + 50
+        if changed_region(before, after, int(x - 60), int(y - 10), int(w + 200), int(bottom - y + 10)) < 0.02:
             raise StepFailed("no tip showed by the Menu button")
         for label in words:
             lx, ly, lw, lh = walk.tree.extents(label)
             if changed_region(before, after, int(lx), int(ly), int(lw), int(lh)) > 0.005:
                 raise StepFailed("the Menu button's tip covers the banner %r" % walk.tree.name(label))
+        for control in beside:
+            cx, cy, cw, ch = walk.tree.extents(control)
+            if changed_region(before, after, int(cx), int(cy), int(cw), int(ch)) > 0.005:
+                raise StepFailed("the Menu button's tip covers %r beside it" % walk.tree.name(control))
 
     def entry(self, title, check):
         def run():

@@ -5,6 +5,7 @@ while the person is in another window, the linter it asked to run allowed
 in Settings and run when it goes on, a follow-up planned first and its plan
 run, its pull request, and an answer long enough to fold."""
 
+import subprocess
 import time
 
 from desktop import Notices, StepFailed, log, wait_for
@@ -16,6 +17,13 @@ TASK = "Fix the broken links when a page title contains a slash"
 # The row of the sample batch's item whose mission failed.
 FAILED_ITEM = ("marginalia #7, Bump marked from 12.0.1 to 12.0.2, "
                "Claude Code stopped: the model was overloaded; try again in a while, failed")
+
+
+def green_in(path, x, y, w, h):
+    """Whether a region of a picture holds the added count's green."""
+    out = subprocess.run(["/usr/bin/convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-fx", "g-r",
+                          "-format", "%[fx:maxima]", "info:"], capture_output=True, text=True, check=True)
+    return float(out.stdout.strip() or 0) > 0.25
 
 
 def no_error_line(walk):
@@ -246,7 +254,12 @@ def pull_files(walk):
     changed, which the demo's GitHub serves."""
     walk.app.key("d")
     walk.find("heading", "src/pages/slug.js, 2 added, 1 removed, folded")
-    walk.find("heading", "test/slug.test.js", contains=True)
+    folded = walk.find("heading", "test/slug.test.js", contains=True)
+    # A folded file's header shows its counts, the added one in green, to the eye as to a reader.
+    time.sleep(0.5)
+    x, y, w, h = walk.tree.extents(folded)
+    if not green_in(walk.app.shot("pull-request-files-folded"), x, y, w, h):
+        raise StepFailed("the folded file's header shows no counts")
     walk.press("heading", "src/pages/slug.js", contains=True)
     walk.find("heading", "src/pages/slug.js, 2 added, 1 removed")
     walk.find("list item", "line 3 added:", contains=True)
@@ -265,6 +278,10 @@ def start_from_composer(walk, task):
     walk.find("text", "describe the outcome")
     walk.app.type(task)
     walk.app.key("ctrl+Return")
+    # The new mission shows on this screen: the toast doesn't point there.
+    toast = walk.tree.name(walk.find("alert", "Mission started", contains=True, timeout=10))
+    if "in Missions" in toast:
+        raise StepFailed("sent from Missions, the toast still reads %r" % toast)
     walk.press("list item", task, contains=True)
 
 

@@ -298,6 +298,28 @@ def guarded(walk, run):
     return step
 
 
+def showing(walk, role, text):
+    return [node for node in walk.tree.find_all(walk.root, role, text) if walk.tree.showing(node)]
+
+
+def closed_header(walk):
+    """Closed, #23 reads as changed a moment ago: its header keeps the form it
+    had, the preview's host in it, and undo opens it again."""
+    open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
+    preview = "preview tidewater-pr-23.pages.dev ↗"
+    wait_for(lambda: showing(walk, "push button", preview) or None, "the preview's host in the header", timeout=10)
+    walk.press("push button", "close")
+    walk.find("alert", "Closed #23", contains=True, timeout=20)
+    wait_for(lambda: showing(walk, "label", "now") or None, "the header's time to read now", timeout=20)
+    time.sleep(0.5)
+    walk.app.shot("closed-header")
+    if not showing(walk, "push button", preview):
+        raise StepFailed("closed, #23's header drops the preview's host for its compact form")
+    # The toast's undo key.
+    walk.app.key("z")
+    walk.find("alert", "Reopened #23", contains=True, timeout=20)
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
@@ -315,4 +337,5 @@ def steps(walk):
         ("Merge", guarded(walk, merge)),
         ("Conflict of a pull request", guarded(walk, conflict)),
         ("Conflict panel", guarded(walk, conflict_panel)),
+        ("A closed pull request's header", guarded(walk, closed_header)),
     ]

@@ -15,6 +15,7 @@
 #include "ui/diff/coloured_code.h"
 #include "ui/diff/diff_line_row.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -123,14 +124,22 @@ TEST_F(Viewer, ShowsOneRowPerLineAndTheNoteOnlyPastTheCap)
     open(QString());
     EXPECT_EQ(rows().rowCount(), 1);
 
+    // The painted note is read with the list of lines.
+    const auto heard = [this] {
+        return QAccessible::queryAccessibleInterface(&rows())->text(QAccessible::Description);
+    };
     open(numbered(5000));
     EXPECT_EQ(rows().rowCount(), 5000);
     EXPECT_FALSE(rows().showsNote());
+    EXPECT_EQ(heard(), QString());
     open(numbered(5001));
     EXPECT_EQ(rows().rowCount(), 5000);
     EXPECT_TRUE(rows().showsNote());
+    EXPECT_EQ(heard(), QStringLiteral("Showing the first 5,000 lines."));
     EXPECT_TRUE(rows().isVisible());
     EXPECT_TRUE(viewer.notice().isEmpty());
+    open(numbered(3));
+    EXPECT_EQ(heard(), QString());
 }
 
 TEST_F(Viewer, BinaryFilesShowOnlyTheirNotice)

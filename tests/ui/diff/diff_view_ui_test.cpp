@@ -230,9 +230,6 @@ TEST(DiffViewUi, TheViewedBoxReportsTheOppositeStateAndIsAbsentWithoutTheCallbac
     EXPECT_EQ(spy[0], (QVariantList{QStringLiteral("f0.c"), true}));
     EXPECT_EQ(spy[1], (QVariantList{QStringLiteral("f1.c"), false}));
     EXPECT_TRUE(f.view.state().toggled.isEmpty());
-    // A viewed file keeps its counts while folded; "changed since" is not viewed.
-    EXPECT_TRUE(f.view.header(1).showsCounts());
-    EXPECT_FALSE(f.view.header(0).showsCounts());
 
     in.marksViewed = false;
     f.view.setInputs(in);

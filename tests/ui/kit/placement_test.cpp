@@ -56,10 +56,34 @@ TEST(TipPlacement, ABoxThatWouldCoverANoticeTakesAnotherSideOfItsControl)
         {"beside on the right, centred on it", {80, 10, 22, 22}, {underBar}, {108, 9}},
         {"beside on the left at the window's right end", {740, 10, 22, 22}, {underBar}, {674, 9}},
         {"above when it fits there", {100, 276, 40, 20}, {middle}, {90, 246}},
-        {"nowhere clear: where it would be", {8, 10, 784, 22}, {underBar}, {370, 38}},
+        {"only its shadow would reach the words: above", {100, 100, 40, 20}, {QRectF(20, 156, 760, 14)}, {90, 70}},
+        {"no side clear: below, its shadow past the banner's words", {8, 10, 784, 22}, {underBar}, {370, 76}},
+        {"nowhere clear, not even past them: where it would be", {8, 10, 784, 22}, {QRectF(20, 50, 760, 540)},
+            {370, 38}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(origin(layer, c.anchor, window, box, c.notices), c.origin) << c.what;
+}
+
+TEST(TipPlacement, ABoxBesideItsControlLeavesTheNeighboursUncoveredOrGoesDownPastTheNotices)
+{
+    const QSizeF layer(800, 600);
+    const Area window = area(layer, std::nullopt);
+    const QSizeF box(60, 24);
+    const QRectF menu(86, 10, 22, 22);
+    const QList<QRectF> twoBanners{QRectF(20, 50, 760, 14), QRectF(20, 90, 760, 14)};
+    const struct {
+        const char* what;
+        QList<QRectF> neighbours;
+        QPointF origin;
+    } cases[] = {
+        {"nothing beside it: on the right", {}, {114, 9}},
+        {"a name on the right: on the left", {QRectF(114, 10, 200, 22)}, {20, 9}},
+        {"controls on both sides: below, past both banners' words", {QRectF(8, 10, 70, 22), QRectF(114, 10, 200, 22)},
+            {67, 116}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(origin(layer, menu, window, box, twoBanners, c.neighbours), c.origin) << c.what;
 }
 
 TEST(TipPlacement, APanelNarrowsTheAreaOnlyWhenMoreThan120PointsAreLeft)

@@ -128,6 +128,43 @@ TEST_F(TipTest, ATipLeavesABannersTextReadable)
     EXPECT_FALSE(box.intersects(QRectF(200, 100, 80, 26))) << "nor over its control";
 }
 
+// A bar's button at the window's top, a banner right under the bar: the tip
+// may neither hide the banner's words nor the controls on either side.
+TEST_F(TipTest, ATipOverABannerLeavesTheControlsBesideItsOwnUncovered)
+{
+    auto* bar = new QWidget(&window);
+    bar->setGeometry(0, 0, 1000, 42);
+    auto* left = new QPushButton(QStringLiteral("left"), &window);
+    left->setGeometry(10, 8, 60, 26);
+    auto* cluster = new QWidget(bar);
+    cluster->setGeometry(80, 0, 400, 42);
+    auto* menu = new QPushButton(QStringLiteral("≡"), cluster);
+    menu->setGeometry(6, 8, 26, 26);
+    attachTip(menu, QStringLiteral("Menu"));
+    auto* name = new QPushButton(QStringLiteral("juniper-hale / tidewater"), cluster);
+    name->setGeometry(38, 8, 200, 26);
+    auto* banner = new NoticeBanner([] {}, &window);
+    banner->setGeometry(0, 46, 1000, 40);
+    banner->present(QStringLiteral("Dismissing security alerts is paused while we fix how dismissals sync."));
+    for (QWidget* widget : std::initializer_list<QWidget*>{bar, left, cluster, banner})
+        widget->show();
+    QApplication::processEvents();
+    const QWidget* text = banner->findChild<QWidget*>(QStringLiteral("noticeText"));
+    ASSERT_NE(text, nullptr);
+    const QRectF words(text->mapTo(&window, QPointF(0, 0)), text->size());
+
+    hover(menu);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    QApplication::processEvents();
+    const QRectF box = layer->tipLayer()->box();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_FALSE(box.intersects(words)) << "the banner's words";
+    EXPECT_FALSE(box.intersects(QRectF(name->mapTo(&window, QPoint(0, 0)), name->size()))) << "the name beside it";
+    EXPECT_FALSE(box.intersects(QRectF(left->geometry()))) << "the control on its other side";
+    EXPECT_FALSE(box.intersects(QRectF(menu->mapTo(&window, QPoint(0, 0)), menu->size()))) << "its own control";
+}
+
 TEST_F(TipTest, APressDuringTheWaitOrJustBeforeItMeansNoTip)
 {
     hover(refresh);
