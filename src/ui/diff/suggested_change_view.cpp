@@ -1,5 +1,7 @@
 #include "ui/diff/suggested_change_view.h"
 
+#include "ui/diff/coloured_code.h"
+#include "ui/diff/diff_metrics.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -9,11 +11,12 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/type_scale.h"
-#include "ui/markdown/inline_layout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace {
 
@@ -30,14 +33,14 @@ constexpr double codeSize = TypeScale::detail.size;
 constexpr double corner = 8;
 const QString suggestedChangeViewSymbol = QStringLiteral("wand.and.stars");
 
-InlineText plain(const QString& text) { return InlineText{{InlineRun{.text = text}}}; }
-
 }
 
+// A row's code, shown and coloured as the diff shows it, and where it wraps.
 struct SuggestedChangeView::Line {
     bool removed;
-    InlineLayout code;
-    InlineLayout marker;
+    QString code;
+    QList<CodeRun> runs;
+    QList<qsizetype> starts;
     double top = 0;
     double height = 0;
 };
@@ -87,12 +90,15 @@ QString SuggestedChangeView::title(const Suggestion& suggestion)
 void SuggestedChangeView::build()
 {
     m_lines.clear();
-    const QFont font = monoFont(codeSize);
+    m_metrics = std::make_unique<DiffMetrics>();
+    m_metrics->code = monoFont(codeSize);
+    const QFontMetricsF metrics(m_metrics->code);
+    m_metrics->lineHeight = std::ceil(metrics.height());
+    m_metrics->charWidth = metrics.horizontalAdvance(QLatin1Char('m'));
     for (const Row& row : rows(m_suggestion, m_original)) {
-        m_lines.push_back(
-            std::make_unique<Line>(Line{row.removed, InlineLayout(plain(row.code), font, Palette::soft, 0),
-                InlineLayout(plain(row.removed ? QStringLiteral("−") : QStringLiteral("+")), font,
-                    row.removed ? Palette::danger : Palette::good, 0, Qt::AlignHCenter)}));
+        const QString code = shownCode(row.code);
+        m_lines.push_back(std::make_unique<Line>(Line{row.removed, code,
+            shownCodeRuns(highlightedCodeLine(row.code.left(maxShownChars)), codeTabWidth, code.size()), {}}));
     }
     m_laidWidth = -1;
     updateGeometry();
@@ -113,10 +119,11 @@ double SuggestedChangeView::layout(double width) const
     }
     double y = m_headerHeight + 1 + linesPadding;
     const double codeWidth = std::max(1.0, width - markerWidth - codeAfter);
+    const int perLine = std::max(1, int(std::floor(codeWidth / std::max(1.0, m_metrics->charWidth))));
     for (const auto& line : m_lines) {
         line->top = y;
-        line->marker.layout(markerWidth);
-        line->height = line->code.layout(codeWidth) + 2 * rowPadding;
+        line->starts = m_metrics->lineStarts(line->code, perLine);
+        line->height = double(line->starts.size()) * m_metrics->lineHeight + 2 * rowPadding;
         y += line->height;
     }
     m_laidHeight = y + linesPadding;
@@ -167,11 +174,21 @@ void SuggestedChangeView::paintEvent(QPaintEvent*)
         QFontMetricsF(font).elidedText(title(m_suggestion), Qt::ElideRight, std::max(0.0, right - x)));
     painter.fillRect(QRectF(0, m_headerHeight, width(), 1), Palette::white(0.06));
 
+    painter.setFont(m_metrics->code);
+    const double lineHeight = m_metrics->lineHeight;
+    const double codeWidth = std::max(1.0, width() - markerWidth - codeAfter);
     for (const auto& line : m_lines) {
         const QRectF row(0, line->top, width(), line->height);
         painter.fillRect(row, line->removed ? Palette::dangerTint : Palette::accentTint);
-        line->marker.draw(painter, QPointF(0, line->top + rowPadding));
-        line->code.draw(painter, QPointF(markerWidth, line->top + rowPadding));
+        const double top = line->top + rowPadding;
+        painter.setPen(line->removed ? Palette::danger : Palette::good);
+        painter.drawText(QRectF(0, top, markerWidth, lineHeight), Qt::AlignCenter,
+            line->removed ? QStringLiteral("\u2212") : QStringLiteral("+"));
+        for (qsizetype i = 0; i < line->starts.size(); ++i) {
+            const qsizetype end = i + 1 < line->starts.size() ? line->starts[i + 1] : line->code.size();
+            paintCodeRuns(painter, QRectF(markerWidth, top + double(i) * lineHeight, codeWidth, lineHeight), line->code,
+                line->runs, line->starts[i], end, Palette::soft);
+        }
     }
 
     painter.setClipping(false);

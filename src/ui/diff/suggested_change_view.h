@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class InlineLayout;
+struct DiffMetrics;
 class StyledButton;
 
 // A suggested change of a review comment as a tiny diff: the lines it
@@ -18,7 +18,8 @@ class StyledButton;
 // header that says which kind of suggestion it is and, when the owner gives
 // an `apply`, a "commit suggestion" button. The button only calls `apply`,
 // which asks for confirmation and commits; it is registered under `anchor`
-// so that the confirmation card opens beside it. Lines wrap, never cut.
+// so that the confirmation card opens beside it. The code is coloured and
+// wraps as in the diff.
 //
 // GUI thread only.
 class SuggestedChangeView : public QWidget {
@@ -61,6 +62,7 @@ private:
 
     Suggestion m_suggestion;
     std::optional<QStringList> m_original;
+    std::unique_ptr<DiffMetrics> m_metrics;
     std::vector<std::unique_ptr<Line>> m_lines;
     StyledButton* m_commit = nullptr;
     mutable double m_laidWidth = -1;

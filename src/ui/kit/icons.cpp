@@ -74,6 +74,7 @@ const QHash<QString, QString>& files()
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
         {QStringLiteral("stop.circle"), QStringLiteral("circle-stop")},
         {QStringLiteral("shippingbox"), QStringLiteral("package")},
+        {QStringLiteral("wand.and.stars"), QStringLiteral("wand-sparkles")},
     };
     return table;
 }

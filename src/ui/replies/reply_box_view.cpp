@@ -5,6 +5,7 @@
 #include "pulls/replies/reply_box.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/decoration_accessible.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/keeps_focus_through_menus.h"
@@ -156,6 +157,8 @@ ReplyBoxView::ReplyBoxView(
     m_placeholder = new KitLabel(
         QString(), {.size = fieldSize, .colour = Palette::faint, .elide = Qt::ElideRight}, m_field->viewport());
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The field carries the same words as its name; a reader would say them twice.
+    DecorationAccessible::markAsDecoration(m_placeholder);
 
     m_group = new QWidget;
     auto* group = bareRow(m_group, 9);

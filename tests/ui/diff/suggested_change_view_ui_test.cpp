@@ -5,11 +5,16 @@
 #include "support/overlay_fixture.h"
 
 #include "support/ui_snapshot.h"
+#include "code/code_colouring.h"
 #include "ui/diff/suggested_change_view.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 
+#include <QImage>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -75,6 +80,41 @@ TEST(SuggestedChangeLayout, LongLinesWrapAndTheViewGrows)
     SuggestedChangeView long_(suggesting({QString(400, u'x')}), std::nullopt, {}, QStringLiteral("a"));
     EXPECT_GT(long_.heightForWidth(300), short_.heightForWidth(300) + 30);
     EXPECT_LT(long_.heightForWidth(1200), long_.heightForWidth(300));
+}
+
+// Whether some pixel of `image` is drawn in the keyword colour of the code.
+bool showsKeywordColour(const QImage& image)
+{
+    const QColor keyword = *codeTokenColour(CodeToken::keyword);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - keyword.red()) < 24 && std::abs(pixel.green() - keyword.green()) < 24
+                && std::abs(pixel.blue() - keyword.blue()) < 24)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(SuggestedChangeLayout, CodeIsColouredAsInTheDiff)
+{
+    for (const bool removed : {false, true}) {
+        const QStringList code{QStringLiteral("return 42;")};
+        SuggestedChangeView view(removed ? suggesting({}) : suggesting(code),
+            removed ? std::optional(code) : std::nullopt, {}, QStringLiteral("a"));
+        view.resize(400, view.heightForWidth(400));
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Palette::sheet);
+        view.render(&image);
+        EXPECT_TRUE(showsKeywordColour(image)) << (removed ? "removed" : "added") << " row";
+    }
+}
+
+TEST(SuggestedChangeLayout, TheHeaderHasTheWandOfTheIconSet)
+{
+    ASSERT_FALSE(Icons::resourceFor(QStringLiteral("wand.and.stars")).isEmpty());
+    EXPECT_FALSE(Icons::tinted(QStringLiteral("wand.and.stars"), 12, Palette::faint, 2).isNull());
 }
 
 TEST(SuggestedChangeGallery, Snapshots)

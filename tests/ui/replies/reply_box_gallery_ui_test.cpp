@@ -4,6 +4,7 @@
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/saved_replies.h"
 #include "support/ui_snapshot.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/send_pill.h"
 #include "ui/kit/styled_button.h"
@@ -146,6 +147,22 @@ TEST_F(ReplyBoxGallery, EachControlIsReachedByTabAndReadByWhatItShows)
             EXPECT_EQ(face->text(QAccessible::Description), c.description);
         }
     }
+}
+
+// The caption of the empty field is the field's own name, so a reader passes
+// the caption over and says it once.
+TEST_F(ReplyBoxGallery, TheEmptyFieldsCaptionIsReadOnceAsTheFieldsName)
+{
+    const QString caption = box.placeholder();
+    KitLabel* shown = nullptr;
+    for (KitLabel* label : view->field()->findChildren<KitLabel*>()) {
+        if (label->givenText() == caption)
+            shown = label;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisibleTo(view));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(shown)->state().invisible);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->field())->text(QAccessible::Name), caption);
 }
 
 TEST_F(ReplyBoxGallery, TheControlsMoveBelowAtTheThirtySeventhCharacter)
