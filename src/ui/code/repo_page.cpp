@@ -316,6 +316,7 @@ void RepoPage::showTabs()
     delete m_tabs;
     m_tabs = new GlassSegments(options, m_detail->tab(), m_tabHolder);
     m_tabs->setObjectName(QStringLiteral("repoTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Repository sections"));
     m_tabHolder->layout()->addWidget(m_tabs);
     connect(m_tabs, &GlassSegments::selectionChanged, this, [this](const QString& value) { m_detail->setTab(value); });
 }

@@ -236,6 +236,13 @@ TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
         << view->tabBar()->shownTexts().join(u'|').toStdString();
 }
 
+TEST_F(RepoPageTest, AReaderHearsTheTabsAsTheRepositorysSections)
+{
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(view->tabBar());
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    EXPECT_EQ(tabs->text(QAccessible::Name), QStringLiteral("Repository sections"));
+}
+
 // Return on a files row opens the file in place of the list: the keys go with it.
 TEST_F(RepoPageTest, TheKeysGoToWhatOpensInPlaceOfTheContentTheyWereIn)
 {
