@@ -14,6 +14,8 @@ CONTROLS = {"push button", "toggle button", "check box", "radio button", "combo 
             "page tab", "menu item", "list item", "link", "slider", "spin button", "table cell"}
 # Lists, which must say what they hold.
 LISTS = {"list", "list box"}
+# Strips of page tabs, which must say what they switch.
+TAB_LISTS = {"page tab list"}
 
 
 def application(pid, timeout=90):
@@ -150,9 +152,10 @@ def place(node):
 
 def census(app):
     """Counts of the showing tree: roles and controls without a name, and
-    where each unnamed control is; then what else a reader stumbles on: a
-    control read by its tip (its description is its name), a list without a
-    name, a list whose rows are not list items."""
+    where each unnamed control is (a list or a strip of page tabs without a
+    name among them); then what else a reader stumbles on: a control read by
+    its tip (its description is its name), a list whose rows are not list
+    items."""
     roles = collections.Counter()
     unnamed = collections.Counter()
     places = []
@@ -161,7 +164,7 @@ def census(app):
         kind = role(node)
         roles[kind] += 1
         called = name(node).strip()
-        if kind in CONTROLS or kind in LISTS:
+        if kind in CONTROLS or kind in LISTS or kind in TAB_LISTS:
             if not called:
                 unnamed[kind] += 1
                 places.append("%s %s" % (kind, place(node)))

@@ -5,6 +5,7 @@
 #include "ui/diff/coloured_code.h"
 #include "ui/diff/diff_metrics.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
@@ -69,7 +70,9 @@ FileViewerRows::FileViewerRows(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::IBeamCursor);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the lines, and the arrows and page keys move them.
+    setFocusPolicy(Qt::StrongFocus);
+    keepKeyFocusRingOver(this);
     useThinScrollBar(verticalScrollBar());
     useThinScrollBar(horizontalScrollBar());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,6 +13,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/boxed_list.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
@@ -152,6 +153,8 @@ FilesTab::~FilesTab()
 
 void FilesTab::rebuild()
 {
+    // Return on a folder's row leaves the keys on the folder's list.
+    const bool keys = holdsKeyFocus(this);
     deleteLayoutItems(m_column);
     m_column->addWidget(header());
     const std::optional<FileText>& file = m_page.file();
@@ -163,6 +166,8 @@ void FilesTab::rebuild()
         viewer->setFile(*file);
         box->content()->addWidget(viewer);
         m_column->addWidget(box);
+        if (keys)
+            giveKeyFocusWithin(box);
     } else {
         m_rows->parent = !m_page.dir().isEmpty();
         m_rows->entries = m_page.entries();
@@ -171,6 +176,8 @@ void FilesTab::rebuild()
         listing->setAccessibleName(QStringLiteral("Files"));
         listing->setRows(m_rows.get());
         m_column->addWidget(listing);
+        if (keys)
+            listing->setFocus(Qt::TabFocusReason);
     }
     m_column->addStretch(1);
 }

@@ -31,6 +31,7 @@
 #include "ui/kit/header_stat.h"
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/icon_action.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
@@ -315,6 +316,7 @@ void RepoPage::showTabs()
     delete m_tabs;
     m_tabs = new GlassSegments(options, m_detail->tab(), m_tabHolder);
     m_tabs->setObjectName(QStringLiteral("repoTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Repository sections"));
     m_tabHolder->layout()->addWidget(m_tabs);
     connect(m_tabs, &GlassSegments::selectionChanged, this, [this](const QString& value) { m_detail->setTab(value); });
 }
@@ -361,9 +363,13 @@ void RepoPage::showContent()
         return;
     }
     m_contentKey = key;
+    // Return on a row that opens a file or a commit leaves the keys in what opens.
+    const bool keys = m_content && holdsKeyFocus(m_content);
     delete m_content;
     m_content = makeContent();
     m_column->addWidget(m_content, 1);
+    if (keys)
+        giveKeyFocusWithin(m_content);
 }
 
 QWidget* RepoPage::makeContent()

@@ -6,6 +6,7 @@
 #include "ui/kit/row_paint_context.h"
 
 #include <QPainter>
+#include <QScrollArea>
 
 BoxedList::BoxedList(QWidget* header, QWidget* parent)
     : PaintedList(parent)
@@ -14,11 +15,14 @@ BoxedList::BoxedList(QWidget* header, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setSelectionRing(true);
+    // Its rows open something rather than stay selected: the keys stop on them all the same.
+    setKeysOnPressableRows(true);
     // The header sits over the rule the list paints under it.
     if (header)
         setHeader(BoxCard::headerBand(header, 1));
     new OutlineOverlay(this, BoxCard::radius, Palette::rule);
     connect(this, &PaintedList::contentHeightChanged, this, &BoxedList::followContentHeight);
+    connect(this, &PaintedList::selectionMoved, this, &BoxedList::revealRow);
     followContentHeight();
 }
 
@@ -30,6 +34,19 @@ void BoxedList::followContentHeight()
 {
     setFixedHeight(int(std::ceil(contentHeight())));
     updateGeometry();
+}
+
+void BoxedList::revealRow(qsizetype row)
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect rect = rowRect(row).toAlignedRect().translated(viewport()->pos());
+        const QPoint centre = mapTo(area->widget(), rect.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, rect.height() / 2 + 1);
+        return;
+    }
 }
 
 void BoxedList::paintEvent(QPaintEvent* event)

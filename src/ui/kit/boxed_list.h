@@ -8,9 +8,9 @@ struct RowPaintContext;
 // The boxed lists of the repository screens as one painted list: a rounded,
 // faintly filled box of full-width rows, an optional header band above a rule.
 // It never scrolls itself: it is as high as its rows, so the page around it
-// scrolls. Tab reaches it, on its first row; the arrows move the kit's ring
-// from row to row and Return presses the row, as a click or a screen reader
-// does. GUI thread only.
+// scrolls, and brings the row the keys move to into view. Tab reaches it, on its first row; the arrows move the kit's
+// ring from row to row, selectable or only pressable, and Return presses the row, as a click or a screen reader does.
+// GUI thread only.
 class BoxedList : public PaintedList {
     Q_OBJECT
 public:
@@ -33,4 +33,5 @@ protected:
 
 private:
     void followContentHeight();
+    void revealRow(qsizetype row);
 };

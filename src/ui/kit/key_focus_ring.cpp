@@ -3,6 +3,7 @@
 #include "ui/kit/palette.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -121,3 +122,21 @@ void paintKeyFocusRing(QPainter& painter, const QRectF& rect, const QColor& colo
 void keepKeyFocusRing(QWidget* control) { new KeyFocusRing(control); }
 
 void keepKeyFocusRingOver(QWidget* control) { new KeyFocusRingOver(control); }
+
+bool holdsKeyFocus(const QWidget* widget)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+bool giveKeyFocusWithin(QWidget* container)
+{
+    for (QWidget* next = container->nextInFocusChain(); next != container; next = next->nextInFocusChain()) {
+        if (container->isAncestorOf(next) && next->isVisibleTo(container) && next->isEnabled()
+            && next->focusPolicy() & Qt::TabFocus) {
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}

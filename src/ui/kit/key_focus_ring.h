@@ -31,3 +31,10 @@ void keepKeyFocusRing(QWidget* control);
 // area): the ring is drawn by a child over all of them, following the
 // control's size. GUI thread only; the ring lives as long as the control.
 void keepKeyFocusRingOver(QWidget* control);
+
+// Whether the keyboard is on `widget` or on a control inside it.
+bool holdsKeyFocus(const QWidget* widget);
+// Gives the keyboard, with the ring, to the first control inside `container`
+// that Tab reaches: for a view made anew in place of the one the keyboard was
+// in, so the keys stay where the person was. False when it holds none.
+bool giveKeyFocusWithin(QWidget* container);

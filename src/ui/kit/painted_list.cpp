@@ -267,10 +267,15 @@ void PaintedList::setSelectedKey(const QString& key)
     tellSelection(before, beforeKey);
 }
 
+bool PaintedList::keyStop(qsizetype row) const
+{
+    return m_rows->selectable(row) || (m_keysOnPressableRows && m_rows->clickable(row, 0));
+}
+
 std::optional<qsizetype> PaintedList::selectableFrom(qsizetype row, int direction) const
 {
     for (; row >= 0 && row < count(); row += direction) {
-        if (m_rows->selectable(row))
+        if (keyStop(row))
             return row;
     }
     return std::nullopt;
@@ -369,7 +374,7 @@ QStringList PaintedList::accessibleRowActions(qsizetype row) const
     QStringList names;
     if (m_rows->selectable(row) || m_rows->clickable(row, 0))
         names.append(QAccessibleActionInterface::pressAction());
-    if (m_rows->selectable(row) && focusPolicy() != Qt::NoFocus)
+    if (keyStop(row) && focusPolicy() != Qt::NoFocus)
         names.append(QAccessibleActionInterface::setFocusAction());
     for (const RowAccess::Part& part : m_rows->access(row, m_now).parts)
         names.append(part.name);
@@ -405,10 +410,10 @@ QAccessible::State PaintedList::accessibleRowState(qsizetype row) const
     const auto [first, end] = visibleRange();
     if (!isVisible() || row < first || row >= end)
         state.invisible = true;
-    if (m_rows->selectable(row)) {
+    if (m_rows->selectable(row))
         state.selectable = true;
+    if (keyStop(row))
         state.focusable = focusPolicy() != Qt::NoFocus;
-    }
     if (m_selected == row) {
         state.selected = true;
         state.focused = hasFocus();

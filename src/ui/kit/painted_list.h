@@ -104,6 +104,10 @@ public:
     // keyboard, so that a person who Tabs to it sees where the keys are. Off
     // by default.
     void setSelectionRing(bool on);
+    // Whether the list's keys also stop on rows that keep no selection but
+    // that a click presses (rows that open something), so Return presses
+    // them too. Off by default.
+    void setKeysOnPressableRows(bool on) { m_keysOnPressableRows = on; }
     // Moves the selection `step` selectable rows on (from none: the first or
     // last one), stopping at the ends; scrolls to it and emits selectionMoved.
     // False when it did not move.
@@ -165,6 +169,8 @@ private:
     Spot hoverAt(QPointF point);
     void showTip(Spot spot);
     void select(qsizetype row);
+    // Whether the list's keys stop on `row`.
+    bool keyStop(qsizetype row) const;
     std::optional<qsizetype> selectableFrom(qsizetype row, int direction) const;
     // Tells a reader the selection moved from `before`, the row of `beforeKey`.
     void tellSelection(std::optional<qsizetype> before, const QString& beforeKey);
@@ -189,6 +195,7 @@ private:
     std::optional<QString> m_toldSelected;
     bool m_keyboardSelection = true;
     bool m_selectionRing = false;
+    bool m_keysOnPressableRows = false;
     Spot m_hovered;
     Spot m_pressed;
     TipRegion* m_tip;

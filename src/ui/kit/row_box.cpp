@@ -2,12 +2,14 @@
 
 #include "ui/kit/bare_box.h"
 #include "ui/kit/box_card.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/type_scale.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -61,6 +63,11 @@ BoxRow::BoxRow(bool last, double height, std::function<void()> action, QWidget* 
     m_content = new QHBoxLayout(this);
     m_content->setContentsMargins(rowBoxPadX, 0, rowBoxPadX, 0);
     m_content->setSpacing(Spacing::loose);
+    if (m_action) {
+        setFocusPolicy(Qt::TabFocus);
+        // Its labels and buttons cover the row: the ring goes over them.
+        keepKeyFocusRingOver(this);
+    }
 }
 
 void BoxRow::setLast(bool last)
@@ -110,4 +117,16 @@ void BoxRow::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     if (click && m_action)
         m_action();
+}
+
+void BoxRow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (!m_action || !press || event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    m_action();
 }

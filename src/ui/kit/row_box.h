@@ -31,7 +31,8 @@ private:
 
 // A full-width row: its children left to right, 12 apart, at least `height`
 // points high, a hairline under it unless it is the last. With an action the
-// whole row is a button that lights up under the pointer.
+// whole row is a button that lights up under the pointer, that Tab reaches
+// with the kit's ring and that Return, Enter or Space presses.
 class BoxRow : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_last;

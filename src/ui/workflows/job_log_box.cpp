@@ -1,6 +1,7 @@
 #include "ui/workflows/job_log_box.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -52,7 +53,9 @@ JobLogBox::JobLogBox(QWidget* parent)
     useThinScrollBar(verticalScrollBar());
     viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::IBeamCursor);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the log, and the arrows and page keys move it.
+    setFocusPolicy(Qt::StrongFocus);
+    keepKeyFocusRingOver(this);
     setFixedHeight(int(boxHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {

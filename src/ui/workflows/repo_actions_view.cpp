@@ -13,6 +13,7 @@
 #include "ui/kit/decoration_accessible.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/hover_icon.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/list_row_marks.h"
@@ -120,6 +121,8 @@ void RepoActionsView::showPage()
     if (m_page && key == m_pageKey)
         return;
     m_pageKey = key;
+    // Return on a row that opens a run leaves the keys on the page that opens.
+    const bool keys = m_page && holdsKeyFocus(m_page);
     delete m_page;
     m_workflows = nullptr;
     m_rows.clear();
@@ -128,6 +131,8 @@ void RepoActionsView::showPage()
     const bool workflows = m_actions->pages().isEmpty();
     m_page = workflows ? makeWorkflowsPage() : makePageAbove();
     m_column->addWidget(m_page, 1);
+    if (keys)
+        giveKeyFocusWithin(m_page);
     followPage();
 }
 

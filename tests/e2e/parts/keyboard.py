@@ -1,9 +1,11 @@
 """The keyboard alone: after the window was given the keyboard once, no
 pointer at all. The welcome slides by their buttons, the inbox and a pull
-request, a reply typed and left with Escape, a mission sent and its page,
+request, a reply typed and left with Escape, a page's header button, a
+mission sent and its page,
 Changes with a file staged, a commit and a review with its findings, Code
-with a repository's tabs and its terminal, Settings, and every entry of the window's menu
-reached with F10."""
+with a folder and a file moved through, the history and one commit, Actions
+with a run's jobs and log, and the terminal, Settings, and every entry of the
+window's menu reached with F10."""
 
 import time
 
@@ -46,18 +48,45 @@ def holder(walk, role, name=None, contains=True):
     return next((node for node in walk.tree.find_all(walk.root, role, name, contains) if focused(node)), None)
 
 
-def tab_to(walk, role, name=None, contains=True, limit=40):
-    """Presses Tab until the keyboard is on the control; the candidates are
-    read again every few presses, since a view may make its controls anew."""
+def tab_to(walk, role, name=None, contains=True, limit=40, nodes=None):
+    """Presses Tab until the keyboard is on the control (or on one of what
+    `nodes` gives); the candidates are read again every few presses, since a
+    view may make its controls anew."""
     candidates = []
     for press in range(limit):
         if press % 6 == 0:
-            candidates = walk.tree.find_all(walk.root, role, name, contains)
+            candidates = nodes() if nodes else walk.tree.find_all(walk.root, role, name, contains)
         for node in candidates:
             if focused(node):
                 return node
         keys(walk, "Tab")
     raise StepFailed("Tab never reached %s %r" % (role, name))
+
+
+def tab_to_list_of(walk, row):
+    """Tab to the list that holds the row named `row`."""
+    return tab_to(walk, "list", row, nodes=lambda: [node.parent for node in
+                                                   walk.tree.find_all(walk.root, "list item", row, True)])
+
+
+def key_row(walk, name):
+    """The name of the row the keys are on in the list called `name`."""
+    listing = wait_for(lambda: holder(walk, "list", name, contains=False), "the keyboard on the list %r" % name)
+    return next((walk.tree.name(row) for row in walk.tree.children(listing) if focused(row)), "")
+
+
+def arrow_to(walk, name, word, limit=20):
+    """Down in the list called `name` until the keys are on the row that
+    begins with `word`."""
+    for _ in range(limit):
+        if key_row(walk, name).startswith(word):
+            return
+        keys(walk, "Down", pause=0.3)
+    raise StepFailed("Down never reached the row %r of %r" % (word, name))
+
+
+def shown_rows(walk, listing):
+    return [walk.tree.name(row) for row in walk.tree.children(listing)]
 
 
 def welcome(walk):
@@ -106,6 +135,24 @@ def reply(walk):
     for node in walk.tree.find_all(walk.root, "text"):
         if "looks rightj" in walk.tree.name(node):
             raise StepFailed("after Escape, j was typed into the reply")
+
+
+def header_close(walk):
+    """The inbox's keys to #41, then Tab to its page's "close" with the ring."""
+    keys(walk, "ctrl+1", pause=0.5)
+    # It is the first row of today's, at the top: k until its page shows.
+    for _ in range(20):
+        try:
+            walk.find("heading", "Flush the batch exporter", contains=True, timeout=1)
+            break
+        except StepFailed:
+            keys(walk, "k", pause=0.5)
+    else:
+        raise StepFailed("k never reached lantern #41")
+    tab_to(walk, "push button", "close", nodes=lambda: [
+        node for node in walk.tree.find_all(walk.root, "push button", "close")
+        if walk.tree.description(node) == "Close #41"])
+    walk.app.shot("keyboard-pull-close")
 
 
 def mission(walk):
@@ -177,10 +224,64 @@ def page_tab(walk, word):
     raise StepFailed("the arrows never reached the %s tab" % word)
 
 
-def code_tabs(walk):
-    for word in ("files", "commits", "actions"):
-        page_tab(walk, word)
-        walk.app.shot("keyboard-code-" + word)
+def code_file(walk):
+    """The files tab, Tab into its list, a folder by the arrows and Return,
+    a file in it the same way, then its "edit" with the ring and its lines
+    moved by End."""
+    page_tab(walk, "files")
+    walk.find("list item", "README.md", contains=True)
+    tab_to_list_of(walk, "README.md")
+    if key_row(walk, "Files") == "":
+        raise StepFailed("Tab reached the files but no row")
+    arrow_to(walk, "Files", "src/")
+    keys(walk, "Return", pause=1.5)
+    # The keys stay on the folder's list, on its first row.
+    walk.find("list item", "render.js", contains=True, timeout=20)
+    arrow_to(walk, "Files", "render.js")
+    walk.app.shot("keyboard-code-folder")
+    keys(walk, "Return", pause=1.5)
+    walk.find("push button", "wrap lines", timeout=20)
+    tab_to(walk, "push button", "edit", contains=False)
+    walk.app.shot("keyboard-code-file-edit")
+    lines = tab_to(walk, "list", "Lines", contains=False)
+    last = "return render(node, context);"
+    if any(last in row for row in shown_rows(walk, lines)):
+        raise StepFailed("the file's last lines show before End")
+    keys(walk, "End", pause=0.8)
+    wait_for(lambda: any(last in row for row in shown_rows(walk, lines)) or None, "End to the file's last lines")
+    walk.app.shot("keyboard-code-file")
+    walk.dump("keyboard-code-file")
+
+
+def code_history(walk):
+    page_tab(walk, "commits")
+    walk.find(None, "on main", contains=True, timeout=20)
+    tab_to_list_of(walk, "Keep blank pages out of the sitemap")
+    keys(walk, "Home", "Return", pause=1.5)
+    walk.find(None, "changed", contains=True, timeout=20)
+    walk.app.shot("keyboard-code-commit")
+
+
+def code_actions(walk):
+    """Actions, the Release workflow's latest run by Tab and Return, its
+    job from the run's list by Tab and Return, then the job's log and its
+    lines."""
+    page_tab(walk, "actions")
+    walk.find(None, "2 workflows", timeout=20)
+    tab_to(walk, "push button", "Open the latest Release run", contains=False)
+    keys(walk, "Return", pause=1.5)
+    walk.find(None, "jobs", contains=True, timeout=20)
+    tab_to(walk, "list item", "publish")
+    walk.app.shot("keyboard-code-job")
+    keys(walk, "Return", pause=1.5)
+    tab_to(walk, "push button", "show log", contains=False)
+    keys(walk, "Return", pause=1.5)
+    walk.find(None, "publish step 1", contains=True, timeout=20)
+    # Tab goes on into the log, whose lines a reader hears as its rows.
+    log = tab_to(walk, "list", "Log", contains=False)
+    if not any("publish step 1" in row for row in shown_rows(walk, log)):
+        raise StepFailed("the log's lines are not its rows: %r" % shown_rows(walk, log)[:5])
+    walk.app.shot("keyboard-code-log")
 
 
 def code_terminal(walk):
@@ -244,10 +345,13 @@ def steps(walk):
         ("Keyboard inbox", guarded(walk, inbox)),
         ("Keyboard pull request", guarded(walk, pull)),
         ("Keyboard reply and Escape", guarded(walk, reply)),
+        ("Keyboard page header", guarded(walk, header_close)),
         ("Keyboard mission", guarded(walk, mission)),
         ("Keyboard changes", guarded(walk, changes)),
         ("Keyboard code", guarded(walk, code)),
-        ("Keyboard code tabs", guarded(walk, code_tabs)),
+        ("Keyboard code file", guarded(walk, code_file)),
+        ("Keyboard code history", guarded(walk, code_history)),
+        ("Keyboard code actions", guarded(walk, code_actions)),
         ("Keyboard code terminal", guarded(walk, code_terminal)),
         ("Keyboard settings", guarded(walk, settings)),
         ("Keyboard menu entries", guarded(walk, menu_entries)),

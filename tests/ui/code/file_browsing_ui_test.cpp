@@ -136,6 +136,28 @@ TEST_F(FileViewsTest, TheListingWalksIntoFoldersAndBack)
     EXPECT_EQ(page->dir(), QString());
 }
 
+TEST_F(FileViewsTest, TheKeysOpenAFolderAndStayOnItsList)
+{
+    makePage();
+    page->setEntries({folderEntry(QStringLiteral("src"))});
+    show<FilesTab>().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
+    listing()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(listing()->hasFocus());
+    QTest::keyClick(listing(), Qt::Key_Return);
+    settleChanges();
+    EXPECT_EQ(page->dir(), QStringLiteral("src"));
+
+    page->setEntries({fileEntry(QStringLiteral("src/a.js")), fileEntry(QStringLiteral("src/b.js"))});
+    settleChanges();
+    ASSERT_TRUE(listing());
+    EXPECT_TRUE(listing()->hasFocus()) << "the keys stay on the folder's new list";
+    EXPECT_EQ(listing()->selectedKey(), QStringLiteral("parentRow")) << "on its first row";
+    QTest::keyClick(listing(), Qt::Key_Return);
+    settleChanges();
+    EXPECT_EQ(page->dir(), QString());
+}
+
 TEST_F(FileViewsTest, ClickingAFileRowOpensItAndItsCrumbsLeadBack)
 {
     makePage();

@@ -8,6 +8,7 @@
 
 #include "code/code_colouring.h"
 #include "platform/defaults.h"
+#include "support/tab_window.h"
 #include "support/ui_snapshot.h"
 #include "ui/code/file_viewer_lines.h"
 #include "ui/code/file_viewer_rows.h"
@@ -221,6 +222,25 @@ TEST_F(Viewer, HomeAndEndWithOrWithoutCtrlGoToTheFirstAndTheLastLine)
         EXPECT_EQ(bar->value(), 0) << int(modifiers);
         EXPECT_TRUE(inView.contains(rows().rowRect(1))) << int(modifiers);
     }
+}
+
+TEST(ViewerKeys, TabReachesTheLinesWithTheRingAndTheKeysMoveThem)
+{
+    auto* viewer = new FileViewer;
+    TabWindow shown(viewer, {700, 500});
+    viewer->setFile(text(numbered(300)));
+    QApplication::processEvents();
+    FileViewerRows* rows = viewer->rows();
+    const QImage unringed = rows->grab().toImage();
+
+    shown.tab();
+    ASSERT_TRUE(rows->hasFocus());
+    EXPECT_NE(rows->grab().toImage(), unringed) << "the ring over the lines";
+    QTest::keyClick(rows, Qt::Key_PageDown);
+    EXPECT_GT(rows->verticalScrollBar()->value(), 0);
+    QTest::keyClick(rows, Qt::Key_Up);
+    QTest::keyClick(rows, Qt::Key_Home);
+    EXPECT_EQ(rows->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(Viewer, TheInlineViewSitsUnderItsLineAndScrollsWithTheRows)

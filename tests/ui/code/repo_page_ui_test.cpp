@@ -19,7 +19,10 @@
 #include "ui/kit/panel_header.h"
 #include "ui/workflows/repo_actions_view.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QScrollArea>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -231,6 +234,36 @@ TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
     settleChanges();
     EXPECT_FALSE(view->tabBar()->shownTexts().filter(QStringLiteral("1")).isEmpty())
         << view->tabBar()->shownTexts().join(u'|').toStdString();
+}
+
+TEST_F(RepoPageTest, AReaderHearsTheTabsAsTheRepositorysSections)
+{
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(view->tabBar());
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    EXPECT_EQ(tabs->text(QAccessible::Name), QStringLiteral("Repository sections"));
+}
+
+// Return on a files row opens the file in place of the list: the keys go with it.
+TEST_F(RepoPageTest, TheKeysGoToWhatOpensInPlaceOfTheContentTheyWereIn)
+{
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    detail().setLoaded(true);
+    detail().setTab(QStringLiteral("files"));
+    detail().setEntries({GHContent{
+        .name = QStringLiteral("a.txt"), .path = QStringLiteral("a.txt"), .type = QStringLiteral("file"), .size = 1}});
+    settleChanges();
+    auto* listing = view->content()->findChild<PaintedList*>(QStringLiteral("listing"));
+    ASSERT_NE(listing, nullptr);
+    listing->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(listing->hasFocus());
+
+    detail().setFile(FileText{.path = QStringLiteral("a.txt"), .content = QStringLiteral("a")});
+    settleChanges();
+    const QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "the keys went nowhere";
+    EXPECT_TRUE(view->content()->isAncestorOf(focus));
 }
 
 TEST_F(RepoPageTest, AnotherOpenFileDropsThePickedLines)

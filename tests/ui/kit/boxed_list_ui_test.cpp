@@ -27,17 +27,26 @@ QList<KeyValueRows::Pair> pairs(int count)
     return made;
 }
 
-// Three rows that note which of them were pressed.
+// Three rows that note which of them were pressed: rows that keep a
+// selection, or rows that only open something, as a folder's files do.
 class PressedRows final : public ListRows {
 public:
+    explicit PressedRows(bool selectable)
+        : m_selectable(selectable)
+    {
+    }
     qsizetype count() const override { return 3; }
     QString key(qsizetype row) const override { return QString::number(row); }
     double height(qsizetype, double) const override { return 36; }
     void paint(QPainter&, qsizetype, const RowPaintContext&) const override { }
+    bool selectable(qsizetype) const override { return m_selectable; }
     bool clickable(qsizetype, int) const override { return true; }
     void activate(qsizetype row, int) override { pressed.append(row); }
 
     QList<qsizetype> pressed;
+
+private:
+    bool m_selectable;
 };
 
 // A box headed by a label, in a column under a 300-point block, in a page
@@ -82,23 +91,50 @@ protected:
 
 TEST_F(BoxedListTest, TabReachesItsFirstRowWithARingAndTheArrowsAndReturnPressTheRows)
 {
-    PressedRows pressed;
+    for (const bool selectable : {true, false}) {
+        SCOPED_TRACE(selectable ? "rows that keep a selection" : "rows that only open something");
+        PressedRows pressed(selectable);
+        box->setRows(&pressed);
+        box->setSelectedKey({});
+        box->reload();
+        settle();
+        EXPECT_TRUE(box->focusPolicy() & Qt::TabFocus);
+        const QImage plain = box->grab().toImage();
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedRow(), 0);
+        EXPECT_NE(box->grab().toImage(), plain) << "the ring on the first row";
+        // A reader hears the keys on the first row: the header band comes before it.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box);
+        EXPECT_TRUE(list->child(1)->state().focused);
+        EXPECT_TRUE(list->child(1)->state().focusable);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(pressed.pressed, (QList<qsizetype>{1, 0, 1}));
+        box->clearFocus();
+        EXPECT_EQ(box->grab().toImage(), plain) << "the ring goes with the keyboard";
+        box->setRows(&rows);
+    }
+}
+
+TEST_F(BoxedListTest, ThePageAroundBringsTheRowTheKeysMoveToIntoView)
+{
+    PressedRows pressed(false);
     box->setRows(&pressed);
     box->reload();
     settle();
-    EXPECT_TRUE(box->focusPolicy() & Qt::TabFocus);
-    const QImage plain = box->grab().toImage();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
     box->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(box->hasFocus());
-    EXPECT_EQ(box->selectedRow(), 0);
-    EXPECT_NE(box->grab().toImage(), plain) << "the ring on the first row";
-    QTest::keyClick(box, Qt::Key_Down);
-    QTest::keyClick(box, Qt::Key_Return);
-    QTest::keyClick(box, Qt::Key_Up);
-    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(pressed.pressed, (QList<qsizetype>{1, 0}));
-    box->clearFocus();
-    EXPECT_EQ(box->grab().toImage(), plain) << "the ring goes with the keyboard";
+    QTest::keyClick(box, Qt::Key_End);
+    const QRect last = box->rowRect(2).toAlignedRect().translated(box->viewport()->mapTo(scroll->viewport(), QPoint()));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(scroll->viewport()->rect().contains(last)) << "the last row shows";
     box->setRows(&rows);
 }
 

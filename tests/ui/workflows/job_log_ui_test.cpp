@@ -10,6 +10,7 @@
 #include "support/accessibility_recorder.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
+#include "support/tab_window.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
 
@@ -231,6 +232,25 @@ TEST_F(LogBox, OpensAtTheEndAndPaintsOnlyWhatShows)
     box.viewport()->repaint();
     EXPECT_EQ(box.paintedLines().first, 0);
     EXPECT_LT(box.paintedLines().second, 40);
+}
+
+TEST(LogBoxKeys, TabReachesTheLogWithTheRingAndThePageKeysMoveIt)
+{
+    auto* box = new JobLogBox;
+    QStringList lines;
+    for (int i = 0; i < 500; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    box->setLines(lines);
+    TabWindow shown(box);
+    const QImage unringed = box->grab().toImage();
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum()) << "it opens on its last lines";
+
+    shown.tab();
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_NE(box->grab().toImage(), unringed) << "the ring over the log";
+    QTest::keyClick(box, Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
 }
 
 TEST_F(LogBox, AScreenReaderReadsTheLinesAndFindsTheShownOnesWhereTheyArePainted)
