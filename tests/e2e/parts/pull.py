@@ -303,21 +303,28 @@ def showing(walk, role, text):
 
 
 def closed_header(walk):
-    """Closed, #23 reads as changed a moment ago: its header keeps the form it
-    had, the preview's host in it, and undo opens it again."""
+    """Closed, #23 leaves the open rows; found under "closed", it reads as
+    changed a moment ago in the header's full form, its labels beside their
+    values (a closed pull request has no preview). Reopened, it is back among
+    the open ones."""
     open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
     preview = "preview tidewater-pr-23.pages.dev ↗"
     wait_for(lambda: showing(walk, "push button", preview) or None, "the preview's host in the header", timeout=10)
     walk.press("push button", "close")
     walk.find("alert", "Closed #23", contains=True, timeout=20)
+    walk.gone("list item", "tidewater #23", contains=True, timeout=20)
+    walk.press("page tab", "closed", contains=True)
+    walk.press("list item", "tidewater #23", contains=True)
+    walk.find("heading", "Keep the build cache on disk between runs", contains=True)
     wait_for(lambda: showing(walk, "label", "now") or None, "the header's time to read now", timeout=20)
     time.sleep(0.5)
     walk.app.shot("closed-header")
-    if not showing(walk, "push button", preview):
-        raise StepFailed("closed, #23's header drops the preview's host for its compact form")
-    # The toast's undo key.
-    walk.app.key("z")
-    walk.find("alert", "Reopened #23", contains=True, timeout=20)
+    if not showing(walk, "label", "updated"):
+        raise StepFailed("closed, #23's header drops to its compact form")
+    walk.press_described("push button", "Reopen #23")
+    walk.gone("list item", "tidewater #23", contains=True, timeout=20)
+    walk.press("page tab", "all", contains=True)
+    walk.find("list item", "tidewater #23", contains=True, timeout=20)
 
 
 def steps(walk):
