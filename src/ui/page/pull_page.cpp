@@ -3,7 +3,7 @@
 #include "agenthelp/agent_publish.h"
 #include "agenthelp/review_drafts.h"
 #include "agents/agent.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "compose/triage_loads.h"
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
@@ -331,7 +331,7 @@ QString PullPage::agentKey() const
 
 void PullPage::refreshAgentEntries()
 {
-    Mission* mission = m_detail->itemMission();
+    MissionFace* mission = m_detail->itemMission();
     if (mission != m_agentMission) {
         disconnect(m_agentMissionWatch);
         m_agentMission = mission;
@@ -360,7 +360,7 @@ bool takesChip(const TimelineMessage& message, const QString& me)
 void PullPage::refreshAgentChips()
 {
     const ConversationDetail& page = *m_detail;
-    const Mission* mission = page.itemMission();
+    const MissionFace* mission = page.itemMission();
     const bool canStart = page.canStartMission();
     const QString login = m_data->me();
     QHash<QString, TimelineView::AgentChip> chips;
@@ -449,7 +449,7 @@ void PullPage::refreshReviewDraft()
 QWidget* PullPage::answerActions(const AgentEntry& answer)
 {
     AgentPublish* publish = m_services.agentPublish;
-    Mission* mission = answer.mission;
+    MissionFace* mission = answer.mission;
     if (answer.kind != AgentEntry::Kind::answer || !mission || !publish)
         return nullptr;
     PageChoices* choices = m_choices;
@@ -564,7 +564,7 @@ void PullPage::followIssueMission()
 {
     disconnect(m_issueMissionWatch);
     const Conversation& item = m_data->item();
-    if (Mission* mission =
+    if (MissionFace* mission =
             item.isPR ? nullptr : m_services.missions.missionForPull(m_data->repo().fullName, item.number))
         m_issueMissionWatch = connect(&mission->changes(), &ChangeCoalescer::changed, this, &PullPage::refreshHeader);
     refreshHeader();
@@ -572,11 +572,11 @@ void PullPage::followIssueMission()
 
 void PullPage::followMission()
 {
-    const Mission* mission = m_detail->itemMission();
+    const MissionFace* mission = m_detail->itemMission();
     QString followed;
     if (mission) {
-        const bool live = mission->status().is(Mission::Status::Kind::preparing)
-            || mission->status().is(Mission::Status::Kind::running);
+        const bool live = mission->status().is(MissionFace::Status::Kind::preparing)
+            || mission->status().is(MissionFace::Status::Kind::running);
         followed = mission->id().toString(QUuid::WithoutBraces) + QStringLiteral("·")
             + (live ? QStringLiteral("true") : QStringLiteral("false"));
     }
@@ -736,10 +736,10 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
     }
     // A running mission's time goes on and leads to its latest work; an
     // issue's mission that is not running shows its status and opens it.
-    if (Mission* running = m_detail->runningMission())
+    if (MissionFace* running = m_detail->runningMission())
         items << StatusStrip::Item{
             PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()),
-            [choices = m_choices, mission = QPointer<Mission>(running)] {
+            [choices = m_choices, mission = QPointer<MissionFace>(running)] {
                 if (!mission)
                     return;
                 const QList<AgentEntry> entries = missionEntries(*mission);
@@ -749,9 +749,9 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
                     choices->jump(work->id);
             }};
     else if (!facts.item.isPR)
-        if (Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, facts.item.number))
-            if (!found->status().is(Mission::Status::Kind::preparing)
-                && !found->status().is(Mission::Status::Kind::running)) {
+        if (MissionFace* found = m_services.missions.missionForPull(m_data->repo().fullName, facts.item.number))
+            if (!found->status().is(MissionFace::Status::Kind::preparing)
+                && !found->status().is(MissionFace::Status::Kind::running)) {
                 MissionList* missions = &m_services.missions;
                 Navigation* navigation = &m_services.navigation;
                 items << StatusStrip::Item{PageStats::mission(found->statusTitle(), found->agent().id),
@@ -770,9 +770,9 @@ HeaderActions::Facts PullPage::headerFacts() const
     const Conversation& item = m_data->item();
     HeaderActions::IssueMission mission = HeaderActions::IssueMission::none;
     if (!item.isPR)
-        if (const Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, item.number))
-            mission = found->status().is(Mission::Status::Kind::preparing)
-                    || found->status().is(Mission::Status::Kind::running)
+        if (const MissionFace* found = m_services.missions.missionForPull(m_data->repo().fullName, item.number))
+            mission = found->status().is(MissionFace::Status::Kind::preparing)
+                    || found->status().is(MissionFace::Status::Kind::running)
                 ? HeaderActions::IssueMission::live
                 : HeaderActions::IssueMission::finished;
     return {.item = item,

@@ -191,7 +191,7 @@ private:
     bool m_missionShown = false; // the last strip showed a running mission
     QMetaObject::Connection m_issueMissionWatch;
     QMetaObject::Connection m_agentMissionWatch; // the conversation's mission, for its agent entries
-    QPointer<Mission> m_agentMission;
+    QPointer<MissionFace> m_agentMission;
     QSet<QString> m_agentDiffs; // answers whose diff the timeline shows
     quint64 m_tickTurn = 0; // a new showing ends the ticks of the last
     TaskSlot m_missionFollow{this, QStringLiteral("following a mission's diff")};
