@@ -188,7 +188,7 @@ QCoro::Task<> AgentHelp::runWhenReady(Mission* mission, QString command, QString
         noWorkingCopy(number);
 }
 
-bool AgentHelp::allowAndRetry(Mission* mission, const CommandApproval& approval)
+bool AgentHelp::allowAndRetry(MissionFace* mission, const CommandApproval& approval)
 {
     if (!missionsAllowed())
         return false;

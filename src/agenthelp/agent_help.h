@@ -15,6 +15,7 @@
 
 class FeatureGate;
 class Mission;
+class MissionFace;
 class MissionList;
 class Navigation;
 class Overlays;
@@ -83,7 +84,7 @@ public:
     // Adds the approval's offered stems to the repository's allowed commands
     // and asks the mission's agent, with its model, to try again. False, with
     // a toast, when a gate refuses.
-    bool allowAndRetry(Mission* mission, const CommandApproval& approval);
+    bool allowAndRetry(MissionFace* mission, const CommandApproval& approval);
 
     // Starts `command` with the login shell in `folder` and lists the run
     // under `key`; no gate is asked.

@@ -1,6 +1,6 @@
 #include "agenthelp/agent_publish.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "core/spawn.h"
 #include "missions/mission_page_texts.h"
 #include "missions/push_confirmation.h"
@@ -19,17 +19,17 @@ AgentPublish::AgentPublish(Overlays& overlays, PullActions& actions, QObject* pa
 
 QString AgentPublish::snippet(const QString& answer) { return answer.trimmed().left(160); }
 
-QString AgentPublish::postAnchor(const Mission& mission, const QString& answer)
+QString AgentPublish::postAnchor(const MissionFace& mission, const QString& answer)
 {
     return MissionPageTexts::anchorId(QStringLiteral("post"), mission) + u'-' + QString::number(qHash(snippet(answer)));
 }
 
-void AgentPublish::confirmPush(Mission* mission)
+void AgentPublish::confirmPush(MissionFace* mission)
 {
     if (!mission || mission->busy())
         return;
     QPointer<AgentPublish> self(this);
-    QPointer<Mission> guarded(mission);
+    QPointer<MissionFace> guarded(mission);
     auto asked = pushConfirmation(*mission, [self, guarded] {
         if (self && guarded)
             spawn(push(self, guarded), self, QStringLiteral("pushing an agent's work"));
@@ -40,7 +40,7 @@ void AgentPublish::confirmPush(Mission* mission)
         m_overlays.setConfirm(std::make_shared<ConfirmRequest>(std::get<ConfirmRequest>(std::move(asked))));
 }
 
-QCoro::Task<> AgentPublish::push(QPointer<AgentPublish> self, QPointer<Mission> mission)
+QCoro::Task<> AgentPublish::push(QPointer<AgentPublish> self, QPointer<MissionFace> mission)
 {
     const bool toTarget = mission->target().has_value();
     if (toTarget || mission->prURL()) {
@@ -55,7 +55,7 @@ QCoro::Task<> AgentPublish::push(QPointer<AgentPublish> self, QPointer<Mission> 
 }
 
 void AgentPublish::confirmPost(
-    const QString& answer, Mission* mission, const Conversation& item, std::function<QCoro::Task<>()> posted)
+    const QString& answer, MissionFace* mission, const Conversation& item, std::function<QCoro::Task<>()> posted)
 {
     if (!mission)
         return;
@@ -65,14 +65,14 @@ void AgentPublish::confirmPost(
     card->message = QStringLiteral("It goes on the pull request as a comment from you, so everyone there can see it.");
     card->confirm = QStringLiteral("post");
     card->anchor = postAnchor(*mission, answer);
-    card->action = [actions = QPointer<PullActions>(&m_actions), guarded = QPointer<Mission>(mission), item, answer,
+    card->action = [actions = QPointer<PullActions>(&m_actions), guarded = QPointer<MissionFace>(mission), item, answer,
                        posted = std::move(posted)] {
         spawn(post(actions, guarded, item, answer, posted), actions, QStringLiteral("posting an agent's answer"));
     };
     m_overlays.setConfirm(card);
 }
 
-QCoro::Task<> AgentPublish::post(QPointer<PullActions> actions, QPointer<Mission> mission, Conversation item,
+QCoro::Task<> AgentPublish::post(QPointer<PullActions> actions, QPointer<MissionFace> mission, Conversation item,
     QString answer, std::function<QCoro::Task<>()> posted)
 {
     if (!actions)

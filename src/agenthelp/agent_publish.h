@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class Mission;
+class MissionFace;
 class Overlays;
 class PullActions;
 
@@ -28,20 +28,20 @@ public:
     // Opens the push card for `mission`, or says on the toast why there is
     // nothing to push. Confirmed, the work is pushed onto the pull request
     // (or a new one opened) and `pushed` tells the root to sync.
-    void confirmPush(Mission* mission);
+    void confirmPush(MissionFace* mission);
 
     // Opens the card that posts `answer` on `item` as the user's comment.
     // Confirmed and posted, the mission records the answer's snippet and
     // `posted` runs (the page's reload).
     void confirmPost(
-        const QString& answer, Mission* mission, const Conversation& item, std::function<QCoro::Task<>()> posted);
+        const QString& answer, MissionFace* mission, const Conversation& item, std::function<QCoro::Task<>()> posted);
 
     // The answer as the mission records it: trimmed of blanks and line breaks
     // at both ends, its first 160 characters.
     static QString snippet(const QString& answer);
     // The post card's anchor: "post-", the mission's id, "-" and a hash of
     // the snippet, the same for the button that asks.
-    static QString postAnchor(const Mission& mission, const QString& answer);
+    static QString postAnchor(const MissionFace& mission, const QString& answer);
 
 Q_SIGNALS:
     // A confirmed push ended; `toTarget` when it went to the pull request the
@@ -49,8 +49,8 @@ Q_SIGNALS:
     void pushed(bool toTarget);
 
 private:
-    static QCoro::Task<> push(QPointer<AgentPublish> self, QPointer<Mission> mission);
-    static QCoro::Task<> post(QPointer<PullActions> actions, QPointer<Mission> mission, Conversation item,
+    static QCoro::Task<> push(QPointer<AgentPublish> self, QPointer<MissionFace> mission);
+    static QCoro::Task<> post(QPointer<PullActions> actions, QPointer<MissionFace> mission, Conversation item,
         QString answer, std::function<QCoro::Task<>()> posted);
 
     Overlays& m_overlays;

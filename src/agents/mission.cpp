@@ -3,7 +3,7 @@
 
 #include "agents/model_names.h"
 
-QString Mission::Status::word() const
+QString MissionFace::Status::word() const
 {
     switch (kind) {
     case Kind::failed:
@@ -28,7 +28,7 @@ Mission::Mission(Options options, QObject* parent)
 }
 
 Mission::Mission(QUuid id, Options options, QObject* parent)
-    : QObject(parent)
+    : MissionFace(parent)
     , m_id(id)
     , m_clock(options.clock ? *options.clock : ModelClock::system())
     , m_prompt(std::move(options.prompt))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "agents/mission_face.h"
 #include "core/change_coalescer.h"
 #include "core/property.h"
 #include "agents/agent_stream_decoder.h"
@@ -33,28 +34,17 @@ class ModelClock; // model/model_clock.h
 
 // One request to a coding agent about one repository, carried out in a git
 // worktree of its own: its brief, the runs of its agent, their log, diff and
-// cost, and what became of the result.
+// cost, and what became of the result. The engine behind MissionFace, the
+// part views and the composer see; its owner, MissionList and the engine's
+// own stages use the rest.
 //
 // Lives on the GUI thread; every observable property has a getter, a setter
 // that emits its change signal only when the value changed, and that signal.
 // The mission owns its agent process while it runs. MissionList owns the
 // list of missions.
-class Mission : public QObject {
+class Mission final : public MissionFace {
     Q_OBJECT
 public:
-    struct Status {
-        enum class Kind { failed, preparing, running, done, stopped, published };
-        Kind kind = Kind::preparing;
-        QString message; // only for failed
-
-        static Status failed(const QString& message) { return {Kind::failed, message}; }
-        static Status of(Kind kind) { return {kind, {}}; }
-        bool is(Kind k) const { return kind == k; }
-        QString word() const;
-        friend bool operator==(const Status&, const Status&) = default;
-    };
-    using Line = MissionLine;
-
     struct Options {
         QString prompt;
         Agent agent;
@@ -74,103 +64,74 @@ public:
     ~Mission() override;
 
     // Constant
-    QUuid id() const { return m_id; }
-    const QString& prompt() const { return m_prompt; }
-    const GHRepo& repo() const { return m_repo; }
-    std::optional<qint64> issue() const { return m_issue; }
+    QUuid id() const override { return m_id; }
+    const QString& prompt() const override { return m_prompt; }
+    const GHRepo& repo() const override { return m_repo; }
+    std::optional<qint64> issue() const override { return m_issue; }
     const QString& slug() const { return m_slug; }
-    const QString& branch() const { return m_branch; }
-    const std::optional<MissionTarget>& target() const { return m_target; }
+    const QString& branch() const override { return m_branch; }
+    const std::optional<MissionTarget>& target() const override { return m_target; }
 
     // Observed; written only by the engine itself
-    const Agent& agent() const { return m_agent; }
-    const std::optional<QString>& model() const { return m_model; }
-    const QStringList& followUps() const { return m_followUps; }
+    const Agent& agent() const override { return m_agent; }
+    const std::optional<QString>& model() const override { return m_model; }
+    const QStringList& followUps() const override { return m_followUps; }
     const std::optional<QString>& sessionID() const { return m_sessionID; }
     const std::optional<QString>& sessionAgent() const { return m_sessionAgent; }
-    bool uncommitted() const { return m_uncommitted; }
-    const std::optional<QString>& untrusted() const { return m_untrusted; }
-    double cost() const { return m_cost; }
-    const Status& status() const { return m_status; }
-    const QDateTime& startedAt() const { return m_startedAt; }
-    const std::optional<QDateTime>& endedAt() const { return m_endedAt; }
-    const QList<Line>& log() const { return m_log; }
-    const QList<DiffLine>& diff() const { return m_diff; }
-    int added() const { return m_added; }
-    int removed() const { return m_removed; }
-    const QStringList& changedFiles() const { return m_changedFiles; }
+    bool uncommitted() const override { return m_uncommitted; }
+    const std::optional<QString>& untrusted() const override { return m_untrusted; }
+    double cost() const override { return m_cost; }
+    const Status& status() const override { return m_status; }
+    const QDateTime& startedAt() const override { return m_startedAt; }
+    const std::optional<QDateTime>& endedAt() const override { return m_endedAt; }
+    const QList<Line>& log() const override { return m_log; }
+    const QList<DiffLine>& diff() const override { return m_diff; }
+    int added() const override { return m_added; }
+    int removed() const override { return m_removed; }
+    const QStringList& changedFiles() const override { return m_changedFiles; }
     // Why the last reading of the changes at a run's end failed or missed
     // some (worktreeDiff's problem); none when it read everything.
     const std::optional<QString>& diffProblem() const { return m_diffProblem; }
     const std::optional<QString>& checkout() const { return m_checkout; }
-    const std::optional<QString>& worktree() const { return m_worktree; }
-    const std::optional<QString>& prURL() const { return m_prURL; }
-    bool busy() const { return m_busy; }
+    const std::optional<QString>& worktree() const override { return m_worktree; }
+    const std::optional<QString>& prURL() const override { return m_prURL; }
+    bool busy() const override { return m_busy; }
     // The agent of the run that is on, until its run has closed.
     ChildProcess* process() const { return m_process; }
     bool cancelled() const { return m_cancelled; }
-    bool planning() const { return m_planning; }
-    const std::optional<QString>& plan() const { return m_plan; }
-    const QStringList& queued() const { return m_queued; }
+    bool planning() const override { return m_planning; }
+    const std::optional<QString>& plan() const override { return m_plan; }
+    const QStringList& queued() const override { return m_queued; }
     bool idle() const { return m_idle; }
-    const QStringList& sentComments() const { return m_sentComments; }
-    bool codeSession() const { return m_codeSession; }
-    const QStringList& posted() const { return m_posted; }
+    const QStringList& sentComments() const override { return m_sentComments; }
+    bool codeSession() const override { return m_codeSession; }
+    const QStringList& posted() const override { return m_posted; }
     bool sendQueueOnStop() const { return m_sendQueueOnStop; }
 
     void addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain = std::nullopt);
     void fail(const QString& message);
 
     // Derived
-    bool isTrusted() const;
-    QString title() const;
-    QString agentLabel() const;
-    QString statusTitle() const;
-    bool canContinue() const;
-    bool planReady() const;
+    bool isTrusted() const override;
+    QString title() const override;
+    QString agentLabel() const override;
+    QString statusTitle() const override;
+    bool canContinue() const override;
+    bool planReady() const override;
     QString baseBranch() const;
     QString fetchRefspec() const;
 
-    // ---- One change for views ----
-    // A flag per part of the mission a view shows; a part may cover several
-    // properties above (`diff`: the diff, its counts, files and problem).
-    enum class Change : ChangeCoalescer::Flags {
-        agent = 1u << 0,
-        followUps = 1u << 1,
-        session = 1u << 2,
-        uncommitted = 1u << 3,
-        untrusted = 1u << 4,
-        cost = 1u << 5,
-        status = 1u << 6,
-        times = 1u << 7,
-        log = 1u << 8,
-        diff = 1u << 9,
-        worktree = 1u << 10,
-        pullRequest = 1u << 11,
-        busy = 1u << 12,
-        run = 1u << 13,
-        plan = 1u << 14,
-        queued = 1u << 15,
-        sent = 1u << 16,
-        heldHits = 1u << 17,
-    };
-    Q_DECLARE_FLAGS(Changes, Change)
-    // Every change of the mission within one turn of the event loop (a burst
-    // of log lines, a run's end with its status, diff and counts), as one
-    // `changed(flags)` after it: what its views listen to.
-    ChangeCoalescer& changes() { return m_changes; }
+    ChangeCoalescer& changes() override { return m_changes; }
 
 Q_SIGNALS:
     void sessionIDChanged();
     void uncommittedChanged();
     void costChanged();
-    void statusChanged();
     void logChanged();
     void addedChanged();
     void changedFilesChanged();
     void prURLChanged();
     void busyChanged();
-    void planChanged();
     void postedChanged();
 
     // Something the missions file keeps changed: after every write of status,
@@ -275,15 +236,15 @@ public:
     QCoro::Task<> loadDiff();
 
     // --- Steering (mission_steering.cpp) ---
-    void send(const QString& text, bool outsideTextConfirmed = false);
+    void send(const QString& text, bool outsideTextConfirmed = false) override;
     void sendQuoted(const QString& text, const QString& label, bool outsideTextConfirmed = false);
     void queue(const QString& text, bool outsideTextConfirmed = false);
-    void unqueue(int index);
+    void unqueue(int index) override;
     void sendQueued();
     // Stops the run: a mission still preparing is cancelled; a running
     // agent's process group gets SIGTERM, and SIGKILL 4 seconds later while
     // it still runs. `quitting` is quitAll({this}).
-    void stop(bool quitting = false);
+    void stop(bool quitting = false) override;
     // The application is quitting. Every mission stops as stop() does, but
     // every running agent's process group gets SIGTERM first, all of them;
     // then one grace of 0.3 s, shared by all, passes (the calling thread
@@ -294,8 +255,8 @@ public:
     // while a run is on (callers send or queue then). Asked for while a
     // stopped agent is still exiting, it is kept and starts once that run has
     // closed, ahead of the run's queue.
-    QCoro::Task<> followUp(
-        QString text, Agent agent, std::optional<QString> model, bool planning, bool outsideTextConfirmed = false);
+    QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
+        bool outsideTextConfirmed = false) override;
     // The follow-up that has `agent` carry out the plan the last plan-only run
     // brought back: the edited plan when the person changed it; else the bare
     // go-ahead when `agent` continues the mission's session (it has the plan
@@ -303,8 +264,8 @@ public:
     std::optional<QString> goAheadText(const Agent& agent, const std::optional<QString>& edited) const;
     // Sends goAheadText as an ordinary (not plan-only) follow-up; nothing
     // without a plan.
-    QCoro::Task<> runPlan(
-        Agent agent, std::optional<QString> model, std::optional<QString> edited, bool outsideTextConfirmed = false);
+    QCoro::Task<> runPlan(Agent agent, std::optional<QString> model, std::optional<QString> edited,
+        bool outsideTextConfirmed = false) override;
     // Makes sure the worktree exists again before a follow-up: on the mission's
     // branch while the clone has it, else on the branch fetched again, else
     // (with an error line) from the mission's starting point. Returns its path;
@@ -363,9 +324,9 @@ public:
 
     // --- Deleting (mission_delete.cpp) ---
     // What deleting the mission does, for the confirmation.
-    QString deleteDetail() const;
+    QString deleteDetail() const override;
     // What deleting would lose, or none when nothing would be lost.
-    std::optional<QString> deleteWarning() const;
+    std::optional<QString> deleteWarning() const override;
     // Stops the agent (ordinary form, not awaited) and removes the worktree
     // and, unless the work went into a pull request, the mission's branch from
     // the clone; the clone's record of the worktree is pruned and `worktree`
@@ -406,23 +367,23 @@ public:
     // nothing without a target or a pull request, without a worktree or changed
     // files, or while busy. Outcomes go to the log; `busy` is true while it
     // runs. Never throws.
-    QCoro::Task<> pushToPullRequest();
+    QCoro::Task<> pushToPullRequest() override;
     // Commits, pushes onto the mission's branch of origin under the same checks
     // (the pull request's title and body are read too) and opens a pull request
     // against the default branch with `gh pr create`; `prURL` becomes the
     // address gh printed. Does nothing without a worktree or changed files, or
     // while busy. Never throws.
-    QCoro::Task<> openPullRequest();
+    QCoro::Task<> openPullRequest() override;
     // Records an answer posted as a comment, by its snippet, once.
-    void addPosted(const QString& snippet);
+    void addPosted(const QString& snippet) override;
     // The hits that held back the last publish, for the person to see and
     // release one by one; empty after a publish that no secret held back.
-    const QList<SecretScan::Hit>& heldHits() const { return m_heldHits; }
+    const QList<SecretScan::Hit>& heldHits() const override { return m_heldHits; }
     // The person's release of one held hit, exactly as heldHits lists it: from
     // now on this mission lets that secret through at that place (whichever
     // commit brings it), and no other. Logged. False, and nothing changes, when
     // the hit is not held.
-    bool releaseHit(const SecretScan::Hit& hit);
+    bool releaseHit(const SecretScan::Hit& hit) override;
     // Plain state: what the person released for this mission, oldest first.
     const QList<SecretScan::Hit>& releasedHits() const { return m_releasedHits; }
 
@@ -552,5 +513,3 @@ private:
     QList<SecretScan::Hit> m_heldHits;
     QList<SecretScan::Hit> m_releasedHits;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(Mission::Changes)

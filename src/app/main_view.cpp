@@ -473,7 +473,7 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::missions:
         return new MissionsScreen(
             {m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer(), m_model.batches()},
-            [this](Mission& mission) -> QWidget* {
+            [this](MissionFace& mission) -> QWidget* {
                 return new MissionView(
                     {m_model.session(), m_model.repositories(), m_model.navigation(), m_model.missions(),
                         m_model.composer(), m_model.overlays(), m_model.featureGate()},

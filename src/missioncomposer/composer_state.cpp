@@ -1,7 +1,7 @@
 #include "missioncomposer/composer_state.h"
 
 #include "agents/agent_args.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "agents/model_names.h"
 #include "core/character_count.h"
 #include "core/text_shortening.h"
@@ -25,9 +25,10 @@ QString trimmed(const QString& text) { return text.trimmed(); }
 
 QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-bool live(const Mission& mission)
+bool live(const MissionFace& mission)
 {
-    return mission.status().is(Mission::Status::Kind::preparing) || mission.status().is(Mission::Status::Kind::running);
+    return mission.status().is(MissionFace::Status::Kind::preparing)
+        || mission.status().is(MissionFace::Status::Kind::running);
 }
 
 const QStringList& builtInModels(const QString& agentId)
@@ -46,7 +47,7 @@ std::optional<QString> detailFor(const QString& model)
 
 }
 
-ComposerState::ComposerState(ComposerServices services, Place place, GHRepo repo, Mission* mission, QObject* parent)
+ComposerState::ComposerState(ComposerServices services, Place place, GHRepo repo, MissionFace* mission, QObject* parent)
     : QObject(parent)
     , m_s(services)
     , m_place(place)
@@ -79,8 +80,8 @@ ComposerState::ComposerState(ComposerServices services, Place place, GHRepo repo
     connect(&m_s.overlays, &Overlays::dropdownChanged, this, relay);
     connect(&m_s.repositories, &Repositories::reposChanged, this, relay);
     if (m_mission) {
-        connect(m_mission.data(), &Mission::statusChanged, this, relay);
-        connect(m_mission.data(), &Mission::planChanged, this, relay);
+        connect(m_mission.data(), &MissionFace::statusChanged, this, relay);
+        connect(m_mission.data(), &MissionFace::planChanged, this, relay);
     }
     // planOn follows the repository a send goes to.
     connect(this, &ComposerState::changed, this, [this] {
@@ -92,13 +93,13 @@ ComposerState::ComposerState(ComposerServices services, Place place, GHRepo repo
 
 void ComposerState::watchContinuing()
 {
-    Mission* now = continuing();
+    MissionFace* now = continuing();
     if (now == m_watched)
         return;
     disconnect(m_continuingWatch);
     m_watched = now;
     if (now)
-        m_continuingWatch = connect(now, &Mission::statusChanged, this, [this] { Q_EMIT changed(); });
+        m_continuingWatch = connect(now, &MissionFace::statusChanged, this, [this] { Q_EMIT changed(); });
 }
 
 void ComposerState::setText(const QString& value)
@@ -150,7 +151,7 @@ std::optional<Agent> ComposerState::agent() const
     return installed.first();
 }
 
-Mission* ComposerState::continuing() const
+MissionFace* ComposerState::continuing() const
 {
     switch (m_place) {
     case Place::mission:
@@ -165,7 +166,7 @@ Mission* ComposerState::continuing() const
 
 bool ComposerState::continuingLive() const
 {
-    const Mission* mission = continuing();
+    const MissionFace* mission = continuing();
     return mission && live(*mission);
 }
 
@@ -188,7 +189,7 @@ QString ComposerState::repoName() const
         }
         return m_repo.fullName;
     }
-    if (const Mission* mission = continuing())
+    if (const MissionFace* mission = continuing())
         return mission->repo().fullName;
     if (m_s.composer.target())
         return m_s.composer.target()->repo.fullName;
@@ -257,14 +258,14 @@ QList<MissionStart> ComposerState::starts() const
         }
     }
 
-    QList<Mission*> open;
-    for (Mission* mission : m_s.missions.missions()) {
+    QList<MissionFace*> open;
+    for (MissionFace* mission : m_s.missions.missions()) {
         if (missionSection(*mission) != 3)
             open.append(mission);
     }
     std::stable_sort(open.begin(), open.end(),
-        [](const Mission* a, const Mission* b) { return missionSection(*a) < missionSection(*b); });
-    for (Mission* mission : open.mid(0, 3)) {
+        [](const MissionFace* a, const MissionFace* b) { return missionSection(*a) < missionSection(*b); });
+    for (MissionFace* mission : open.mid(0, 3)) {
         MissionStart start;
         start.id = QStringLiteral("mission-") + uuidText(mission->id());
         start.kind = MissionStart::Kind::mission;
@@ -360,7 +361,7 @@ QString ComposerState::placeholder(const MissionStart& start)
 
 QString ComposerState::sendLabel() const
 {
-    const Mission* mission = continuing();
+    const MissionFace* mission = continuing();
     if (mission && live(*mission))
         return mission->agent().steerable ? QStringLiteral("Send →") : QStringLiteral("Queue →");
     if (m_planOn)
@@ -372,7 +373,7 @@ QString ComposerState::sendLabel() const
 
 QString ComposerState::sendTip() const
 {
-    const Mission* mission = continuing();
+    const MissionFace* mission = continuing();
     if (mission && live(*mission))
         return mission->agent().steerable
             ? QStringLiteral("Send it to ") + mission->agent().name + QStringLiteral(" now")
@@ -393,7 +394,7 @@ QString ComposerState::pillLabel() const
 
 QString ComposerState::hint() const
 {
-    const Mission* mission = continuing();
+    const MissionFace* mission = continuing();
     if (mission && live(*mission))
         return mission->agent().steerable
             ? QStringLiteral("Tell ") + mission->agent().name + QStringLiteral(" something while it works.")
@@ -435,7 +436,7 @@ bool ComposerState::runReady() const
 
 QString ComposerState::panelHeaderText() const
 {
-    if (const Mission* mission = continuing())
+    if (const MissionFace* mission = continuing())
         return live(*mission) ? QStringLiteral("message · ") + mission->title() : QStringLiteral("follow-up");
     if (m_s.composer.target())
         return QStringLiteral("mission on #") + QString::number(m_s.composer.target()->target.pr);
@@ -446,7 +447,7 @@ QString ComposerState::panelHeaderText() const
 
 QString ComposerState::baseBranch() const
 {
-    if (const Mission* mission = continuing())
+    if (const MissionFace* mission = continuing())
         return mission->branch();
     if (m_s.composer.target())
         return m_s.composer.target()->target.branch;

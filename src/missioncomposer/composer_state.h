@@ -12,7 +12,7 @@
 #include <optional>
 
 class FeatureGate;
-class Mission;
+class MissionFace;
 class MissionComposer;
 class MissionList;
 class Navigation;
@@ -47,13 +47,13 @@ public:
     enum class Place { mission, panel, sheet };
 
     ComposerState(
-        ComposerServices services, Place place, GHRepo repo, Mission* mission = nullptr, QObject* parent = nullptr);
+        ComposerServices services, Place place, GHRepo repo, MissionFace* mission = nullptr, QObject* parent = nullptr);
 
     const ComposerServices& services() const { return m_s; }
     Place place() const { return m_place; }
     const GHRepo& repo() const { return m_repo; }
     // The mission of the mission place.
-    Mission* mission() const { return m_mission; }
+    MissionFace* mission() const { return m_mission; }
 
     const QString& text() const { return m_text; }
     void setText(const QString& value);
@@ -69,7 +69,7 @@ public:
 
     // ---- Derived ----
     std::optional<Agent> agent() const;
-    Mission* continuing() const;
+    MissionFace* continuing() const;
     QString repoName() const;
     bool canSend() const;
     bool lit() const;
@@ -160,7 +160,7 @@ private:
     ComposerServices m_s;
     Place m_place;
     GHRepo m_repo;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QString m_text;
     std::optional<QString> m_startID;
     QList<MissionStart> m_presets;
@@ -169,5 +169,5 @@ private:
     double m_textHeight = 24;
     QString m_planRepo; // the repository planOn was read for
     QMetaObject::Connection m_continuingWatch;
-    QPointer<Mission> m_watched;
+    QPointer<MissionFace> m_watched;
 };

@@ -1,6 +1,6 @@
 #include "missioncomposer/mission_composer.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "agents/model_names.h"
 #include "core/property.h"
 #include "core/spawn.h"
@@ -92,7 +92,7 @@ void MissionComposer::open()
     setFocusRequest(m_focusRequest + 1);
 }
 
-void MissionComposer::openMission(Mission* mission)
+void MissionComposer::openMission(MissionFace* mission)
 {
     setTarget(std::nullopt);
     setContinuing(mission->id());
@@ -127,14 +127,14 @@ std::optional<QString> MissionComposer::outsideText() const
         if (std::optional<QString> source = issueBrief(*attached, login).outsideSource)
             return source;
     }
-    if (const Mission* mission = m_missions.missionWithId(m_continuing))
+    if (const MissionFace* mission = m_missions.missionWithId(m_continuing))
         return mission->untrusted();
     return std::nullopt;
 }
 
 Agent MissionComposer::receivingAgent(const Agent& chosen) const
 {
-    const Mission* mission = m_missions.missionWithId(m_continuing);
+    const MissionFace* mission = m_missions.missionWithId(m_continuing);
     return mission && MissionList::isActive(*mission) ? mission->agent() : chosen;
 }
 
@@ -143,7 +143,7 @@ MissionComposer::Sent MissionComposer::send(
 {
     if (!m_gate.allows(Feature::missions, std::nullopt))
         return Sent::refused;
-    Mission* mission = m_missions.missionWithId(m_continuing);
+    MissionFace* mission = m_missions.missionWithId(m_continuing);
     const bool active = mission && MissionList::isActive(*mission);
     std::optional<GHRepo> repo;
     if (!mission) {

@@ -11,7 +11,7 @@
 #include <optional>
 
 class FeatureGate;
-class Mission;
+class MissionFace;
 class MissionList;
 class Navigation;
 class Opener;
@@ -81,7 +81,7 @@ public:
     // Brings `mission` to the front: on the missions screen (missions in one
     // place, or the section still coming soon), else in the side panel of
     // its repository, which starts opening when it doesn't show.
-    void openMission(Mission* mission);
+    void openMission(MissionFace* mission);
     // Sends `text` (trimmed by the caller, may be empty). Missions switched
     // off by the organisation, held back, a new mission without a repository
     // to work in, or a follow-up over the spending cap refuse with a toast

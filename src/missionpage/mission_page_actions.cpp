@@ -1,7 +1,7 @@
 #include "missionpage/mission_page_actions.h"
 
 #include "agenthelp/agent_publish.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "core/spawn.h"
 #include "missions/follow_up_notes.h"
 #include "missioncomposer/mission_composer.h"
@@ -15,7 +15,7 @@
 #include "model/overlays.h"
 
 MissionPageActions::MissionPageActions(
-    MissionPageServices services, Mission* mission, MissionPageState& state, QObject* parent)
+    MissionPageServices services, MissionFace* mission, MissionPageState& state, QObject* parent)
     : QObject(parent)
     , m_s(services)
     , m_mission(mission)
@@ -50,7 +50,7 @@ void MissionPageActions::askDiscard()
     request.confirm = QStringLiteral("discard");
     request.destructive = true;
     request.anchor = MissionPageTexts::anchorId(QStringLiteral("discard"), *m_mission);
-    const QPointer<Mission> mission = m_mission;
+    const QPointer<MissionFace> mission = m_mission;
     MissionList* list = &m_s.missions;
     request.action = [list, mission] {
         if (mission)

@@ -5,7 +5,7 @@
 
 class AgentPublish;
 class FeatureGate;
-class Mission;
+class MissionFace;
 class MissionComposer;
 class MissionList;
 class MissionPageState;
@@ -32,10 +32,10 @@ class MissionPageActions final : public QObject {
     Q_OBJECT
 public:
     MissionPageActions(
-        MissionPageServices services, Mission* mission, MissionPageState& state, QObject* parent = nullptr);
+        MissionPageServices services, MissionFace* mission, MissionPageState& state, QObject* parent = nullptr);
 
     const MissionPageServices& services() const { return m_s; }
-    Mission* mission() const { return m_mission; }
+    MissionFace* mission() const { return m_mission; }
     MissionPageState& state() const { return m_state; }
 
     // Missions live in one place: the setting, or their section still held back.
@@ -71,6 +71,6 @@ private:
     bool runsAllowed();
 
     MissionPageServices m_s;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     MissionPageState& m_state;
 };

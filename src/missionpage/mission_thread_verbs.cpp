@@ -22,7 +22,7 @@ bool MissionThreadVerbs::maySteer()
         && m_services.gate.allows(Feature::missions, std::nullopt);
 }
 
-void MissionThreadVerbs::run(MissionThreadTexts::Action::Kind kind, Mission* mission)
+void MissionThreadVerbs::run(MissionThreadTexts::Action::Kind kind, MissionFace* mission)
 {
     using Kind = MissionThreadTexts::Action::Kind;
     switch (kind) {
@@ -51,20 +51,20 @@ void MissionThreadVerbs::run(MissionThreadTexts::Action::Kind kind, Mission* mis
     }
 }
 
-void MissionThreadVerbs::open(Mission* mission)
+void MissionThreadVerbs::open(MissionFace* mission)
 {
     m_services.missions.setSelectedMission(mission->id());
     m_services.navigation.setSection(AppSection::missions);
     m_services.navigation.setShowWelcome(false);
 }
 
-std::shared_ptr<const ConfirmRequest> MissionThreadVerbs::deleteRequest(Mission* mission)
+std::shared_ptr<const ConfirmRequest> MissionThreadVerbs::deleteRequest(MissionFace* mission)
 {
     const std::optional<QString> warning = mission->deleteWarning();
     if (!warning)
         return nullptr;
     QPointer<MissionList> missions = &m_services.missions;
-    QPointer<Mission> held = mission;
+    QPointer<MissionFace> held = mission;
     auto request = std::make_shared<ConfirmRequest>();
     request->title = QStringLiteral("Delete this mission?");
     request->warning = warning;
@@ -79,7 +79,7 @@ std::shared_ptr<const ConfirmRequest> MissionThreadVerbs::deleteRequest(Mission*
     return request;
 }
 
-void MissionThreadVerbs::remove(Mission* mission)
+void MissionThreadVerbs::remove(MissionFace* mission)
 {
     if (std::shared_ptr<const ConfirmRequest> request = deleteRequest(mission)) {
         m_services.overlays.setConfirm(request);

@@ -31,18 +31,18 @@ public:
     explicit MissionThreadVerbs(Services services);
 
     // Runs the action `kind` of the card of `mission`.
-    void run(MissionThreadTexts::Action::Kind kind, Mission* mission);
+    void run(MissionThreadTexts::Action::Kind kind, MissionFace* mission);
 
     // The Missions screen with the mission selected.
-    void open(Mission* mission);
+    void open(MissionFace* mission);
     // Deletes the mission: at once when nothing would be lost, else after the
     // confirmation card (deleteRequest) is confirmed.
-    void remove(Mission* mission);
+    void remove(MissionFace* mission);
     // The card that asks before a deletion that loses work: the engine's own
     // words for what would be lost and what the deletion does, anchored at
     // the card's trash button. None when nothing would be lost (no working
     // copy, no changed files, or everything is in the pull request).
-    std::shared_ptr<const ConfirmRequest> deleteRequest(Mission* mission);
+    std::shared_ptr<const ConfirmRequest> deleteRequest(MissionFace* mission);
 
 private:
     // The section's gate, then the organisation's switch.

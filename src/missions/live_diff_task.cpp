@@ -13,14 +13,15 @@ QCoro::Task<> followMission(QPointer<Mission> mission, Cancellation cancel, Miss
 
 }
 
-LiveDiffTask::LiveDiffTask(Mission* mission, Mission::LiveDiffPause pause, QObject* parent)
+// The page holds the face; following the diff is the engine's own loop.
+LiveDiffTask::LiveDiffTask(MissionFace* mission, Mission::LiveDiffPause pause, QObject* parent)
     : QObject(parent)
-    , m_mission(mission)
+    , m_mission(qobject_cast<Mission*>(mission))
     , m_pause(std::move(pause))
     , m_slot(this, QStringLiteral("following a mission's diff"))
 {
     if (mission) {
-        connect(mission, &Mission::statusChanged, this, [this] {
+        connect(mission, &MissionFace::statusChanged, this, [this] {
             if (m_mission && MissionList::isActive(*m_mission) != m_live)
                 follow();
         });

@@ -14,7 +14,7 @@ class LiveDiffTask final : public QObject {
     Q_OBJECT
 public:
     // `pause` is followDiff's wait between two refreshes (its own by default).
-    explicit LiveDiffTask(Mission* mission, Mission::LiveDiffPause pause = {}, QObject* parent = nullptr);
+    explicit LiveDiffTask(MissionFace* mission, Mission::LiveDiffPause pause = {}, QObject* parent = nullptr);
 
     void setShown(bool shown);
     // A loop runs now.

@@ -110,7 +110,7 @@ Mission* MissionList::missionWithId(const std::optional<QUuid>& id) const
     return nullptr;
 }
 
-bool MissionList::isActive(const Mission& mission)
+bool MissionList::isActive(const MissionFace& mission)
 {
     return mission.status().is(Mission::Status::Kind::preparing) || mission.status().is(Mission::Status::Kind::running);
 }
@@ -125,8 +125,9 @@ QSet<QString> MissionList::pullRequestURLs() const
     return urls;
 }
 
-QCoro::Task<> MissionList::deleteMission(Mission* mission)
+QCoro::Task<> MissionList::deleteMission(MissionFace* face)
 {
+    Mission* mission = qobject_cast<Mission*>(face);
     const QPointer<MissionList> self(this);
     const QUuid id = mission->id();
     const std::optional<QString> kept = co_await mission->remove();

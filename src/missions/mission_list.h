@@ -55,6 +55,8 @@ public:
     int agentModelTick() const { return m_agentModelTick; }
     void setAgentModelTick(int value);
     const QList<Mission*>& missions() const { return m_missions; }
+    // The same missions as views see them.
+    QList<MissionFace*> faces() const { return {m_missions.begin(), m_missions.end()}; }
     // Adopts the missions that join: their changed schedules a save, their
     // runEnded becomes missionEnded. Missions that leave are let go.
     void setMissions(const QList<Mission*>& value);
@@ -78,7 +80,7 @@ public:
     // The mission of `missions` with the id; none without one.
     Mission* missionWithId(const std::optional<QUuid>& id) const;
     // Preparing or running.
-    static bool isActive(const Mission& mission);
+    static bool isActive(const MissionFace& mission);
 
     // ---- The missions file ----
     // The first call reads the file: entries this run cannot turn into
@@ -134,17 +136,18 @@ public:
     // and reaches an agent that runs commands without asking only with
     // `outsideTextConfirmed`; a refusal says why in the mission's log.
     // False when refused.
-    bool followUp(Mission* mission, const QString& text, const Agent& agent, const FollowUpRun& run,
+    bool followUp(MissionFace* mission, const QString& text, const Agent& agent, const FollowUpRun& run,
         const std::optional<QString>& outside, bool outsideTextConfirmed);
     // A message to a mission that is on: sent at once when the agent takes
     // it, else once the run ends; with `interrupt`, after stopping the run.
     // `outside` as for followUp; false when the engine refused the text.
-    bool message(Mission* mission, const QString& text, const std::optional<QString>& outside, bool interrupt,
+    bool message(MissionFace* mission, const QString& text, const std::optional<QString>& outside, bool interrupt,
         bool outsideTextConfirmed);
     // Goes ahead with the plan `mission` brought back (`editedPlan` when the
     // person changed it), with its own agent and model, within the spending
     // cap (else a toast). Returns at once.
-    void continueMission(Mission* mission, const std::optional<QString>& editedPlan, bool outsideTextConfirmed = false);
+    void continueMission(
+        MissionFace* mission, const std::optional<QString>& editedPlan, bool outsideTextConfirmed = false);
     // Removes `mission` for good: its worktree and branch (Mission::remove),
     // its place in `missions`, the selection of it, and its entry in the
     // missions file, which is saved at once. The mission object stays with
@@ -152,7 +155,7 @@ public:
     // Mission::remove kept the worktree (its uncommitted work could not be
     // copied to the Trash), the mission stays listed and stored and a toast
     // says why; deleting it again tries again. Never throws.
-    QCoro::Task<> deleteMission(Mission* mission);
+    QCoro::Task<> deleteMission(MissionFace* mission);
     // The application is quitting: every mission stops (Mission::quitAll:
     // SIGTERM to every running agent, one shared grace, then SIGKILL) and the
     // missions file is saved. Blocks the GUI thread for the grace.
@@ -166,10 +169,10 @@ public:
     // Whether the spending cap refuses another run of `mission` by `agent`,
     // after showing the toast that says so. Only a cap above 0 counts, and
     // only for an agent that takes a spending limit.
-    bool capRefuses(const Mission& mission, const Agent& agent);
+    bool capRefuses(const MissionFace& mission, const Agent& agent);
     // The spending cap `mission` has reached for another run of `agent`;
     // none while it may run.
-    static std::optional<double> capReached(const Mission& mission, const Agent& agent);
+    static std::optional<double> capReached(const MissionFace& mission, const Agent& agent);
 
     // ---- One change for views ----
     // One flag per observed property above.

@@ -1,6 +1,6 @@
 #include "missions/mission_listing.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_list.h"
 #include "missions/mission_section.h"
 
@@ -24,7 +24,7 @@ QString sectionWord(int section)
 
 bool sectioned(bool onePlace, bool comingSoon) { return onePlace || comingSoon; }
 
-bool comesBefore(const Mission& a, const Mission& b, bool sectioned)
+bool comesBefore(const MissionFace& a, const MissionFace& b, bool sectioned)
 {
     if (sectioned) {
         const int sectionA = missionSection(a);
@@ -38,22 +38,22 @@ bool comesBefore(const Mission& a, const Mission& b, bool sectioned)
     return a.startedAt() > b.startedAt();
 }
 
-QList<Mission*> listed(const QList<Mission*>& missions, const QSet<QUuid>& batchMissionIDs, bool sectioned)
+QList<MissionFace*> listed(const QList<MissionFace*>& missions, const QSet<QUuid>& batchMissionIDs, bool sectioned)
 {
-    QList<Mission*> result;
-    for (Mission* mission : missions) {
+    QList<MissionFace*> result;
+    for (MissionFace* mission : missions) {
         if (!batchMissionIDs.contains(mission->id()))
             result.append(mission);
     }
     std::stable_sort(result.begin(), result.end(),
-        [sectioned](const Mission* a, const Mission* b) { return comesBefore(*a, *b, sectioned); });
+        [sectioned](const MissionFace* a, const MissionFace* b) { return comesBefore(*a, *b, sectioned); });
     return result;
 }
 
-Mission* shownMission(const QList<Mission*>& listed, const std::optional<QUuid>& selected)
+MissionFace* shownMission(const QList<MissionFace*>& listed, const std::optional<QUuid>& selected)
 {
     if (selected) {
-        for (Mission* mission : listed) {
+        for (MissionFace* mission : listed) {
             if (mission->id() == *selected)
                 return mission;
         }
@@ -61,11 +61,11 @@ Mission* shownMission(const QList<Mission*>& listed, const std::optional<QUuid>&
     return listed.value(0);
 }
 
-QList<Entry> entries(const QList<Mission*>& listed, bool sectioned)
+QList<Entry> entries(const QList<MissionFace*>& listed, bool sectioned)
 {
     QList<Entry> result;
     std::optional<int> previous;
-    for (Mission* mission : listed) {
+    for (MissionFace* mission : listed) {
         Entry entry{mission, std::nullopt};
         if (sectioned) {
             const int section = missionSection(*mission);
@@ -78,10 +78,10 @@ QList<Entry> entries(const QList<Mission*>& listed, bool sectioned)
     return result;
 }
 
-HeaderCount headerCount(const QList<Mission*>& listed, int batches, int runningBatches)
+HeaderCount headerCount(const QList<MissionFace*>& listed, int batches, int runningBatches)
 {
     const auto active = std::count_if(
-        listed.cbegin(), listed.cend(), [](const Mission* mission) { return MissionList::isActive(*mission); });
+        listed.cbegin(), listed.cend(), [](const MissionFace* mission) { return MissionList::isActive(*mission); });
     const int running = int(active) + runningBatches;
     if (running >= 1)
         return {running, QStringLiteral("running"), true};

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class Mission;
+class MissionFace;
 
 // How the missions screen lists the missions, without widgets: which it
 // lists and in what order, the section headers between them, the mission its
@@ -29,23 +29,23 @@ bool sectioned(bool onePlace, bool comingSoon);
 // Whether `a` stands above `b`: in sectioned mode the lower section first;
 // then a mission at work (preparing or running) before one that is not; then
 // the later start first.
-bool comesBefore(const Mission& a, const Mission& b, bool sectioned);
+bool comesBefore(const MissionFace& a, const MissionFace& b, bool sectioned);
 
 // `missions` without those in `batchMissionIDs`, in screen order.
-QList<Mission*> listed(const QList<Mission*>& missions, const QSet<QUuid>& batchMissionIDs, bool sectioned);
+QList<MissionFace*> listed(const QList<MissionFace*>& missions, const QSet<QUuid>& batchMissionIDs, bool sectioned);
 
 // The listed mission with the id `selected`; else the first listed; none
 // when nothing is listed.
-Mission* shownMission(const QList<Mission*>& listed, const std::optional<QUuid>& selected);
+MissionFace* shownMission(const QList<MissionFace*>& listed, const std::optional<QUuid>& selected);
 
 // One entry of the list: the section header above the mission's row, if any.
 struct Entry {
-    Mission* mission = nullptr;
+    MissionFace* mission = nullptr;
     std::optional<int> header; // the section whose word stands above the row
 };
 // In sectioned mode a header starts every run of missions of one section;
 // flat mode has none.
-QList<Entry> entries(const QList<Mission*>& listed, bool sectioned);
+QList<Entry> entries(const QList<MissionFace*>& listed, bool sectioned);
 
 // The header's count and word: the running things (listed missions at work
 // plus `runningBatches`) when any, "running" and highlighted; else the total
@@ -56,7 +56,7 @@ struct HeaderCount {
     bool highlight = false;
     friend bool operator==(const HeaderCount&, const HeaderCount&) = default;
 };
-HeaderCount headerCount(const QList<Mission*>& listed, int batches, int runningBatches);
+HeaderCount headerCount(const QList<MissionFace*>& listed, int batches, int runningBatches);
 
 // What the right pane holds, decided in this order: the organisation's off
 // notice; while missions are available, the new-batch form when it is asked

@@ -1,6 +1,6 @@
 #include "missions/mission_log_store.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_log_file.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ MissionLogStore::MissionLogStore()
 {
 }
 
-void MissionLogStore::restored(const Mission& mission, qsizetype recordLines)
+void MissionLogStore::restored(const MissionFace& mission, qsizetype recordLines)
 {
     const QString path = MissionLogFile::path(idText(mission.id()));
     const qint64 size = QFileInfo(path).size();
@@ -36,7 +36,7 @@ void MissionLogStore::restored(const Mission& mission, qsizetype recordLines)
     m_stored.insert(mission.id(), MissionStoredLog{path, size, recordLines});
 }
 
-void MissionLogStore::take(const Mission& mission)
+void MissionLogStore::take(const MissionFace& mission)
 {
     const QList<MissionLine>& log = mission.log();
     const qsizetype from = m_taken.value(mission.id(), 0);
@@ -63,7 +63,7 @@ void MissionLogStore::sweep()
     m_pending->sweep = true;
 }
 
-std::optional<MissionStoredLog> MissionLogStore::storedLog(const Mission& mission) const
+std::optional<MissionStoredLog> MissionLogStore::storedLog(const MissionFace& mission) const
 {
     const auto found = m_stored.constFind(mission.id());
     return found == m_stored.cend() ? std::nullopt : std::optional(*found);

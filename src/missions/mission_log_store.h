@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class Mission;
+class MissionFace;
 
 // Where a restored mission's log file stood when the mission was read back:
 // its whole log is the file's lines in the first `size` bytes, then the
@@ -36,9 +36,9 @@ public:
     // those lines are in it and only the later ones go there; without one
     // (an older version kept the whole log in the record), every line the
     // mission holds goes into a new file.
-    void restored(const Mission& mission, qsizetype recordLines);
+    void restored(const MissionFace& mission, qsizetype recordLines);
     // Queues the lines `mission` added since the last call.
-    void take(const Mission& mission);
+    void take(const MissionFace& mission);
     // Queues the removal of the mission's file, and drops what waited for it.
     void remove(const QUuid& id);
     // Queues the removal of every file of no mission, as the next writes()
@@ -47,7 +47,7 @@ public:
 
     // Where the beginning of a restored mission's log is; none for a mission
     // whose lines are all in memory.
-    std::optional<MissionStoredLog> storedLog(const Mission& mission) const;
+    std::optional<MissionStoredLog> storedLog(const MissionFace& mission) const;
 
     // Carries out what was queued so far: the sweep, which spares the files
     // of `missions` (upper-case UUID texts: this run's and every run's in the

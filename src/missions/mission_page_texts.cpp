@@ -1,6 +1,6 @@
 #include "missions/mission_page_texts.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "agents/secret_scan.h"
 #include "core/date_labels.h"
 #include "core/text_shortening.h"
@@ -12,7 +12,7 @@ namespace MissionPageTexts {
 
 namespace {
 
-using StatusKind = Mission::Status::Kind;
+using StatusKind = MissionFace::Status::Kind;
 
 }
 
@@ -22,14 +22,14 @@ QString elapsed(const QDateTime& from, const QDateTime& to)
     return QString::asprintf("%02lld:%02lld", seconds / 60, seconds % 60);
 }
 
-QString runElapsed(const Mission& mission, const QDateTime& now)
+QString runElapsed(const MissionFace& mission, const QDateTime& now)
 {
     return elapsed(mission.startedAt(), mission.endedAt().value_or(now));
 }
 
-QString statusValue(const Mission& mission) { return mission.statusTitle().toLower(); }
+QString statusValue(const MissionFace& mission) { return mission.statusTitle().toLower(); }
 
-Tone statusTone(const Mission& mission)
+Tone statusTone(const MissionFace& mission)
 {
     switch (mission.status().kind) {
     case StatusKind::stopped:
@@ -41,14 +41,14 @@ Tone statusTone(const Mission& mission)
     }
 }
 
-std::optional<QString> costValue(const Mission& mission)
+std::optional<QString> costValue(const MissionFace& mission)
 {
     if (mission.cost() <= 0)
         return std::nullopt;
     return QString::asprintf("$%.2f", mission.cost());
 }
 
-QString timeLabel(const Mission& mission, const QDateTime& at)
+QString timeLabel(const MissionFace& mission, const QDateTime& at)
 {
     const std::optional<QDateTime>& ended = mission.endedAt();
     if (!mission.followUps().isEmpty() || (ended && ended->msecsTo(at) > 5000))
@@ -56,39 +56,39 @@ QString timeLabel(const Mission& mission, const QDateTime& at)
     return elapsed(mission.startedAt(), at);
 }
 
-QString diffStat(const Mission& mission)
+QString diffStat(const MissionFace& mission)
 {
     return u'+' + QString::number(mission.added()) + QStringLiteral(" \u2212") + QString::number(mission.removed());
 }
 
-QString base(const Mission& mission)
+QString base(const MissionFace& mission)
 {
     return mission.target() ? mission.target()->branch : mission.repo().defaultBranch;
 }
 
-QString repoName(const Mission& mission) { return keepEnds(mission.repo().name, 28, 16, 11); }
+QString repoName(const MissionFace& mission) { return keepEnds(mission.repo().name, 28, 16, 11); }
 
-bool showsComposer(const Mission& mission, bool onePlace)
+bool showsComposer(const MissionFace& mission, bool onePlace)
 {
     return onePlace && (MissionList::isActive(mission) || mission.canContinue() || mission.planReady());
 }
 
-QString workingText(const Mission& mission)
+QString workingText(const MissionFace& mission)
 {
     return mission.agent().name + QStringLiteral(" is ")
         + (mission.planning() ? QStringLiteral("planning") : QStringLiteral("working")) + QStringLiteral("…");
 }
 
-QString messageTip(const Mission& mission)
+QString messageTip(const MissionFace& mission)
 {
     if (mission.agent().steerable)
         return QStringLiteral("Tell ") + mission.agent().name + QStringLiteral(" something while it works");
     return QStringLiteral("Queue a message for when it finishes");
 }
 
-QString runPlanTip(const Mission& mission) { return mission.agent().name + QStringLiteral(" makes the change"); }
+QString runPlanTip(const MissionFace& mission) { return mission.agent().name + QStringLiteral(" makes the change"); }
 
-Lead lead(const Mission& mission)
+Lead lead(const MissionFace& mission)
 {
     switch (mission.status().kind) {
     case StatusKind::preparing:
@@ -112,7 +112,7 @@ Lead lead(const Mission& mission)
     return Lead::pullRequest;
 }
 
-QString pushLabel(const Mission& mission, bool compact)
+QString pushLabel(const MissionFace& mission, bool compact)
 {
     const QString end = mission.heldHits().isEmpty() ? QStringLiteral(" →") : QStringLiteral(" anyway →");
     if (mission.target())
@@ -122,14 +122,17 @@ QString pushLabel(const Mission& mission, bool compact)
     return (compact ? QStringLiteral("Open PR") : QStringLiteral("Open pull request")) + end;
 }
 
-QString pushTip(const Mission& mission)
+QString pushTip(const MissionFace& mission)
 {
     if (mission.heldHits().isEmpty())
         return QStringLiteral("Asks first");
     return QStringLiteral("Held back: ") + SecretScan::describe(mission.heldHits().first());
 }
 
-QString pushBranch(const Mission& mission) { return mission.target() ? mission.target()->branch : mission.branch(); }
+QString pushBranch(const MissionFace& mission)
+{
+    return mission.target() ? mission.target()->branch : mission.branch();
+}
 
 QString notesBarText(qsizetype count)
 {
@@ -137,14 +140,14 @@ QString notesBarText(qsizetype count)
         + QStringLiteral(" for the agent");
 }
 
-QString contextLine(const Mission& mission)
+QString contextLine(const MissionFace& mission)
 {
     // The branch grows out of the base.
     const QString separator = QStringLiteral(" ") + QChar(0x2190) + QStringLiteral(" ");
     return mission.agentLabel() + QStringLiteral(" · ") + base(mission) + separator + mission.branch();
 }
 
-QString anchorId(const QString& word, const Mission& mission)
+QString anchorId(const QString& word, const MissionFace& mission)
 {
     return word + u'-' + mission.id().toString(QUuid::WithoutBraces).toUpper();
 }

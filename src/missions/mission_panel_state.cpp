@@ -6,16 +6,17 @@ namespace MissionPanelState {
 
 namespace {
 
-bool atWork(const Mission& mission)
+bool atWork(const MissionFace& mission)
 {
-    return mission.status().is(Mission::Status::Kind::preparing) || mission.status().is(Mission::Status::Kind::running);
+    return mission.status().is(MissionFace::Status::Kind::preparing)
+        || mission.status().is(MissionFace::Status::Kind::running);
 }
 
 }
 
-QList<Mission*> missionsOf(const QList<Mission*>& all, const std::optional<GHRepo>& repo)
+QList<MissionFace*> missionsOf(const QList<MissionFace*>& all, const std::optional<GHRepo>& repo)
 {
-    QList<Mission*> missions;
+    QList<MissionFace*> missions;
     if (!repo)
         return missions;
     for (auto it = all.crbegin(); it != all.crend(); ++it) {
@@ -25,9 +26,9 @@ QList<Mission*> missionsOf(const QList<Mission*>& all, const std::optional<GHRep
     return missions;
 }
 
-QList<Mission*> shown(const QList<Mission*>& missions)
+QList<MissionFace*> shown(const QList<MissionFace*>& missions)
 {
-    QList<Mission*> result;
+    QList<MissionFace*> result;
     for (qsizetype i = 0; i < missions.size(); ++i) {
         if (atWork(*missions[i]) || i == missions.size() - 1)
             result.append(missions[i]);
@@ -35,12 +36,12 @@ QList<Mission*> shown(const QList<Mission*>& missions)
     return result;
 }
 
-QStringList changeKeys(const QList<Mission*>& shown)
+QStringList changeKeys(const QList<MissionFace*>& shown)
 {
     QStringList keys;
     const QString dot = QStringLiteral("·");
     for (qsizetype i = std::max<qsizetype>(0, shown.size() - 2); i < shown.size(); ++i) {
-        const Mission& mission = *shown[i];
+        const MissionFace& mission = *shown[i];
         keys.append(mission.id().toString(QUuid::WithoutBraces).toUpper() + dot + QString::number(mission.log().size())
             + dot + mission.statusTitle() + dot + QString::number(mission.followUps().size()));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "github/gh_repo.h"
 
 #include <QList>
@@ -16,12 +16,12 @@ namespace MissionPanelState {
 
 // The missions of `repo` from the oldest to the newest (`all` holds the
 // newest first); empty without a repository.
-QList<Mission*> missionsOf(const QList<Mission*>& all, const std::optional<GHRepo>& repo);
+QList<MissionFace*> missionsOf(const QList<MissionFace*>& all, const std::optional<GHRepo>& repo);
 // Of `missions` (oldest first), those at work plus the newest, in order.
-QList<Mission*> shown(const QList<Mission*>& missions);
+QList<MissionFace*> shown(const QList<MissionFace*>& missions);
 // For the last two shown missions: id, log size, status title and number of
 // follow-ups, so that a change of any of them shows.
-QStringList changeKeys(const QList<Mission*>& shown);
+QStringList changeKeys(const QList<MissionFace*>& shown);
 
 // "~/" and the repository's name; "~/github" without one.
 QString headerLabel(const std::optional<GHRepo>& repo);

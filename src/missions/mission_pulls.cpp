@@ -1,6 +1,6 @@
 #include "missions/mission_pulls.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "github/whole_number.h"
 
 namespace {
@@ -15,12 +15,12 @@ std::optional<qint64> pullNumberOf(const QString& url)
 
 }
 
-QSet<qint64> missionPullNumbers(const QList<Mission*>& missions, const std::optional<GHRepo>& shown)
+QSet<qint64> missionPullNumbers(const QList<MissionFace*>& missions, const std::optional<GHRepo>& shown)
 {
     QSet<qint64> numbers;
     if (!shown)
         return numbers;
-    for (const Mission* mission : missions) {
+    for (const MissionFace* mission : missions) {
         if (mission->repo().fullName != shown->fullName || !mission->prURL())
             continue;
         if (const auto number = pullNumberOf(*mission->prURL()))

@@ -7,10 +7,10 @@
 
 #include <optional>
 
-class Mission;
+class MissionFace;
 
 // The numbers of the pull requests the missions opened in repository `shown`
 // (exact name), read from the last non-empty "/" part of each pull request's
 // web address as a whole number; none without a repository. Pure; GUI thread,
 // as the missions are read.
-QSet<qint64> missionPullNumbers(const QList<Mission*>& missions, const std::optional<GHRepo>& shown);
+QSet<qint64> missionPullNumbers(const QList<MissionFace*>& missions, const std::optional<GHRepo>& shown);

@@ -1,14 +1,14 @@
 #include "missions/mission_row_texts.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "records/relative_time.h"
 #include "missions/mission_list.h"
 
 namespace MissionRowTexts {
 
-std::optional<Glyph> glyph(const Mission& mission)
+std::optional<Glyph> glyph(const MissionFace& mission)
 {
-    using Kind = Mission::Status::Kind;
+    using Kind = MissionFace::Status::Kind;
     switch (mission.status().kind) {
     case Kind::preparing:
     case Kind::running:
@@ -24,7 +24,7 @@ std::optional<Glyph> glyph(const Mission& mission)
     return std::nullopt;
 }
 
-QString timeText(const Mission& mission, const QDateTime& now)
+QString timeText(const MissionFace& mission, const QDateTime& now)
 {
     if (MissionList::isActive(mission)) {
         const qint64 seconds = std::max<qint64>(0, mission.startedAt().msecsTo(now) / 1000);
@@ -41,7 +41,7 @@ QString shortRepoName(const QString& name)
     return name.left(11) + QStringLiteral("…") + name.right(8);
 }
 
-QString meta(const Mission& mission, bool sectioned)
+QString meta(const MissionFace& mission, bool sectioned)
 {
     QString text = shortRepoName(mission.repo().name) + QStringLiteral(" · ") + mission.agentLabel();
     const QString status = mission.statusTitle();
@@ -50,7 +50,7 @@ QString meta(const Mission& mission, bool sectioned)
     return text;
 }
 
-std::optional<Counts> counts(const Mission& mission)
+std::optional<Counts> counts(const MissionFace& mission)
 {
     if (MissionList::isActive(mission) || mission.added() + mission.removed() <= 0)
         return std::nullopt;

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class Mission;
+class MissionFace;
 
 // The texts of one mission's row on the missions screen, without widgets.
 // Plain functions; GUI thread (missions live there).
@@ -18,12 +18,12 @@ struct Glyph {
     Tone tone = Tone::muted;
     friend bool operator==(const Glyph&, const Glyph&) = default;
 };
-std::optional<Glyph> glyph(const Mission& mission);
+std::optional<Glyph> glyph(const MissionFace& mission);
 
 // At work: the time since the latest start as minutes and seconds ("62:05";
 // minutes are not capped, a start in the future reads "00:00"). Otherwise the
 // age of the end (else of the start) in words ("3h ago").
-QString timeText(const Mission& mission, const QDateTime& now);
+QString timeText(const MissionFace& mission, const QDateTime& now);
 
 // A repository name of more than 20 characters as its first 11, "…" and its
 // last 8; a shorter one whole.
@@ -32,7 +32,7 @@ QString shortRepoName(const QString& name);
 // The repository's short name, " · ", the agent's label and " · " with the
 // lower-cased status title; in sectioned mode "Ready to review" is left out,
 // since the section's header says it.
-QString meta(const Mission& mission, bool sectioned);
+QString meta(const MissionFace& mission, bool sectioned);
 
 // The added and removed line counts shown at the row's end: only for a
 // mission not at work whose diff counts any line.
@@ -41,6 +41,6 @@ struct Counts {
     int removed = 0;
     friend bool operator==(const Counts&, const Counts&) = default;
 };
-std::optional<Counts> counts(const Mission& mission);
+std::optional<Counts> counts(const MissionFace& mission);
 
 }

@@ -1,10 +1,10 @@
 #include "missions/mission_section.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 
-int missionSection(const Mission& mission)
+int missionSection(const MissionFace& mission)
 {
-    using Kind = Mission::Status::Kind;
+    using Kind = MissionFace::Status::Kind;
     if (mission.planReady())
         return 0;
     switch (mission.status().kind) {

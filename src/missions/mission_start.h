@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "agents/mission_target.h"
 #include "github/gh_repo.h"
 #include "records/conversation.h"
@@ -22,7 +22,7 @@ struct MissionStart {
     Conversation conversation; // issue
     bool attach = false; // issue: its text goes with the brief
     MissionTarget target; // pull
-    QPointer<Mission> mission; // mission
+    QPointer<MissionFace> mission; // mission
     QString glyph;
     QString title;
     QString action; // what a send does with it; may be empty

@@ -73,7 +73,7 @@ std::optional<QString> MissionList::chosenModel(const QString& fullName, const A
     return missionModel(fullName, agent.id);
 }
 
-std::optional<double> MissionList::capReached(const Mission& mission, const Agent& agent)
+std::optional<double> MissionList::capReached(const MissionFace& mission, const Agent& agent)
 {
     const double cap = Defaults::shared().doubleValue(QStringLiteral("missionCap"));
     if (cap <= 0 || !agent.budget || mission.cost() < cap - 0.01)
@@ -81,7 +81,7 @@ std::optional<double> MissionList::capReached(const Mission& mission, const Agen
     return cap;
 }
 
-bool MissionList::capRefuses(const Mission& mission, const Agent& agent)
+bool MissionList::capRefuses(const MissionFace& mission, const Agent& agent)
 {
     const std::optional<double> cap = capReached(mission, agent);
     if (!cap)
@@ -111,9 +111,10 @@ Mission* MissionList::startMission(const Mission::Options& options, bool outside
     return created;
 }
 
-bool MissionList::followUp(Mission* mission, const QString& text, const Agent& agent, const FollowUpRun& run,
+bool MissionList::followUp(MissionFace* face, const QString& text, const Agent& agent, const FollowUpRun& run,
     const std::optional<QString>& outside, bool outsideTextConfirmed)
 {
+    Mission* mission = qobject_cast<Mission*>(face);
     if (capRefuses(*mission, agent) || !takeQuote(*mission, agent, outside, outsideTextConfirmed))
         return false;
     // A refusal of the engine's own is logged by the run.
@@ -125,9 +126,10 @@ bool MissionList::followUp(Mission* mission, const QString& text, const Agent& a
     return !refused;
 }
 
-bool MissionList::message(Mission* mission, const QString& text, const std::optional<QString>& outside, bool interrupt,
+bool MissionList::message(MissionFace* face, const QString& text, const std::optional<QString>& outside, bool interrupt,
     bool outsideTextConfirmed)
 {
+    Mission* mission = qobject_cast<Mission*>(face);
     const Agent& agent = mission->agent();
     const bool refused = !outsideTextConfirmed && (outside || mission->untrusted()) && runsCommandsWithoutAsking(agent);
     if (outsideTextConfirmed && (outside || mission->untrusted()))
@@ -147,7 +149,8 @@ bool MissionList::message(Mission* mission, const QString& text, const std::opti
     return !refused;
 }
 
-void MissionList::continueMission(Mission* mission, const std::optional<QString>& editedPlan, bool outsideTextConfirmed)
+void MissionList::continueMission(
+    MissionFace* mission, const std::optional<QString>& editedPlan, bool outsideTextConfirmed)
 {
     if (!mission || capRefuses(*mission, mission->agent()))
         return;

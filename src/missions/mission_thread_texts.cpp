@@ -8,7 +8,7 @@ namespace MissionThreadTexts {
 
 namespace {
 
-using StatusKind = Mission::Status::Kind;
+using StatusKind = MissionFace::Status::Kind;
 
 QString missionThreadTextsPlural(qsizetype count, const QString& word)
 {
@@ -32,12 +32,12 @@ int estimatedLines(const QString& text)
     return lines;
 }
 
-int briefLineLimit(const Mission& mission)
+int briefLineLimit(const MissionFace& mission)
 {
     return mission.followUps().isEmpty() ? briefLimit : briefLimitWithFollowUps;
 }
 
-bool needsFolding(const Mission& mission)
+bool needsFolding(const MissionFace& mission)
 {
     if (estimatedLines(briefText(mission.prompt())) > briefLineLimit(mission))
         return true;
@@ -51,25 +51,25 @@ QString foldTip(bool expanded)
     return expanded ? QStringLiteral("Show less of the brief") : QStringLiteral("Show the whole brief");
 }
 
-QString followUpText(const Mission& mission)
+QString followUpText(const MissionFace& mission)
 {
     if (mission.followUps().isEmpty())
         return {};
     return QStringLiteral("↳ ") + mission.followUps().last();
 }
 
-QString followUpTip(const Mission& mission)
+QString followUpTip(const MissionFace& mission)
 {
     const qsizetype count = mission.followUps().size();
     return count >= 2 ? QString::number(count) + QStringLiteral(" follow-ups") : QString();
 }
 
-bool isLive(const Mission& mission)
+bool isLive(const MissionFace& mission)
 {
     return mission.status().is(StatusKind::preparing) || mission.status().is(StatusKind::running);
 }
 
-StatusTone statusTone(const Mission& mission)
+StatusTone statusTone(const MissionFace& mission)
 {
     switch (mission.status().kind) {
     case StatusKind::stopped:
@@ -85,9 +85,9 @@ StatusTone statusTone(const Mission& mission)
     return StatusTone::success;
 }
 
-QString statusWord(const Mission& mission) { return mission.statusTitle().toLower(); }
+QString statusWord(const MissionFace& mission) { return mission.statusTitle().toLower(); }
 
-QString elapsedText(const Mission& mission, const QDateTime& now)
+QString elapsedText(const MissionFace& mission, const QDateTime& now)
 {
     const QDateTime end = mission.endedAt().value_or(now);
     const qint64 seconds = std::max<qint64>(0, mission.startedAt().msecsTo(end) / 1000);
@@ -95,7 +95,7 @@ QString elapsedText(const Mission& mission, const QDateTime& now)
         "%02lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
 }
 
-QString statusDetails(const Mission& mission, const QDateTime& now, bool wide)
+QString statusDetails(const MissionFace& mission, const QDateTime& now, bool wide)
 {
     const QString dot = QStringLiteral("  ·  ");
     QString details = dot;
@@ -107,27 +107,27 @@ QString statusDetails(const Mission& mission, const QDateTime& now, bool wide)
     return details;
 }
 
-QList<Mission::Line> logTail(const Mission& mission)
+QList<MissionFace::Line> logTail(const MissionFace& mission)
 {
     const qsizetype keep = isLive(mission) ? 4 : 2;
     return mission.log().mid(std::max<qsizetype>(0, mission.log().size() - keep));
 }
 
-QString tailText(const Mission::Line& line) { return QStringLiteral("› ") + line.text; }
+QString tailText(const MissionFace::Line& line) { return QStringLiteral("› ") + line.text; }
 
-TailTone tailTone(Mission::Line::Kind kind)
+TailTone tailTone(MissionFace::Line::Kind kind)
 {
     switch (kind) {
-    case Mission::Line::Kind::prompt:
+    case MissionFace::Line::Kind::prompt:
         return TailTone::body;
-    case Mission::Line::Kind::error:
+    case MissionFace::Line::Kind::error:
         return TailTone::failure;
     default:
         return TailTone::muted;
     }
 }
 
-QList<Action> actions(const Mission& mission, bool compact)
+QList<Action> actions(const MissionFace& mission, bool compact)
 {
     using A = Action::Kind;
     QList<Action> row;
@@ -156,7 +156,7 @@ QList<Action> actions(const Mission& mission, bool compact)
     return row;
 }
 
-QString deleteAnchor(const Mission& mission)
+QString deleteAnchor(const MissionFace& mission)
 {
     return QStringLiteral("delete-") + mission.id().toString(QUuid::WithoutBraces).toUpper();
 }

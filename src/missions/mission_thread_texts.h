@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,40 +27,40 @@ QString briefText(const QString& prompt);
 // and at least one.
 int estimatedLines(const QString& text);
 // The line limit of the brief while folded.
-int briefLineLimit(const Mission& mission);
+int briefLineLimit(const MissionFace& mission);
 // Whether the card offers "more": the brief is longer than its limit, or the
 // latest follow-up longer than its own.
-bool needsFolding(const Mission& mission);
+bool needsFolding(const MissionFace& mission);
 // The fold toggle's word and hover tip.
 QString foldLabel(bool expanded);
 QString foldTip(bool expanded);
 // The latest follow-up as shown, "↳ " first; empty without follow-ups.
-QString followUpText(const Mission& mission);
+QString followUpText(const MissionFace& mission);
 // "3 follow-ups" with two or more, else empty.
-QString followUpTip(const Mission& mission);
+QString followUpTip(const MissionFace& mission);
 
 // Preparing or running.
-bool isLive(const Mission& mission);
+bool isLive(const MissionFace& mission);
 // The colour role of the status: success for preparing, running, done and
 // published; secondary for stopped; failure for failed.
 enum class StatusTone { success, secondary, failure };
-StatusTone statusTone(const Mission& mission);
+StatusTone statusTone(const MissionFace& mission);
 // The status word: the status title lower-cased.
-QString statusWord(const Mission& mission);
+QString statusWord(const MissionFace& mission);
 // The run's time from its start to its end (or `now`) as minutes and
 // seconds, "62:05"; the minutes are not capped.
-QString elapsedText(const Mission& mission, const QDateTime& now);
+QString elapsedText(const MissionFace& mission, const QDateTime& now);
 // What follows the status word: "  ·  ", in the wide form the agent label and
 // "  ·  ", the elapsed time, then the cost ("  ·  $0.42") when above 0.
-QString statusDetails(const Mission& mission, const QDateTime& now, bool wide);
+QString statusDetails(const MissionFace& mission, const QDateTime& now, bool wide);
 
 // The log's last lines the card shows: four while live, else two.
-QList<Mission::Line> logTail(const Mission& mission);
+QList<MissionFace::Line> logTail(const MissionFace& mission);
 // One tail line as shown: "› " and the text.
-QString tailText(const Mission::Line& line);
+QString tailText(const MissionFace::Line& line);
 // The colour role of a tail line.
 enum class TailTone { body, failure, muted };
-TailTone tailTone(Mission::Line::Kind kind);
+TailTone tailTone(MissionFace::Line::Kind kind);
 
 // One button of the card's action row.
 struct Action {
@@ -73,9 +73,9 @@ struct Action {
 // The action row, leading first; the trash button comes last, after the
 // row's flexible space. The compact form differs only in the labels of the
 // open and pull-request buttons.
-QList<Action> actions(const Mission& mission, bool compact);
+QList<Action> actions(const MissionFace& mission, bool compact);
 
 // The anchor id of the trash button and of its confirmation card.
-QString deleteAnchor(const Mission& mission);
+QString deleteAnchor(const MissionFace& mission);
 
 }

@@ -1,11 +1,12 @@
 #include "missions/mission_whole_log.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_log_file.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
-MissionWholeLog::MissionWholeLog(const Mission& mission, const std::optional<MissionStoredLog>& stored, QObject* parent)
+MissionWholeLog::MissionWholeLog(
+    const MissionFace& mission, const std::optional<MissionStoredLog>& stored, QObject* parent)
     : QObject(parent)
     , m_mission(mission)
 {

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class Mission;
+class MissionFace;
 
 // A mission's whole log for a screen that shows all of it. A mission read
 // back holds only its record's lines; the lines before them are read from
@@ -19,7 +19,8 @@ class Mission;
 class MissionWholeLog : public QObject {
     Q_OBJECT
 public:
-    MissionWholeLog(const Mission& mission, const std::optional<MissionStoredLog>& stored, QObject* parent = nullptr);
+    MissionWholeLog(
+        const MissionFace& mission, const std::optional<MissionStoredLog>& stored, QObject* parent = nullptr);
 
     // Every line, oldest first, the ones read from the file first.
     const QList<MissionLine>& lines();
@@ -32,7 +33,7 @@ Q_SIGNALS:
     void read();
 
 private:
-    const Mission& m_mission;
+    const MissionFace& m_mission;
     QFutureWatcher<QList<MissionLine>> m_reading;
     bool m_whole = true;
     bool m_read = false; // m_lines holds the file's lines

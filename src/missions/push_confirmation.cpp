@@ -1,12 +1,12 @@
 #include "missions/push_confirmation.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "agents/secret_scan.h"
 #include "missions/mission_page_texts.h"
 
 #include <QPointer>
 
-std::variant<ConfirmRequest, PushRefusal> pushConfirmation(Mission& mission, std::function<void()> push)
+std::variant<ConfirmRequest, PushRefusal> pushConfirmation(MissionFace& mission, std::function<void()> push)
 {
     if (mission.changedFiles().isEmpty())
         return PushRefusal{QStringLiteral("No changes to push.")};
@@ -81,7 +81,7 @@ std::variant<ConfirmRequest, PushRefusal> pushConfirmation(Mission& mission, std
     if (releasing) {
         // A card left open while another push ran may name a hit no longer
         // held: then nothing is released and nothing goes.
-        request.action = [guarded = QPointer<Mission>(&mission), hit = *releasing, push = std::move(push)] {
+        request.action = [guarded = QPointer<MissionFace>(&mission), hit = *releasing, push = std::move(push)] {
             if (guarded && guarded->releaseHit(hit))
                 push();
         };

@@ -5,7 +5,7 @@
 #include <functional>
 #include <variant>
 
-class Mission;
+class MissionFace;
 
 // What the push of a mission's work asks before anything leaves this
 // computer: the card naming the files it commits, those left out because
@@ -18,4 +18,4 @@ class Mission;
 struct PushRefusal {
     QString toast;
 };
-std::variant<ConfirmRequest, PushRefusal> pushConfirmation(Mission& mission, std::function<void()> push);
+std::variant<ConfirmRequest, PushRefusal> pushConfirmation(MissionFace& mission, std::function<void()> push);

@@ -103,7 +103,7 @@ QCoro::Task<> Opener::openRepo(QString fullName)
 QList<Conversation> Opener::waitingThreads() const
 {
     const QString login = m_session.me() ? m_session.me()->login : QString();
-    const QSet<qint64> missionPulls = missionPullNumbers(m_missions.missions(), m_repositories.currentRepo());
+    const QSet<qint64> missionPulls = missionPullNumbers(m_missions.faces(), m_repositories.currentRepo());
     return ::waitingThreads(
         m_repositories.conversations(), login, missionPulls, m_inbox.hidden(), m_inbox.senders(), m_clock.now());
 }

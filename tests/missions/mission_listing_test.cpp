@@ -60,10 +60,10 @@ protected:
         return made.back().get();
     }
 
-    static QStringList prompts(const QList<Mission*>& missions)
+    static QStringList prompts(const QList<MissionFace*>& missions)
     {
         QStringList texts;
-        for (const Mission* mission : missions)
+        for (const MissionFace* mission : missions)
             texts.append(mission->prompt());
         return texts;
     }
@@ -96,7 +96,7 @@ TEST_F(MissionListingTest, SectionOfEachKindOfMission)
 
 TEST_F(MissionListingTest, SectionedListGroupsBySectionNewestFirstWithOneHeaderEach)
 {
-    const QList<Mission*> missions{
+    const QList<MissionFace*> missions{
         make({.prompt = QStringLiteral("done old"), .status = Kind::stopped, .startedMinutesAgo = 90}),
         make({.prompt = QStringLiteral("review new"), .status = Kind::failed, .startedMinutesAgo = 5}),
         make({.prompt = QStringLiteral("running old"), .status = Kind::running, .startedMinutesAgo = 300}),
@@ -115,7 +115,7 @@ TEST_F(MissionListingTest, SectionedListGroupsBySectionNewestFirstWithOneHeaderE
             .changedFiles = oneFile,
             .prURL = pull}),
     };
-    const QList<Mission*> listed = MissionListing::listed(missions, {}, true);
+    const QList<MissionFace*> listed = MissionListing::listed(missions, {}, true);
     EXPECT_EQ(prompts(listed),
         (QStringList{"plan", "running new", "running old", "review new", "review old", "done new", "done old"}));
 
@@ -130,7 +130,7 @@ TEST_F(MissionListingTest, SectionedListGroupsBySectionNewestFirstWithOneHeaderE
 
 TEST_F(MissionListingTest, FlatListPutsMissionsAtWorkFirstAndHasNoHeaders)
 {
-    const QList<Mission*> missions{
+    const QList<MissionFace*> missions{
         make({.prompt = QStringLiteral("finished a minute ago"), .status = Kind::done, .startedMinutesAgo = 1}),
         make({.prompt = QStringLiteral("plan"),
             .status = Kind::done,
@@ -138,7 +138,7 @@ TEST_F(MissionListingTest, FlatListPutsMissionsAtWorkFirstAndHasNoHeaders)
             .plan = QStringLiteral("1. Move")}),
         make({.prompt = QStringLiteral("running for hours"), .status = Kind::running, .startedMinutesAgo = 600}),
     };
-    const QList<Mission*> listed = MissionListing::listed(missions, {}, false);
+    const QList<MissionFace*> listed = MissionListing::listed(missions, {}, false);
     EXPECT_EQ(prompts(listed), (QStringList{"running for hours", "finished a minute ago", "plan"}));
     for (const MissionListing::Entry& entry : MissionListing::entries(listed, false))
         EXPECT_FALSE(entry.header);
@@ -152,7 +152,7 @@ TEST_F(MissionListingTest, MissionsOfABatchAreLeftOutAndTheSelectionFallsBackToT
     Mission* inBatch = make({.prompt = QStringLiteral("batch item"), .startedMinutesAgo = 1});
     Mission* older = make({.prompt = QStringLiteral("older"), .startedMinutesAgo = 20});
     Mission* newer = make({.prompt = QStringLiteral("newer"), .startedMinutesAgo = 10});
-    const QList<Mission*> listed = MissionListing::listed({inBatch, older, newer}, {inBatch->id()}, true);
+    const QList<MissionFace*> listed = MissionListing::listed({inBatch, older, newer}, {inBatch->id()}, true);
     EXPECT_EQ(prompts(listed), (QStringList{"newer", "older"}));
 
     EXPECT_EQ(MissionListing::shownMission(listed, older->id()), older);
@@ -165,8 +165,8 @@ TEST_F(MissionListingTest, MissionsOfABatchAreLeftOutAndTheSelectionFallsBackToT
 TEST_F(MissionListingTest, HeaderCountsRunningThingsElseTheTotal)
 {
     using HC = MissionListing::HeaderCount;
-    const QList<Mission*> finished{make({}), make({.status = Kind::failed}), make({.status = Kind::stopped})};
-    const QList<Mission*> five = finished + QList<Mission*>{make({}), make({.status = Kind::published})};
+    const QList<MissionFace*> finished{make({}), make({.status = Kind::failed}), make({.status = Kind::stopped})};
+    const QList<MissionFace*> five = finished + QList<MissionFace*>{make({}), make({.status = Kind::published})};
     Mission* running = make({.status = Kind::running});
     Mission* preparing = make({.status = Kind::preparing});
 
@@ -175,7 +175,7 @@ TEST_F(MissionListingTest, HeaderCountsRunningThingsElseTheTotal)
     EXPECT_EQ(MissionListing::headerCount({}, 2, 0), (HC{2, QStringLiteral("total"), false})) << "batches count";
     EXPECT_EQ(MissionListing::headerCount(finished, 1, 1), (HC{1, QStringLiteral("running"), true}))
         << "a batch with an item at work";
-    EXPECT_EQ(MissionListing::headerCount(finished + QList<Mission*>{running, preparing}, 0, 0),
+    EXPECT_EQ(MissionListing::headerCount(finished + QList<MissionFace*>{running, preparing}, 0, 0),
         (HC{2, QStringLiteral("running"), true}));
 }
 

@@ -35,17 +35,17 @@ public:
         m_owned.push_back(std::move(mission));
         return m_all.front();
     }
-    QList<Mission*> list() const { return QList<Mission*>(m_all.begin(), m_all.end()); }
+    QList<MissionFace*> list() const { return QList<MissionFace*>(m_all.begin(), m_all.end()); }
 
 private:
     std::vector<std::unique_ptr<Mission>> m_owned;
     std::vector<Mission*> m_all;
 };
 
-QStringList promptsOf(const QList<Mission*>& missions)
+QStringList promptsOf(const QList<MissionFace*>& missions)
 {
     QStringList prompts;
-    for (const Mission* mission : missions)
+    for (const MissionFace* mission : missions)
         prompts.append(mission->prompt());
     return prompts;
 }
@@ -73,9 +73,9 @@ TEST(MissionPanelState, ThePanelShowsTheRepositorysMissionsAtWorkAndTheNewest)
             missions.add(QLatin1String(prompt), status);
             missions.add(QStringLiteral("elsewhere"), Kind::running, QStringLiteral("octo/other"));
         }
-        const QList<Mission*> ofRepo = missionsOf(missions.list(), site);
+        const QList<MissionFace*> ofRepo = missionsOf(missions.list(), site);
         EXPECT_EQ(ofRepo.size(), c.oldestFirst.size()) << c.what;
-        const QList<Mission*> onShow = shown(ofRepo);
+        const QList<MissionFace*> onShow = shown(ofRepo);
         EXPECT_EQ(promptsOf(onShow), c.shown) << c.what;
         EXPECT_EQ(ofRepo.size() - onShow.size(), c.hidden) << c.what;
         EXPECT_TRUE(missionsOf(missions.list(), std::nullopt).isEmpty()) << "no repository, no missions";
@@ -98,7 +98,7 @@ TEST(MissionPanelState, ChangeKeysFollowTheTwoNewestShownMissions)
     Mission* oldest = missions.add(QStringLiteral("a"), Kind::running);
     Mission* middle = missions.add(QStringLiteral("b"), Kind::running);
     Mission* newest = missions.add(QStringLiteral("c"), Kind::running);
-    const QList<Mission*> onShow = {oldest, middle, newest};
+    const QList<MissionFace*> onShow = {oldest, middle, newest};
     const QStringList before = changeKeys(onShow);
     ASSERT_EQ(before.size(), 2);
     EXPECT_EQ(before.first(), middle->id().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("·0·Running·0"));

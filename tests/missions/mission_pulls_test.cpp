@@ -38,7 +38,7 @@ TEST(MissionPullNumbersTest, ReadTheAddressesLastPart)
 TEST(MissionPullNumbersTest, CountOnlyTheShownRepositoryByItsExactName)
 {
     QObject owner;
-    const QList<Mission*> missions{
+    const QList<MissionFace*> missions{
         makeMission(&owner, QStringLiteral("octo/app"), QStringLiteral("https://github.com/octo/app/pull/7")),
         makeMission(&owner, QStringLiteral("octo/lib"), QStringLiteral("https://github.com/octo/lib/pull/8")),
         makeMission(&owner, QStringLiteral("octo/app"), std::nullopt),

@@ -103,7 +103,7 @@ QString ConversationDetail::agentName() const
     return agents.isEmpty() ? QStringLiteral("agent") : agents.first().id;
 }
 
-bool ConversationDetail::canPushMission(const Mission& mission) const
+bool ConversationDetail::canPushMission(const MissionFace& mission) const
 {
     return mission.target() ? m_data->canPushBranch() : m_data->canPush();
 }

@@ -19,6 +19,7 @@ struct GHRepo;
 class Inbox;
 class MergeControls;
 class Mission;
+class MissionFace;
 class MissionComposer;
 class MissionList;
 class ModelClock;
@@ -103,7 +104,7 @@ public:
     // ---- The conversation's mission ----
     bool canStartMission() const;
     QString agentName() const;
-    bool canPushMission(const Mission& mission) const;
+    bool canPushMission(const MissionFace& mission) const;
     // The conversation's mission: the one working on the pull request, or
     // the one started from the issue; none without one.
     Mission* itemMission() const;

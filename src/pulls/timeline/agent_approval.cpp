@@ -1,7 +1,7 @@
 #include "pulls/timeline/agent_approval.h"
 
 #include "agents/allowed_commands.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_list.h"
 
 std::optional<CommandApproval> CommandApproval::pendingIn(const QStringList& allowed, const QList<MissionLine>& lines)
@@ -23,12 +23,12 @@ std::optional<CommandApproval> CommandApproval::pendingIn(const QStringList& all
     return approval;
 }
 
-bool CommandApproval::takenBy(const Mission& mission)
+bool CommandApproval::takenBy(const MissionFace& mission)
 {
     return !MissionList::isActive(mission) && mission.isTrusted() && mission.agent().allow && mission.canContinue();
 }
 
-std::optional<CommandApproval> CommandApproval::of(const Mission& mission, const QList<MissionLine>& lines)
+std::optional<CommandApproval> CommandApproval::of(const MissionFace& mission, const QList<MissionLine>& lines)
 {
     if (!takenBy(mission))
         return std::nullopt;

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class Mission;
+class MissionFace;
 
 // The commands an agent was refused in its latest run and what the person
 // may allow of them: one decision, offered under the run's card. The stems
@@ -25,9 +25,9 @@ struct CommandApproval {
     static std::optional<CommandApproval> pendingIn(const QStringList& allowed, const QList<MissionLine>& lines);
     // Whether the mission can take an approval: not preparing or running,
     // trusted, its agent takes allowed commands, and it can be continued.
-    static bool takenBy(const Mission& mission);
+    static bool takenBy(const MissionFace& mission);
     // The row under the latest run's card, or none.
-    static std::optional<CommandApproval> of(const Mission& mission, const QList<MissionLine>& lines);
+    static std::optional<CommandApproval> of(const MissionFace& mission, const QList<MissionLine>& lines);
 
     // "claude needs your OK to run "; then the first pending command, then
     // `more` and `warning`.

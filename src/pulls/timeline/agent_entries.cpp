@@ -1,6 +1,6 @@
 #include "pulls/timeline/agent_entries.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "process/shell_run.h"
 #include "pulls/timeline/agent_texts.h"
 
@@ -14,7 +14,7 @@ struct Run {
     QList<MissionLine> lines;
 };
 
-QList<Run> runsOf(const Mission& mission)
+QList<Run> runsOf(const MissionFace& mission)
 {
     const QList<MissionLine>& log = mission.log();
     QList<Run> runs{Run{mission.prompt(), log.isEmpty() ? mission.startedAt() : log.first().at, {}}};
@@ -46,7 +46,7 @@ AgentEntry shellEntry(ShellRun* run)
         .run = run};
 }
 
-QList<AgentEntry> missionEntries(Mission& mission)
+QList<AgentEntry> missionEntries(MissionFace& mission)
 {
     const QList<Run> runs = runsOf(mission);
     const QString id = mission.id().toString(QUuid::WithoutBraces).toUpper();

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class Mission;
+class MissionFace;
 
 // The entry of a command's run: "shell-" and the run's id in upper case, at
 // the run's start.
@@ -19,7 +19,7 @@ AgentEntry shellEntry(ShellRun* run);
 // "answer-", the mission's id in upper case, "-" and the run's index. The
 // first run of a mission made only to hold a working copy stays out until an
 // agent started in it. GUI thread: reads the mission.
-QList<AgentEntry> missionEntries(Mission& mission);
+QList<AgentEntry> missionEntries(MissionFace& mission);
 
 // A conversation's agent entries in the order the chat shows them: one entry
 // per run, in the given order, then the mission's entries, sorted by time

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QString>
 
-class Mission;
+class MissionFace;
 
 // Where the agent's entries of a conversation (questions, steps, answers,
 // command runs) sit in the chat: each after the last message dated at or
@@ -27,7 +27,7 @@ struct AgentEntry {
     QString agent; // the agent's name
     QString text; // the question, or the answer's Markdown
     QPointer<ShellRun> run; // a command's run
-    QPointer<Mission> mission; // work and answer: the run's mission
+    QPointer<MissionFace> mission; // work and answer: the run's mission
     QList<MissionLine> lines; // a run's log lines, without its answer
     bool last = false; // work and answer: of the mission's latest run
 

@@ -1,6 +1,6 @@
 #include "ui/batches/batch_item_row.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "batches/batches.h"
 #include "inbox/reason_label.h"
 #include "model/model_clock.h"
@@ -53,11 +53,11 @@ QList<MissionLine> latestRun(const QList<MissionLine>& log)
     return log.mid(start);
 }
 
-bool atWork(const Mission* mission)
+bool atWork(const MissionFace* mission)
 {
     return mission
-        && (mission->status().is(Mission::Status::Kind::preparing)
-            || mission->status().is(Mission::Status::Kind::running));
+        && (mission->status().is(MissionFace::Status::Kind::preparing)
+            || mission->status().is(MissionFace::Status::Kind::running));
 }
 
 }
@@ -137,7 +137,7 @@ QRect BatchItemRow::stateRect() const
 
 QString BatchItemRow::timeText() const { return BatchTexts::elapsed(m_mission, m_page.now()); }
 
-void BatchItemRow::setItem(const Batch::Item& item, const BatchState& state, Mission* mission, bool open)
+void BatchItemRow::setItem(const Batch::Item& item, const BatchState& state, MissionFace* mission, bool open)
 {
     const bool sameLook = item == m_item && state == m_state && mission == m_mission && open == m_open;
     m_item = item;

@@ -7,7 +7,7 @@
 
 class AgentWorkBlock;
 class BatchView;
-class Mission;
+class MissionFace;
 class PlainButton;
 class QVBoxLayout;
 class TipHover;
@@ -22,10 +22,10 @@ class BatchItemRow final : public QWidget {
 public:
     BatchItemRow(BatchView& page, QWidget* parent = nullptr);
 
-    void setItem(const Batch::Item& item, const BatchState& state, Mission* mission, bool open);
+    void setItem(const Batch::Item& item, const BatchState& state, MissionFace* mission, bool open);
     const Batch::Item& item() const { return m_item; }
     const BatchState& state() const { return m_state; }
-    Mission* mission() const { return m_mission; }
+    MissionFace* mission() const { return m_mission; }
     // The painted line, its tick box and its parts, for tests and the page's tick.
     QWidget* line() const { return m_line; }
     QRect tickRect() const;
@@ -45,7 +45,7 @@ private:
     BatchView& m_page;
     Batch::Item m_item;
     BatchState m_state;
-    Mission* m_mission = nullptr;
+    MissionFace* m_mission = nullptr;
     bool m_open = false;
     QString m_detail;
     QString m_changes;
@@ -57,6 +57,6 @@ private:
     QWidget* m_openArea = nullptr;
     AgentWorkBlock* m_block = nullptr;
     BatchState::Kind m_openKind = BatchState::Kind::queued;
-    Mission* m_openMission = nullptr;
+    MissionFace* m_openMission = nullptr;
     friend class BatchItemLine;
 };

@@ -1,6 +1,6 @@
 #include "ui/batches/batch_list.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "batches/batches.h"
 #include "core/spawn.h"
 #include "missions/mission_list.h"
@@ -213,11 +213,11 @@ void BatchList::watchMissions()
     const QSet<QUuid> held = m_services.batches.missionIds();
     if (held.isEmpty())
         return;
-    for (Mission* mission : m_services.missions.missions()) {
+    for (MissionFace* mission : m_services.missions.missions()) {
         if (m_watched.contains(mission) || !held.contains(mission->id()))
             continue;
         m_watched.insert(mission);
-        ::watch(this, mission->changes(), Mission::Change::status,
+        ::watch(this, mission->changes(), MissionFace::Change::status,
             [this] { m_missionsChanged->note(ChangeCoalescer::Flags(1)); });
         connect(mission, &QObject::destroyed, this, [this, mission] { m_watched.remove(mission); });
     }

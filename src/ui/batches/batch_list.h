@@ -9,7 +9,7 @@ class Batch;
 class Batches;
 class ChangeCoalescer;
 class MissionList;
-class Mission;
+class MissionFace;
 class Navigation;
 class Overlays;
 class PaintedList;
@@ -55,7 +55,7 @@ private:
     class Rows;
     std::unique_ptr<Rows> m_rows;
     PaintedList* m_list;
-    QSet<Mission*> m_watched;
+    QSet<MissionFace*> m_watched;
     // Noted by every watched mission whose status changes: one refresh for a
     // turn in which many did.
     ChangeCoalescer* m_missionsChanged;

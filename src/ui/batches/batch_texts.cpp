@@ -1,6 +1,6 @@
 #include "ui/batches/batch_texts.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "ui/kit/palette.h"
 
 namespace BatchTexts {
@@ -9,9 +9,10 @@ namespace {
 
 using Kind = BatchState::Kind;
 
-bool batchTextsAtWork(const Mission& mission)
+bool batchTextsAtWork(const MissionFace& mission)
 {
-    return mission.status().is(Mission::Status::Kind::preparing) || mission.status().is(Mission::Status::Kind::running);
+    return mission.status().is(MissionFace::Status::Kind::preparing)
+        || mission.status().is(MissionFace::Status::Kind::running);
 }
 
 }
@@ -157,7 +158,7 @@ QString tickTip(const Batch::Item& item, const BatchState& state)
     return ticked(item, state) ? QStringLiteral("Leave it out") : QStringLiteral("Include it");
 }
 
-QString detail(const Batch::Item& item, const BatchState& state, const Mission* mission, QString* changes)
+QString detail(const Batch::Item& item, const BatchState& state, const MissionFace* mission, QString* changes)
 {
     if (!mission) {
         if (state.kind == Kind::waiting)
@@ -189,7 +190,7 @@ QString detail(const Batch::Item& item, const BatchState& state, const Mission* 
     return text;
 }
 
-QString elapsed(const Mission* mission, const QDateTime& now)
+QString elapsed(const MissionFace* mission, const QDateTime& now)
 {
     if (!mission)
         return QStringLiteral("—");

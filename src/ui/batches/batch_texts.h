@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QString>
 
-class Mission;
+class MissionFace;
 
 // What the batch list and the batch page show of a batch, its items and
 // their states, without widgets. Plain functions; GUI thread (missions live
@@ -53,9 +53,9 @@ QString tickTip(const Batch::Item& item, const BatchState& state);
 
 // The item's detail column; `changes` gets the "+added −removed" tail of an
 // ended mission, or stays empty.
-QString detail(const Batch::Item& item, const BatchState& state, const Mission* mission, QString* changes);
+QString detail(const Batch::Item& item, const BatchState& state, const MissionFace* mission, QString* changes);
 // "mm:ss" run time of the mission at `now`; "—" without one.
-QString elapsed(const Mission* mission, const QDateTime& now);
+QString elapsed(const MissionFace* mission, const QDateTime& now);
 
 // The finish bar.
 struct Finish {

@@ -1,6 +1,6 @@
 #include "ui/batches/batch_view.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "batches/batches.h"
 #include "records/relative_time.h"
 #include "missions/mission_list.h"
@@ -101,7 +101,7 @@ public:
     {
         double sum = 0;
         for (const Batch::Item& item : m_page.batch().items()) {
-            if (const Mission* mission = m_page.m_services.missions.missionWithId(item.mission))
+            if (const MissionFace* mission = m_page.m_services.missions.missionWithId(item.mission))
                 sum += mission->cost();
         }
         return sum;
@@ -308,11 +308,11 @@ void BatchView::refreshSoon()
 
 void BatchView::watchMission(const std::optional<QUuid>& id)
 {
-    Mission* mission = m_services.missions.missionWithId(id);
+    MissionFace* mission = m_services.missions.missionWithId(id);
     if (!mission || m_watched.contains(mission->id()))
         return;
     m_watched.insert(mission->id());
-    using Change = Mission::Change;
+    using Change = MissionFace::Change;
     ::watch(this, mission->changes(), Change::status | Change::log | Change::cost | Change::diff | Change::times,
         [this] { refreshSoon(); });
 }

@@ -3,7 +3,7 @@
 #include "agenthelp/agent_publish.h"
 #include "agenthelp/code_answer.h"
 #include "agenthelp/code_asks.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "changes/review/parse_next_step.h"
 #include "missions/mission_list.h"
 #include "missions/mission_page_texts.h"
@@ -91,7 +91,7 @@ QString CodeAskCard::dismissTip(bool undoes)
 
 void CodeAskCard::followMission()
 {
-    Mission* mission = m_services.missions.missionWithId(m_ask.mission);
+    MissionFace* mission = m_services.missions.missionWithId(m_ask.mission);
     if (mission != m_mission || !mission) {
         disconnect(m_watch);
         // The steps belong to the mission they were made for.
@@ -106,7 +106,7 @@ void CodeAskCard::followMission()
 
 void CodeAskCard::refresh()
 {
-    Mission* mission = m_mission;
+    MissionFace* mission = m_mission;
     m_body->setVisible(mission);
     if (!mission)
         return;
@@ -165,7 +165,7 @@ void CodeAskCard::showActions(const Shape& shape)
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("askActions"));
     auto* layout = bareRow(row, 14);
-    QPointer<Mission> mission = m_mission;
+    QPointer<MissionFace> mission = m_mission;
     if (shape.prURL) {
         PlainButton* opened = plainTextButton(QStringLiteral("pull request opened ↗"), Palette::good, actionSize, row);
         opened->setObjectName(QStringLiteral("askOpened"));

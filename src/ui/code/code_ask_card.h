@@ -12,7 +12,7 @@
 
 class CodeFileChange;
 class CodeSteps;
-class Mission;
+class MissionFace;
 class QHBoxLayout;
 class QVBoxLayout;
 class KitLabel;
@@ -64,7 +64,7 @@ private:
     CodeAsk m_ask;
     GHRepo m_repo;
     CodeServices m_services;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QMetaObject::Connection m_watch;
     QWidget* m_body;
     QVBoxLayout* m_column;

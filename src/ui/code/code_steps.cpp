@@ -1,7 +1,7 @@
 #include "ui/code/code_steps.h"
 
 #include "agenthelp/code_step.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "batches/batches.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
@@ -137,7 +137,7 @@ private:
 };
 
 CodeSteps::CodeSteps(
-    Mission& mission, QList<MissionLine> lines, bool last, const CodeServices& services, QWidget* parent)
+    MissionFace& mission, QList<MissionLine> lines, bool last, const CodeServices& services, QWidget* parent)
     : QWidget(parent)
     , m_mission(&mission)
     , m_services(services)
@@ -168,8 +168,8 @@ CodeSteps::CodeSteps(
     progress->addWidget(m_progressLabel, 1);
     sentences->addWidget(m_progress);
     watch(this, mission.changes(),
-        Mission::Change::status | Mission::Change::agent | Mission::Change::untrusted | Mission::Change::run
-            | Mission::Change::worktree | Mission::Change::pullRequest,
+        MissionFace::Change::status | MissionFace::Change::agent | MissionFace::Change::untrusted
+            | MissionFace::Change::run | MissionFace::Change::worktree | MissionFace::Change::pullRequest,
         [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QString::fromLatin1(ShowCommandsSwitch::codeKey))
@@ -202,7 +202,7 @@ void CodeSteps::refresh()
             m_work = new AgentWorkBlock(m_mission, m_lines, m_last);
             m_column->addWidget(m_work);
             connect(m_work, &AgentWorkBlock::allowRequested, this,
-                [this](Mission* mission, const CommandApproval& approval) {
+                [this](MissionFace* mission, const CommandApproval& approval) {
                     m_services.agentHelp.allowAndRetry(mission, approval);
                 });
         }
@@ -216,7 +216,7 @@ void CodeSteps::refresh()
     const QList<CodeStep> steps = codeSteps(m_lines);
     showSteps(steps, inProgress);
     m_progress->setVisible(inProgress && steps.isEmpty());
-    m_progressLabel->setText(m_mission->status().is(Mission::Status::Kind::preparing)
+    m_progressLabel->setText(m_mission->status().is(MissionFace::Status::Kind::preparing)
             ? QStringLiteral("Getting a copy of the repository ready")
             : QStringLiteral("Reading the question"));
     showApproval();

@@ -10,7 +10,7 @@
 class AgentWorkBlock;
 class ApprovalRow;
 class KitLabel;
-class Mission;
+class MissionFace;
 class PlainButton;
 class QVBoxLayout;
 struct CodeStep;
@@ -25,8 +25,8 @@ struct CodeStep;
 class CodeSteps final : public QWidget {
     Q_OBJECT
 public:
-    CodeSteps(
-        Mission& mission, QList<MissionLine> lines, bool last, const CodeServices& services, QWidget* parent = nullptr);
+    CodeSteps(MissionFace& mission, QList<MissionLine> lines, bool last, const CodeServices& services,
+        QWidget* parent = nullptr);
     ~CodeSteps() override;
 
     // The question's part of the log grew, or it stopped being the newest.
@@ -54,7 +54,7 @@ private:
     void unfold();
     void followInMissions();
 
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     CodeServices m_services;
     QList<MissionLine> m_lines;
     bool m_last = false;

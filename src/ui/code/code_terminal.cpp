@@ -1,7 +1,7 @@
 #include "ui/code/code_terminal.h"
 
 #include "agenthelp/code_asks.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_list.h"
 #include "agenthelp/agent_help.h"
 #include "pulls/timeline/agent_entries.h"
@@ -34,7 +34,7 @@ constexpr int bottomSlack = 4;
 const QStringList suggestions{QStringLiteral("What's waiting on me?"), QStringLiteral("Run the tests"),
     QStringLiteral("What changed this week?"), QStringLiteral("Explain this repository")};
 
-bool isLive(const Mission* mission) { return mission && MissionList::isActive(*mission); }
+bool isLive(const MissionFace* mission) { return mission && MissionList::isActive(*mission); }
 
 // A part with its own margins around it.
 QWidget* framed(QWidget* part, const QMargins& margins)
@@ -166,7 +166,7 @@ QString CodeTerminal::firstParagraph(const QString& text)
     return end < 0 ? text : text.left(end);
 }
 
-Mission* CodeTerminal::mission() const { return m_mission; }
+MissionFace* CodeTerminal::mission() const { return m_mission; }
 
 void CodeTerminal::toggleChanges(const QString& answerId)
 {
@@ -177,8 +177,8 @@ void CodeTerminal::toggleChanges(const QString& answerId)
 
 void CodeTerminal::followMission()
 {
-    Mission* found = nullptr;
-    for (Mission* mission : m_services.missions.missions()) {
+    MissionFace* found = nullptr;
+    for (MissionFace* mission : m_services.missions.missions()) {
         if (mission->codeSession() && mission->repo().fullName == m_repo.fullName) {
             found = mission;
             break;
@@ -195,7 +195,7 @@ void CodeTerminal::followMission()
 
 void CodeTerminal::refresh()
 {
-    Mission* mission = m_mission;
+    MissionFace* mission = m_mission;
     const QList<AgentEntry> entries =
         shownItems(agentEntries(m_services.agentHelp.shellRuns(CodeAsks::shellKey(m_repo.fullName)),
                        mission ? std::optional(missionEntries(*mission)) : std::nullopt),

@@ -13,7 +13,7 @@
 
 class CodeAskBox;
 class KitLabel;
-class Mission;
+class MissionFace;
 class QLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -45,7 +45,7 @@ public:
     const QSet<QString>& openChanges() const { return m_openChanges; }
 
     // The repository's code mission as the terminal shows it.
-    Mission* mission() const;
+    MissionFace* mission() const;
     // What shows, for tests.
     QStringList shownIds() const { return m_order; }
     QWidget* itemView(const QString& id) const { return m_items.value(id).view; }
@@ -76,7 +76,7 @@ private:
 
     GHRepo m_repo;
     CodeServices m_services;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QMetaObject::Connection m_watch;
     QSet<QString> m_openChanges;
     QHash<QString, Item> m_items;

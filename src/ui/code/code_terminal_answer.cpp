@@ -3,7 +3,7 @@
 #include "agenthelp/agent_publish.h"
 #include "agenthelp/code_asks.h"
 #include "agenthelp/issue_numbers.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "changes/review/parse_next_step.h"
 #include "missions/mission_list.h"
 #include "missions/mission_page_texts.h"
@@ -81,7 +81,7 @@ QString CodeTerminalAnswer::changesTip(qsizetype files)
         + QStringLiteral(" changed on this computer");
 }
 
-void CodeTerminalAnswer::setEntry(const AgentEntry& entry, Mission& mission, bool changesOpen)
+void CodeTerminalAnswer::setEntry(const AgentEntry& entry, MissionFace& mission, bool changesOpen)
 {
     const NextStepSplit split = parseNextStep(entry.text);
     showText(split.text, mission.agent().id);
@@ -120,7 +120,7 @@ void CodeTerminalAnswer::showText(const QString& text, const QString& agent)
     }
 }
 
-void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission& mission)
+void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, MissionFace& mission)
 {
     delete m_actions;
     m_actions = nullptr;
@@ -130,7 +130,7 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
     auto* row = new QWidget;
     auto* layout = bareRow(row, 10);
     const bool changes = shape->files > 0;
-    QPointer<Mission> held(&mission);
+    QPointer<MissionFace> held(&mission);
     if (shape->step && !(changes && shape->prURL)) {
         auto* step = new StyledButton(*shape->step + QStringLiteral(" →"), CodePrimaryButtonStyle{}, row);
         step->setObjectName(QStringLiteral("answerStep"));
@@ -170,7 +170,7 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
     m_column->insertWidget(m_column->indexOf(m_refs ? m_refs : m_said) + 1, m_actions);
 }
 
-void CodeTerminalAnswer::showDiff(bool open, Mission& mission)
+void CodeTerminalAnswer::showDiff(bool open, MissionFace& mission)
 {
     if (!open) {
         m_diff = nullptr;

@@ -13,7 +13,7 @@
 
 class CodeRefs;
 class DiffView;
-class Mission;
+class MissionFace;
 class QVBoxLayout;
 struct AgentEntry;
 
@@ -29,7 +29,7 @@ public:
     CodeTerminalAnswer(const GHRepo& repo, const CodeServices& services, std::function<void(const QString&)> toggle,
         QWidget* parent = nullptr);
 
-    void setEntry(const AgentEntry& entry, Mission& mission, bool changesOpen);
+    void setEntry(const AgentEntry& entry, MissionFace& mission, bool changesOpen);
 
     CodeRefs* refs() const { return m_refs; }
     QWidget* actions() const { return m_actions; }
@@ -53,8 +53,8 @@ private:
     };
 
     void showText(const QString& text, const QString& agent);
-    void showActions(const std::optional<Shape>& shape, Mission& mission);
-    void showDiff(bool open, Mission& mission);
+    void showActions(const std::optional<Shape>& shape, MissionFace& mission);
+    void showDiff(bool open, MissionFace& mission);
     void fitDiff();
 
     GHRepo m_repo;

@@ -268,7 +268,7 @@ QHash<QString, InboxReason> ConversationsScreen::waitingReasons() const
 
 QSet<qint64> ConversationsScreen::missionPulls() const
 {
-    return missionPullNumbers(m_missions.missions(), m_repositories.currentRepo());
+    return missionPullNumbers(m_missions.faces(), m_repositories.currentRepo());
 }
 
 ListInput ConversationsScreen::listInput() const

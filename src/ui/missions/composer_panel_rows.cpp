@@ -1,6 +1,6 @@
 #include "ui/missions/composer_panel_rows.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missioncomposer/composer_state.h"
 #include "missioncomposer/mission_composer.h"
 #include "ui/kit/bare_box.h"
@@ -222,7 +222,7 @@ void ComposerPanelRows::follow()
 
 void ComposerPanelRows::rebuildPlace()
 {
-    const Mission* mission = m_state.continuing();
+    const MissionFace* mission = m_state.continuing();
     const std::optional<MissionComposer::Target>& target = m_state.services().composer.target();
     QStringList texts;
     QString kind;

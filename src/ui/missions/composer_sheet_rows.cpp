@@ -1,6 +1,6 @@
 #include "ui/missions/composer_sheet_rows.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missioncomposer/composer_state.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
@@ -35,8 +35,8 @@ QColor glyphColour(const MissionStart& start)
         return Palette::dim;
     case MissionStart::Kind::mission:
         if (start.mission
-            && (start.mission->status().is(Mission::Status::Kind::preparing)
-                || start.mission->status().is(Mission::Status::Kind::running)))
+            && (start.mission->status().is(MissionFace::Status::Kind::preparing)
+                || start.mission->status().is(MissionFace::Status::Kind::running)))
             return Palette::good;
         return Palette::dim;
     case MissionStart::Kind::fresh:

@@ -20,7 +20,7 @@ using Place = ComposerState::Place;
 
 }
 
-ComposerView::ComposerView(ComposerServices services, Place place, GHRepo repo, Mission* mission, QWidget* parent)
+ComposerView::ComposerView(ComposerServices services, Place place, GHRepo repo, MissionFace* mission, QWidget* parent)
     : QWidget(parent)
     , m_state(new ComposerState(services, place, std::move(repo), mission, this))
 {

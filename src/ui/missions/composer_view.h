@@ -15,7 +15,7 @@ class ComposerField;
 class ComposerView : public QWidget {
     Q_OBJECT
 public:
-    ComposerView(ComposerServices services, ComposerState::Place place, GHRepo repo, Mission* mission = nullptr,
+    ComposerView(ComposerServices services, ComposerState::Place place, GHRepo repo, MissionFace* mission = nullptr,
         QWidget* parent = nullptr);
 
     ComposerState& state() { return *m_state; }

@@ -1,6 +1,6 @@
 #include "ui/missions/mission_action_row.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_texts.h"
 #include "ui/kit/bare_box.h"
@@ -49,7 +49,7 @@ QWidget* MissionActionRow::form(bool compact)
     row->setMinimumHeight(28);
     if (!m_mission)
         return row;
-    Mission* mission = m_mission;
+    MissionFace* mission = m_mission;
     MissionPageActions* a = &m_actions;
     const bool ownBox = a->showsComposer();
     auto prominent = [&](const QString& text, auto click) {

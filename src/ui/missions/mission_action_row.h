@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class Mission;
+class MissionFace;
 class MissionPageActions;
 class StyledButton;
 
@@ -39,7 +39,7 @@ private:
     void choose();
 
     MissionPageActions& m_actions;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QWidget* m_wide = nullptr;
     QWidget* m_narrow = nullptr;
     bool m_compact = false;

@@ -1,6 +1,6 @@
 #include "ui/missions/mission_changes.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_column_words.h"
 #include "missions/mission_page_state.h"
 #include "ui/diff/diff_height.h"
@@ -22,7 +22,7 @@ const LineNoteWords noteWords{
 
 }
 
-MissionChanges::MissionChanges(Mission& mission, MissionPageState& state, ModelClock& clock, QWidget* parent)
+MissionChanges::MissionChanges(MissionFace& mission, MissionPageState& state, ModelClock& clock, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
     , m_state(state)
@@ -56,8 +56,8 @@ void MissionChanges::refresh(const QString& login)
 {
     const qsizetype files = m_mission.changedFiles().size();
     m_header->setDetail(files == 0 ? QString() : QString::number(files));
-    const Mission::Status::Kind kind = m_mission.status().kind;
-    const bool live = kind == Mission::Status::Kind::preparing || kind == Mission::Status::Kind::running;
+    const MissionFace::Status::Kind kind = m_mission.status().kind;
+    const bool live = kind == MissionFace::Status::Kind::preparing || kind == MissionFace::Status::Kind::running;
     const QString agent = m_mission.agent().name;
     if (m_mission.diff().isEmpty()) {
         m_hint->hide();

@@ -4,7 +4,7 @@
 
 class DiffView;
 class KitLabel;
-class Mission;
+class MissionFace;
 class MissionPageState;
 class MissionSectionHeader;
 class ModelClock;
@@ -17,7 +17,7 @@ class ModelClock;
 class MissionChanges : public QWidget {
     Q_OBJECT
 public:
-    MissionChanges(Mission& mission, MissionPageState& state, ModelClock& clock, QWidget* parent = nullptr);
+    MissionChanges(MissionFace& mission, MissionPageState& state, ModelClock& clock, QWidget* parent = nullptr);
 
     // Shows the mission's diff as it is now, for the signed-in `login`;
     // the diff is laid out again only when its lines or settings changed.
@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Mission& m_mission;
+    MissionFace& m_mission;
     MissionPageState& m_state;
     MissionSectionHeader* m_header;
     KitLabel* m_hint;

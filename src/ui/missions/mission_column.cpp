@@ -1,6 +1,6 @@
 #include "ui/missions/mission_column.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_column_words.h"
 #include "missions/mission_log.h"
 #include "missions/mission_page_state.h"
@@ -40,10 +40,10 @@ QWidget* insetted(QWidget* view)
     return box;
 }
 
-bool isLive(const Mission& mission)
+bool isLive(const MissionFace& mission)
 {
-    const Mission::Status::Kind kind = mission.status().kind;
-    return kind == Mission::Status::Kind::preparing || kind == Mission::Status::Kind::running;
+    const MissionFace::Status::Kind kind = mission.status().kind;
+    return kind == MissionFace::Status::Kind::preparing || kind == MissionFace::Status::Kind::running;
 }
 
 template <class Set, class Key>

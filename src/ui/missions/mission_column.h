@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class Mission;
+class MissionFace;
 class MissionChanges;
 class MissionLogRows;
 class MissionPageState;
@@ -37,7 +37,7 @@ class MissionColumn : public QWidget {
     Q_OBJECT
 public:
     struct Setup {
-        Mission& mission;
+        MissionFace& mission;
         MissionPageState& state;
         Session& session;
         ModelClock& clock;
@@ -69,7 +69,7 @@ private:
     void toggleReply(const QString& rowId);
     QString login() const;
 
-    Mission& m_mission;
+    MissionFace& m_mission;
     MissionPageState& m_state;
     Session& m_session;
     ModelClock& m_clock;

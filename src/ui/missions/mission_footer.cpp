@@ -1,6 +1,6 @@
 #include "ui/missions/mission_footer.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class KitLabel;
-class Mission;
+class MissionFace;
 class MissionActionRow;
 class MissionPageActions;
 class StyledButton;
@@ -30,7 +30,7 @@ public:
 
 private:
     MissionPageActions& m_actions;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QWidget* m_notesBar;
     KitLabel* m_notesText;
     StyledButton* m_clear;

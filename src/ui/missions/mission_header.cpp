@@ -1,6 +1,6 @@
 #include "ui/missions/mission_header.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_list.h"
 #include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_texts.h"
@@ -43,7 +43,7 @@ MissionHeader::MissionHeader(MissionPageActions& actions, QWidget* parent)
         QList<StatusStrip::Item> items;
         if (!m_mission)
             return items;
-        const Mission& mission = *m_mission;
+        const MissionFace& mission = *m_mission;
         items.append({{{.label = QStringLiteral("status"),
                           .value = MissionPageTexts::statusValue(mission),
                           .colour = statusColour(MissionPageTexts::statusTone(mission))}},
@@ -76,7 +76,7 @@ MissionHeader::MissionHeader(MissionPageActions& actions, QWidget* parent)
     });
     if (m_mission) {
         confirmAnchor(m_chip, {MissionPageTexts::anchorId(QStringLiteral("discard"), *m_mission)});
-        using Change = Mission::Change;
+        using Change = MissionFace::Change;
         watch(this, m_mission->changes(),
             Change::status | Change::worktree | Change::cost | Change::times | Change::plan | Change::diff
                 | Change::pullRequest | Change::uncommitted,

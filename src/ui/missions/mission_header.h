@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class Mission;
+class MissionFace;
 class MissionPageActions;
 class StatusStrip;
 class StyledButton;
@@ -27,7 +27,7 @@ private:
     void updateChip();
 
     MissionPageActions& m_actions;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QDateTime m_now;
     StatusStrip* m_stats;
     StyledButton* m_chip;

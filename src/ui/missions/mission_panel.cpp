@@ -152,8 +152,8 @@ void MissionPanel::watchMissions()
     for (const QMetaObject::Connection& watch : std::as_const(m_watches))
         disconnect(watch);
     m_watches.clear();
-    for (Mission* mission : m_services.composer.missions.missions()) {
-        using Change = Mission::Change;
+    for (MissionFace* mission : m_services.composer.missions.missions()) {
+        using Change = MissionFace::Change;
         m_watches.append(watch(this, mission->changes(),
             Change::status | Change::log | Change::followUps | Change::diff | Change::plan | Change::uncommitted
                 | Change::pullRequest,
@@ -188,8 +188,8 @@ void MissionPanel::sync()
     }
     m_repoName = repoName;
 
-    const QList<Mission*> all = MissionPanelState::missionsOf(m_services.composer.missions.missions(), repo);
-    const QList<Mission*> shown = MissionPanelState::shown(all);
+    const QList<MissionFace*> all = MissionPanelState::missionsOf(m_services.composer.missions.faces(), repo);
+    const QList<MissionFace*> shown = MissionPanelState::shown(all);
     const qsizetype hidden = all.size() - shown.size();
 
     m_empty->setVisible(all.isEmpty());
@@ -198,7 +198,7 @@ void MissionPanel::sync()
 
     // Cards stay with their mission's id, so a card keeps its fold.
     QHash<QUuid, QPointer<MissionThread>> kept;
-    for (Mission* mission : shown) {
+    for (MissionFace* mission : shown) {
         QPointer<MissionThread> thread = m_threads.take(mission->id());
         if (!thread) {
             const MissionThreadVerbs::Services verbs{m_services.composer.missions, m_services.composer.composer,
@@ -222,7 +222,7 @@ void MissionPanel::sync()
         m_stack->addStretch(1);
     }
     m_stack->addWidget(m_earlier);
-    for (Mission* mission : shown)
+    for (MissionFace* mission : shown)
         m_stack->addWidget(m_threads.value(mission->id()));
 
     const MissionPanelState::Following::Scroll scroll =

@@ -1,6 +1,6 @@
 #include "ui/missions/mission_queued_rows.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/icons.h"
@@ -65,7 +65,7 @@ private:
 
 }
 
-MissionQueuedRows::MissionQueuedRows(Mission& mission, QWidget* parent)
+MissionQueuedRows::MissionQueuedRows(MissionFace& mission, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
 {
@@ -74,8 +74,8 @@ MissionQueuedRows::MissionQueuedRows(Mission& mission, QWidget* parent)
 
 void MissionQueuedRows::refresh(const QString& login)
 {
-    const Mission::Status::Kind kind = m_mission.status().kind;
-    const bool live = kind == Mission::Status::Kind::preparing || kind == Mission::Status::Kind::running;
+    const MissionFace::Status::Kind kind = m_mission.status().kind;
+    const bool live = kind == MissionFace::Status::Kind::preparing || kind == MissionFace::Status::Kind::running;
     const QString when = live ? QStringLiteral("queued") : QStringLiteral("not sent");
     const QString shown = (QStringList{login, when} + m_mission.queued()).join(QChar(0));
     if (shown == m_shown)
@@ -89,7 +89,7 @@ void MissionQueuedRows::refresh(const QString& login)
         item->widget()->deleteLater();
         delete item;
     }
-    QPointer<Mission> mission = &m_mission;
+    QPointer<MissionFace> mission = &m_mission;
     for (int i = 0; i < m_mission.queued().size(); ++i) {
         ChatRowLook look;
         look.login = login;

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class Mission;
+class MissionFace;
 
 // The messages waiting for a mission's run to end, one chat entry each by
 // "you": marked "queued" while the mission is live and "not sent" after, with
@@ -11,12 +11,12 @@ class Mission;
 class MissionQueuedRows : public QWidget {
     Q_OBJECT
 public:
-    explicit MissionQueuedRows(Mission& mission, QWidget* parent = nullptr);
+    explicit MissionQueuedRows(MissionFace& mission, QWidget* parent = nullptr);
 
     // Shows the queue as it is now, for the signed-in `login`.
     void refresh(const QString& login);
 
 private:
-    Mission& m_mission;
+    MissionFace& m_mission;
     QString m_shown; // what the rows show, to keep them when nothing changed
 };

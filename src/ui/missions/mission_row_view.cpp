@@ -1,6 +1,6 @@
 #include "ui/missions/mission_row_view.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_row_texts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
@@ -74,7 +74,7 @@ int advance(const QString& text, const QFont& font) { return int(std::ceil(TextW
 
 }
 
-QString MissionRowView::spokenText(const Mission& mission, bool sectioned, const QDateTime& now)
+QString MissionRowView::spokenText(const MissionFace& mission, bool sectioned, const QDateTime& now)
 {
     QStringList parts{mission.title(), MissionRowTexts::timeText(mission, now),
         MissionRowTexts::meta(mission, sectioned).replace(QStringLiteral(" · "), QStringLiteral(", "))};
@@ -84,7 +84,8 @@ QString MissionRowView::spokenText(const Mission& mission, bool sectioned, const
     return parts.join(QStringLiteral(", "));
 }
 
-MissionRowView::Parts MissionRowView::layout(const Mission& mission, bool sectioned, int width, const QDateTime& now)
+MissionRowView::Parts MissionRowView::layout(
+    const MissionFace& mission, bool sectioned, int width, const QDateTime& now)
 {
     const QFont line = lineFont();
     const QFont small = metaFont();
@@ -128,7 +129,7 @@ MissionRowView::Parts MissionRowView::layout(const Mission& mission, bool sectio
 }
 
 void MissionRowView::paint(
-    QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context)
+    QPainter& painter, const MissionFace& mission, bool sectioned, bool on, const RowPaintContext& context)
 {
     const QRectF& rect = context.rect;
     Surfaces::rowSelection(painter, rect, on);

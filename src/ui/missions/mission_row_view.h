@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QString>
 
-class Mission;
+class MissionFace;
 class QPainter;
 struct RowPaintContext;
 
@@ -39,8 +39,8 @@ public:
 
     // The row's texts whole, as a screen reader says them: the title, the
     // time, the repository, agent and status, and the line counts.
-    static QString spokenText(const Mission& mission, bool sectioned, const QDateTime& now);
-    static Parts layout(const Mission& mission, bool sectioned, int width, const QDateTime& now);
+    static QString spokenText(const MissionFace& mission, bool sectioned, const QDateTime& now);
+    static Parts layout(const MissionFace& mission, bool sectioned, int width, const QDateTime& now);
     static void paint(
-        QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context);
+        QPainter& painter, const MissionFace& mission, bool sectioned, bool on, const RowPaintContext& context);
 };

@@ -1,6 +1,6 @@
 #include "ui/missions/mission_state_line.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_column_words.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using StatusKind = Mission::Status::Kind;
+using StatusKind = MissionFace::Status::Kind;
 
 QColor missionStateLineStatusColour(StatusKind kind)
 {
@@ -46,7 +46,7 @@ MissionStateLine::MissionStateLine(QWidget* parent)
     line->addWidget(m_counts, 1);
 }
 
-void MissionStateLine::refresh(const Mission& mission)
+void MissionStateLine::refresh(const MissionFace& mission)
 {
     const StatusKind kind = mission.status().kind;
     const bool live = kind == StatusKind::preparing || kind == StatusKind::running;

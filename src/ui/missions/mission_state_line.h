@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class KitLabel;
-class Mission;
+class MissionFace;
 class MissionStatusHead;
 
 // The line under a mission's title that says where it stands: a spinner and
@@ -16,7 +16,7 @@ public:
     explicit MissionStateLine(QWidget* parent = nullptr);
 
     // Shows the mission as it is now.
-    void refresh(const Mission& mission);
+    void refresh(const MissionFace& mission);
     // The line's words as shown, " · " and the counts after the lead.
     QString text() const;
 

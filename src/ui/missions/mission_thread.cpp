@@ -136,7 +136,7 @@ private:
 };
 
 MissionThread::MissionThread(
-    Mission* mission, MissionList& missions, MissionThreadVerbs::Services services, QWidget* parent)
+    MissionFace* mission, MissionList& missions, MissionThreadVerbs::Services services, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
     , m_missions(missions)
@@ -195,7 +195,7 @@ void MissionThread::refresh()
 {
     if (!m_mission)
         return;
-    const Mission& mission = *m_mission;
+    const MissionFace& mission = *m_mission;
     m_brief->setText(MissionThreadTexts::briefText(mission.prompt()));
     TextStyle brief{monoFont(bodySize), Palette::text, 4, m_expanded ? 0 : briefLineLimit(), Qt::AlignLeft};
     m_brief->setStyle(brief);
@@ -216,9 +216,9 @@ void MissionThread::refresh()
         delete item->widget();
         delete item;
     }
-    const QList<Mission::Line> tail = MissionThreadTexts::logTail(mission);
+    const QList<MissionFace::Line> tail = MissionThreadTexts::logTail(mission);
     m_tail->setVisible(!tail.isEmpty());
-    for (const Mission::Line& line : tail) {
+    for (const MissionFace::Line& line : tail) {
         auto* row = new KitLabel(MissionThreadTexts::tailText(line),
             {smallSize, QFont::Normal, tailColour(MissionThreadTexts::tailTone(line.kind)), true, 0, false,
                 Qt::ElideRight},
@@ -234,7 +234,7 @@ void MissionThread::refreshStatus(const QDateTime& now)
     m_now = now;
     if (!m_mission)
         return;
-    const Mission& mission = *m_mission;
+    const MissionFace& mission = *m_mission;
     m_status->setLine(MissionThreadTexts::isLive(mission), MissionThreadTexts::statusWord(mission),
         missionThreadToneColour(MissionThreadTexts::statusTone(mission)),
         MissionThreadTexts::statusDetails(mission, now, true), MissionThreadTexts::statusDetails(mission, now, false));

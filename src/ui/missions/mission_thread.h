@@ -27,9 +27,9 @@ class MissionThread : public QWidget {
     Q_OBJECT
 public:
     MissionThread(
-        Mission* mission, MissionList& missions, MissionThreadVerbs::Services services, QWidget* parent = nullptr);
+        MissionFace* mission, MissionList& missions, MissionThreadVerbs::Services services, QWidget* parent = nullptr);
 
-    Mission* mission() const { return m_mission; }
+    MissionFace* mission() const { return m_mission; }
     bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
 
@@ -54,7 +54,7 @@ private:
     void rebuildActions();
     void fitActions();
 
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     MissionList& m_missions;
     MissionThreadVerbs m_verbs;
     bool m_expanded = false;

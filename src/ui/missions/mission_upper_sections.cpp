@@ -1,6 +1,6 @@
 #include "ui/missions/mission_upper_sections.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "agents/model_names.h"
 #include "core/text_shortening.h"
 #include "records/relative_time.h"
@@ -29,14 +29,14 @@ KitLabel* factText(const QString& text, const QColor& colour)
     return new KitLabel(text, {.size = TypeScale::detail.size, .colour = colour});
 }
 
-QDateTime firstStart(const Mission& mission)
+QDateTime firstStart(const MissionFace& mission)
 {
     return mission.log().isEmpty() ? mission.startedAt() : mission.log().first().at;
 }
 
 }
 
-MissionUpperSections::MissionUpperSections(Mission* mission, QWidget* parent)
+MissionUpperSections::MissionUpperSections(MissionFace* mission, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
     , m_title(new QLabel)
@@ -53,8 +53,8 @@ MissionUpperSections::MissionUpperSections(Mission* mission, QWidget* parent)
     column->addWidget(m_title);
     if (mission) {
         m_title->setText(mission->title());
-        watch(this, mission->changes(), Mission::Change::agent | Mission::Change::log | Mission::Change::times,
-            [this] { rebuild(); });
+        watch(this, mission->changes(),
+            MissionFace::Change::agent | MissionFace::Change::log | MissionFace::Change::times, [this] { rebuild(); });
     }
     rebuild();
 }
@@ -65,7 +65,7 @@ void MissionUpperSections::rebuild()
 {
     if (!m_mission)
         return;
-    const Mission& mission = *m_mission;
+    const MissionFace& mission = *m_mission;
     const QDateTime started = firstStart(mission);
     const QString key =
         mission.agent().id + u'\n' + mission.model().value_or(QString()) + u'\n' + started.toString(Qt::ISODateWithMs);

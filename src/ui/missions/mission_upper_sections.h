@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class Mission;
+class MissionFace;
 class QLabel;
 class WrapBox;
 
@@ -14,7 +14,7 @@ class WrapBox;
 class MissionUpperSections : public QWidget {
     Q_OBJECT
 public:
-    explicit MissionUpperSections(Mission* mission, QWidget* parent = nullptr);
+    explicit MissionUpperSections(MissionFace* mission, QWidget* parent = nullptr);
 
     QLabel* title() const { return m_title; }
     WrapBox* facts() const { return m_facts; }
@@ -24,7 +24,7 @@ public:
 private:
     void rebuild();
 
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QLabel* m_title;
     WrapBox* m_facts = nullptr;
     QString m_key; // what the facts were built from

@@ -1,6 +1,6 @@
 #include "ui/missions/mission_view.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/live_diff_task.h"
 #include "missions/mission_list.h"
 #include "missions/mission_page_state.h"
@@ -29,7 +29,7 @@ MissionPageServices pageServices(const ComposerServices& services, Opener& opene
 }
 
 MissionView::MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock,
-    Mission* mission, QWidget* parent)
+    MissionFace* mission, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_mission(mission)

@@ -32,10 +32,10 @@ class QVBoxLayout;
 class MissionView : public QWidget {
     Q_OBJECT
 public:
-    MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock, Mission* mission,
-        QWidget* parent = nullptr);
+    MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock,
+        MissionFace* mission, QWidget* parent = nullptr);
 
-    Mission* mission() const { return m_mission; }
+    MissionFace* mission() const { return m_mission; }
     MissionPageState& pageState() const { return *m_state; }
     MissionPageActions& actions() const { return *m_actions; }
     MissionHeader* header() const { return m_header; }
@@ -67,7 +67,7 @@ private:
     void updateComposer();
 
     ComposerServices m_services;
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     MissionPageState* m_state;
     MissionPageActions* m_actions;
     LiveDiffTask* m_diffTask;

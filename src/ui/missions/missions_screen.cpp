@@ -1,6 +1,6 @@
 #include "ui/missions/missions_screen.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "batches/batches.h"
 #include "core/spawn.h"
 #include "missioncomposer/mission_composer.h"
@@ -44,7 +44,7 @@
 
 namespace {
 
-QString idText(const Mission& mission) { return mission.id().toString(QUuid::WithoutBraces).toUpper(); }
+QString idText(const MissionFace& mission) { return mission.id().toString(QUuid::WithoutBraces).toUpper(); }
 
 // "+ new mission … Ctrl+J": opens the composer, as the menu's New Mission does.
 PlainButton* makeNewMissionButton(MissionComposer& composer)
@@ -136,7 +136,7 @@ QWidget* makeOffNotice()
 class MissionsScreen::Rows : public ListRows {
 public:
     struct Item {
-        Mission* mission = nullptr; // none: a section's header
+        MissionFace* mission = nullptr; // none: a section's header
         QString word;
         int above = 0; // room above a header's word
     };
@@ -172,7 +172,7 @@ public:
     bool selectable(qsizetype row) const override { return items[row].mission; }
     void activate(qsizetype row, int) override
     {
-        if (Mission* mission = items[row].mission)
+        if (MissionFace* mission = items[row].mission)
             m_screen.select(*mission);
     }
     QString menuId(qsizetype row) const override
@@ -256,7 +256,10 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     refresh();
 }
 
-QString MissionsScreen::rowAnchor(const Mission& mission) { return QStringLiteral("mission-row-") + idText(mission); }
+QString MissionsScreen::rowAnchor(const MissionFace& mission)
+{
+    return QStringLiteral("mission-row-") + idText(mission);
+}
 
 MissionsScreen::~MissionsScreen()
 {
@@ -268,7 +271,7 @@ QList<MissionsScreen::ShownRow> MissionsScreen::rows() const
 {
     QList<ShownRow> shown;
     for (qsizetype row = 0; row < m_rows->items.size(); ++row) {
-        Mission* mission = m_rows->items[row].mission;
+        MissionFace* mission = m_rows->items[row].mission;
         if (!mission)
             continue;
         const QRect frame = m_list->rowRect(row).toRect();
@@ -294,8 +297,8 @@ void MissionsScreen::refresh()
     const bool comingSoon = navigation.isComingSoon(AppSection::missions);
     const bool sectioned = MissionListing::sectioned(navigation.onePlaceSetting(), comingSoon);
     const Batches& batches = m_services.batches;
-    const QList<Mission*> listed =
-        MissionListing::listed(m_services.missions.missions(), batches.missionIds(), sectioned);
+    const QList<MissionFace*> listed =
+        MissionListing::listed(m_services.missions.faces(), batches.missionIds(), sectioned);
 
     const MissionListing::HeaderCount count =
         MissionListing::headerCount(listed, int(batches.batches().size()), batches.runningCount());
@@ -314,7 +317,7 @@ void MissionsScreen::refresh()
     }
     m_rows->items = items;
     m_rows->sectioned = sectioned;
-    Mission* shown = MissionListing::shownMission(listed, m_services.missions.selectedMission());
+    MissionFace* shown = MissionListing::shownMission(listed, m_services.missions.selectedMission());
     const bool missionsPane = m_services.missions.missionsPane() == MissionsPane::missions;
     m_batchList->setShowsBatch(!missionsPane || listed.isEmpty());
     m_list->setSelectedKey(missionsPane && shown ? idText(*shown) : QString());
@@ -325,13 +328,13 @@ void MissionsScreen::refresh()
     showPane(listed, shown, comingSoon);
 }
 
-void MissionsScreen::watch(Mission* mission)
+void MissionsScreen::watch(MissionFace* mission)
 {
     if (m_watched.contains(mission))
         return;
     m_watched.insert(mission);
     // A change of section moves the row; the rest only repaints it.
-    using Change = Mission::Change;
+    using Change = MissionFace::Change;
     ::watch(this, mission->changes(),
         Change::status | Change::times | Change::diff | Change::pullRequest | Change::uncommitted | Change::plan,
         [this] { m_missionsMoved->note(ChangeCoalescer::Flags(1)); });
@@ -347,7 +350,7 @@ void MissionsScreen::watch(Mission* mission)
     });
 }
 
-void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon)
+void MissionsScreen::showPane(const QList<MissionFace*>& listed, MissionFace* shown, bool comingSoon)
 {
     const MissionListing::Pane kind = MissionListing::pane({
         .missionsOff = missionsManagedOff(),
@@ -378,7 +381,7 @@ void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, boo
     m_pane->addWidget(m_paneWidget);
 }
 
-QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown, Batch* batch)
+QWidget* MissionsScreen::makePane(MissionListing::Pane kind, MissionFace* shown, Batch* batch)
 {
     switch (kind) {
     case MissionListing::Pane::off:
@@ -398,13 +401,13 @@ QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown, Bat
     return new QWidget;
 }
 
-void MissionsScreen::select(Mission& mission)
+void MissionsScreen::select(MissionFace& mission)
 {
     m_services.missions.setSelectedMission(mission.id());
     m_services.missions.setMissionsPane(MissionsPane::missions);
 }
 
-QList<DropItem> MissionsScreen::rowMenu(Mission& mission)
+QList<DropItem> MissionsScreen::rowMenu(MissionFace& mission)
 {
     DropItem item;
     item.title = QStringLiteral("Delete…");
@@ -420,7 +423,7 @@ QList<DropItem> MissionsScreen::rowMenu(Mission& mission)
     return {item};
 }
 
-void MissionsScreen::confirmDelete(Mission& mission)
+void MissionsScreen::confirmDelete(MissionFace& mission)
 {
     auto request = std::make_shared<ConfirmRequest>();
     request->title = QStringLiteral("Delete this mission?");

@@ -14,7 +14,7 @@ class ChangeCoalescer;
 class Batch;
 class Batches;
 class ListHeader;
-class Mission;
+class MissionFace;
 class MissionComposer;
 class MissionList;
 class Navigation;
@@ -57,16 +57,16 @@ public:
         MissionComposer& composer;
         Batches& batches;
     };
-    using PageMaker = std::function<QWidget*(Mission&)>;
+    using PageMaker = std::function<QWidget*(MissionFace&)>;
 
     MissionsScreen(Services services, PageMaker makePage, QWidget* parent = nullptr);
     ~MissionsScreen() override;
 
     // A row's right-click menu: "Delete…", disabled with "stop it first"
     // while the mission is at work.
-    QList<DropItem> rowMenu(Mission& mission);
+    QList<DropItem> rowMenu(MissionFace& mission);
     // Opens the confirmation card at the mission's row; confirming deletes it.
-    void confirmDelete(Mission& mission);
+    void confirmDelete(MissionFace& mission);
 
     // What shows now, for tests.
     ListHeader* header() const { return m_header; }
@@ -78,7 +78,7 @@ public:
     // The rows in list order, as they show now: the frame in the list's
     // viewport, drawn selected or not, and what they show.
     struct ShownRow {
-        Mission* mission = nullptr;
+        MissionFace* mission = nullptr;
         bool on = false;
         QRect frame;
         MissionRowView::Parts parts;
@@ -90,14 +90,14 @@ public:
     QWidget* paneWidget() const { return m_paneWidget; }
 
     // The anchor id of a mission's row: "mission-row-" and the id's upper-case text.
-    static QString rowAnchor(const Mission& mission);
+    static QString rowAnchor(const MissionFace& mission);
 
 private:
     void refresh();
-    void watch(Mission* mission);
-    void showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon);
-    QWidget* makePane(MissionListing::Pane kind, Mission* shown, Batch* batch);
-    void select(Mission& mission);
+    void watch(MissionFace* mission);
+    void showPane(const QList<MissionFace*>& listed, MissionFace* shown, bool comingSoon);
+    QWidget* makePane(MissionListing::Pane kind, MissionFace* shown, Batch* batch);
+    void select(MissionFace& mission);
 
     Services m_services;
     PageMaker m_makePage;
@@ -108,7 +108,7 @@ private:
     std::unique_ptr<Rows> m_rows;
     PaintedList* m_list;
     BatchList* m_batchList;
-    QSet<Mission*> m_watched;
+    QSet<MissionFace*> m_watched;
     // Noted by every watched mission that moves its row: one refresh for a
     // turn in which many did.
     ChangeCoalescer* m_missionsMoved;

@@ -1,6 +1,6 @@
 #include "ui/missions/plan_review_card.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missionpage/mission_page_actions.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
@@ -76,7 +76,7 @@ PlanReviewCard::PlanReviewCard(MissionPageActions& actions, const QString& plan,
     buttons->addStretch(1);
     m_body->addLayout(buttons);
 
-    if (const Mission* mission = actions.mission())
+    if (const MissionFace* mission = actions.mission())
         attachTip(m_run, MissionPageTexts::runPlanTip(*mission));
     // The buttons say their own words; a reader hears the tips as what they do.
     attachTip(m_askAgain, QStringLiteral("Say what to change, for a new plan"));

@@ -1,6 +1,6 @@
 #include "ui/page/agent_answer_diff.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "ui/diff/diff_height.h"
 #include "ui/diff/diff_view.h"
 #include "ui/kit/bare_box.h"
@@ -16,7 +16,7 @@ const LineNoteWords noteWords{
 
 }
 
-AgentAnswerDiff::AgentAnswerDiff(Mission& mission, ModelClock& clock, QWidget* parent)
+AgentAnswerDiff::AgentAnswerDiff(MissionFace& mission, ModelClock& clock, QWidget* parent)
     : QWidget(parent)
     , m_mission(&mission)
     , m_view(new DiffView(clock))
@@ -26,7 +26,7 @@ AgentAnswerDiff::AgentAnswerDiff(Mission& mission, ModelClock& clock, QWidget* p
     bareColumn(this, 0)->addWidget(m_view);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
-    bind(this, mission.changes(), Mission::Change::diff, [this] { refresh(); });
+    bind(this, mission.changes(), MissionFace::Change::diff, [this] { refresh(); });
     refresh();
 }
 

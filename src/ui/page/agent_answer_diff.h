@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class DiffView;
-class Mission;
+class MissionFace;
 class ModelClock;
 
 // The diff of a mission's work shown under its answer on the page: the
@@ -14,7 +14,7 @@ class ModelClock;
 class AgentAnswerDiff final : public QWidget {
     Q_OBJECT
 public:
-    AgentAnswerDiff(Mission& mission, ModelClock& clock, QWidget* parent = nullptr);
+    AgentAnswerDiff(MissionFace& mission, ModelClock& clock, QWidget* parent = nullptr);
 
     DiffView* view() const { return m_view; }
 
@@ -25,6 +25,6 @@ private:
     void refresh();
     void fit();
 
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     DiffView* m_view;
 };

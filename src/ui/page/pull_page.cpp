@@ -1,7 +1,7 @@
 #include "ui/page/pull_page.h"
 
 #include "agenthelp/review_drafts.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "compose/triage_loads.h"
 #include "core/spawn.h"
 #include "inbox/inbox.h"
@@ -390,11 +390,11 @@ void PullPage::fitTimeline() { m_timeline->setFixedHeight(int(std::ceil(m_timeli
 
 void PullPage::followMission()
 {
-    const Mission* mission = m_detail->itemMission();
+    const MissionFace* mission = m_detail->itemMission();
     QString followed;
     if (mission) {
-        const bool live = mission->status().is(Mission::Status::Kind::preparing)
-            || mission->status().is(Mission::Status::Kind::running);
+        const bool live = mission->status().is(MissionFace::Status::Kind::preparing)
+            || mission->status().is(MissionFace::Status::Kind::running);
         followed = mission->id().toString(QUuid::WithoutBraces) + QStringLiteral("·")
             + (live ? QStringLiteral("true") : QStringLiteral("false"));
     }

@@ -1,21 +1,21 @@
 #include "ui/shell/mission_activity.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 
 namespace {
 
-bool isActive(const Mission* mission)
+bool isActive(const MissionFace* mission)
 {
-    return mission->status().is(Mission::Status::Kind::preparing)
-        || mission->status().is(Mission::Status::Kind::running);
+    return mission->status().is(MissionFace::Status::Kind::preparing)
+        || mission->status().is(MissionFace::Status::Kind::running);
 }
 
 }
 
-MissionActivity MissionActivity::of(const QList<Mission*>& missions)
+MissionActivity MissionActivity::of(const QList<MissionFace*>& missions)
 {
     MissionActivity activity;
-    for (const Mission* mission : missions) {
+    for (const MissionFace* mission : missions) {
         if (isActive(mission))
             ++activity.active;
         else if (mission->planReady())
@@ -33,10 +33,10 @@ QString MissionActivity::tipText() const
     return {};
 }
 
-QList<Mission*> activeMissions(const QList<Mission*>& missions)
+QList<MissionFace*> activeMissions(const QList<MissionFace*>& missions)
 {
-    QList<Mission*> active;
-    for (Mission* mission : missions)
+    QList<MissionFace*> active;
+    for (MissionFace* mission : missions)
         if (isActive(mission))
             active.append(mission);
     return active;

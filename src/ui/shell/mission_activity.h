@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class Mission;
+class MissionFace;
 
 // What the missions tab and the status bar say about the missions: how many
 // run (preparing or running) and how many finished a plan that waits on the
@@ -12,7 +12,7 @@ struct MissionActivity {
     int active = 0;
     int planWaiting = 0;
 
-    static MissionActivity of(const QList<Mission*>& missions);
+    static MissionActivity of(const QList<MissionFace*>& missions);
     // True as soon as one mission runs or has a plan waiting.
     bool any() const { return active > 0 || planWaiting > 0; }
     // "1 mission running", "3 missions running", "A plan is waiting on you",
@@ -21,4 +21,4 @@ struct MissionActivity {
 };
 
 // The missions that run, in the list's order.
-QList<Mission*> activeMissions(const QList<Mission*>& missions);
+QList<MissionFace*> activeMissions(const QList<MissionFace*>& missions);

@@ -1,6 +1,6 @@
 #include "ui/shell/mission_watch.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_list.h"
 #include "core/change_coalescer.h"
 #include "ui/kit/bind.h"
@@ -24,8 +24,8 @@ void MissionWatch::follow()
     for (const QMetaObject::Connection& connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
-    for (Mission* mission : m_missions.missions()) {
-        using Change = Mission::Change;
+    for (MissionFace* mission : m_missions.missions()) {
+        using Change = MissionFace::Change;
         m_connections.append(
             watch(this, mission->changes(), Change::status | Change::agent | Change::times | Change::plan,
                 [this] { m_due->note(ChangeCoalescer::Flags(1)); }));

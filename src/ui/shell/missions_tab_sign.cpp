@@ -46,7 +46,7 @@ MissionsTabSign::MissionsTabSign(MissionList& missions, QWidget* parent)
 
 void MissionsTabSign::refresh()
 {
-    const MissionActivity activity = MissionActivity::of(m_missions.missions());
+    const MissionActivity activity = MissionActivity::of(m_missions.faces());
     QLayout* row = layout();
     while (QLayoutItem* item = row->takeAt(0)) {
         delete item->widget();

@@ -1,6 +1,6 @@
 #include "ui/shell/status_bar.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
@@ -86,7 +86,7 @@ void StatusBar::rebuild()
         delete item;
     }
     const QDateTime now = OverlayLayer::clockFor(this).now();
-    const bool missions = !activeMissions(m_missions.missions()).isEmpty();
+    const bool missions = !activeMissions(m_missions.faces()).isEmpty();
     const bool failing = m_showsSync && m_repositories.syncFailure().has_value();
     const std::optional<RateLimit::Snapshot> low = lowRateLimit(m_repositories.rateLimit(), now);
     const bool shown = missions || failing || low || m_update;
@@ -134,8 +134,8 @@ void StatusBar::rebuild()
 
 QWidget* StatusBar::missionItem()
 {
-    const QList<Mission*> active = activeMissions(m_missions.missions());
-    Mission* first = active.first();
+    const QList<MissionFace*> active = activeMissions(m_missions.faces());
+    MissionFace* first = active.first();
     const qsizetype more = active.size() - 1;
     auto* item = new PlainButton(6);
     item->setObjectName(QStringLiteral("missions"));

@@ -375,7 +375,7 @@ void TopBar::refreshTabs()
 {
     Navigation& navigation = m_sources.navigation;
     const int people = waitingCount(m_sources.inbox, m_sources.opener, OverlayLayer::clockFor(this).now());
-    const MissionActivity missionActivity = MissionActivity::of(m_sources.missions.missions());
+    const MissionActivity missionActivity = MissionActivity::of(m_sources.missions.faces());
     const bool activity = missionActivity.any();
     for (AppSection section : tabSections) {
         auto* tab = m_tabs->findChild<PlainButton*>(QStringLiteral("tab.") + rawValue(section));

@@ -1,7 +1,7 @@
 #include "ui/timeline/agent_answer_actions.h"
 
 #include "agenthelp/agent_publish.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "missions/mission_list.h"
 #include "missions/mission_page_texts.h"
 #include "ui/kit/bare_box.h"
@@ -21,7 +21,7 @@ constexpr double postedSize = TypeScale::secondary.size;
 
 }
 
-AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, Inputs inputs, QWidget* parent)
+AgentAnswerActions::AgentAnswerActions(MissionFace* mission, AgentPublish& publish, Inputs inputs, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
     , m_publish(publish)
@@ -49,20 +49,20 @@ AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, 
     connect(m_push, &QAbstractButton::clicked, this, [this] { m_publish.confirmPush(m_mission); });
     connect(m_post, &QAbstractButton::clicked, this,
         [this] { m_publish.confirmPost(m_inputs.answer, m_mission, m_inputs.item, m_inputs.reload); });
-    using Change = Mission::Change;
+    using Change = MissionFace::Change;
     bind(this, mission->changes(),
         Change::status | Change::busy | Change::sent | Change::diff | Change::uncommitted | Change::pullRequest,
         [this] { refresh(); });
 }
 
-bool AgentAnswerActions::offersPush(const Mission& mission, bool canPush)
+bool AgentAnswerActions::offersPush(const MissionFace& mission, bool canPush)
 {
-    if (!canPush || mission.changedFiles().isEmpty() || !mission.status().is(Mission::Status::Kind::done))
+    if (!canPush || mission.changedFiles().isEmpty() || !mission.status().is(MissionFace::Status::Kind::done))
         return false;
     return mission.target() || !mission.prURL() || mission.uncommitted();
 }
 
-QString AgentAnswerActions::pushLabel(const Mission& mission)
+QString AgentAnswerActions::pushLabel(const MissionFace& mission)
 {
     if (mission.target())
         return QStringLiteral("push to #") + QString::number(mission.target()->pr);

@@ -10,7 +10,7 @@
 #include <functional>
 
 class AgentPublish;
-class Mission;
+class MissionFace;
 class QLabel;
 class StyledButton;
 class TipHover;
@@ -33,12 +33,12 @@ public:
         std::function<void()> toggleDiff;
     };
 
-    AgentAnswerActions(Mission* mission, AgentPublish& publish, Inputs inputs, QWidget* parent = nullptr);
+    AgentAnswerActions(MissionFace* mission, AgentPublish& publish, Inputs inputs, QWidget* parent = nullptr);
 
     // Whether the mission's work may be pushed from here now.
-    static bool offersPush(const Mission& mission, bool canPush);
+    static bool offersPush(const MissionFace& mission, bool canPush);
     // "push to #12", "push to its pull request" or "open pull request".
-    static QString pushLabel(const Mission& mission);
+    static QString pushLabel(const MissionFace& mission);
     // "1 file changed on this computer", "3 files changed on this computer".
     static QString diffTip(qsizetype files);
 
@@ -52,7 +52,7 @@ public:
 private:
     void refresh();
 
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     AgentPublish& m_publish;
     Inputs m_inputs;
     bool m_diffShown = false;

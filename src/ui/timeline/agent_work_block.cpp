@@ -1,6 +1,6 @@
 #include "ui/timeline/agent_work_block.h"
 
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "core/change_coalescer.h"
 #include "missions/mission_list.h"
 #include "pulls/timeline/agent_approval.h"
@@ -30,18 +30,18 @@ constexpr int rowsAbove = 12;
 constexpr int closingAbove = 10;
 constexpr int approvalAbove = 12;
 
-AgentWorkLook::RunState runState(const Mission& mission)
+AgentWorkLook::RunState runState(const MissionFace& mission)
 {
     switch (mission.status().kind) {
-    case Mission::Status::Kind::preparing:
-    case Mission::Status::Kind::running:
+    case MissionFace::Status::Kind::preparing:
+    case MissionFace::Status::Kind::running:
         return AgentWorkLook::RunState::active;
-    case Mission::Status::Kind::stopped:
+    case MissionFace::Status::Kind::stopped:
         return AgentWorkLook::RunState::stopped;
-    case Mission::Status::Kind::failed:
+    case MissionFace::Status::Kind::failed:
         return AgentWorkLook::RunState::failed;
-    case Mission::Status::Kind::done:
-    case Mission::Status::Kind::published:
+    case MissionFace::Status::Kind::done:
+    case MissionFace::Status::Kind::published:
         return AgentWorkLook::RunState::done;
     }
     return AgentWorkLook::RunState::done;
@@ -54,7 +54,7 @@ QString approvalKey(const CommandApproval& approval)
 
 }
 
-AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool last, QWidget* parent)
+AgentWorkBlock::AgentWorkBlock(MissionFace* mission, QList<MissionLine> lines, bool last, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
     , m_lines(std::move(lines))

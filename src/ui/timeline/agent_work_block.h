@@ -9,7 +9,7 @@
 class AgentWorkRows;
 class ApprovalRow;
 class KitLabel;
-class Mission;
+class MissionFace;
 class Spinner;
 class StyledButton;
 class TipHover;
@@ -26,7 +26,7 @@ struct CommandApproval;
 class AgentWorkBlock final : public QWidget {
     Q_OBJECT
 public:
-    AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool last, QWidget* parent = nullptr);
+    AgentWorkBlock(MissionFace* mission, QList<MissionLine> lines, bool last, QWidget* parent = nullptr);
 
     // The run's lines and whether it is the mission's latest, as they grow.
     void setRun(QList<MissionLine> lines, bool last);
@@ -49,7 +49,7 @@ Q_SIGNALS:
     // The card wants another height.
     void heightChanged();
     // The approval row's button: allow the commands and ask again.
-    void allowRequested(Mission* mission, const CommandApproval& approval);
+    void allowRequested(MissionFace* mission, const CommandApproval& approval);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,7 +62,7 @@ private:
     void showTime(const QDateTime& now);
     bool ongoing() const;
 
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QList<MissionLine> m_lines;
     bool m_last = false;
     bool m_expanded = false;

@@ -10,7 +10,7 @@
 #include "ui/kit/tip_region.h"
 #include "ui/kit/type_scale.h"
 #include "ui/replies/own_text_editor.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "ui/timeline/agent_work_block.h"
 #include "ui/timeline/timeline_entry_text.h"
 #include "ui/timeline/shell_block.h"

@@ -36,7 +36,7 @@ class ShellBlock;
 class TipRegion;
 class AgentWorkBlock;
 class SendToAgentChip;
-class Mission;
+class MissionFace;
 
 // The conversation tab of a pull request's or issue's page as one painted,
 // scrolling widget: the head (title, author, opened, branch), what waits on
@@ -155,7 +155,7 @@ Q_SIGNALS:
     // The content's height changed (an editor grew, a body opened).
     void contentHeightChanged();
     // The approval row of a run's card: allow these commands and ask again.
-    void allowRequested(Mission* mission, const CommandApproval& approval);
+    void allowRequested(MissionFace* mission, const CommandApproval& approval);
     // A message's send-to-agent chip was clicked.
     void sendToAgentRequested(const QString& messageId);
 

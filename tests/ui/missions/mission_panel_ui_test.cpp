@@ -197,7 +197,7 @@ TEST_F(MissionPanelTest, ThePanelFollowsTheEndUntilThePersonScrollsAway)
     QScrollBar* bar = panel->scrollArea()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 200) << "five cards overflow the panel";
     EXPECT_EQ(bar->value(), bar->maximum()) << "it opens at the end";
-    Mission* newest = panel->threads().last()->mission();
+    Mission* newest = qobject_cast<Mission*>(panel->threads().last()->mission());
 
     bar->setValue(bar->maximum() - 150);
     const int left = bar->value();

@@ -83,7 +83,7 @@ protected:
     {
         const MissionsScreen::Services services{model.missions(), model.navigation(), model.repositories(),
             model.overlays(), model.composer(), model.batches()};
-        screen = place(new MissionsScreen(services, [this](Mission& shown) {
+        screen = place(new MissionsScreen(services, [this](MissionFace& shown) {
             pagesMade.append(shown.id());
             auto* page = new KitLabel(shown.title(), {.size = 15, .colour = Palette::text});
             page->setObjectName(QStringLiteral("page"));
@@ -109,7 +109,7 @@ protected:
         }
         return titles;
     }
-    MissionsScreen::ShownRow rowOf(const Mission* shown) const
+    MissionsScreen::ShownRow rowOf(const MissionFace* shown) const
     {
         for (const MissionsScreen::ShownRow& row : screen->rows()) {
             if (row.mission == shown)
@@ -119,17 +119,17 @@ protected:
         return {};
     }
     // "+12 −0", empty while no counts show.
-    QString countsOf(const Mission* shown) const
+    QString countsOf(const MissionFace* shown) const
     {
         const MissionRowView::Parts parts = rowOf(shown).parts;
         return parts.added.isEmpty() ? QString() : parts.added + u' ' + parts.removed;
     }
     // The point of the window at the middle of a mission's row.
-    QPoint middleOf(const Mission* shown) const
+    QPoint middleOf(const MissionFace* shown) const
     {
         return screen->list()->viewport()->mapTo(&window, rowOf(shown).frame.center());
     }
-    void clickRow(const Mission* shown, Qt::MouseButton button = Qt::LeftButton)
+    void clickRow(const MissionFace* shown, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(window.windowHandle(), button, {}, middleOf(shown));
         QApplication::processEvents();
