@@ -1,7 +1,7 @@
 #include "ui/page/page_agent_wiring.h"
 
 #include "agenthelp/agent_help.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "inbox/inbox.h"
 #include "missions/mission_list.h"
 #include "pulls/page/conversation_data.h"
@@ -39,7 +39,7 @@ PageAgentWiring::PageAgentWiring(ConversationDetail::Services services, Conversa
 
 void PageAgentWiring::refreshEntries()
 {
-    Mission* mission = m_detail.itemMission();
+    MissionFace* mission = m_detail.itemMission();
     if (mission != m_mission) {
         disconnect(m_missionWatch);
         m_mission = mission;
@@ -68,7 +68,7 @@ bool takesChip(const TimelineMessage& message, const QString& me)
 void PageAgentWiring::refreshChips()
 {
     const ConversationDetail& page = m_detail;
-    const Mission* mission = page.itemMission();
+    const MissionFace* mission = page.itemMission();
     const bool canStart = page.canStartMission();
     const QString login = m_data.me();
     QHash<QString, TimelineView::AgentChip> chips;
@@ -101,7 +101,7 @@ void PageAgentWiring::sendCommentToAgent(const QString& messageId)
 QWidget* PageAgentWiring::answerActions(const AgentEntry& answer)
 {
     AgentPublish* publish = m_services.agentPublish;
-    Mission* mission = answer.mission;
+    MissionFace* mission = answer.mission;
     if (answer.kind != AgentEntry::Kind::answer || !mission || !publish)
         return nullptr;
     PageChoices* choices = &m_choices;

@@ -49,6 +49,6 @@ private:
     TimelineView& m_timeline;
     Hooks m_hooks;
     QMetaObject::Connection m_missionWatch; // the conversation's mission, for its agent entries
-    QPointer<Mission> m_mission;
+    QPointer<MissionFace> m_mission;
     QSet<QString> m_diffs; // answers whose diff the timeline shows
 };

@@ -2,7 +2,7 @@
 
 #include "agenthelp/review_drafts.h"
 #include "agents/agent.h"
-#include "agents/mission.h"
+#include "agents/mission_face.h"
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox.h"
@@ -95,10 +95,10 @@ QList<StatusStrip::Item> PageHeading::stats(bool compact) const
     }
     // A running mission's time goes on and leads to its latest work; an
     // issue's mission that is not running shows its status and opens it.
-    if (Mission* running = m_detail.runningMission())
+    if (MissionFace* running = m_detail.runningMission())
         items << StatusStrip::Item{
             PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()),
-            [choices = &m_choices, mission = QPointer<Mission>(running)] {
+            [choices = &m_choices, mission = QPointer<MissionFace>(running)] {
                 if (!mission)
                     return;
                 const QList<AgentEntry> entries = missionEntries(*mission);
@@ -108,9 +108,9 @@ QList<StatusStrip::Item> PageHeading::stats(bool compact) const
                     choices->jump(work->id);
             }};
     else if (!facts.item.isPR)
-        if (Mission* found = m_services.missions.missionForPull(m_data.repo().fullName, facts.item.number))
-            if (!found->status().is(Mission::Status::Kind::preparing)
-                && !found->status().is(Mission::Status::Kind::running)) {
+        if (MissionFace* found = m_services.missions.missionForPull(m_data.repo().fullName, facts.item.number))
+            if (!found->status().is(MissionFace::Status::Kind::preparing)
+                && !found->status().is(MissionFace::Status::Kind::running)) {
                 MissionList* missions = &m_services.missions;
                 Navigation* navigation = &m_services.navigation;
                 items << StatusStrip::Item{PageStats::mission(found->statusTitle(), found->agent().id),
@@ -129,9 +129,9 @@ HeaderActions::Facts PageHeading::headerFacts() const
     const Conversation& item = m_data.item();
     HeaderActions::IssueMission mission = HeaderActions::IssueMission::none;
     if (!item.isPR)
-        if (const Mission* found = m_services.missions.missionForPull(m_data.repo().fullName, item.number))
-            mission = found->status().is(Mission::Status::Kind::preparing)
-                    || found->status().is(Mission::Status::Kind::running)
+        if (const MissionFace* found = m_services.missions.missionForPull(m_data.repo().fullName, item.number))
+            mission = found->status().is(MissionFace::Status::Kind::preparing)
+                    || found->status().is(MissionFace::Status::Kind::running)
                 ? HeaderActions::IssueMission::live
                 : HeaderActions::IssueMission::finished;
     return {.item = item,
@@ -272,7 +272,7 @@ void PageHeading::followIssueMission()
 {
     disconnect(m_issueMissionWatch);
     const Conversation& item = m_data.item();
-    if (Mission* mission =
+    if (MissionFace* mission =
             item.isPR ? nullptr : m_services.missions.missionForPull(m_data.repo().fullName, item.number))
         m_issueMissionWatch = connect(&mission->changes(), &ChangeCoalescer::changed, this, &PageHeading::refresh);
     refresh();
