@@ -231,3 +231,15 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
             return StandIn::json(201, pullJson(pull));
         });
 }
+
+bool DemoGitHub::hasBranch(const QString& repo, const QString& name) const
+{
+    const QList<DemoBranchPlan> plans = branchPlans(repo);
+    const QList<DemoPushedBranch> pushed = pushedBranches(repo);
+    return std::any_of(plans.cbegin(), plans.cend(), [&](const DemoBranchPlan& plan) { return plan.name == name; })
+        || std::any_of(
+            pushed.cbegin(), pushed.cend(), [&](const DemoPushedBranch& branch) { return branch.name == name; })
+        || std::any_of(m_sample.conversations.cbegin(), m_sample.conversations.cend(),
+            [&](const DemoConversation& c) { return c.repo == repo && c.isPR && c.branch == name; })
+        || demoOriginBranch(repo, name, name).has_value();
+}

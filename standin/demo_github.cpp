@@ -519,27 +519,7 @@ void DemoGitHub::servePull(const DemoConversation& pull)
             QJsonArray{QJsonObject{{QStringLiteral("state"), QStringLiteral("success")},
                 {QStringLiteral("environment_url"), preview},
                 {QStringLiteral("created_at"), at(pull.updatedHoursAgo)}}});
-    QJsonArray dependencies;
-    for (const DemoDependency& d : pull.dependencies) {
-        QJsonArray advisories;
-        if (!d.severity.isEmpty())
-            advisories.append(QJsonObject{
-                {QStringLiteral("severity"), d.severity},
-                {QStringLiteral("advisory_ghsa_id"),
-                    QStringLiteral("GHSA-") + shaOf(d.name).left(4) + u'-' + shaOf(d.version).left(4) + u'-'
-                        + shaOf(d.advisory).left(4)},
-                {QStringLiteral("advisory_summary"), d.advisory},
-                {QStringLiteral("advisory_url"), web + QStringLiteral("advisories/GHSA-") + shaOf(d.name).left(4)},
-            });
-        dependencies.append(
-            QJsonObject{{QStringLiteral("change_type"), d.change}, {QStringLiteral("manifest"), d.manifest},
-                {QStringLiteral("ecosystem"), ecosystemOf(d.manifest)}, {QStringLiteral("name"), d.name},
-                {QStringLiteral("version"), d.version}, {QStringLiteral("license"), d.license},
-                {QStringLiteral("scope"), QStringLiteral("runtime")}, {QStringLiteral("vulnerabilities"), advisories}});
-    }
-    serveJson(
-        repoBase + QStringLiteral("/dependency-graph/compare/%1...%2").arg(shaOf(pull.repo + u':' + pull.base), head),
-        dependencies);
+    serveDependencies(pull);
 
     serveJson(checks + QStringLiteral("/check-runs"),
         QJsonObject{{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
@@ -561,6 +541,33 @@ void DemoGitHub::servePull(const DemoConversation& pull)
         });
     serveJson(checks + QStringLiteral("/status"),
         QJsonObject{{QStringLiteral("state"), QStringLiteral("pending")}, {QStringLiteral("statuses"), QJsonArray{}}});
+}
+
+void DemoGitHub::serveDependencies(const DemoConversation& pull)
+{
+    const QString repoBase = QStringLiteral("/repos/") + pull.repo;
+    const QString head = shaOf(conversationKey(pull));
+    QJsonArray dependencies;
+    for (const DemoDependency& d : pull.dependencies) {
+        QJsonArray advisories;
+        if (!d.severity.isEmpty())
+            advisories.append(QJsonObject{
+                {QStringLiteral("severity"), d.severity},
+                {QStringLiteral("advisory_ghsa_id"),
+                    QStringLiteral("GHSA-") + shaOf(d.name).left(4) + u'-' + shaOf(d.version).left(4) + u'-'
+                        + shaOf(d.advisory).left(4)},
+                {QStringLiteral("advisory_summary"), d.advisory},
+                {QStringLiteral("advisory_url"), web + QStringLiteral("advisories/GHSA-") + shaOf(d.name).left(4)},
+            });
+        dependencies.append(
+            QJsonObject{{QStringLiteral("change_type"), d.change}, {QStringLiteral("manifest"), d.manifest},
+                {QStringLiteral("ecosystem"), ecosystemOf(d.manifest)}, {QStringLiteral("name"), d.name},
+                {QStringLiteral("version"), d.version}, {QStringLiteral("license"), d.license},
+                {QStringLiteral("scope"), QStringLiteral("runtime")}, {QStringLiteral("vulnerabilities"), advisories}});
+    }
+    serveJson(
+        repoBase + QStringLiteral("/dependency-graph/compare/%1...%2").arg(shaOf(pull.repo + u':' + pull.base), head),
+        dependencies);
 }
 
 void DemoGitHub::serveSearch()

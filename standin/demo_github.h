@@ -28,8 +28,9 @@ StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, c
 // requests with comments, reviews, line comments, commits, the diff (asked
 // with a diff media type), checks, deployments and the dependency
 // comparison of base and head, the labels, milestones and assignable people
-// of each repository and changes of an item's labels, assignees, milestone
-// and state, closed or open (holding for the rest of the run), the issue
+// of each repository and changes of an item's labels, assignees, milestone,
+// state (closed or open), title, description and a pull request's base
+// (holding for the rest of the run), the issue
 // search, the notifications (marking them read holds for the rest of the
 // run) and the emoji list, and the maker's feedback endpoint. GraphQL
 // answers the stack lists, review threads and viewed files (resolving a
@@ -105,14 +106,24 @@ private:
     void serveLineCommentEdits(const DemoConversation& pull, qsizetype index);
     // A repository's labels, open and closed milestones and assignable people.
     void serveTriage(const DemoRepo& repo);
-    // Changing an item's labels, assignees, milestone and state; the issue
+    // Changing an item's labels, assignees, milestone, state, title and
+    // description, and a pull request's base; the issue
     // and pull-request replies, the lists and the search read them afresh.
     void serveTriageEdits(const DemoConversation& conversation);
     // Closing or reopening an item as an edit of it sends "state" (and
     // perhaps "state_reason"); the refusal when they are not GitHub's words
     // or a merged pull request would reopen, else nothing.
     std::optional<StandInReply> changeState(DemoConversation& item, const QJsonObject& sent);
+    // An edit's "title" and "body"; the refusal of a blank title or a body
+    // that is not text, else nothing.
+    std::optional<StandInReply> changeText(DemoConversation& item, const QJsonObject& sent);
+    // Whether `repo` has the branch `name`: one of its own, one the user
+    // pushed lately, a pull request's head or one pushed to the demo's origin.
+    bool hasBranch(const QString& repo, const QString& name) const;
     void servePull(const DemoConversation& pull);
+    // The dependency comparison of the pull request's base and head, served
+    // again when it moves onto another base.
+    void serveDependencies(const DemoConversation& pull);
     void serveSearch();
     void serveGraphQL();
     QJsonObject graphQL(const QString& document, const QJsonObject& variables);

@@ -138,6 +138,8 @@ void DemoGitHub::serveTriageEdits(const DemoConversation& conversation)
     serve("PATCH", base, [this, repo, number](const RecordedRequest& request) {
         const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
         DemoConversation* item = conversationNamed(repo, number);
+        if (std::optional<StandInReply> refused = changeText(*item, sent))
+            return *refused;
         if (std::optional<StandInReply> refused = changeState(*item, sent))
             return *refused;
         if (sent.contains(QStringLiteral("milestone"))) {
@@ -158,6 +160,44 @@ void DemoGitHub::serveTriageEdits(const DemoConversation& conversation)
         item->touchedAt = m_clock();
         return StandIn::json(200, issueJson(*item));
     });
+    if (!conversation.isPR)
+        return;
+
+    // A pull request's own edit also moves it onto another base, as a stack's
+    // move does once the pull request beneath has merged.
+    serve("PATCH", QStringLiteral("/repos/%1/pulls/%2").arg(repo).arg(number),
+        [this, repo, number](const RecordedRequest& request) {
+            const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+            DemoConversation* pull = conversationNamed(repo, number);
+            const QJsonValue into = sent.value(QStringLiteral("base"));
+            if (!into.isUndefined() && !(into.isString() && hasBranch(repo, into.toString())))
+                return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
+            if (std::optional<StandInReply> refused = changeText(*pull, sent))
+                return *refused;
+            if (std::optional<StandInReply> refused = changeState(*pull, sent))
+                return *refused;
+            if (into.isString() && into.toString() != pull->base) {
+                pull->base = into.toString();
+                serveDependencies(*pull);
+            }
+            pull->updatedHoursAgo = 0;
+            pull->touchedAt = m_clock();
+            return StandIn::json(200, pullJson(*pull));
+        });
+}
+
+std::optional<StandInReply> DemoGitHub::changeText(DemoConversation& item, const QJsonObject& sent)
+{
+    const QJsonValue title = sent.value(QStringLiteral("title"));
+    const QJsonValue body = sent.value(QStringLiteral("body"));
+    if ((!title.isUndefined() && title.toString().trimmed().isEmpty())
+        || (!body.isUndefined() && !body.isNull() && !body.isString()))
+        return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
+    if (title.isString())
+        item.title = title.toString();
+    if (!body.isUndefined())
+        item.body = body.toString();
+    return std::nullopt;
 }
 
 std::optional<StandInReply> DemoGitHub::changeState(DemoConversation& item, const QJsonObject& sent)

@@ -132,5 +132,87 @@ TEST_F(DemoItemStatesTest, ClosingAndReopeningAnItemHoldsInItsRepliesListsAndSea
         << "a refusal changes nothing";
 }
 
+// A description or title edited on the page, through the issue's edit (as the
+// page sends it for both) or the pull request's own.
+TEST_F(DemoItemStatesTest, AnEditedTitleAndDescriptionHoldInTheItemsReplies)
+{
+    struct Case {
+        const char* path;
+        QJsonObject sent;
+        const char* title;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/issues/19", {{"body", "Slashes become dashes."}}, nullptr, "Slashes become dashes."},
+        {"/issues/23", {{"body", "Stacked on #17; keeps the cache on disk."}}, nullptr,
+            "Stacked on #17; keeps the cache on disk."},
+        {"/pulls/23", {{"title", "Keep the build cache on disk"}, {"body", "Now on disk."}},
+            "Keep the build cache on disk", "Now on disk."},
+        {"/pulls/17", {{"body", QJsonValue::Null}}, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString number = QString::fromLatin1(c.path).section(u'/', 2);
+        const QString title = read<QJsonObject>("/issues/" + number)["title"].toString();
+        const DemoReply edited = api("PATCH", c.path, c.sent);
+        ASSERT_EQ(edited.status, 200);
+        const QJsonObject answer = QJsonDocument::fromJson(edited.body).object();
+        EXPECT_EQ(answer["body"].toString(), QString::fromUtf8(c.body));
+        EXPECT_EQ(answer.contains("head"), QString::fromLatin1(c.path).startsWith("/pulls"))
+            << "each edit answers with its own record";
+        const QString expectedTitle = c.title ? QString::fromUtf8(c.title) : title;
+        QStringList records{"/issues/" + number};
+        if (number != QLatin1String("19"))
+            records.append("/pulls/" + number);
+        for (const QString& path : std::as_const(records)) {
+            const QJsonObject record = read<QJsonObject>(path);
+            EXPECT_EQ(record["body"].toString(), QString::fromUtf8(c.body)) << path.toStdString();
+            EXPECT_EQ(record["title"].toString(), expectedTitle) << path.toStdString();
+        }
+    }
+
+    for (const QString& path : {QStringLiteral("/issues/19"), QStringLiteral("/pulls/23")}) {
+        EXPECT_EQ(api("PATCH", path, {{"title", "  "}, {"body", "lost"}}).status, 422);
+        EXPECT_NE(read<QJsonObject>(path)["body"].toString(), QStringLiteral("lost")) << "a refusal changes nothing";
+    }
+}
+
+// The stack's move of #23 from #17's branch onto main, as the page sends it
+// once #17 has merged.
+TEST_F(DemoItemStatesTest, AMovedPullRequestKeepsItsNewBaseInItsRecordAndTheStackLists)
+{
+    const auto stackBase = [this](qint64 number) {
+        const QJsonObject reply = graphQL(QStringLiteral("query($owner: String!, $name: String!) { repository("
+                                                         "owner: $owner, name: $name) { open: pullRequests(first: 100, "
+                                                         "states: OPEN) { nodes { number baseRefName } } } }"),
+            {{"owner", "juniper-hale"}, {"name", "tidewater"}});
+        for (const QJsonValue& node : reply["data"]["repository"]["open"]["nodes"].toArray())
+            if (node["number"].toInteger() == number)
+                return node["baseRefName"].toString();
+        return QString();
+    };
+    ASSERT_EQ(read<QJsonObject>("/pulls/23").value("base")["ref"].toString(), QStringLiteral("front-matter-cache"));
+
+    const DemoReply moved = api("PATCH", "/pulls/23", {{"base", "main"}});
+    ASSERT_EQ(moved.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(moved.body)["base"]["ref"].toString(), QStringLiteral("main"));
+    const QJsonObject pull = read<QJsonObject>("/pulls/23");
+    EXPECT_EQ(pull.value("base")["ref"].toString(), QStringLiteral("main"));
+    EXPECT_EQ(stackBase(23), QStringLiteral("main"));
+    // The dependency review compares the new base with the head.
+    EXPECT_EQ(api("GET",
+                  "/dependency-graph/compare/" + pull.value("base")["sha"].toString() + "..."
+                      + pull.value("head")["sha"].toString())
+                  .status,
+        200);
+
+    for (const QJsonValue& unknown : {QJsonValue(QStringLiteral("no-such-branch")), QJsonValue(7)}) {
+        EXPECT_EQ(api("PATCH", "/pulls/23", {{"base", unknown}}).status, 422);
+        EXPECT_EQ(read<QJsonObject>("/pulls/23").value("base")["ref"].toString(), QStringLiteral("main"));
+    }
+    ASSERT_EQ(api("PATCH", "/pulls/23", {{"base", "front-matter-cache"}}).status, 200) << "another pull request's head";
+    EXPECT_EQ(stackBase(23), QStringLiteral("front-matter-cache"));
+}
+
 }
 }

@@ -60,7 +60,8 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     m_shrink = new GlyphButton(
         {.symbol = QStringLiteral("chevron.down"), .side = 9, .scaled = true, .bold = true, .plate = true}, this);
     attachTip(m_shrink, QStringLiteral("One line fewer"), std::nullopt, true);
-    m_suggest = new StyledButton(QStringLiteral("✧ suggest"), ChipButtonStyle{}, this);
+    m_suggest = new StyledButton(QStringLiteral("suggest"), ChipButtonStyle{}, this);
+    m_suggest->setSymbol(QStringLiteral("wand.and.stars"), 10);
     attachTip(m_suggest, QStringLiteral("Suggest a change"));
     m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle{}, this);
     m_send = new StyledButton(QString(), sendStyle(false), this);

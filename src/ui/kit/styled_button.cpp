@@ -2,6 +2,7 @@
 
 #include "ui/kit/key_focus_ring.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr double chipGap = 6;
+constexpr double symbolGap = 5;
 constexpr double hintGap = 8;
 constexpr double hintSize = TypeScale::badge.size;
 constexpr double hintOpacity = 0.6;
@@ -43,6 +45,18 @@ void StyledButton::setStyle(ButtonStyle style)
     updateGeometry();
     update();
 }
+
+void StyledButton::setSymbol(const QString& symbol, double side)
+{
+    m_symbol = symbol;
+    m_symbolSide = side;
+    if (!symbol.isEmpty())
+        Icons::prepare(symbol, scaleFontSize(side));
+    updateGeometry();
+    update();
+}
+
+double StyledButton::symbolWidth() const { return m_symbol.isEmpty() ? 0 : scaleFontSize(m_symbolSide) + symbolGap; }
 
 void StyledButton::setKeyChip(std::optional<QString> key)
 {
@@ -83,7 +97,8 @@ void StyledButton::paintKeyChip(QPainter& painter, const QRectF& rect, const QSt
 QSize StyledButton::sizeHint() const
 {
     const ButtonLook l = look();
-    double width = std::ceil(QFontMetricsF(monoFont(l.fontSize, l.weight)).horizontalAdvance(text())) + 2 * l.paddingX;
+    double width = std::ceil(QFontMetricsF(monoFont(l.fontSize, l.weight)).horizontalAdvance(text())) + 2 * l.paddingX
+        + symbolWidth();
     if (m_keyChip)
         width += chipGap + keyChipSize(*m_keyChip).width();
     if (m_keyHint)
@@ -106,11 +121,17 @@ void StyledButton::paintEvent(QPaintEvent*)
     const double textWidth = std::ceil(metrics.horizontalAdvance(text()));
     const QSizeF chip = m_keyChip ? keyChipSize(*m_keyChip) : QSizeF();
     const double hint = m_keyHint ? hintGap + hintWidth(*m_keyHint) : 0;
-    const double content = textWidth + (m_keyChip ? chipGap + chip.width() : 0) + hint;
-    const double left = std::max(l.paddingX, (area.width() - content) / 2);
+    const double symbol = symbolWidth();
+    const double content = symbol + textWidth + (m_keyChip ? chipGap + chip.width() : 0) + hint;
+    const double start = std::max(l.paddingX, (area.width() - content) / 2);
+    if (symbol > 0) {
+        const double side = symbol - symbolGap;
+        Icons::paint(painter, QRectF(start, (area.height() - side) / 2, side, side), m_symbol, side, l.label);
+    }
+    const double left = start + symbol;
     painter.setFont(font);
     painter.setPen(l.label);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, area.width() - 2 * l.paddingX);
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, area.width() - 2 * l.paddingX - symbol);
     painter.drawText(QRectF(left, 0, textWidth, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     if (m_keyChip)
         paintKeyChip(painter,
@@ -119,7 +140,7 @@ void StyledButton::paintEvent(QPaintEvent*)
     if (m_keyHint) {
         painter.setFont(monoFont(hintSize));
         painter.setPen(Palette::faded(l.label, hintOpacity));
-        painter.drawText(QRectF(left + content - hint + hintGap, 0, hint - hintGap, area.height()),
+        painter.drawText(QRectF(start + content - hint + hintGap, 0, hint - hintGap, area.height()),
             Qt::AlignVCenter | Qt::AlignLeft, *m_keyHint);
     }
 }

@@ -10,6 +10,8 @@ from desktop import StepFailed, wait_for
 # A comment written on a line of #17's diff, and the review it goes with.
 LINE_NOTE = "Worth a test that edits a page twice within one second."
 REVIEW_NOTE = "One note on the stamp."
+# #17's description as the person rewrites it on its page.
+DESCRIPTION = "Keeps each parsed header, keyed by its file's time and size."
 
 
 def painted(walk, name):
@@ -35,6 +37,22 @@ def conversation(walk):
         walk.find("list item", text, contains=True)
     walk.find("push button", "checks ✓ 3/3")
     painted(walk, "conversation")
+
+
+def description(walk):
+    """#17's description rewritten through its own-text menu: the demo's
+    GitHub keeps it, so the page opened anew reads the new words."""
+    walk.press("push button", "Edit or delete")
+    walk.press(None, "edit description")
+    walk.find("push button", "save")
+    walk.app.key("ctrl+a")
+    walk.app.type(DESCRIPTION)
+    walk.app.key("ctrl+Return")
+    walk.find("list item", "you: " + DESCRIPTION, contains=True, timeout=20)
+    open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
+    open_pull(walk, "tidewater #17", "Cache parsed front matter between builds")
+    walk.find("list item", "you: " + DESCRIPTION, contains=True, timeout=20)
+    painted(walk, "description-edited")
 
 
 def files(walk):
@@ -302,6 +320,22 @@ def showing(walk, role, text):
     return [node for node in walk.tree.find_all(walk.root, role, text) if walk.tree.showing(node)]
 
 
+def stack_move(walk):
+    """With #17 merged, #23 stacked on it moves onto main, and its page opened
+    anew still reads main as the branch it merges into."""
+    open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
+    walk.find("label", "front-matter-cache")
+    walk.press("push button", "move onto main")
+    walk.find("dialog", "Move #23 onto main?")
+    walk.press_last("push button", "move")
+    walk.find("alert", "Moved #23 onto main", contains=True, timeout=20)
+    open_pull(walk, "lantern #44", "Rework the sampling window")
+    open_pull(walk, "tidewater #23", "Keep the build cache on disk between runs")
+    walk.find("label", "main", timeout=20)
+    walk.gone("label", "front-matter-cache", timeout=20)
+    painted(walk, "stack-moved")
+
+
 def closed_header(walk):
     """Closed, #23 leaves the open rows; found under "closed", it reads as
     changed a moment ago in the header's full form, its labels beside their
@@ -331,6 +365,7 @@ def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
         ("Conversation of a pull request", guarded(walk, conversation)),
+        ("An edited description holds", guarded(walk, description)),
         ("Lead facts", guarded(walk, lead)),
         ("Triage", guarded(walk, triage)),
         ("Reviewer card", guarded(walk, reviewer_card)),
@@ -344,5 +379,6 @@ def steps(walk):
         ("Merge", guarded(walk, merge)),
         ("Conflict of a pull request", guarded(walk, conflict)),
         ("Conflict panel", guarded(walk, conflict_panel)),
+        ("A stacked pull request moved onto main", guarded(walk, stack_move)),
         ("A closed pull request's header", guarded(walk, closed_header)),
     ]

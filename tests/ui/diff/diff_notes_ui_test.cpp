@@ -9,12 +9,14 @@
 #include "ui/diff/pending_comment_row.h"
 #include "ui/diff/review_thread_view.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/text_size.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
 
 #include "support/ui_snapshot.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +27,8 @@
 #include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -198,6 +202,40 @@ TEST(LineComposerTest, SuggestInsertsTheBlockOnce)
 
     LineComposer without({.action = QStringLiteral("add")});
     EXPECT_FALSE(without.showsSuggest());
+}
+
+// The chip is named by its words alone and draws the wand before them.
+TEST(LineComposerTest, TheSuggestChipDrawsTheWandBeforeItsWords)
+{
+    LineComposer composer({.action = QStringLiteral("add"), .suggestLines = QStringList{"x"}});
+    composer.resize(600, composer.sizeHint().height());
+    composer.show();
+    QApplication::processEvents();
+    StyledButton* chip = nullptr;
+    for (StyledButton* button : composer.findChildren<StyledButton*>())
+        if (button->text() == QLatin1String("suggest"))
+            chip = button;
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(chip)->text(QAccessible::Name), QStringLiteral("suggest"));
+    EXPECT_EQ(chip->symbol(), QStringLiteral("wand.and.stars"));
+
+    QImage image(chip->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Palette::sheet);
+    chip->render(&image);
+    const ButtonLook look = chip->look();
+    const QColor label = look.label.toRgb();
+    // The icon's square, between the padding and the words.
+    int inLabelColour = 0;
+    for (int x = int(look.paddingX * 2); x < int((look.paddingX + scaleFontSize(10)) * 2); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - label.red()) < 40 && std::abs(pixel.green() - label.green()) < 40
+                && std::abs(pixel.blue() - label.blue()) < 40)
+                ++inLabelColour;
+        }
+    }
+    EXPECT_GT(inLabelColour, 4);
 }
 
 TEST(LineComposerTest, TheFieldGrowsFromOneToEightLines)
