@@ -12,7 +12,7 @@
 #include "markdown/markdown_cache.h"
 #include "pulls/timeline/timeline_message.h"
 #include "ui/timeline/timeline_view.h"
-#include "ui/timeline/timeline_sample.h"
+#include "support/timeline_sample.h"
 
 #include "bench_home.h"
 #include "busy_time.h"
