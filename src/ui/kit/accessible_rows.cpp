@@ -3,11 +3,47 @@
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/painted_rows_accessible.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <algorithm>
 
+namespace {
+
+QHash<const QObject*, AccessibleRows*>& partsByView()
+{
+    static QHash<const QObject*, AccessibleRows*> parts;
+    return parts;
+}
+
+} // namespace
+
 AccessibleRows::AccessibleRows() { installKitAccessibility(); }
+
+AccessibleRows::AccessibleRows(QWidget* view)
+    : m_view(view)
+{
+    installKitAccessibility();
+    partsByView().insert(view, this);
+}
+
+AccessibleRows::~AccessibleRows()
+{
+    if (m_view)
+        partsByView().remove(m_view);
+}
+
+AccessibleRows* AccessibleRows::of(QObject* object)
+{
+    if (auto* rows = dynamic_cast<AccessibleRows*>(object))
+        return rows;
+    return partsByView().value(object);
+}
+
+QWidget* AccessibleRows::rowsView() const
+{
+    return m_view ? m_view : dynamic_cast<QWidget*>(const_cast<AccessibleRows*>(this));
+}
 
 QString AccessibleRows::accessibleRowDescription(qsizetype) const { return {}; }
 
@@ -42,7 +78,7 @@ void AccessibleRows::accessibleRowAction(qsizetype, const QString&) { }
 
 QAccessible::State AccessibleRows::accessibleRowState(qsizetype row) const
 {
-    const auto* view = dynamic_cast<const QWidget*>(this);
+    const QWidget* view = rowsView();
     QAccessible::State state;
     // Rows scrolled out of view, or clipped away by the page around the view.
     const QRect frame = accessibleRowRect(row);
@@ -66,13 +102,13 @@ std::optional<std::pair<QWidget*, QWidget*>> AccessibleRows::accessibleEnds() co
 
 void AccessibleRows::rowsChanged()
 {
-    if (auto* view = dynamic_cast<QWidget*>(this))
+    if (QWidget* view = rowsView())
         PaintedRowsAccessible::announceReload(view);
 }
 
 void AccessibleRows::rowSelectionChanged(qsizetype from, qsizetype to)
 {
-    auto* view = dynamic_cast<QWidget*>(this);
+    QWidget* view = rowsView();
     if (!view)
         return;
     for (qsizetype row = std::max<qsizetype>(0, from), rows = std::min(to, accessibleRowCount()); row < rows; ++row) {
@@ -85,13 +121,13 @@ void AccessibleRows::rowSelectionChanged(qsizetype from, qsizetype to)
 
 void AccessibleRows::rowCheckedChanged(qsizetype row)
 {
-    if (auto* view = dynamic_cast<QWidget*>(this))
+    if (QWidget* view = rowsView())
         PaintedRowsAccessible::announceChecked(view, row);
 }
 
 void AccessibleRows::focusRowChanged()
 {
-    auto* view = dynamic_cast<QWidget*>(this);
+    QWidget* view = rowsView();
     const std::optional<qsizetype> row = accessibleFocusRow();
     if (view && row && view->hasFocus())
         PaintedRowsAccessible::announceRow(view, QAccessible::Focus, *row);

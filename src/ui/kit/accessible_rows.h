@@ -10,20 +10,25 @@
 #include <optional>
 #include <utility>
 
+class QObject;
 class QPoint;
 class QWidget;
 
 // The rows of a view that paints them itself (a diff, a timeline, a file's
 // lines), told to a screen reader: the view inherits this beside its widget
-// class and the kit shows it as a list with one child per row, named by the
-// text the row paints, found where it is painted, with the view's selection
-// and keyboard cursor as its states. After its rows change the view calls
-// rowsChanged(), after its selection or cursor moves rowSelectionChanged(),
-// which tell the reader. GUI thread only.
+// class, or owns a part that does, made with it, and the kit shows it as a
+// list with one child per row, named by the text the row paints, found where
+// it is painted, with the view's selection and keyboard cursor as its states.
+// After its rows change the view calls rowsChanged(), after its selection or
+// cursor moves rowSelectionChanged(), which tell the reader. GUI thread only.
 class AccessibleRows {
 public:
     AccessibleRows();
-    virtual ~AccessibleRows() = default;
+    virtual ~AccessibleRows();
+
+    // The rows a reader reads of `object`: the widget itself where it
+    // inherits this, else the part made for it; none for other objects.
+    static AccessibleRows* of(QObject* object);
 
     virtual qsizetype accessibleRowCount() const = 0;
     virtual QString accessibleRowText(qsizetype row) const = 0;
@@ -57,6 +62,12 @@ public:
     virtual std::optional<std::pair<QWidget*, QWidget*>> accessibleEnds() const;
 
 protected:
+    // A part that tells a reader of `view`'s rows; made by the view before a
+    // reader first asks for it, and gone before it.
+    explicit AccessibleRows(QWidget* view);
+    // The widget whose rows these are.
+    QWidget* rowsView() const;
+
     // Drops what a reader was told of the rows, as an index may now stand for
     // another row, and tells it to read them again.
     void rowsChanged();
@@ -67,4 +78,7 @@ protected:
     void rowCheckedChanged(qsizetype row);
     // The view took the keyboard: tells the reader the row it stands on.
     void focusRowChanged();
+
+private:
+    QWidget* m_view = nullptr; // the view a part tells of; none: this is the view
 };

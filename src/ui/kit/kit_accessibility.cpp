@@ -62,7 +62,7 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new KitControlAccessible(anchor, QAccessible::ButtonMenu);
     if (auto* strip = qobject_cast<GlassSegments*>(object))
         return new SegmentTabsAccessible(strip);
-    if (auto* painted = dynamic_cast<AccessibleRows*>(object))
+    if (AccessibleRows* painted = AccessibleRows::of(object))
         return new PaintedRowsAccessible(static_cast<QWidget*>(object), painted);
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)

@@ -6,12 +6,11 @@
 #include "ui/kit/key_focus_ring.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/painted_rows_accessible.h"
+#include "ui/kit/painted_list_reader_rows.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
 #include "ui/kit/ticker.h"
-#include "ui/kit/tip_region.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,7 +19,8 @@
 
 PaintedList::PaintedList(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_tip(new TipRegion(viewport()))
+    , m_pointer(this)
+    , m_reader(std::make_unique<PaintedListReaderRows>(this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -62,14 +62,10 @@ void PaintedList::reload()
             m_rowOfKey.insert(key, row);
     }
     m_selected = rowOfKey(m_selectedKey);
-    m_hovered = {};
-    m_pressed = {};
+    m_pointer.forget();
     m_laidOutWidth = -1;
     layoutRows();
-    rowsChanged();
-    // A selection made while the rows were ahead of the list is told now.
-    if (m_selected && m_toldSelected != m_selectedKey)
-        tellSelected();
+    m_reader->reloaded();
 }
 
 void PaintedList::layoutRows()
@@ -264,7 +260,7 @@ void PaintedList::setSelectedKey(const QString& key)
     m_selected = rowOfKey(key);
     if (m_selected)
         updateRow(*m_selected);
-    tellSelection(before, beforeKey);
+    m_reader->selectionMoved(before, beforeKey);
 }
 
 bool PaintedList::keyStop(qsizetype row) const
@@ -314,118 +310,13 @@ void PaintedList::select(qsizetype row)
         const std::optional<qsizetype> before = m_selected;
         m_selected = row;
         viewport()->update();
-        tellSelection(before, m_selectedKey);
+        m_reader->selectionMoved(before, m_selectedKey);
     }
     scrollToRow(row);
     Q_EMIT selectionMoved(row);
 }
 
-void PaintedList::tellSelection(std::optional<qsizetype> before, const QString& beforeKey)
-{
-    if (before == m_selected)
-        return;
-    // An index found before the rows changed may stand for another row, or none.
-    if (before && hasRow(*before, beforeKey))
-        PaintedRowsAccessible::announceRow(this, QAccessible::SelectionRemove, *before);
-    if (!m_selected)
-        m_toldSelected.reset();
-    else if (hasRow(*m_selected, m_selectedKey))
-        tellSelected();
-}
-
-void PaintedList::tellSelected()
-{
-    m_toldSelected = m_selectedKey;
-    PaintedRowsAccessible::announceRow(this, QAccessible::Selection, *m_selected);
-    focusRowChanged();
-}
-
 QSize PaintedList::sizeHint() const { return QSize(320, 480); }
-
-qsizetype PaintedList::accessibleRowCount() const { return m_rows ? std::min(count(), m_rows->count()) : 0; }
-
-QString PaintedList::accessibleRowText(qsizetype row) const { return m_rows->access(row, m_now).text; }
-
-QString PaintedList::accessibleRowDescription(qsizetype row) const
-{
-    // The row's tip, where it says more than the row's text.
-    const QString tip = m_rows->tip(row, 0, rowRect(row)).text;
-    return accessibleRowText(row).contains(tip) ? QString() : tip;
-}
-
-std::optional<QString> PaintedList::accessibleRowKey(qsizetype row) const { return m_rows->key(row); }
-
-QRect PaintedList::accessibleRowRect(qsizetype row) const
-{
-    return rowRect(row).toAlignedRect().translated(viewport()->pos());
-}
-
-std::optional<qsizetype> PaintedList::accessibleRowAt(QPoint point) const
-{
-    return rowAt(QPointF(point - viewport()->pos()));
-}
-
-RowAccess::Role PaintedList::accessibleRowRole(qsizetype row) const { return m_rows->access(row, m_now).role; }
-
-std::optional<qsizetype> PaintedList::accessibleFocusRow() const { return m_selected; }
-
-QStringList PaintedList::accessibleRowActions(qsizetype row) const
-{
-    QStringList names;
-    if (m_rows->selectable(row) || m_rows->clickable(row, 0))
-        names.append(QAccessibleActionInterface::pressAction());
-    if (keyStop(row) && focusPolicy() != Qt::NoFocus)
-        names.append(QAccessibleActionInterface::setFocusAction());
-    for (const RowAccess::Part& part : m_rows->access(row, m_now).parts)
-        names.append(part.name);
-    return names;
-}
-
-void PaintedList::accessibleRowAction(qsizetype row, const QString& action)
-{
-    if (action == QAccessibleActionInterface::pressAction()) {
-        m_rows->activate(row, 0);
-    } else if (action == QAccessibleActionInterface::setFocusAction()) {
-        setFocus(Qt::OtherFocusReason);
-        select(row);
-    } else {
-        for (const RowAccess::Part& part : m_rows->access(row, m_now).parts) {
-            if (part.name == action) {
-                m_rows->activate(row, part.part);
-                return;
-            }
-        }
-    }
-}
-
-QAccessible::State PaintedList::accessibleRowState(qsizetype row) const
-{
-    QAccessible::State state;
-    const RowAccess access = m_rows->access(row, m_now);
-    if (access.checked) {
-        state.checkable = true;
-        state.checked = *access.checked;
-    }
-    state.selected = access.chosen;
-    const auto [first, end] = visibleRange();
-    if (!isVisible() || row < first || row >= end)
-        state.invisible = true;
-    if (m_rows->selectable(row))
-        state.selectable = true;
-    if (keyStop(row))
-        state.focusable = focusPolicy() != Qt::NoFocus;
-    if (m_selected == row) {
-        state.selected = true;
-        state.focused = hasFocus();
-    }
-    return state;
-}
-
-std::optional<std::pair<QWidget*, QWidget*>> PaintedList::accessibleEnds() const
-{
-    const auto shown = [](QWidget* end) { return end && !end->isHidden() ? end : nullptr; };
-    return std::pair(shown(m_header), shown(m_footer));
-}
 
 void PaintedList::paintEvent(QPaintEvent* event)
 {
@@ -443,9 +334,9 @@ void PaintedList::paintEvent(QPaintEvent* event)
     for (qsizetype row = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), after) - 1);
          row < count() && m_tops[row] - offset < clip.bottom(); ++row) {
         context.rect = rowRect(row);
-        context.hovered = m_hovered.row == row;
-        context.hoveredPart = context.hovered ? m_hovered.part : 0;
-        context.pressed = m_pressed.row == row;
+        context.hovered = m_pointer.hovered().row == row;
+        context.hoveredPart = context.hovered ? m_pointer.hovered().part : 0;
+        context.pressed = m_pointer.pressed().row == row;
         context.selected = m_selected == row;
         painter.save();
         m_rows->paint(painter, row, context);
@@ -469,76 +360,35 @@ void PaintedList::resizeEvent(QResizeEvent* event)
 
 void PaintedList::scrollContentsBy(int, int)
 {
-    m_tip->leave();
+    m_pointer.leaveTip();
     afterScroll();
-}
-
-PaintedList::Spot PaintedList::spotAt(QPointF point) const
-{
-    const std::optional<qsizetype> row = rowAt(point);
-    if (!row)
-        return {};
-    return {*row, m_rows->partAt(*row, rowRect(*row), point)};
-}
-
-void PaintedList::setHovered(Spot spot)
-{
-    if (spot == m_hovered)
-        return;
-    const Spot before = std::exchange(m_hovered, spot);
-    updateRow(before.row);
-    if (spot.row < 0) {
-        m_tip->leave();
-        return;
-    }
-    updateRow(spot.row);
-    showTip(spot);
-}
-
-void PaintedList::showTip(Spot spot)
-{
-    const QRectF rect = rowRect(spot.row);
-    const RowTip tip = m_rows->tip(spot.row, spot.part, rect);
-    m_tip->hover(tip.anchor.isEmpty() ? rect : tip.anchor, tip.text, tip.shortcut);
-}
-
-PaintedList::Spot PaintedList::hoverAt(QPointF point)
-{
-    const Spot spot = spotAt(point);
-    setHovered(spot);
-    const bool clickable = spot.row >= 0 && m_rows->clickable(spot.row, spot.part);
-    viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    return spot;
 }
 
 void PaintedList::mouseMoveEvent(QMouseEvent* event)
 {
-    if (const Spot spot = hoverAt(event->position()); spot.row >= 0)
+    if (const PaintedListPointer::Spot spot = m_pointer.hoverAt(event->position()); spot.row >= 0)
         Q_EMIT rowHovered(spot.row);
 }
 
 void PaintedList::mousePressEvent(QMouseEvent* event)
 {
-    const Spot spot = spotAt(event->position());
+    const PaintedListPointer::Spot spot = m_pointer.spotAt(event->position());
     if (event->button() == Qt::RightButton && spot.row >= 0) {
         QList<DropItem> items = m_rows->menu(spot.row);
         if (!items.isEmpty())
             openRightClickMenu(this, viewport(), event->position(), m_rows->menuId(spot.row), std::move(items));
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = spot;
-        updateRow(spot.row);
-    }
+    if (event->button() == Qt::LeftButton)
+        m_pointer.press(spot);
 }
 
 void PaintedList::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const Spot spot = spotAt(event->position());
-    const Spot pressed = std::exchange(m_pressed, {});
-    updateRow(pressed.row);
+    const PaintedListPointer::Spot spot = m_pointer.spotAt(event->position());
+    const PaintedListPointer::Spot pressed = m_pointer.release();
     if (spot.row < 0 || spot != pressed)
         return;
     // Last: the rows may reload under it.
@@ -588,10 +438,10 @@ void PaintedList::keyPressEvent(QKeyEvent* event)
 bool PaintedList::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave)
-        setHovered({});
+        m_pointer.leave();
     // A list that shows up under a resting pointer lights the row there before any move.
     if (event->type() == QEvent::Enter)
-        hoverAt(static_cast<QEnterEvent*>(event)->position());
+        m_pointer.hoverAt(static_cast<QEnterEvent*>(event)->position());
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -607,5 +457,5 @@ void PaintedList::focusInEvent(QFocusEvent* event)
     QAbstractScrollArea::focusInEvent(event);
     if (m_selectionRing)
         viewport()->update();
-    focusRowChanged();
+    m_reader->focusRowChanged();
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "ui/kit/accessible_rows.h"
+#include "ui/kit/painted_list_pointer.h"
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QHash>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 class ListRows;
+class PaintedListReaderRows;
 class Ticker;
-class TipRegion;
 
 // A virtualised list: one painted widget over rows given as data (ListRows).
 // Each row's top and height are kept as data, painting and hit-testing find
@@ -20,13 +21,14 @@ class TipRegion;
 // pointer rested on it and its right-click menu through the window's overlay
 // layer, keeps a selection by key that the keyboard can move, and tells of the
 // rows in view for paging. Whatever in the rows moves with time repaints on
-// one tick of the list, never a timer per row.
+// one tick of the list, never a timer per row. A screen reader reads its
+// rows through the part it owns (PaintedListReaderRows).
 //
 // Rows sit one under the other, `Margins::spacing` after each, inside the
 // margins; a header widget (a control above the rows) may come before them
 // and a footer widget (an empty state) may follow them. GUI thread only;
 // the rows are not owned and must outlive the list or be replaced first.
-class PaintedList : public QAbstractScrollArea, public AccessibleRows {
+class PaintedList : public QAbstractScrollArea {
     Q_OBJECT
 public:
     struct Margins {
@@ -115,21 +117,6 @@ public:
 
     QSize sizeHint() const override;
 
-    // A screen reader reads the rows the list has laid out and its rows still
-    // have, by key; the header and footer while shown are its ends.
-    qsizetype accessibleRowCount() const override;
-    QString accessibleRowText(qsizetype row) const override;
-    QString accessibleRowDescription(qsizetype row) const override;
-    std::optional<QString> accessibleRowKey(qsizetype row) const override;
-    QRect accessibleRowRect(qsizetype row) const override;
-    std::optional<qsizetype> accessibleRowAt(QPoint point) const override;
-    RowAccess::Role accessibleRowRole(qsizetype row) const override;
-    std::optional<qsizetype> accessibleFocusRow() const override;
-    QStringList accessibleRowActions(qsizetype row) const override;
-    void accessibleRowAction(qsizetype row, const QString& action) override;
-    QAccessible::State accessibleRowState(qsizetype row) const override;
-    std::optional<std::pair<QWidget*, QWidget*>> accessibleEnds() const override;
-
 Q_SIGNALS:
     // The keyboard moved the selection to `row`.
     void selectionMoved(qsizetype row);
@@ -153,29 +140,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    struct Spot {
-        qsizetype row = -1;
-        int part = 0;
-        bool operator==(const Spot&) const = default;
-    };
+    friend class PaintedListReaderRows;
     void layoutRows();
     void placeFooter();
     double rowsTop() const;
     void updateScrollRange();
     void afterScroll();
-    Spot spotAt(QPointF point) const;
-    void setHovered(Spot spot);
-    // The pointer is at `point`: hovers what is there and shapes the cursor.
-    Spot hoverAt(QPointF point);
-    void showTip(Spot spot);
     void select(qsizetype row);
     // Whether the list's keys stop on `row`.
     bool keyStop(qsizetype row) const;
     std::optional<qsizetype> selectableFrom(qsizetype row, int direction) const;
-    // Tells a reader the selection moved from `before`, the row of `beforeKey`.
-    void tellSelection(std::optional<qsizetype> before, const QString& beforeKey);
-    // Tells a reader the selected row is selected, and focused while the list has the focus.
-    void tellSelected();
 
     ListRows* m_rows = nullptr;
     Margins m_margins;
@@ -191,13 +165,10 @@ private:
     qint64 m_tickMs = 0;
     QString m_selectedKey;
     std::optional<qsizetype> m_selected;
-    // The key of the row a reader was last told is selected; none: no row.
-    std::optional<QString> m_toldSelected;
     bool m_keyboardSelection = true;
     bool m_selectionRing = false;
     bool m_keysOnPressableRows = false;
-    Spot m_hovered;
-    Spot m_pressed;
-    TipRegion* m_tip;
+    PaintedListPointer m_pointer;
+    std::unique_ptr<PaintedListReaderRows> m_reader;
     std::pair<qsizetype, qsizetype> m_visible{0, 0};
 };

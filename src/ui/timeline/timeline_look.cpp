@@ -156,6 +156,13 @@ double drawCut(QPainter& painter, const QFont& font, const QColor& colour, doubl
     return metrics.horizontalAdvance(shown);
 }
 
+double columnWidth(double room)
+{
+    return std::max(200.0, std::min(TimelineMetric::maxColumn, room - 2 * TimelineMetric::sideMargin));
+}
+
+double columnLeft(double room) { return std::max(TimelineMetric::sideMargin, (room - columnWidth(room)) / 2); }
+
 RunRecording::RunRecording(TimelinePaintedRuns& runs, double offset) { recorder = {&runs, offset}; }
 
 RunRecording::~RunRecording() { recorder = {}; }

@@ -120,6 +120,11 @@ struct AskedPlaces {
 };
 AskedPlaces askedPlaces(const AskedLine& line, double width);
 
+// The column's width and its left edge in a view `room` wide: centred, at
+// most maxColumn, the side margins kept while there is room.
+double columnWidth(double room);
+double columnLeft(double room);
+
 // Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its
 // width. While a RunRecording stands, the line is recorded and its selected
 // part painted.

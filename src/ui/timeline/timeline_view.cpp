@@ -20,6 +20,7 @@
 #include "ui/timeline/timeline_layout.h"
 #include "ui/timeline/timeline_look.h"
 #include "ui/timeline/timeline_painters.h"
+#include "ui/timeline/timeline_reader_rows.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -57,6 +58,7 @@ TimelineView::TimelineView(QWidget* parent)
     , m_chips(new TimelineChips(viewport()))
     , m_diffs(new TimelineAnswerDiffs(viewport()))
     , m_own(new TimelineOwnTexts(viewport()))
+    , m_reader(std::make_unique<TimelineReaderRows>(this))
 {
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
@@ -213,22 +215,11 @@ void TimelineView::rebuild()
 
 OwnTextEditor* TimelineView::ownEditor() const { return m_own->editor(); }
 
-double TimelineView::columnWidth() const
+void TimelineView::relayout()
 {
     // From the view's own width: a hidden view sizes its viewport only once shown,
     // and a layout at the viewport's old width would be done again then.
-    const double room = contentsRect().width();
-    return std::max(200.0, std::min(Metric::maxColumn, room - 2 * Metric::sideMargin));
-}
-
-double TimelineView::columnLeft() const
-{
-    return std::max(Metric::sideMargin, (contentsRect().width() - columnWidth()) / 2);
-}
-
-void TimelineView::relayout()
-{
-    const double width = columnWidth();
+    const double width = columnWidth(contentsRect().width());
     m_laidWidth = width;
     m_chips->startLayout();
     m_entries.clear();
@@ -343,87 +334,31 @@ void TimelineView::relayout()
     fitScrollBar();
     syncBodies();
     viewport()->update();
-    tellEntries();
+    m_reader->laidOut();
     if (m_contentHeight != was)
         Q_EMIT contentHeightChanged();
-}
-
-void TimelineView::tellEntries()
-{
-    m_readEntries.clear();
-    size_t told = 0;
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries[i];
-        // The title and the host's rows are widgets a reader finds on its own.
-        if (entry.kind == Entry::Kind::title || entry.kind == Entry::Kind::titleRow
-            || entry.kind == Entry::Kind::headRow)
-            continue;
-        if (entry.kind == Entry::Kind::agent && m_agent.at(entry.index).kind != AgentEntry::Kind::answer
-            && m_agent.at(entry.index).kind != AgentEntry::Kind::asked)
-            continue;
-        m_readEntries.append(i);
-        told = qHashMulti(told, int(entry.kind), entry.index, accessibleRowText(m_readEntries.size() - 1));
-    }
-    if (told == m_toldEntries)
-        return;
-    m_toldEntries = told;
-    rowsChanged();
-}
-
-QString TimelineView::accessibleRowText(qsizetype row) const
-{
-    const Entry& entry = m_entries[m_readEntries[row]];
-    switch (entry.kind) {
-    case Entry::Kind::need:
-        return timelineNeedText(m_needs[entry.index]);
-    case Entry::Kind::description:
-    case Entry::Kind::message:
-        return timelineRowText(m_rows[entry.index], m_records.me);
-    case Entry::Kind::agent: {
-        const AgentEntry& item = m_agent.at(entry.index);
-        if (item.kind == AgentEntry::Kind::asked) {
-            // What the line shows: the person asked, not the agent.
-            const AskedLine line = askedLine(item, m_now);
-            const QString asked = QStringLiteral("you ") + line.label;
-            return (line.quote.isEmpty() ? asked : asked + u' ' + line.quote) + QStringLiteral(", ") + line.age;
-        }
-        return item.agent + QStringLiteral(": ") + item.text;
-    }
-    case Entry::Kind::loadError:
-        return m_records.loadError.value_or(QString());
-    case Entry::Kind::title:
-    case Entry::Kind::titleRow:
-    case Entry::Kind::headRow:
-        break;
-    }
-    return {};
-}
-
-QRect TimelineView::accessibleRowRect(qsizetype row) const
-{
-    const Entry& entry = m_entries[m_readEntries[row]];
-    const QRectF frame(columnLeft(), entry.top - verticalScrollBar()->value(), columnWidth(), entry.height);
-    return frame.translated(QPointF(viewport()->pos())).toAlignedRect();
 }
 
 void TimelineView::syncBodies()
 {
     m_syncing = true;
     const double offset = verticalScrollBar()->value();
+    const double left = columnLeft(contentsRect().width());
+    const double width = columnWidth(contentsRect().width());
     if (!m_entries.isEmpty()) {
         const Entry& title = m_entries.first();
-        m_title->setGeometry(QRectF(columnLeft(), title.top - offset, columnWidth(), title.height).toAlignedRect());
+        m_title->setGeometry(QRectF(left, title.top - offset, width, title.height).toAlignedRect());
     }
     for (const Entry& entry : std::as_const(m_entries)) {
         if (entry.kind == Entry::Kind::agent && m_agent.at(entry.index).kind == AgentEntry::Kind::shell) {
             if (ShellBlock* block = m_shells.value(m_agent.at(entry.index).id)) {
-                block->setGeometry(entry.card.translated(columnLeft(), entry.top - offset).toAlignedRect());
+                block->setGeometry(entry.card.translated(left, entry.top - offset).toAlignedRect());
                 block->show();
             }
         }
         if (entry.kind == Entry::Kind::agent && m_agent.at(entry.index).kind == AgentEntry::Kind::work) {
             if (AgentWorkBlock* block = m_works.value(m_agent.at(entry.index).id)) {
-                block->setGeometry(entry.card.translated(columnLeft(), entry.top - offset).toAlignedRect());
+                block->setGeometry(entry.card.translated(left, entry.top - offset).toAlignedRect());
                 block->show();
             }
         }
@@ -433,27 +368,24 @@ void TimelineView::syncBodies()
                 const QSize size = actions->sizeHint();
                 const double after =
                     QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index), m_now));
-                actions->setGeometry(QRectF(columnLeft() + body.left() + after + Metric::answerActionsGap,
+                actions->setGeometry(QRectF(left + body.left() + after + Metric::answerActionsGap,
                     entry.top - offset + body.bottom() + Metric::agentGap
                         + (lineHeight(chatWhenFont()) - size.height()) / 2,
                     size.width(), size.height())
                                          .toAlignedRect());
                 actions->show();
             }
-            m_diffs->place(m_agent.at(entry.index).id, entry.card.translated(columnLeft(), entry.top - offset));
+            m_diffs->place(m_agent.at(entry.index).id, entry.card.translated(left, entry.top - offset));
         }
         if (entry.kind == Entry::Kind::headRow && m_headRow)
-            m_headRow->setGeometry(
-                QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
+            m_headRow->setGeometry(QRectF(left, entry.top - offset, width, entry.height).toAlignedRect());
         if (entry.kind == Entry::Kind::titleRow && m_titleRow)
-            m_titleRow->setGeometry(
-                QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
+            m_titleRow->setGeometry(QRectF(left, entry.top - offset, width, entry.height).toAlignedRect());
     }
     const auto [viewTop, viewHeight] = shownPart();
     const double reach = viewHeight * Metric::nearScreens;
     const double from = viewTop - reach;
     const double to = viewTop + viewHeight + reach;
-    const double left = columnLeft();
     bool editorPlaced = false;
     for (const Entry& entry : std::as_const(m_entries)) {
         if (entry.editor
@@ -509,9 +441,10 @@ QString TimelineView::titleText() const { return m_title->text(); }
 std::optional<QRectF> TimelineView::frameOf(const QString& anchor) const
 {
     const double offset = verticalScrollBar()->value();
+    const double room = contentsRect().width();
     for (const Entry& entry : m_entries) {
         if (entry.anchor == anchor && !anchor.isEmpty())
-            return QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height);
+            return QRectF(columnLeft(room), entry.top - offset, columnWidth(room), entry.height);
     }
     return std::nullopt;
 }
@@ -521,7 +454,8 @@ QSize TimelineView::sizeHint() const { return QSize(760, 900); }
 std::optional<TimelineView::Hit> TimelineView::hitAt(QPointF point) const
 {
     const double offset = verticalScrollBar()->value();
-    const QPointF content(point.x() - columnLeft(), point.y() + offset);
+    const double left = columnLeft(contentsRect().width());
+    const QPointF content(point.x() - left, point.y() + offset);
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), content.y());
     if (it == m_tops.cbegin())
         return std::nullopt;
@@ -529,9 +463,10 @@ std::optional<TimelineView::Hit> TimelineView::hitAt(QPointF point) const
     if (content.y() >= entry.top + entry.height)
         return std::nullopt;
     const QPointF local(content.x(), content.y() - entry.top);
-    const QPointF shift(columnLeft(), entry.top - offset);
+    const QPointF shift(left, entry.top - offset);
     if (entry.kind == Entry::Kind::need) {
-        const QRectF row(-Metric::needWiden, 0, columnWidth() + 2 * Metric::needWiden, entry.height);
+        const QRectF row(
+            -Metric::needWiden, 0, columnWidth(contentsRect().width()) + 2 * Metric::needWiden, entry.height);
         if (!row.contains(local))
             return std::nullopt;
         return Hit{Hit::Kind::need, row, m_needs[entry.index].id, {},
@@ -692,7 +627,7 @@ bool TimelineView::viewportEvent(QEvent* event)
 void TimelineView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (columnWidth() != m_laidWidth) {
+    if (columnWidth(contentsRect().width()) != m_laidWidth) {
         relayout();
         return;
     }
@@ -727,10 +662,10 @@ void TimelineView::paintEvent(QPaintEvent* event)
         clip = clip.intersected(QRectF(clip.left(), m_outer->first - offset, clip.width(), m_outer->second));
     if (clip.isEmpty())
         return;
-    const double left = columnLeft();
+    const double left = columnLeft(contentsRect().width());
     const RunRecording recording(m_runs, offset);
     const TimelinePaintContext context{
-        m_records, m_messages, m_needs, m_rows, m_agent, m_now, m_hovered, columnWidth()};
+        m_records, m_messages, m_needs, m_rows, m_agent, m_now, m_hovered, columnWidth(contentsRect().width())};
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), clip.top() + offset);
     for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
          i < m_entries.size() && m_entries[i].top - offset < clip.bottom(); ++i)

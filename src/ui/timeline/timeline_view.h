@@ -6,7 +6,6 @@
 #include "pulls/timeline/timeline_need.h"
 #include "pulls/timeline/timeline_records.h"
 #include "pulls/timeline/timeline_rows.h"
-#include "ui/kit/accessible_rows.h"
 #include "ui/timeline/timeline_entry.h"
 #include "ui/timeline/timeline_painted_runs.h"
 #include "ui/timeline/timeline_answer_diffs.h"
@@ -27,12 +26,14 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class OwnTextEditor;
 class OwnTextMenu;
 class QLabel;
 class ShellBlock;
+class TimelineReaderRows;
 class TipRegion;
 class AgentWorkBlock;
 class SendToAgentChip;
@@ -49,8 +50,8 @@ class MissionFace;
 // painted, and Markdown bodies become MarkdownView children only while their
 // entry is near the view (their heights are measured once per width and text,
 // through the shared parse cache). A screen reader reads its painted entries
-// as rows. GUI thread only.
-class TimelineView : public QAbstractScrollArea, public VisiblePart, public AccessibleRows {
+// as rows, through the part it owns (TimelineReaderRows). GUI thread only.
+class TimelineView : public QAbstractScrollArea, public VisiblePart {
     Q_OBJECT
 public:
     // Saves an edit of an own text: what it is, the new (trimmed) text and the
@@ -139,10 +140,6 @@ public:
 
     QSize sizeHint() const override;
 
-    qsizetype accessibleRowCount() const override { return m_readEntries.size(); }
-    QString accessibleRowText(qsizetype row) const override;
-    QRect accessibleRowRect(qsizetype row) const override;
-
 Q_SIGNALS:
     void foldsChanged(const TimelineFolds& folds);
     // A need without a message was clicked: the host scrolls to its diff.
@@ -170,6 +167,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    friend class TimelineReaderRows;
     using Entry = TimelineEntry;
     using Body = TimelineBody;
     using Hit = TimelineHit;
@@ -183,8 +181,6 @@ private:
     // embedded, else the view's own.
     std::pair<double, double> shownPart() const;
     void changeFolds(const std::function<void(TimelineFolds&)>& change);
-    double columnLeft() const;
-    double columnWidth() const;
     std::optional<Hit> hitAt(QPointF point) const;
     void runHit(const Hit& hit);
 
@@ -196,11 +192,6 @@ private:
     QList<TimelineRow> m_rows;
     QList<AgentEntry> m_agent;
     QList<Entry> m_entries;
-    // The entries a screen reader reads as rows (the painted ones), by index
-    // into m_entries, and what it was last told of them, hashed.
-    QList<qsizetype> m_readEntries;
-    size_t m_toldEntries = 0;
-    void tellEntries();
     QList<double> m_tops;
     double m_contentHeight = 0;
     double m_laidWidth = -1; // the column width of the last layout
@@ -222,4 +213,5 @@ private:
     std::optional<std::pair<double, double>> m_outer; // top and height the page shows
     bool m_syncing = false;
     OwnSave m_ownSave;
+    std::unique_ptr<TimelineReaderRows> m_reader;
 };

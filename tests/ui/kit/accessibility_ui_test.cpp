@@ -436,6 +436,53 @@ TEST_F(AccessibilityTest, APaintedViewShowsItsRowsWhereTheyArePaintedAndToldAnew
     EXPECT_EQ(access->child(1), nullptr);
 }
 
+// The rows of a plain widget told by a part the widget owns, 40 points each.
+class LinesPart : public AccessibleRows {
+public:
+    explicit LinesPart(QWidget* view)
+        : AccessibleRows(view)
+        , m_view(view)
+    {
+    }
+    QStringList lines{QStringLiteral("line 1: int main()"), QStringLiteral("line 2: {")};
+
+    qsizetype accessibleRowCount() const override { return lines.size(); }
+    QString accessibleRowText(qsizetype row) const override { return lines[row]; }
+    QRect accessibleRowRect(qsizetype row) const override { return QRect(0, int(row) * 40, m_view->width(), 40); }
+    void setLines(QStringList shown)
+    {
+        lines = std::move(shown);
+        rowsChanged();
+    }
+
+private:
+    QWidget* m_view;
+};
+
+TEST_F(AccessibilityTest, AViewWhoseRowsAPartTellsIsReadAsThoughItToldThemItself)
+{
+    auto* view = new QWidget(&window);
+    view->setGeometry(400, 0, 300, 100);
+    auto part = std::make_unique<LinesPart>(view);
+    view->show();
+    EXPECT_EQ(AccessibleRows::of(view), part.get());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::List);
+    ASSERT_EQ(access->childCount(), 2);
+    QAccessibleInterface* second = access->child(1);
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("line 2: {"));
+    EXPECT_EQ(second->rect(), QRect(view->mapToGlobal(QPoint(0, 40)), QSize(300, 40)));
+    EXPECT_FALSE(second->state().invisible) << "its view shows it";
+
+    told.clear();
+    part->setLines({QStringLiteral("line 1: }")});
+    EXPECT_EQ(told.of(QAccessible::ObjectReorder), QList<Told>({{QAccessible::ObjectReorder, view, -1}}));
+    EXPECT_EQ(access->childCount(), 1);
+    // The view goes before its part.
+    delete view;
+}
+
 // The same view whose rows keep a key: the line's number.
 class KeyedLines : public PaintedLines {
 public:

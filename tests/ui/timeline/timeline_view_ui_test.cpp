@@ -6,6 +6,7 @@
 #include "support/wait.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/text_size.h"
 #include "ui/diff/suggested_change_view.h"
@@ -266,9 +267,11 @@ TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
     EXPECT_DOUBLE_EQ(view.frameOf("msg-late")->top(), view.frameOf("msg-" + last)->bottom());
 
     // A reader hears who asked, as the line shows it, and the agent's answer as the agent's.
+    const AccessibleRows* reader = AccessibleRows::of(&view);
+    ASSERT_NE(reader, nullptr);
     QStringList heard;
-    for (qsizetype row = 0; row < view.accessibleRowCount(); ++row)
-        heard.append(view.accessibleRowText(row));
+    for (qsizetype row = 0; row < reader->accessibleRowCount(); ++row)
+        heard.append(reader->accessibleRowText(row));
     const auto asked = std::find_if(heard.cbegin(), heard.cend(),
         [](const QString& text) { return text.startsWith(QStringLiteral("you asked claude")); });
     ASSERT_NE(asked, heard.cend()) << heard.join(QStringLiteral(" | ")).toStdString();
