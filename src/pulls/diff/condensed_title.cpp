@@ -7,7 +7,7 @@
 namespace {
 
 // Spaces and tabs only: a title's line breaks stay.
-QString trimBlanks(const QString& text)
+QString trimSpacesAndTabs(const QString& text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -48,7 +48,7 @@ std::optional<QString> bumpedPackages(const QString& t)
     rest = removed(rest, R"(\s+in\s+/\S*.*$)");
     QStringList parts;
     for (const QString& part : rest.split(QStringLiteral(" and "))) {
-        const QString trimmed = trimBlanks(part);
+        const QString trimmed = trimSpacesAndTabs(part);
         if (!trimmed.isEmpty())
             parts << trimmed;
     }
@@ -77,7 +77,7 @@ QString condensedTitle(const QString& title)
 {
     // Each pattern is tried only where the title can match it: most titles
     // match none, and a pattern is compiled on its first use, as a list paints.
-    QString t = trimBlanks(title);
+    QString t = trimSpacesAndTabs(title);
     if (t.startsWith(u'['))
         t = removed(t, R"(^\[[^\]]{1,20}\]\s*)");
     if (!t.isEmpty() && isAsciiLetter(t.front()) && t.contains(u':'))

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double speakerGap = 10;
+constexpr double hunkSpeakerGap = 10;
 
 }
 
@@ -15,7 +15,7 @@ double hunkSpeakerIndent(const HunkPiece& piece)
 {
     if (piece.speaker.isEmpty())
         return 0;
-    return QFontMetricsF(monoFont(piece.size)).horizontalAdvance(piece.speaker) + speakerGap;
+    return QFontMetricsF(monoFont(piece.size)).horizontalAdvance(piece.speaker) + hunkSpeakerGap;
 }
 
 HunkPiece HunkPiece::message(const QString& text, double size, const QColor& colour, double gap, double below)
