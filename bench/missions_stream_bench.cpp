@@ -94,7 +94,7 @@ void BM_TenMissionsStreaming(benchmark::State& state)
             model.composer(), model.overlays(), model.featureGate()};
         row->addWidget(new MissionsScreen({model.missions(), model.navigation(), model.repositories(), model.overlays(),
                                               model.composer(), model.batches()},
-                           [&](Mission& shown) -> QWidget* {
+                           [&](MissionFace& shown) -> QWidget* {
                                return new MissionView(
                                    services, model.opener(), model.agentPublish(), model.clock(), &shown);
                            }),

@@ -10,7 +10,7 @@
 #include "process/shell_run.h"
 #include "pulls/timeline/agent_entries.h"
 #include "ui/timeline/shell_block.h"
-#include "ui/timeline/timeline_sample.h"
+#include "support/timeline_sample.h"
 #include "ui/timeline/timeline_view.h"
 
 #include "bench_home.h"
