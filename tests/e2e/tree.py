@@ -71,6 +71,30 @@ def walk(node):
         yield each
 
 
+def walk_by_depth(node):
+    """As walk(), the shallow nodes first: a toast shows for seconds near the
+    top of the window, and reading the whole tree before it can take longer."""
+    level = [node]
+    for depth in range(61):
+        below = []
+        for each in level:
+            if depth > 0 and not showing(each):
+                continue
+            yield each
+            try:
+                count = each.childCount
+            except Exception:
+                continue
+            for index in range(min(count, 5000)):
+                try:
+                    below.append(each.getChildAtIndex(index))
+                except Exception:
+                    continue
+        if not below:
+            return
+        level = below
+
+
 def role(node):
     try:
         return node.getRoleName()
@@ -86,7 +110,7 @@ def name(node):
 
 
 def matching(app, role_name=None, name_text=None, contains=False):
-    for node in walk(app):
+    for node in (walk_by_depth if role_name == "alert" else walk)(app):
         if role_name and role(node) != role_name:
             continue
         text = name(node)
@@ -121,18 +145,24 @@ def extents(node):
     return box.x, box.y, box.width, box.height
 
 
-def last_part(find_row, attempts=3):
-    """Where the last part of a row is, the row found by `find_row`. A list
-    that makes its rows anew on a change can take the row away between two
-    reads: then it is found again."""
+def retried(read, attempts=3):
+    """`read()`, read again when it fails: a list that makes its rows anew on
+    a change can take a node away between finding it and reading its place."""
     for attempt in range(attempts):
-        row = find_row()
         try:
-            return extents(row.getChildAtIndex(row.childCount - 1))
+            return read()
         except Exception:
             if attempt == attempts - 1:
                 raise
             time.sleep(0.3)
+
+
+def last_part(find_row, attempts=3):
+    """Where the last part of a row is, the row found by `find_row`."""
+    def read():
+        row = find_row()
+        return extents(row.getChildAtIndex(row.childCount - 1))
+    return retried(read, attempts)
 
 
 def description(node):

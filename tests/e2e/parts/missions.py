@@ -144,6 +144,16 @@ def follow_up(walk):
     walk.count("follow-up")
 
 
+def add_button_of(walk, row_name):
+    """The centre of the "↵ add" button on the row named `row_name`."""
+    _, top, _, height = walk.tree.extents(walk.find("list item", row_name))
+    for button in walk.tree.find_all(walk.root, "push button", "↵ add"):
+        x, y, w, h = walk.tree.extents(button)
+        if top <= y + h / 2 <= top + height:
+            return x + w / 2, y + h / 2
+    raise walk.tree.StepFailed("no \"↵ add\" button on %r" % row_name)
+
+
 def approval(walk):
     """The agent was refused the linter and asked for it: the person allows
     `npm run lint` for tidewater in Settings, as it says, and asks it to go
@@ -155,15 +165,10 @@ def approval(walk):
     commands = walk.find("label", "Allowed commands")
     walk.app.click_at(*walk.tree.centre(commands))
     walk.app.key("Return")
-    suggested = walk.find("list item", "+, npm run lint, suggested")
+    walk.find("list item", "+, npm run lint, suggested")
     walk.dump("allowed-commands")
     walk.count("allowed-commands")
-    _, top, _, height = walk.tree.extents(suggested)
-    for button in walk.tree.find_all(walk.root, "push button", "↵ add"):
-        x, y, w, h = walk.tree.extents(button)
-        if top <= y + h / 2 <= top + height:
-            walk.app.click_at(x + w / 2, y + h / 2)
-            break
+    walk.app.click_at(*walk.tree.retried(lambda: add_button_of(walk, "+, npm run lint, suggested")))
     walk.gone("list item", "+, npm run lint, suggested")
     walk.find("label", "npm run lint")
     walk.find(None, "1 in tidewater", contains=True)
