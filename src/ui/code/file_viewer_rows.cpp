@@ -125,7 +125,7 @@ void FileViewerRows::setWrap(bool wrap)
 void FileViewerRows::setSelectable(bool selectable)
 {
     m_selectable = selectable;
-    viewport()->update();
+    repaintRows();
 }
 
 void FileViewerRows::setSelection(const std::optional<LineSpan>& selection)
@@ -133,7 +133,7 @@ void FileViewerRows::setSelection(const std::optional<LineSpan>& selection)
     if (selection == m_selection)
         return;
     m_selection = selection;
-    viewport()->update();
+    repaintRows();
 }
 
 void FileViewerRows::setInline(std::optional<int> line, QWidget* view)
@@ -245,7 +245,7 @@ void FileViewerRows::relayout()
         m_revealedAt = vertical->value();
     }
     placeInline();
-    viewport()->update();
+    repaintRows();
 }
 
 void FileViewerRows::placeInline()
@@ -297,11 +297,20 @@ QSize FileViewerRows::sizeHint() const { return QSize(600, 400); }
 
 void FileViewerRows::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(viewport());
+    m_canvas.paint(*viewport(), event->rect(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+        [this](QPainter& painter, const QRect& area) { paintRows(painter, area); });
+}
+
+void FileViewerRows::repaintRows()
+{
+    m_canvas.invalidate();
+    viewport()->update();
+}
+
+void FileViewerRows::paintRows(QPainter& painter, const QRectF& clip)
+{
     const Measures& m = m_measures;
     const double scroll = verticalScrollBar()->value();
-    const QRectF clip = event->rect();
-    painter.setClipRect(clip);
     painter.setFont(m.font);
     const auto [first, last] = m_rows.linesIn(clip.top() + scroll, clip.bottom() + scroll);
     for (qsizetype row = first; row < last; ++row) {
@@ -354,6 +363,7 @@ void FileViewerRows::resizeEvent(QResizeEvent* event)
 void FileViewerRows::scrollContentsBy(int, int)
 {
     placeInline();
+    // The canvas keeps what was painted: only the strip a scroll uncovers is painted.
     viewport()->update();
 }
 
@@ -406,7 +416,7 @@ void FileViewerRows::mousePressEvent(QMouseEvent* event)
     if (const std::optional<TextSpot> spot = spotAt(event->position())) {
         m_textSelection.start(*spot);
         m_dragging = true;
-        viewport()->update();
+        repaintRows();
     }
 }
 
@@ -415,7 +425,7 @@ void FileViewerRows::mouseMoveEvent(QMouseEvent* event)
     if (m_dragging) {
         if (const std::optional<TextSpot> spot = spotAt(event->position()))
             m_textSelection.extend(*spot);
-        viewport()->update();
+        repaintRows();
         return;
     }
     const bool number = onNumber(event->position());

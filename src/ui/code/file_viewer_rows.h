@@ -4,6 +4,7 @@
 #include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_lines.h"
 #include "ui/kit/painted_selection.h"
+#include "ui/kit/scrolled_canvas.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -79,6 +80,9 @@ private:
     Measures measure() const;
     void relayout();
     void placeInline();
+    void paintRows(QPainter& painter, const QRectF& clip);
+    // For any change but a scroll: the kept canvas is painted anew.
+    void repaintRows();
     double contentLeft() const;
     std::optional<TextSpot> spotAt(QPointF point) const;
     // Wraps the row at the current width: how many lines it takes.
@@ -114,4 +118,5 @@ private:
     bool m_revealInline = false;
     std::optional<int> m_revealedAt;
     double m_noteTop = 0;
+    ScrolledCanvas m_canvas;
 };

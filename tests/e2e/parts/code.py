@@ -87,6 +87,11 @@ def long_file(walk):
     walk.app.shot("code-long-file-end")
     walk.app.key("ctrl+Home")
     wait_for(lambda: walk.tree.showing(first) or None, "line 1 back in view", timeout=10)
+    # The wheel a notch at a time: each frame keeps the lines it had and paints the ones it uncovers.
+    wheel(x + w / 2, y + h / 2, 5, 25)
+    wait_for(lambda: not walk.tree.showing(first) or None, "line 1 out of view after the wheel", timeout=10)
+    walk.find("list item", "line 80: Watch mode (part 80)", contains=True)
+    walk.app.shot("code-long-file-wheeled")
     walk.press("push button", "tidewater")
     walk.press("list item", "src/")
     painted(walk, "code-files-src", ["site.js", "watch.js", "pages/"])

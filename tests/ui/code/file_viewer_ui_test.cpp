@@ -419,6 +419,66 @@ TEST_F(Viewer, PaintsTheCodeInItsColours)
     EXPECT_TRUE(drawsIn(tabbed, *codeTokenColour(CodeToken::comment)));
 }
 
+// A viewer that was scrolled a notch at a time, painted at every notch,
+// shows the pixels a viewer opened at the same place shows: the strips kept
+// between frames line up with the ones painted anew.
+TEST(ViewerScrolling, ShowsWhatAFreshViewerShowsAtTheSamePlace)
+{
+    struct Case {
+        const char* name;
+        bool wrap;
+        QList<QPoint> scrolls; // where the scroll bars are set, one notch after another
+    };
+    const QList<Case> cases{
+        {"down then up, wrapped", true, {{0, 72}, {0, 144}, {0, 216}, {0, 900}, {0, 828}, {0, 30}}},
+        {"a jump past a screen, then a notch", true, {{0, 2400}, {0, 2472}}},
+        {"sideways and down, unwrapped", false, {{40, 0}, {80, 72}, {20, 144}, {0, 144}}},
+    };
+    QString content;
+    for (int i = 1; i <= 300; ++i)
+        content += QStringLiteral("\tif value%1 := compute(%1, \"text %1\"); value%1 > 0 { return value%1 } // a long "
+                                  "line that wraps at the width of the viewer %1\n")
+                       .arg(i);
+    const auto grabAt = [](FileViewer& viewer, QPoint scroll) {
+        viewer.rows()->horizontalScrollBar()->setValue(scroll.x());
+        viewer.rows()->verticalScrollBar()->setValue(scroll.y());
+        return viewer.rows()->viewport()->grab().toImage();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().set(QStringLiteral("code.wrap"), c.wrap);
+        FileViewer scrolled;
+        scrolled.resize(700, 500);
+        scrolled.setFile(text(content));
+        scrolled.show();
+        QImage shown = scrolled.rows()->viewport()->grab().toImage();
+        for (const QPoint scroll : c.scrolls) {
+            shown = grabAt(scrolled, scroll);
+            FileViewer fresh;
+            fresh.resize(700, 500);
+            fresh.setFile(text(content));
+            fresh.show();
+            const QImage expected = grabAt(fresh, scroll);
+            ASSERT_EQ(scrolled.rows()->verticalScrollBar()->value(), scroll.y());
+            EXPECT_EQ(shown, expected) << "at " << scroll.x() << "," << scroll.y();
+        }
+        // The rows are see-through: left of the numbers, the viewer's backdrop shows.
+        const QImage whole = scrolled.grab().toImage();
+        const QWidget* viewport = scrolled.rows()->viewport();
+        EXPECT_EQ(whole.pixelColor(viewport->mapTo(&scrolled, QPoint(1, viewport->height() / 2))).name().toStdString(),
+            whole.pixelColor(1, 1).name().toStdString());
+        // A change that is no scroll paints the kept rows anew.
+        scrolled.setSelection(LineSpan{1, 300});
+        FileViewer fresh;
+        fresh.resize(700, 500);
+        fresh.setFile(text(content));
+        fresh.setSelection(LineSpan{1, 300});
+        fresh.show();
+        EXPECT_EQ(grabAt(scrolled, c.scrolls.last()), grabAt(fresh, c.scrolls.last())) << "with lines chosen";
+    }
+    Defaults::shared().set(QStringLiteral("code.wrap"), true);
+}
+
 TEST(ShownCodeRuns, FollowTheTabsAndStopAtTheCut)
 {
     const ColouredLine line = tokenizeCodeLine(QStringLiteral("\ta\t\"b\""));
