@@ -53,16 +53,21 @@ def placed(node, depth=0):
     if depth > 0 and not showing(node):
         return
     yield node, depth
+    for child in children(node):
+        yield from placed(child, depth + 1)
+
+
+def children(node):
+    """The children of `node` that can be read; none when it went away."""
     try:
         count = node.childCount
     except Exception:
         return
     for index in range(min(count, 5000)):
         try:
-            child = node.getChildAtIndex(index)
+            yield node.getChildAtIndex(index)
         except Exception:
             continue
-        yield from placed(child, depth + 1)
 
 
 def walk(node):
@@ -81,15 +86,7 @@ def walk_by_depth(node):
             if depth > 0 and not showing(each):
                 continue
             yield each
-            try:
-                count = each.childCount
-            except Exception:
-                continue
-            for index in range(min(count, 5000)):
-                try:
-                    below.append(each.getChildAtIndex(index))
-                except Exception:
-                    continue
+            below.extend(children(each))
         if not below:
             return
         level = below

@@ -444,23 +444,24 @@ TEST(ViewerScrolling, ShowsWhatAFreshViewerShowsAtTheSamePlace)
         viewer.rows()->verticalScrollBar()->setValue(scroll.y());
         return viewer.rows()->viewport()->grab().toImage();
     };
+    const auto open = [&content](FileViewer& viewer, const std::optional<LineSpan>& chosen) {
+        viewer.resize(700, 500);
+        viewer.setFile(text(content));
+        viewer.setSelection(chosen);
+        viewer.show();
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Defaults::shared().set(QStringLiteral("code.wrap"), c.wrap);
         FileViewer scrolled;
-        scrolled.resize(700, 500);
-        scrolled.setFile(text(content));
-        scrolled.show();
-        QImage shown = scrolled.rows()->viewport()->grab().toImage();
+        open(scrolled, std::nullopt);
+        scrolled.rows()->viewport()->grab(); // the first frame, which the notches then move
         for (const QPoint scroll : c.scrolls) {
-            shown = grabAt(scrolled, scroll);
+            const QImage shown = grabAt(scrolled, scroll);
             FileViewer fresh;
-            fresh.resize(700, 500);
-            fresh.setFile(text(content));
-            fresh.show();
-            const QImage expected = grabAt(fresh, scroll);
+            open(fresh, std::nullopt);
             ASSERT_EQ(scrolled.rows()->verticalScrollBar()->value(), scroll.y());
-            EXPECT_EQ(shown, expected) << "at " << scroll.x() << "," << scroll.y();
+            EXPECT_EQ(shown, grabAt(fresh, scroll)) << "at " << scroll.x() << "," << scroll.y();
         }
         // The rows are see-through: left of the numbers, the viewer's backdrop shows.
         const QImage whole = scrolled.grab().toImage();
@@ -470,10 +471,7 @@ TEST(ViewerScrolling, ShowsWhatAFreshViewerShowsAtTheSamePlace)
         // A change that is no scroll paints the kept rows anew.
         scrolled.setSelection(LineSpan{1, 300});
         FileViewer fresh;
-        fresh.resize(700, 500);
-        fresh.setFile(text(content));
-        fresh.setSelection(LineSpan{1, 300});
-        fresh.show();
+        open(fresh, LineSpan{1, 300});
         EXPECT_EQ(grabAt(scrolled, c.scrolls.last()), grabAt(fresh, c.scrolls.last())) << "with lines chosen";
     }
     Defaults::shared().set(QStringLiteral("code.wrap"), true);
